@@ -1,0 +1,7 @@
+// VexloSoft — the commands of `vexlo`.
+#pragma once
+
+#include "cli/CliOptions.h"
+
+// Runs options.strCommand and returns the process exit status (CliExit).
+int RunCommand(const CCliOptions& options);

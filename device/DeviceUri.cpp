@@ -1,0 +1,60 @@
+// VexloSoft — choosing how to reach the counter from a device URI.
+#include "device/DeviceUri.h"
+
+#include <cstdlib>
+
+#include "device/LibusbBackend.h"
+#include "sim/DemoRecords.h"
+#include "sim/RawDump.h"
+#include "sim/SimBackend.h"
+
+namespace {
+
+bool ParseHex16(const std::string& strText, std::uint16_t& nValue) {
+    if (strText.size() != 4) return false;
+    unsigned v = 0;
+    for (char ch : strText) {
+        int nDigit;
+        if (ch >= '0' && ch <= '9')
+            nDigit = ch - '0';
+        else if (ch >= 'a' && ch <= 'f')
+            nDigit = ch - 'a' + 10;
+        else if (ch >= 'A' && ch <= 'F')
+            nDigit = ch - 'A' + 10;
+        else
+            return false;
+        v = v * 16 + static_cast<unsigned>(nDigit);
+    }
+    nValue = static_cast<std::uint16_t>(v);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<CUsbBackend> CreateUsbBackend(const std::string& strUri, std::string& strError) {
+    if (strUri == "usb") return std::make_unique<CLibusbBackend>(COUNTER_VENDOR_ID, COUNTER_PRODUCT_ID);
+    if (strUri.rfind("usb:", 0) == 0) {
+        const std::string strIds = strUri.substr(4);
+        std::uint16_t nVendor = 0, nProduct = 0;
+        if (strIds.size() == 9 && strIds[4] == ':' && ParseHex16(strIds.substr(0, 4), nVendor) &&
+            ParseHex16(strIds.substr(5), nProduct))
+            return std::make_unique<CLibusbBackend>(nVendor, nProduct);
+        strError = "device \"" + strUri + "\": write usb:VVVV:PPPP with four hex digits each";
+        return nullptr;
+    }
+    if (strUri == "sim") return std::make_unique<CSimBackend>(std::make_shared<CSimCounter>(DemoRecords()));
+    if (strUri.rfind("sim:", 0) == 0 && strUri.size() > 4) {
+        std::vector<CRecordBlock> records;
+        if (!LoadRawDump(strUri.substr(4), records, strError)) return nullptr;
+        return std::make_unique<CSimBackend>(std::make_shared<CSimCounter>(std::move(records)));
+    }
+    strError = "unknown device \"" + strUri + "\": use usb, usb:VVVV:PPPP, sim or sim:PATH";
+    return nullptr;
+}
+
+std::string ChooseDeviceUri(const std::string& strOption) {
+    if (!strOption.empty()) return strOption;
+    const char* pszEnvironment = std::getenv("VEXLO_DEVICE");
+    if (pszEnvironment != nullptr && *pszEnvironment != '\0') return pszEnvironment;
+    return "usb";
+}

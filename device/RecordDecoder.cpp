@@ -1,0 +1,232 @@
+// VexloSoft — decoding of the counter's 192-byte records into the record store.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "device/ByteReader.h"
+#include "device/CommFuntion.h"
+#include "device/RecordFields.h"
+#include "device/RecordStore.h"
+#include "device/TextFormat.h"
+
+namespace {
+
+constexpr int MODE_MANUAL = 1;
+constexpr int MODE_ISO = 2;
+constexpr int MODE_EC_GMP = 3;
+
+std::string ModeText(unsigned nMode) {
+    static const char* const kModes[] = {"AUTO", "MANUAL", "ISO", "EC GMP", "BEEP", "CONC"};
+    if (nMode < 6) return kModes[nMode];
+    // No reader compares this with a mode name, and the code stays visible for a service check.
+    return "MODE " + IntText(nMode);
+}
+
+const char* UnitText(unsigned nUnit) {
+    switch (nUnit) {
+        case 1: return "/cf";
+        case 2: return "/m^3";
+        case 3: return "/L";
+        default: return "CNT";
+    }
+}
+
+const char* Ch3SizeText(unsigned nCode) { return nCode == 2 ? "0.7um" : "1.0um"; }
+
+const char* Ch4SizeText(unsigned nCode) {
+    switch (nCode) {
+        case 3: return "1.0um";
+        case 5: return "2.5um";
+        case 6: return "3.0um";
+        default: return "2.0um";
+    }
+}
+
+const char* Ch5SizeText(unsigned nCode) {
+    switch (nCode) {
+        case 4: return "2.0um";
+        case 5: return "2.5um";
+        case 7: return "5.0um";
+        default: return "3.0um";
+    }
+}
+
+const char* Ch6SizeText(unsigned nCode) { return nCode == 8 ? "10.0um" : "5.0um"; }
+
+const char* TemperatureUnitText(unsigned nCode) {
+    return nCode == 0 ? "C" : nCode == 1 ? "F" : "--";
+}
+
+const char* ClassText(unsigned nMode, unsigned nCode) {
+    static const char* const kIso[] = {"ISO 4", "ISO 5", "ISO 6", "ISO 7", "ISO 8", "ISO 9"};
+    static const char* const kGmp[] = {"GMP A", "GMP B", "GMP C", "GMP D"};
+    if (nMode == MODE_ISO) return nCode < 6 ? kIso[nCode] : "ISO 5";
+    if (nMode == MODE_EC_GMP) return nCode < 4 ? kGmp[nCode] : "GMP B";
+    return "";
+}
+
+const char* AirFlowText(unsigned nCode) {
+    return nCode == 0 ? "Unidirectional" : nCode == 1 ? "Non-unidirectional" : "";
+}
+
+const char* RoomStatusText(unsigned nCode) {
+    static const char* const kStatus[] = {"At rest", "In operation", "As built"};
+    return nCode < 3 ? kStatus[nCode] : "";
+}
+
+struct CDuration {
+    unsigned nHours, nMinutes, nSeconds;
+};
+
+// The counter may send minutes above 59; the hours then read 1, whatever they were.
+CDuration CarryMinutes(unsigned nHours, unsigned nMinutes, unsigned nSeconds) {
+    if (nMinutes > 59) {
+        nHours = 1;
+        nMinutes -= 60;
+    }
+    return {nHours, nMinutes, nSeconds};
+}
+
+std::string ClockText(unsigned a, unsigned b, unsigned c, char chSeparator) {
+    std::string strText;
+    strText.reserve(8);
+    AppendInt(strText, a, 2);
+    strText.push_back(chSeparator);
+    AppendInt(strText, b, 2);
+    strText.push_back(chSeparator);
+    AppendInt(strText, c, 2);
+    return strText;
+}
+
+// Temperature and humidity: "----" when the sensor is absent or its reading negative,
+// "OFF" when switched off.
+std::string SensorText(std::int32_t nBits, double dValue, bool bSwitchedOn) {
+    if (nBits == -99 || nBits < -50) return "----";
+    if (!bSwitchedOn) return "OFF";
+    return FixedText(dValue, 2);
+}
+
+double ConversionFactor(unsigned nUnit) {
+    switch (nUnit) {
+        case 1: return 600.0;
+        case 2: return 21188.8349;
+        case 3: return 21.1888349;
+        default: return 0.0;
+    }
+}
+
+}  // namespace
+
+double CCommFuntion::DecodeFloat(unsigned b0, unsigned b1, unsigned b2, unsigned b3) {
+    b0 &= 0xFF;
+    b1 &= 0xFF;
+    b2 &= 0xFF;
+    b3 &= 0xFF;
+    if ((b0 | b1 | b2 | b3) == 0) return 0.0;
+    const int nExponent = 2 * int(b0 % 128) + (b1 >= 128 ? 1 : 0);
+    if (nExponent >= 1 && nExponent <= 253) {
+        const double dSign = b0 >= 128 ? -1.0 : 1.0;
+        const double dFraction = (b1 % 128) / 128.0 + b2 / 32768.0 + b3 / 8388608.0;
+        return dSign * std::ldexp(1.0 + dFraction, nExponent - 127);
+    }
+    // Subnormals, the largest exponents, infinities and NaN: IEEE-754 single precision.
+    const std::uint32_t bits = (b0 << 24) | (b1 << 16) | (b2 << 8) | b3;
+    float fValue;
+    std::memcpy(&fValue, &bits, sizeof fValue);
+    return fValue;
+}
+
+bool CCommFuntion::DecodeRecord(int nSlot, const unsigned char* b) {
+    if (nSlot < 0 || nSlot >= MAX_RECORDS || b == nullptr) return false;
+
+    CRecordFields& fields = g_RecordFields[nSlot];
+    fields.clear();
+    const unsigned nMode = ReadByte<4>(b);
+    const bool bClassMode = nMode == MODE_ISO || nMode == MODE_EC_GMP;
+    const bool bFlagged = ReadByte<107>(b) == 1;
+    fields.reserve(bFlagged ? FLAGGED_FIELD_COUNT : PLAIN_FIELD_COUNT);
+
+    fields.push_back(IntText(ReadBE32<0>(b), 7));
+    fields.push_back(ModeText(nMode));
+    std::string strPair = IntText(ReadByte<5>(b));
+    strPair.push_back(',');
+    AppendInt(strPair, ReadByte<6>(b));
+    fields.push_back(std::move(strPair));
+    fields.push_back(bClassMode ? IntText(ReadBE16<7>(b)) : "1");
+    fields.push_back(IntText(ReadBE16<9>(b)));
+    fields.push_back(nMode == MODE_MANUAL ? "1" : IntText(ReadBE16<11>(b)));
+    fields.push_back(nMode == MODE_MANUAL ? "1" : IntText(ReadBE16<13>(b)));
+
+    std::string strDate = "20";
+    strDate += ClockText(ReadByte<15>(b), ReadByte<16>(b), ReadByte<17>(b), '/');
+    fields.push_back(std::move(strDate));
+    fields.push_back(ClockText(ReadByte<18>(b), ReadByte<19>(b), ReadByte<20>(b), ':'));
+    const CDuration sample = CarryMinutes(ReadByte<21>(b), ReadByte<22>(b), ReadByte<23>(b));
+    const CDuration interval = CarryMinutes(ReadByte<24>(b), ReadByte<25>(b), ReadByte<26>(b));
+    fields.push_back(ClockText(sample.nHours, sample.nMinutes, sample.nSeconds, ':'));
+    fields.push_back(ClockText(interval.nHours, interval.nMinutes, interval.nSeconds, ':'));
+
+    // A classification run counts per cubic metre even when the counter says "count".
+    unsigned nUnit = ReadByte<27>(b);
+    if (nUnit == 0 && bClassMode) nUnit = 2;
+    fields.push_back(UnitText(nUnit));
+
+    fields.push_back("0.3um");
+    fields.push_back("0.5um");
+    fields.push_back(Ch3SizeText(ReadByte<30>(b)));
+    fields.push_back(Ch4SizeText(ReadByte<31>(b)));
+    fields.push_back(Ch5SizeText(ReadByte<32>(b)));
+    fields.push_back(Ch6SizeText(ReadByte<33>(b)));
+
+    const unsigned nSwitches = ReadByte<34>(b);
+    const unsigned nTemperatureUnit = ReadByte<35>(b);
+    fields.push_back(IntText(nSwitches));
+    fields.push_back(TemperatureUnitText(nTemperatureUnit));
+    fields.push_back(ClassText(nMode, ReadByte<36>(b)));
+    fields.push_back(IntText(ReadBE16<37>(b)));
+    fields.push_back(IntText(ReadBE16<39>(b)));
+    fields.push_back(IntText(ReadBE16<41>(b)));
+    fields.push_back(AirFlowText(ReadByte<43>(b)));
+    fields.push_back(RoomStatusText(ReadByte<44>(b)));
+    fields.push_back(IntText(ReadByte<45>(b)));
+    fields.push_back(IntText(ReadBE32<46>(b)));
+    fields.push_back(IntText(ReadBE32<50>(b)));
+    fields.push_back(IntText(ReadBE32<54>(b)));
+    fields.push_back(IntText(ReadBE32<58>(b)));
+    fields.push_back(IntText(ReadBE32<62>(b)));
+    fields.push_back(IntText(ReadBE32<66>(b)));
+
+    const unsigned nSensorStatus = ReadByte<70>(b);
+    fields.push_back(IntText(nSensorStatus));
+    fields.push_back(nSensorStatus <= 3 ? FixedText(DecodeFloat(b[71], b[72], b[73], b[74]), 3)
+                                        : "----");
+
+    double dTemperature = DecodeFloat(b[75], b[76], b[77], b[78]);
+    if (nTemperatureUnit == 1) dTemperature = dTemperature * 9 / 5 + 32;
+    fields.push_back(SensorText(ReadBE32<75>(b), dTemperature, (nSwitches & 1) != 0));
+    fields.push_back(
+        SensorText(ReadBE32<79>(b), DecodeFloat(b[79], b[80], b[81], b[82]), (nSwitches & 2) != 0));
+
+    const long long nSeconds =
+        (static_cast<long long>(sample.nHours) * 60 + sample.nMinutes) * 60 + sample.nSeconds;
+    const double dFactor = ConversionFactor(nUnit);
+    CChannelCounts& raw = g_RawCounts[nSlot];
+    raw = {ReadBE32<83>(b), ReadBE32<87>(b), ReadBE32<91>(b),
+           ReadBE32<95>(b), ReadBE32<99>(b), ReadBE32<103>(b)};
+    for (int k = 0; k < CHANNELS; ++k) {
+        double dValue = raw[k];
+        if (nSeconds == 0)
+            dValue = 0.0;
+        else if (dFactor != 0.0)
+            dValue = raw[k] * dFactor / static_cast<double>(nSeconds);
+        fields.push_back(FixedText(dValue, 0));
+    }
+
+    fields.push_back(IntText(ReadByte<107>(b)));
+    if (bFlagged) {
+        g_StatsRowState[nSlot] = STATS_FOLDED;
+        ComputeRunStatistics(nSlot, b);
+        fields.push_back(IntText(ReadByte<180>(b)));
+    }
+    return true;
+}

@@ -1,0 +1,42 @@
+// VexloSoft — the in-memory store of downloaded sampling records.
+#include "device/RecordStore.h"
+
+#include <algorithm>
+
+std::vector<CRecordFields> g_RecordFields(STORE_SLOTS);
+std::vector<CChannelTexts> g_LocationStats(STORE_SLOTS);
+std::vector<CChannelCounts> g_RawCounts(STORE_SLOTS);
+std::vector<CChannelValues> g_ChannelMax(STORE_SLOTS);
+std::vector<CChannelValues> g_ChannelMin(STORE_SLOTS);
+std::vector<std::int32_t> g_StatsRowState(STORE_SLOTS);
+
+std::atomic<int> g_nRecordCount{0};
+std::atomic<int> g_nDeviceRecordCount{0};
+
+void ClearRecordTexts() {
+    // clear() keeps each slot's capacity, so a second download allocates only the texts.
+    for (int i = 0; i < MAX_RECORDS; ++i) {
+        g_RecordFields[i].clear();
+        for (auto& list : g_LocationStats[i]) list.clear();
+    }
+}
+
+void ClearRecordNumbers() {
+    std::fill(g_StatsRowState.begin(), g_StatsRowState.end(), 0);
+    std::fill(g_ChannelMax.begin(), g_ChannelMax.end(), CChannelValues{});
+    std::fill(g_ChannelMin.begin(), g_ChannelMin.end(), CChannelValues{});
+    std::fill(g_RawCounts.begin(), g_RawCounts.end(), CChannelCounts{});
+}
+
+void ResetRecordStore() {
+    ClearRecordTexts();
+    ClearRecordNumbers();
+    g_RecordFields[MAX_RECORDS].clear();
+    for (auto& list : g_LocationStats[MAX_RECORDS]) list.clear();
+    g_nRecordCount = 0;
+    g_nDeviceRecordCount = 0;
+}
+
+bool SlotHasFields(int nSlot, std::size_t nFields) {
+    return nSlot >= 0 && nSlot < MAX_RECORDS && g_RecordFields[nSlot].size() >= nFields;
+}

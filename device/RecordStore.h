@@ -1,0 +1,45 @@
+// VexloSoft — the in-memory store of downloaded sampling records.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int STORE_SLOTS = 10000;
+// Records occupy slots 0 to 9998; slot 9999 is never addressed.
+constexpr int MAX_RECORDS = 9999;
+constexpr int CHANNELS = 6;
+
+constexpr int STATS_FOLDED = 5;
+constexpr int STATS_UNFOLDED = 6;
+
+using CRecordFields = std::vector<std::string>;
+using CChannelTexts = std::array<std::vector<std::string>, CHANNELS>;
+using CChannelCounts = std::array<std::int32_t, CHANNELS>;
+using CChannelValues = std::array<double, CHANNELS>;
+
+// One entry per slot (STORE_SLOTS). Written only by the read worker while every reader is
+// held off; the hand-back to the GUI thread orders those writes before any read.
+extern std::vector<CRecordFields> g_RecordFields;
+extern std::vector<CChannelTexts> g_LocationStats;
+extern std::vector<CChannelCounts> g_RawCounts;
+extern std::vector<CChannelValues> g_ChannelMax;
+extern std::vector<CChannelValues> g_ChannelMin;
+extern std::vector<std::int32_t> g_StatsRowState;
+
+// Records that the program reads and addresses: the counter's count, capped at MAX_RECORDS.
+extern std::atomic<int> g_nRecordCount;
+// The count exactly as the counter reported it (0 to 65535).
+extern std::atomic<int> g_nDeviceRecordCount;
+
+// Start of a download: the texts of slots 0 to 9998 are emptied, then every numeric array of
+// all STORE_SLOTS slots is zeroed.
+void ClearRecordTexts();
+void ClearRecordNumbers();
+// Program-start state, counts included; for tests and start-up.
+void ResetRecordStore();
+
+// True when slot is an addressable record slot holding at least nFields fields.
+bool SlotHasFields(int nSlot, std::size_t nFields);

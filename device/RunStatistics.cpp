@@ -1,0 +1,104 @@
+// VexloSoft — location averages, mean, standard deviation and 95% UCL of a classification run.
+#include <cmath>
+#include <vector>
+
+#include "device/ByteReader.h"
+#include "device/CommFuntion.h"
+#include "device/RecordFields.h"
+#include "device/RecordStore.h"
+#include "device/TextFormat.h"
+
+// ISO 14644-1:1999 Table D.1; entries 0 and 1 are never used.
+const double g_TFactor[10] = {0.0, 0.0, 6.3, 2.9, 2.4, 2.1, 2.0, 1.9, 1.9, 1.9};
+
+namespace {
+
+constexpr int STATS_TEXT_COUNT = 3 * CHANNELS;  // fields 44 to 61
+
+void AppendNoStatistics(CRecordFields& fields) {
+    for (int n = 0; n < STATS_TEXT_COUNT; ++n) fields.push_back("----");
+}
+
+}  // namespace
+
+void CCommFuntion::ComputeRunStatistics(int i, const unsigned char* pBlock) {
+    if (i < 0 || i >= MAX_RECORDS) return;
+    CRecordFields& fields = g_RecordFields[i];
+    const long long B = ReadBE16<9>(pBlock);
+    const long long C = ReadBE16<11>(pBlock);
+    const long long D = ReadBE16<13>(pBlock);
+
+    long long N = B * C;
+    if (C == 9999 && D != 9999) N = D;
+    // A run that reaches back before slot 0, or has no samples at all, has no statistics;
+    // the record still gets its fields so that every reader finds them.
+    if (N <= 0 || N > i + 1) {
+        AppendNoStatistics(fields);
+        return;
+    }
+    for (long long k = 0; k < N; ++k) {
+        if (g_RecordFields[i - k].size() < static_cast<std::size_t>(FIELD_CH1_DATA + CHANNELS)) {
+            AppendNoStatistics(fields);
+            return;
+        }
+    }
+
+    std::vector<std::string> averages[CHANNELS];
+    double S = 0.0;  // one group sum for the whole computation, cleared after each group
+    for (int j = 0; j < CHANNELS; ++j) {
+        double T = 0.0;
+        long long L = B;
+        double& dMax = g_ChannelMax[i][j];
+        double& dMin = g_ChannelMin[i][j];
+        for (long long k = 0; k < N; ++k) {
+            const long long r = i - k;
+            const double v = DoubleFromText(g_RecordFields[r][FIELD_CH1_DATA + j]);
+            T += v;
+            if (k == 0) {
+                dMax = dMin = v;
+            } else if (v > dMax) {
+                dMax = v;
+            } else if (v < dMin) {
+                dMin = v;
+            }
+            S += v;
+            if ((k + 1) % C == 0) {
+                std::string strAverage = FixedText(S / static_cast<double>(C), 4);
+                averages[j].push_back(strAverage);
+                S = 0.0;
+                // The newest slot of the group just closed carries the location's triple.
+                std::vector<std::string>& stats = g_LocationStats[i - k + C - 1][j];
+                stats.push_back(IntText(L));
+                stats.push_back(IntText(C));
+                stats.push_back(std::move(strAverage));
+                --L;
+            }
+        }
+        fields.push_back(FixedText(T / static_cast<double>(N), 4));
+    }
+
+    // The spread is computed from the four-decimal texts, not from the unrounded results.
+    for (int j = 0; j < CHANNELS; ++j) {
+        if (B > 1) {
+            const double m = DoubleFromText(fields[FIELD_CH1_AVG + j]);
+            double Q = 0.0;
+            for (const std::string& strAverage : averages[j]) {
+                const double a = DoubleFromText(strAverage);
+                Q += (a - m) * (a - m);
+            }
+            fields.push_back(FixedText(std::sqrt(Q / static_cast<double>(B - 1)), 4));
+        } else {
+            fields.push_back("----");
+        }
+    }
+    for (int j = 0; j < CHANNELS; ++j) {
+        if (B >= 2 && B <= 9) {
+            const double m = DoubleFromText(fields[FIELD_CH1_AVG + j]);
+            const double s = DoubleFromText(fields[FIELD_CH1_SD + j]);
+            fields.push_back(
+                FixedText(m + g_TFactor[B] * s / std::sqrt(static_cast<double>(B)), 4));
+        } else {
+            fields.push_back("----");
+        }
+    }
+}

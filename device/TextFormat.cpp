@@ -1,0 +1,75 @@
+// VexloSoft — printf-equivalent number texts without the cost of printf on the decoding path.
+#include "device/TextFormat.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+void AppendInt(std::string& strOut, long long v, int nWidth) {
+    char digits[24];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
+    (void)ec;  // 24 characters always hold a long long
+    const char* begin = digits;
+    int nLength = static_cast<int>(end - begin);
+    if (v < 0) {
+        strOut.push_back('-');
+        ++begin;
+        --nLength;
+        --nWidth;
+    }
+    if (nWidth > nLength) strOut.append(static_cast<std::size_t>(nWidth - nLength), '0');
+    strOut.append(begin, static_cast<std::size_t>(end - begin));
+}
+
+std::string IntText(long long v, int nWidth) {
+    std::string strText;
+    AppendInt(strText, v, nWidth);
+    return strText;
+}
+
+void AppendFixed(std::string& strOut, double v, int nPrecision) {
+    // The largest double has 309 integer digits; the precisions used here are at most 4.
+    char text[400];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, nPrecision);
+    if (ec == std::errc()) strOut.append(text, static_cast<std::size_t>(end - text));
+}
+
+std::string FixedText(double v, int nPrecision) {
+    std::string strText;
+    AppendFixed(strText, v, nPrecision);
+    return strText;
+}
+
+namespace {
+const char* SkipBlanks(const char* p) {
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    return p;
+}
+}  // namespace
+
+// from_chars rather than strtod: the GUI runs under the user's locale, whose decimal comma
+// must not change how a stored text is read back.
+double DoubleFromText(const std::string& strText) {
+    const char* p = SkipBlanks(strText.c_str());
+    const char* end = strText.c_str() + strText.size();
+    if (*p == '+') ++p;
+    double value = 0.0;
+    auto result = std::from_chars(p, end, value);
+    // Out of range (only a text such as "1e999" could be): no meaningful number, so 0.
+    return result.ec == std::errc() ? value : 0.0;
+}
+
+long long IntFromText(const std::string& strText) {
+    const char* p = SkipBlanks(strText.c_str());
+    bool bNegative = false;
+    if (*p == '+' || *p == '-') bNegative = *p++ == '-';
+    long long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (__builtin_mul_overflow(value, 10, &value) ||
+            __builtin_add_overflow(value, *p - '0', &value))
+            return bNegative ? std::numeric_limits<long long>::min()
+                             : std::numeric_limits<long long>::max();
+    }
+    return bNegative ? -value : value;
+}

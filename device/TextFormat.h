@@ -1,0 +1,17 @@
+// VexloSoft — printf-equivalent number texts without the cost of printf on the decoding path.
+#pragma once
+
+#include <string>
+
+// Appends v as "%0*lld" with nWidth (the sign counts towards the width, as in printf).
+void AppendInt(std::string& strOut, long long v, int nWidth = 0);
+std::string IntText(long long v, int nWidth = 0);
+
+// "%.*f" of v in the C locale.
+void AppendFixed(std::string& strOut, double v, int nPrecision);
+std::string FixedText(double v, int nPrecision);
+
+// The usual text-to-number reads (atof / atoi): leading blanks skipped, the longest numeric
+// prefix taken, 0 when there is none. IntFromText saturates instead of overflowing.
+double DoubleFromText(const std::string& strText);
+long long IntFromText(const std::string& strText);

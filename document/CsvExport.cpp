@@ -1,0 +1,142 @@
+// VexloSoft — the CSV export of downloaded records.
+#include "document/CsvExport.h"
+
+#include <algorithm>
+
+#include "device/RecordFields.h"
+#include "device/RecordStore.h"
+#include "device/TextFormat.h"
+#include "document/AtomicFile.h"
+
+namespace {
+
+const char* const MODEL_TEXT = "K508";
+const char* const CSV_COLUMNS =
+    "Record,Sampling Date,Sampling Time,Mode,Location #/Total Location,Cycle #/Total Cycle,"
+    "Interval Time,Sampling Time,Sampling Unit,Ch1 Data,Ch2 Data,Ch3 Data,Ch4 Data,Ch5 Data,"
+    "Ch6 Data,Ch1 Alarm Limit,Ch2 Alarm Limit,Ch3 Alarm Limit,Ch4 Alarm Limit,Ch5 Alarm Limit,"
+    "Ch6 Alarm Limit,Temperature,Humidity,Sensor Status,ISO/GMP Flag,Class Level,Room Area,"
+    "Room Status,Min Locations,Min Cycle,Air Flow,Ch1 AVG,Ch2 AVG,Ch3 AVG,Ch4 AVG,Ch5 AVG,"
+    "Ch6 AVG,Ch1 SD,Ch2 SD,Ch3 SD,Ch4 SD,Ch5 SD,Ch6 SD,Ch1 95% UCL,Ch2 95% UCL,Ch3 95% UCL,"
+    "Ch4 95% UCL,Ch5 95% UCL,Ch6 95% UCL";
+const char* const EOL = "\r\n";
+constexpr std::size_t LINE_ESTIMATE = 200;
+
+bool AppendHeader(std::string& strOut) {
+    if (!SlotHasFields(0, FIELD_CH1_SIZE + 6)) return false;
+    const CRecordFields& first = g_RecordFields[0];
+    strOut += "Model: ";
+    strOut += MODEL_TEXT;
+    strOut += "Sampling Records";
+    strOut += EOL;
+    strOut += "Sereal Number: ";
+    strOut += first[FIELD_SERIAL];
+    strOut += EOL;
+    strOut += "Channel Size:,Ch1,Ch2,Ch3,Ch4,Ch5,Ch6";
+    strOut += EOL;
+    strOut += ' ';
+    for (int ch = 0; ch < 6; ++ch) {
+        strOut += ',';
+        strOut += first[FIELD_CH1_SIZE + ch];
+    }
+    strOut += EOL;
+    strOut += EOL;
+    strOut += CSV_COLUMNS;
+    strOut += EOL;
+    return true;
+}
+
+void AppendField(std::string& strOut, const std::string& strField) {
+    strOut += ',';
+    strOut += strField;
+}
+
+bool AppendRecordLine(std::string& strOut, int nSlot) {
+    if (!SlotHasFields(nSlot, PLAIN_FIELD_COUNT)) return false;
+    const CRecordFields& f = g_RecordFields[nSlot];
+    const bool bRunEnd = IntFromText(f[FIELD_RUN_FLAG]) == 1;
+    if (bRunEnd && f.size() < static_cast<std::size_t>(FIELD_CH1_UCL + 6)) return false;
+
+    AppendInt(strOut, nSlot + 1, 4);
+    AppendField(strOut, f[FIELD_SAMPLING_DATE]);
+    AppendField(strOut, f[FIELD_SAMPLING_CLOCK]);
+    AppendField(strOut, f[FIELD_MODE]);
+    // The apostrophe keeps a spreadsheet from reading "3/5" as a date.
+    strOut += ",'";
+    strOut += f[FIELD_LOCATION];
+    if (f[FIELD_MODE] == "ISO" || f[FIELD_MODE] == "EC GMP") {
+        strOut += '/';
+        strOut += f[FIELD_TOTAL_LOCATION];
+    }
+    strOut += ",'";
+    strOut += f[FIELD_CYCLE];
+    strOut += '/';
+    strOut += f[FIELD_TOTAL_CYCLE];
+    AppendField(strOut, f[FIELD_INTERVAL]);
+    AppendField(strOut, f[FIELD_SAMPLING_DURATION]);
+    AppendField(strOut, f[FIELD_UNIT]);
+    for (int ch = 0; ch < 6; ++ch) AppendField(strOut, f[FIELD_CH1_DATA + ch]);
+    for (int ch = 0; ch < 6; ++ch) AppendField(strOut, f[FIELD_CH1_ALARM_LIMIT + ch]);
+    AppendField(strOut, f[FIELD_TEMPERATURE]);
+    AppendField(strOut, f[FIELD_HUMIDITY]);
+    AppendField(strOut, SensorStatusText(IntFromText(f[FIELD_SENSOR_STATUS])));
+    if (bRunEnd) {
+        strOut += ",1";
+        AppendField(strOut, f[FIELD_CLASS_LEVEL]);
+        AppendField(strOut, f[FIELD_ROOM_AREA]);
+        AppendField(strOut, f[FIELD_ROOM_STATUS]);
+        AppendField(strOut, f[FIELD_MIN_LOCATIONS]);
+        AppendField(strOut, f[FIELD_MIN_CYCLE]);
+        AppendField(strOut, f[FIELD_AIR_FLOW]);
+        for (int n = FIELD_CH1_AVG; n < FIELD_CH1_UCL + 6; ++n) AppendField(strOut, f[n]);
+    }
+    strOut += EOL;
+    return true;
+}
+
+}  // namespace
+
+std::string ProposedCsvFileName(const std::tm& localTime) {
+    const long long parts[] = {localTime.tm_year + 1900LL, localTime.tm_mon + 1LL, localTime.tm_mday,
+                               localTime.tm_hour,          localTime.tm_min,       localTime.tm_sec};
+    std::string strName;
+    for (long long nPart : parts) AppendInt(strName, nPart, 2);
+    return strName;
+}
+
+std::string SensorStatusText(long long nStatus) {
+    if (nStatus < 1 || nStatus > 7) return "";
+    static const char* const kParts[] = {"0.3um concentration Over", "LD Error", "Flow Error"};
+    std::string strText;
+    for (int bit = 0; bit < 3; ++bit) {
+        if ((nStatus & (1 << bit)) == 0) continue;
+        if (!strText.empty()) strText += '/';
+        strText += kParts[bit];
+    }
+    return strText;
+}
+
+bool BuildCsvText(int nFirstSlot, int nLastSlot, std::string& strOut) {
+    strOut.clear();
+    if (nFirstSlot < 0) return false;
+    const int nEnd = std::min(nLastSlot, MAX_RECORDS - 1);
+    if (nEnd >= nFirstSlot) strOut.reserve(LINE_ESTIMATE * static_cast<std::size_t>(nEnd - nFirstSlot + 8));
+    if (!AppendHeader(strOut)) return false;
+    for (int nSlot = nFirstSlot; nSlot <= nEnd; ++nSlot) {
+        if (!AppendRecordLine(strOut, nSlot)) return false;
+    }
+    return true;
+}
+
+bool WriteCsvFile(int nFirstSlot, const std::string& strPath, int nLastSlot,
+                  std::string* pstrError) {
+    std::string strText;
+    std::string strError;
+    if (!BuildCsvText(nFirstSlot, nLastSlot, strText)) {
+        strError = "a record of the range has not been downloaded completely";
+    } else if (WriteFileAtomically(strPath, strText, strError)) {
+        return true;
+    }
+    if (pstrError != nullptr) *pstrError = strError;
+    return false;
+}

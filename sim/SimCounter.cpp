@@ -1,0 +1,146 @@
+// VexloSoft — a simulated K508 counter: its firmware's answers to the three commands, with
+// the faults that tests set.
+#include "sim/SimCounter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// Three 64-byte packets at 12 Mbit/s with their framing take at least 158 µs.
+constexpr auto FULL_SPEED_RECORD_TIME = std::chrono::microseconds(158);
+constexpr std::size_t MAX_STREAMED_RECORDS = 9999;  // "@07R9999\r" asks for no more
+
+std::vector<unsigned char> Bytes(const char* psz) {
+    return std::vector<unsigned char>(psz, psz + std::strlen(psz));
+}
+
+}  // namespace
+
+CSimCounter::CSimCounter(std::vector<CRecordBlock> records) : m_records(std::move(records)) {}
+
+void CSimCounter::SetFaults(const CSimFaults& faults) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_faults = faults;
+}
+
+void CSimCounter::SetFullSpeedPacing(bool bOn) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bFullSpeed = bOn;
+}
+
+bool CSimCounter::IsPresent() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_faults.bAbsent && !m_bVanished;
+}
+
+std::size_t CSimCounter::StoredRecords() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_records.size();
+}
+
+std::vector<std::string> CSimCounter::ReceivedCommands() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_commands;
+}
+
+void CSimCounter::QueueReply(std::vector<unsigned char> bytes, CClock::time_point ready) {
+    m_replies.push_back(CReply{std::move(bytes), ready, -1});
+}
+
+bool CSimCounter::ReceiveCommand(const unsigned char* pData, std::size_t nLength,
+                                 std::string& strError) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_faults.bAbsent || m_bVanished) {
+        strError = "the counter was unplugged";
+        return false;
+    }
+    if (m_faults.bWriteFails) {
+        strError = "write timed out after 50 ms";
+        return false;
+    }
+    const std::string strCommand(reinterpret_cast<const char*>(pData), nLength);
+    m_commands.push_back(strCommand);
+    m_bStreaming = false;  // a new command ends any transfer still running
+    if (m_faults.bSilent) return true;
+
+    const auto now = CClock::now();
+    if (strCommand == "@03P\r") {
+        if (m_faults.bErrorOnCount) {
+            QueueReply(Bytes("@ER"), now);
+        } else {
+            const std::size_t nCount = m_faults.nCountOverride >= 0
+                                           ? static_cast<std::size_t>(m_faults.nCountOverride)
+                                           : m_records.size();
+            const unsigned nReported = static_cast<unsigned>(std::min<std::size_t>(nCount, 65535));
+            QueueReply({static_cast<unsigned char>(nReported >> 8),
+                        static_cast<unsigned char>(nReported & 0xFF)},
+                       now + std::chrono::milliseconds(m_faults.nCountReplyDelayMs));
+        }
+    } else if (strCommand == "@03C\r") {
+        if (m_faults.bErrorOnErase) {
+            QueueReply(Bytes("@ER"), now);
+        } else {
+            m_records.clear();
+            QueueReply(Bytes("@OK"), now);
+        }
+    } else if (strCommand == "@07R9999\r") {
+        m_bStreaming = true;
+        m_nNextRecord = 0;
+        m_nStreamEnd = std::min(m_records.size(), MAX_STREAMED_RECORDS);
+        m_lastRecordReady = now;
+    } else {
+        QueueReply(Bytes("@ER"), now);
+    }
+    return true;
+}
+
+CSimCounter::CReply CSimCounter::NextRecordReply(CClock::time_point now) {
+    const int nRecord = static_cast<int>(m_nNextRecord++);
+    if (m_nNextRecord >= m_nStreamEnd) m_bStreaming = false;
+    if (nRecord == m_faults.nErrorAtRecord) {
+        m_bStreaming = false;
+        return CReply{Bytes("@ER"), now, nRecord};
+    }
+    const CRecordBlock& block = m_records[nRecord];
+    std::size_t nLength = block.size();
+    if (nRecord == m_faults.nShortRecord) nLength = std::min(nLength, m_faults.nShortLength);
+    CClock::time_point ready = now;
+    if (m_bFullSpeed) ready = std::max(now, m_lastRecordReady) + FULL_SPEED_RECORD_TIME;
+    if (nRecord == m_faults.nLateRecord) ready = now + std::chrono::milliseconds(m_faults.nLateByMs);
+    m_lastRecordReady = ready;
+    return CReply{std::vector<unsigned char>(block.begin(), block.begin() + nLength), ready, nRecord};
+}
+
+bool CSimCounter::SendReply(unsigned char* pDest, std::size_t nLength, unsigned nTimeoutMs,
+                            std::string& strError) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_faults.bAbsent || m_bVanished) {
+        strError = "the counter was unplugged";
+        return false;
+    }
+    const auto now = CClock::now();
+    const auto deadline = now + std::chrono::milliseconds(nTimeoutMs);
+    if (m_replies.empty() && m_bStreaming) m_replies.push_back(NextRecordReply(now));
+    if (m_replies.empty() || m_replies.front().ready > deadline) {
+        // Nothing arrives in time; a late reply stays queued, as it would in the counter.
+        lock.unlock();
+        std::this_thread::sleep_until(deadline);
+        strError = "read timed out after " + std::to_string(nTimeoutMs) + " ms";
+        return false;
+    }
+    CReply reply = std::move(m_replies.front());
+    m_replies.pop_front();
+    if (reply.nRecord >= 0 && reply.nRecord == m_faults.nVanishAfterRecord) m_bVanished = true;
+    lock.unlock();
+    std::this_thread::sleep_until(reply.ready);
+    std::memcpy(pDest, reply.bytes.data(), std::min(nLength, reply.bytes.size()));
+    return true;
+}
+
+void CSimCounter::DropReadyReplies() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto now = CClock::now();
+    while (!m_replies.empty() && m_replies.front().ready <= now) m_replies.pop_front();
+}

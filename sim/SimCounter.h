@@ -1,0 +1,73 @@
+// VexloSoft — a simulated K508 counter: its firmware's answers to the three commands, with
+// the faults that tests set.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sim/RecordBuilder.h"
+
+struct CSimFaults {
+    bool bAbsent = false;        // not plugged in
+    bool bSilent = false;        // takes every command, answers none
+    bool bWriteFails = false;    // refuses every command transfer
+    bool bErrorOnCount = false;  // "@ER" in place of the count
+    bool bErrorOnErase = false;  // "@ER" in place of the erase reply
+    int nCountOverride = -1;     // reported in place of the number of stored records
+    unsigned nCountReplyDelayMs = 0;
+    int nLateRecord = -1;  // this record (0-based) is ready only nLateByMs after it is asked for
+    unsigned nLateByMs = 0;
+    int nErrorAtRecord = -1;  // "@ER" in place of this record; the transfer then ends
+    int nShortRecord = -1;    // this record arrives cut to nShortLength bytes
+    std::size_t nShortLength = 0;
+    int nVanishAfterRecord = -1;  // unplugged once this record has been sent
+};
+
+class CSimCounter {
+public:
+    explicit CSimCounter(std::vector<CRecordBlock> records);
+
+    void SetFaults(const CSimFaults& faults);
+    // Paces records at the USB full-speed rate: a 192-byte record is three 64-byte packets.
+    void SetFullSpeedPacing(bool bOn);
+    bool IsPresent() const;
+    std::size_t StoredRecords() const;
+    // Every command received, in order, for tests.
+    std::vector<std::string> ReceivedCommands() const;
+
+    // Transport side, called by the simulated pipes.
+    bool ReceiveCommand(const unsigned char* pData, std::size_t nLength, std::string& strError);
+    bool SendReply(unsigned char* pDest, std::size_t nLength, unsigned nTimeoutMs,
+                   std::string& strError);
+    // Drops the replies that are ready: what the host's drain before a command would read.
+    void DropReadyReplies();
+
+private:
+    using CClock = std::chrono::steady_clock;
+    struct CReply {
+        std::vector<unsigned char> bytes;
+        CClock::time_point ready;
+        int nRecord;  // -1 for a command reply
+    };
+
+    void QueueReply(std::vector<unsigned char> bytes, CClock::time_point ready);
+    CReply NextRecordReply(CClock::time_point now);
+
+    mutable std::mutex m_mutex;
+    std::vector<CRecordBlock> m_records;
+    CSimFaults m_faults;
+    bool m_bVanished = false;
+    bool m_bFullSpeed = false;
+    std::deque<CReply> m_replies;
+    std::vector<std::string> m_commands;
+    // The record transfer that "@07R9999\r" started.
+    bool m_bStreaming = false;
+    std::size_t m_nNextRecord = 0;
+    std::size_t m_nStreamEnd = 0;
+    CClock::time_point m_lastRecordReady;
+};
