@@ -28,7 +28,9 @@ const char* const CLI_USAGE =
 
 namespace {
 
-bool IsOption(const char* psz) { return psz[0] == '-' && psz[1] == '-'; }
+bool IsOption(const char* psz) {
+    return psz[0] == '-' && psz[1] == '-';
+}
 
 // "--name=value" or "--name value"; bOptional leaves the value empty when none follows.
 bool TakeValue(int argc, const char* const* argv, int& n, const std::string& strArg,
@@ -43,7 +45,8 @@ bool TakeValue(int argc, const char* const* argv, int& n, const std::string& str
         strValue = argv[++n];
         return true;
     }
-    if (bOptional) return true;
+    if (bOptional)
+        return true;
     strError = "option " + strName + " needs a value";
     return false;
 }
@@ -81,7 +84,8 @@ bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options,
                 return false;
         } else if (strName == "--range") {
             std::string strRange;
-            if (!TakeValue(argc, argv, n, strArg, strName, false, strRange, strError)) return false;
+            if (!TakeValue(argc, argv, n, strArg, strName, false, strRange, strError))
+                return false;
             const std::size_t nDash = strRange.find('-');
             if (nDash == std::string::npos) {
                 strError = "--range wants START-END, for example --range 5-12";
@@ -95,7 +99,8 @@ bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options,
             return false;
         }
     }
-    if (options.bHelp || options.bVersion) return true;
+    if (options.bHelp || options.bVersion)
+        return true;
     if (options.strCommand.empty()) {
         strError = "no command given";
         return false;

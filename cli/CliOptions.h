@@ -5,10 +5,10 @@
 
 enum CliExit : int {
     EXIT_OK = 0,
-    EXIT_FAILED = 1,       // the device, a file or the data failed
-    EXIT_USAGE = 2,        // the command line or a typed value was refused
-    EXIT_NO_DATA = 3,      // the counter holds no records
-    EXIT_CANCELLED = 4,    // a confirmation was answered with Cancel
+    EXIT_FAILED = 1,     // the device, a file or the data failed
+    EXIT_USAGE = 2,      // the command line or a typed value was refused
+    EXIT_NO_DATA = 3,    // the counter holds no records
+    EXIT_CANCELLED = 4,  // a confirmation was answered with Cancel
     EXIT_INTERRUPTED = 130,
 };
 
@@ -26,6 +26,7 @@ struct CCliOptions {
     std::string strRawPath;
 };
 
-bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options, std::string& strError);
+bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options,
+                     std::string& strError);
 
 extern const char* const CLI_USAGE;

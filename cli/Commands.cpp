@@ -27,20 +27,23 @@ namespace {
 std::string ForTerminal(const std::string& strText) {
     std::string strOut;
     for (char ch : strText)
-        if (ch != '\r') strOut += ch;
+        if (ch != '\r')
+            strOut += ch;
     return strOut;
 }
 
 int Fail(const CCliOptions& options, const std::string& strMessage, const std::string& strDetail,
          int nExit = EXIT_FAILED) {
     std::fprintf(stderr, "%s\n", ForTerminal(strMessage).c_str());
-    if (options.bVerbose && !strDetail.empty()) std::fprintf(stderr, "detail: %s\n", strDetail.c_str());
+    if (options.bVerbose && !strDetail.empty())
+        std::fprintf(stderr, "detail: %s\n", strDetail.c_str());
     return nExit;
 }
 
 std::unique_ptr<CUsbIF> OpenLink(const CCliOptions& options, int& nExit) {
     std::string strError;
-    std::unique_ptr<CUsbBackend> pBackend = CreateUsbBackend(ChooseDeviceUri(options.strDevice), strError);
+    std::unique_ptr<CUsbBackend> pBackend =
+        CreateUsbBackend(ChooseDeviceUri(options.strDevice), strError);
     if (!pBackend) {
         nExit = Fail(options, strError, "", EXIT_USAGE);
         return nullptr;
@@ -50,7 +53,8 @@ std::unique_ptr<CUsbIF> OpenLink(const CCliOptions& options, int& nExit) {
 
 // Connect and count; -1 to go on, else the exit status.
 int ConnectAndCount(const CCliOptions& options, CUsbIF& usb) {
-    if (!CCommFuntion::Connect(usb)) return Fail(options, "Failed to connect USB device!", usb.LastError());
+    if (!CCommFuntion::Connect(usb))
+        return Fail(options, "Failed to connect USB device!", usb.LastError());
     if (!CCommFuntion::ReadRecordCount(usb)) {
         usb.ClosePipes();
         return Fail(options, "Failed to read records!", usb.LastError());
@@ -83,9 +87,9 @@ int RunDevices(const CCliOptions& options, CUsbIF& usb) {
         return EXIT_FAILED;
     }
     for (const CUsbDeviceInfo& device : devices) {
-        std::printf("%s  %s  %s%s\n", device.strPath.c_str(), device.strDescription.c_str(),
-                    device.bCanOpen ? "can be opened" : "cannot be opened: ",
-                    device.strReason.c_str());
+        std::printf(
+            "%s  %s  %s%s\n", device.strPath.c_str(), device.strDescription.c_str(),
+            device.bCanOpen ? "can be opened" : "cannot be opened: ", device.strReason.c_str());
     }
     (void)options;
     return EXIT_OK;
@@ -93,13 +97,16 @@ int RunDevices(const CCliOptions& options, CUsbIF& usb) {
 
 int RunCount(const CCliOptions& options, CUsbIF& usb) {
     const int nExit = ConnectAndCount(options, usb);
-    if (nExit >= 0) return nExit;
+    if (nExit >= 0)
+        return nExit;
     usb.ClosePipes();
     std::printf("%d\n", g_nDeviceRecordCount.load());
     return EXIT_OK;
 }
 
-void OnInterrupt(int) { g_bInterrupted = true; }
+void OnInterrupt(int) {
+    g_bInterrupted = true;
+}
 
 // Ctrl+C during a download ends it at the next record with the pipes closed.
 class CInterruptGuard {
@@ -137,7 +144,8 @@ int WriteCsv(const CCliOptions& options, int nFirstSlot, int nLastSlot) {
         std::fprintf(stderr, "Saved %d records to standard output.\n", nRecords);
         return EXIT_OK;
     }
-    const std::string strPath = options.strCsvPath.empty() ? LocalTimeFileName() : options.strCsvPath;
+    const std::string strPath =
+        options.strCsvPath.empty() ? LocalTimeFileName() : options.strCsvPath;
     std::string strError;
     if (!WriteCsvFile(nFirstSlot, strPath, nLastSlot, &strError))
         return Fail(options, "Failed to save records!", strError);
@@ -149,7 +157,8 @@ int WriteCsv(const CCliOptions& options, int nFirstSlot, int nLastSlot) {
 
 int RunRead(const CCliOptions& options, CUsbIF& usb) {
     int nExit = ConnectAndCount(options, usb);
-    if (nExit >= 0) return nExit;
+    if (nExit >= 0)
+        return nExit;
     if (g_nRecordCount == 0) {
         usb.ClosePipes();
         return Fail(options, "No data!", "", EXIT_NO_DATA);
@@ -176,11 +185,13 @@ int RunRead(const CCliOptions& options, CUsbIF& usb) {
         bRead = CCommFuntion::ReadAllRecords(usb, observer);
     }
     if (!bRead) {
-        if (g_bInterrupted) return Fail(options, "Interrupted.", usb.LastError(), EXIT_INTERRUPTED);
+        if (g_bInterrupted)
+            return Fail(options, "Interrupted.", usb.LastError(), EXIT_INTERRUPTED);
         return Fail(options, "Failed to read records!", usb.LastError());
     }
     const FILE* pReport = options.strCsvPath == "-" && options.bCsv ? stderr : stdout;
-    std::fprintf(const_cast<FILE*>(pReport), "Read %d records from the counter.\n", g_nRecordCount.load());
+    std::fprintf(const_cast<FILE*>(pReport), "Read %d records from the counter.\n",
+                 g_nRecordCount.load());
 
     if (!options.strRawPath.empty()) {
         std::string strError;
@@ -189,13 +200,15 @@ int RunRead(const CCliOptions& options, CUsbIF& usb) {
         std::fprintf(const_cast<FILE*>(pReport), "Saved the raw records to %s\n",
                      options.strRawPath.c_str());
     }
-    if (options.bCsv) nExit = WriteCsv(options, nFirstSlot, nLastSlot);
+    if (options.bCsv)
+        nExit = WriteCsv(options, nFirstSlot, nLastSlot);
     return nExit < 0 ? EXIT_OK : nExit;
 }
 
 int RunDelete(const CCliOptions& options, CUsbIF& usb) {
     const int nExit = ConnectAndCount(options, usb);
-    if (nExit >= 0) return nExit;
+    if (nExit >= 0)
+        return nExit;
     if (g_nRecordCount == 0) {
         usb.ClosePipes();
         return Fail(options, "No data!", "", EXIT_NO_DATA);
@@ -214,7 +227,8 @@ int RunDelete(const CCliOptions& options, CUsbIF& usb) {
     }
     const bool bDeleted = CCommFuntion::DeleteAllRecords(usb);
     usb.ClosePipes();
-    if (!bDeleted) return Fail(options, "Failed to delete records!", usb.LastError());
+    if (!bDeleted)
+        return Fail(options, "Failed to delete records!", usb.LastError());
     g_nRecordCount = 0;
     std::printf("Records have been deleted successfully!\n");
     return EXIT_OK;
@@ -225,10 +239,14 @@ int RunDelete(const CCliOptions& options, CUsbIF& usb) {
 int RunCommand(const CCliOptions& options) {
     int nExit = EXIT_OK;
     std::unique_ptr<CUsbIF> pUsb = OpenLink(options, nExit);
-    if (!pUsb) return nExit;
+    if (!pUsb)
+        return nExit;
     const std::string& c = options.strCommand;
-    if (c == "devices") return RunDevices(options, *pUsb);
-    if (c == "count") return RunCount(options, *pUsb);
-    if (c == "read") return RunRead(options, *pUsb);
+    if (c == "devices")
+        return RunDevices(options, *pUsb);
+    if (c == "count")
+        return RunCount(options, *pUsb);
+    if (c == "read")
+        return RunRead(options, *pUsb);
     return RunDelete(options, *pUsb);
 }

@@ -31,7 +31,8 @@ bool IsErrorReply(const unsigned char* pReply) {
 
 bool CCommFuntion::Connect(CUsbIF& usb) {
     usb.ClosePipes();
-    if (!usb.FindDevice()) return false;
+    if (!usb.FindDevice())
+        return false;
     return usb.OpenPipes();
 }
 
@@ -80,10 +81,12 @@ bool CCommFuntion::DeleteAllRecords(CUsbIF& usb) {
 int CCommFuntion::CheckDigits(std::string strText) {
     const char* kBlanks = " \t\r\n\v\f";
     const std::size_t nFirst = strText.find_first_not_of(kBlanks);
-    if (nFirst == std::string::npos) return INPUT_EMPTY;
+    if (nFirst == std::string::npos)
+        return INPUT_EMPTY;
     const std::size_t nLast = strText.find_last_not_of(kBlanks);
     for (std::size_t n = nFirst; n <= nLast; ++n) {
-        if (strText[n] < '0' || strText[n] > '9') return INPUT_NOT_DIGIT;
+        if (strText[n] < '0' || strText[n] > '9')
+            return INPUT_NOT_DIGIT;
     }
     return DEVICE_STATUS_OK;
 }

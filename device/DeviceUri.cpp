@@ -11,7 +11,8 @@
 namespace {
 
 bool ParseHex16(const std::string& strText, std::uint16_t& nValue) {
-    if (strText.size() != 4) return false;
+    if (strText.size() != 4)
+        return false;
     unsigned v = 0;
     for (char ch : strText) {
         int nDigit;
@@ -32,7 +33,8 @@ bool ParseHex16(const std::string& strText, std::uint16_t& nValue) {
 }  // namespace
 
 std::unique_ptr<CUsbBackend> CreateUsbBackend(const std::string& strUri, std::string& strError) {
-    if (strUri == "usb") return std::make_unique<CLibusbBackend>(COUNTER_VENDOR_ID, COUNTER_PRODUCT_ID);
+    if (strUri == "usb")
+        return std::make_unique<CLibusbBackend>(COUNTER_VENDOR_ID, COUNTER_PRODUCT_ID);
     if (strUri.rfind("usb:", 0) == 0) {
         const std::string strIds = strUri.substr(4);
         std::uint16_t nVendor = 0, nProduct = 0;
@@ -42,10 +44,12 @@ std::unique_ptr<CUsbBackend> CreateUsbBackend(const std::string& strUri, std::st
         strError = "device \"" + strUri + "\": write usb:VVVV:PPPP with four hex digits each";
         return nullptr;
     }
-    if (strUri == "sim") return std::make_unique<CSimBackend>(std::make_shared<CSimCounter>(DemoRecords()));
+    if (strUri == "sim")
+        return std::make_unique<CSimBackend>(std::make_shared<CSimCounter>(DemoRecords()));
     if (strUri.rfind("sim:", 0) == 0 && strUri.size() > 4) {
         std::vector<CRecordBlock> records;
-        if (!LoadRawDump(strUri.substr(4), records, strError)) return nullptr;
+        if (!LoadRawDump(strUri.substr(4), records, strError))
+            return nullptr;
         return std::make_unique<CSimBackend>(std::make_shared<CSimCounter>(std::move(records)));
     }
     strError = "unknown device \"" + strUri + "\": use usb, usb:VVVV:PPPP, sim or sim:PATH";
@@ -53,8 +57,10 @@ std::unique_ptr<CUsbBackend> CreateUsbBackend(const std::string& strUri, std::st
 }
 
 std::string ChooseDeviceUri(const std::string& strOption) {
-    if (!strOption.empty()) return strOption;
+    if (!strOption.empty())
+        return strOption;
     const char* pszEnvironment = std::getenv("VEXLO_DEVICE");
-    if (pszEnvironment != nullptr && *pszEnvironment != '\0') return pszEnvironment;
+    if (pszEnvironment != nullptr && *pszEnvironment != '\0')
+        return pszEnvironment;
     return "usb";
 }

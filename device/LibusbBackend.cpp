@@ -11,7 +11,9 @@ constexpr unsigned char ENDPOINT_OUT = 0x01;
 constexpr unsigned char ENDPOINT_IN = 0x81;
 constexpr int COUNTER_INTERFACE = 0;
 
-std::string ErrorName(int nError) { return libusb_error_name(nError); }
+std::string ErrorName(int nError) {
+    return libusb_error_name(nError);
+}
 
 std::string DevicePath(libusb_device* pDevice) {
     char szPath[32];
@@ -47,7 +49,8 @@ public:
         m_nCount = libusb_get_device_list(pContext, &m_ppDevices);
     }
     ~CDeviceList() {
-        if (m_nCount >= 0) libusb_free_device_list(m_ppDevices, 1);
+        if (m_nCount >= 0)
+            libusb_free_device_list(m_ppDevices, 1);
     }
     CDeviceList(const CDeviceList&) = delete;
     CDeviceList& operator=(const CDeviceList&) = delete;
@@ -71,7 +74,8 @@ class CLibusbContext {
 public:
     CLibusbContext() = default;
     ~CLibusbContext() {
-        if (m_pContext) libusb_exit(m_pContext);
+        if (m_pContext)
+            libusb_exit(m_pContext);
     }
     CLibusbContext(const CLibusbContext&) = delete;
     CLibusbContext& operator=(const CLibusbContext&) = delete;
@@ -114,17 +118,19 @@ public:
             int nGot = 0;
             const int nResult =
                 libusb_bulk_transfer(m_pHandle->Get(), ENDPOINT_IN, drain, sizeof drain, &nGot, 1);
-            if (nResult != 0 || nGot == 0) break;
+            if (nResult != 0 || nGot == 0)
+                break;
         }
     }
 
     bool Write(const unsigned char* pData, std::size_t nLength, unsigned nTimeoutMs) override {
         int nDone = 0;
         // libusb's synchronous transfer cancels a timed-out transfer before it returns.
-        const int nResult = libusb_bulk_transfer(m_pHandle->Get(), m_nEndpoint,
-                                                 const_cast<unsigned char*>(pData),
-                                                 static_cast<int>(nLength), &nDone, Timeout(nTimeoutMs));
-        if (nResult == 0 && static_cast<std::size_t>(nDone) == nLength) return true;
+        const int nResult =
+            libusb_bulk_transfer(m_pHandle->Get(), m_nEndpoint, const_cast<unsigned char*>(pData),
+                                 static_cast<int>(nLength), &nDone, Timeout(nTimeoutMs));
+        if (nResult == 0 && static_cast<std::size_t>(nDone) == nLength)
+            return true;
         m_strLastError = nResult == 0 ? "the counter took only part of the command"
                                       : Failure("write", nResult, nTimeoutMs);
         return false;
@@ -132,9 +138,11 @@ public:
 
     bool Read(unsigned char* pData, std::size_t nLength, unsigned nTimeoutMs) override {
         int nDone = 0;
-        const int nResult = libusb_bulk_transfer(m_pHandle->Get(), m_nEndpoint, pData,
-                                                 static_cast<int>(nLength), &nDone, Timeout(nTimeoutMs));
-        if (nResult == 0) return true;
+        const int nResult =
+            libusb_bulk_transfer(m_pHandle->Get(), m_nEndpoint, pData, static_cast<int>(nLength),
+                                 &nDone, Timeout(nTimeoutMs));
+        if (nResult == 0)
+            return true;
         m_strLastError = Failure("read", nResult, nTimeoutMs);
         return false;
     }
@@ -148,7 +156,8 @@ private:
     static std::string Failure(const char* pszWhat, int nResult, unsigned nTimeoutMs) {
         if (nResult == LIBUSB_ERROR_TIMEOUT)
             return std::string(pszWhat) + " timed out after " + std::to_string(nTimeoutMs) + " ms";
-        if (nResult == LIBUSB_ERROR_NO_DEVICE) return "the counter was unplugged";
+        if (nResult == LIBUSB_ERROR_NO_DEVICE)
+            return "the counter was unplugged";
         return std::string(pszWhat) + " failed (" + ErrorName(nResult) + ")";
     }
 
@@ -165,7 +174,8 @@ CLibusbBackend::CLibusbBackend(std::uint16_t nVendorId, std::uint16_t nProductId
 CLibusbBackend::~CLibusbBackend() = default;
 
 bool CLibusbBackend::StartLibusb() {
-    if (m_pContext) return true;
+    if (m_pContext)
+        return true;
     auto pContext = std::make_shared<CLibusbContext>();
     const int nResult = pContext->Start();
     if (nResult != 0) {
@@ -178,10 +188,12 @@ bool CLibusbBackend::StartLibusb() {
 }
 
 bool CLibusbBackend::FindDevice(std::string& strPath) {
-    if (!StartLibusb()) return false;
+    if (!StartLibusb())
+        return false;
     CDeviceList devices(m_pContext->Get());
     if (devices.Count() < 0) {
-        m_strLastError = "cannot list USB devices (" + ErrorName(static_cast<int>(devices.Count())) + ")";
+        m_strLastError =
+            "cannot list USB devices (" + ErrorName(static_cast<int>(devices.Count())) + ")";
         return false;
     }
     for (ssize_t n = 0; n < devices.Count(); ++n) {
@@ -198,8 +210,10 @@ bool CLibusbBackend::FindDevice(std::string& strPath) {
 }
 
 std::shared_ptr<CLibusbHandle> CLibusbBackend::OpenHandle(const std::string& strPath) {
-    if (auto pOpen = m_pOpenHandle.lock(); pOpen && m_strOpenPath == strPath) return pOpen;
-    if (!StartLibusb()) return nullptr;
+    if (auto pOpen = m_pOpenHandle.lock(); pOpen && m_strOpenPath == strPath)
+        return pOpen;
+    if (!StartLibusb())
+        return nullptr;
     CDeviceList devices(m_pContext->Get());
     for (ssize_t n = 0; n < devices.Count(); ++n) {
         if (DevicePath(devices[n]) != strPath || !Matches(devices[n], m_nVendorId, m_nProductId))
@@ -228,17 +242,20 @@ std::shared_ptr<CLibusbHandle> CLibusbBackend::OpenHandle(const std::string& str
 
 std::unique_ptr<CUsbPipe> CLibusbBackend::OpenPipe(const std::string& strPath, PipeDirection dir) {
     std::shared_ptr<CLibusbHandle> pHandle = OpenHandle(strPath);
-    if (!pHandle) return nullptr;
+    if (!pHandle)
+        return nullptr;
     return std::make_unique<CLibusbPipe>(std::move(pHandle),
                                          dir == PipeDirection::Write ? ENDPOINT_OUT : ENDPOINT_IN);
 }
 
 std::vector<CUsbDeviceInfo> CLibusbBackend::ListDevices() {
     std::vector<CUsbDeviceInfo> list;
-    if (!StartLibusb()) return list;
+    if (!StartLibusb())
+        return list;
     CDeviceList devices(m_pContext->Get());
     for (ssize_t n = 0; n < devices.Count(); ++n) {
-        if (!Matches(devices[n], m_nVendorId, m_nProductId)) continue;
+        if (!Matches(devices[n], m_nVendorId, m_nProductId))
+            continue;
         CUsbDeviceInfo info;
         info.strPath = DevicePath(devices[n]);
         info.strDescription = DeviceDescription(m_nVendorId, m_nProductId, devices[n]);

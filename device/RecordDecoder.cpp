@@ -17,41 +17,58 @@ constexpr int MODE_EC_GMP = 3;
 
 std::string ModeText(unsigned nMode) {
     static const char* const kModes[] = {"AUTO", "MANUAL", "ISO", "EC GMP", "BEEP", "CONC"};
-    if (nMode < 6) return kModes[nMode];
+    if (nMode < 6)
+        return kModes[nMode];
     // No reader compares this with a mode name, and the code stays visible for a service check.
     return "MODE " + IntText(nMode);
 }
 
 const char* UnitText(unsigned nUnit) {
     switch (nUnit) {
-        case 1: return "/cf";
-        case 2: return "/m^3";
-        case 3: return "/L";
-        default: return "CNT";
+        case 1:
+            return "/cf";
+        case 2:
+            return "/m^3";
+        case 3:
+            return "/L";
+        default:
+            return "CNT";
     }
 }
 
-const char* Ch3SizeText(unsigned nCode) { return nCode == 2 ? "0.7um" : "1.0um"; }
+const char* Ch3SizeText(unsigned nCode) {
+    return nCode == 2 ? "0.7um" : "1.0um";
+}
 
 const char* Ch4SizeText(unsigned nCode) {
     switch (nCode) {
-        case 3: return "1.0um";
-        case 5: return "2.5um";
-        case 6: return "3.0um";
-        default: return "2.0um";
+        case 3:
+            return "1.0um";
+        case 5:
+            return "2.5um";
+        case 6:
+            return "3.0um";
+        default:
+            return "2.0um";
     }
 }
 
 const char* Ch5SizeText(unsigned nCode) {
     switch (nCode) {
-        case 4: return "2.0um";
-        case 5: return "2.5um";
-        case 7: return "5.0um";
-        default: return "3.0um";
+        case 4:
+            return "2.0um";
+        case 5:
+            return "2.5um";
+        case 7:
+            return "5.0um";
+        default:
+            return "3.0um";
     }
 }
 
-const char* Ch6SizeText(unsigned nCode) { return nCode == 8 ? "10.0um" : "5.0um"; }
+const char* Ch6SizeText(unsigned nCode) {
+    return nCode == 8 ? "10.0um" : "5.0um";
+}
 
 const char* TemperatureUnitText(unsigned nCode) {
     return nCode == 0 ? "C" : nCode == 1 ? "F" : "--";
@@ -60,8 +77,10 @@ const char* TemperatureUnitText(unsigned nCode) {
 const char* ClassText(unsigned nMode, unsigned nCode) {
     static const char* const kIso[] = {"ISO 4", "ISO 5", "ISO 6", "ISO 7", "ISO 8", "ISO 9"};
     static const char* const kGmp[] = {"GMP A", "GMP B", "GMP C", "GMP D"};
-    if (nMode == MODE_ISO) return nCode < 6 ? kIso[nCode] : "ISO 5";
-    if (nMode == MODE_EC_GMP) return nCode < 4 ? kGmp[nCode] : "GMP B";
+    if (nMode == MODE_ISO)
+        return nCode < 6 ? kIso[nCode] : "ISO 5";
+    if (nMode == MODE_EC_GMP)
+        return nCode < 4 ? kGmp[nCode] : "GMP B";
     return "";
 }
 
@@ -101,17 +120,23 @@ std::string ClockText(unsigned a, unsigned b, unsigned c, char chSeparator) {
 // Temperature and humidity: "----" when the sensor is absent or its reading negative,
 // "OFF" when switched off.
 std::string SensorText(std::int32_t nBits, double dValue, bool bSwitchedOn) {
-    if (nBits == -99 || nBits < -50) return "----";
-    if (!bSwitchedOn) return "OFF";
+    if (nBits == -99 || nBits < -50)
+        return "----";
+    if (!bSwitchedOn)
+        return "OFF";
     return FixedText(dValue, 2);
 }
 
 double ConversionFactor(unsigned nUnit) {
     switch (nUnit) {
-        case 1: return 600.0;
-        case 2: return 21188.8349;
-        case 3: return 21.1888349;
-        default: return 0.0;
+        case 1:
+            return 600.0;
+        case 2:
+            return 21188.8349;
+        case 3:
+            return 21.1888349;
+        default:
+            return 0.0;
     }
 }
 
@@ -122,7 +147,8 @@ double CCommFuntion::DecodeFloat(unsigned b0, unsigned b1, unsigned b2, unsigned
     b1 &= 0xFF;
     b2 &= 0xFF;
     b3 &= 0xFF;
-    if ((b0 | b1 | b2 | b3) == 0) return 0.0;
+    if ((b0 | b1 | b2 | b3) == 0)
+        return 0.0;
     const int nExponent = 2 * int(b0 % 128) + (b1 >= 128 ? 1 : 0);
     if (nExponent >= 1 && nExponent <= 253) {
         const double dSign = b0 >= 128 ? -1.0 : 1.0;
@@ -137,7 +163,8 @@ double CCommFuntion::DecodeFloat(unsigned b0, unsigned b1, unsigned b2, unsigned
 }
 
 bool CCommFuntion::DecodeRecord(int nSlot, const unsigned char* b) {
-    if (nSlot < 0 || nSlot >= MAX_RECORDS || b == nullptr) return false;
+    if (nSlot < 0 || nSlot >= MAX_RECORDS || b == nullptr)
+        return false;
 
     CRecordFields& fields = g_RecordFields[nSlot];
     fields.clear();
@@ -168,7 +195,8 @@ bool CCommFuntion::DecodeRecord(int nSlot, const unsigned char* b) {
 
     // A classification run counts per cubic metre even when the counter says "count".
     unsigned nUnit = ReadByte<27>(b);
-    if (nUnit == 0 && bClassMode) nUnit = 2;
+    if (nUnit == 0 && bClassMode)
+        nUnit = 2;
     fields.push_back(UnitText(nUnit));
 
     fields.push_back("0.3um");
@@ -202,7 +230,8 @@ bool CCommFuntion::DecodeRecord(int nSlot, const unsigned char* b) {
                                         : "----");
 
     double dTemperature = DecodeFloat(b[75], b[76], b[77], b[78]);
-    if (nTemperatureUnit == 1) dTemperature = dTemperature * 9 / 5 + 32;
+    if (nTemperatureUnit == 1)
+        dTemperature = dTemperature * 9 / 5 + 32;
     fields.push_back(SensorText(ReadBE32<75>(b), dTemperature, (nSwitches & 1) != 0));
     fields.push_back(
         SensorText(ReadBE32<79>(b), DecodeFloat(b[79], b[80], b[81], b[82]), (nSwitches & 2) != 0));

@@ -26,7 +26,8 @@ bool FailDownload(CUsbIF& usb, CDownloadObserver& observer, int nStatus) {
 
 bool CCommFuntion::ReadAllRecords(CUsbIF& usb, CDownloadObserver& observer) {
     const int nCount = g_nRecordCount;
-    if (g_nDeviceRecordCount > nCount) observer.OnRecordCountCapped(g_nDeviceRecordCount, nCount);
+    if (g_nDeviceRecordCount > nCount)
+        observer.OnRecordCountCapped(g_nDeviceRecordCount, nCount);
 
     observer.OnDownloadBegin(nCount);
     observer.OnNoRecordSelected();
@@ -51,12 +52,12 @@ bool CCommFuntion::ReadAllRecords(CUsbIF& usb, CDownloadObserver& observer) {
         observer.OnRecordProgress(i, static_cast<int>(static_cast<long long>(i) * 100 / nCount));
         std::memset(usb.m_RecvBuf, 0, sizeof usb.m_RecvBuf);
         const bool bRead = usb.ReadData(usb.m_RecvBuf, RECORD_SIZE, RECORD_READ_TIMEOUT_MS);
-        const bool bRefused = bRead && usb.m_RecvBuf[0] == '@' && usb.m_RecvBuf[1] == 'E' &&
-                              usb.m_RecvBuf[2] == 'R';
+        const bool bRefused =
+            bRead && usb.m_RecvBuf[0] == '@' && usb.m_RecvBuf[1] == 'E' && usb.m_RecvBuf[2] == 'R';
         if (!bRead || bRefused) {
-            usb.SetLastError("record " + IntText(i + 1) + " of " + IntText(nCount) + ": " +
-                             (bRefused ? std::string("the counter answered @ER")
-                                       : usb.LastError()));
+            usb.SetLastError(
+                "record " + IntText(i + 1) + " of " + IntText(nCount) + ": " +
+                (bRefused ? std::string("the counter answered @ER") : usb.LastError()));
             return FailDownload(usb, observer, DEVICE_READ_FAILED);
         }
         CCommFuntion::DecodeRecord(i, usb.m_RecvBuf);

@@ -17,7 +17,8 @@ void ClearRecordTexts() {
     // clear() keeps each slot's capacity, so a second download allocates only the texts.
     for (int i = 0; i < MAX_RECORDS; ++i) {
         g_RecordFields[i].clear();
-        for (auto& list : g_LocationStats[i]) list.clear();
+        for (auto& list : g_LocationStats[i])
+            list.clear();
     }
 }
 
@@ -32,7 +33,8 @@ void ResetRecordStore() {
     ClearRecordTexts();
     ClearRecordNumbers();
     g_RecordFields[MAX_RECORDS].clear();
-    for (auto& list : g_LocationStats[MAX_RECORDS]) list.clear();
+    for (auto& list : g_LocationStats[MAX_RECORDS])
+        list.clear();
     g_nRecordCount = 0;
     g_nDeviceRecordCount = 0;
 }

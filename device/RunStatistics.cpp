@@ -16,20 +16,23 @@ namespace {
 constexpr int STATS_TEXT_COUNT = 3 * CHANNELS;  // fields 44 to 61
 
 void AppendNoStatistics(CRecordFields& fields) {
-    for (int n = 0; n < STATS_TEXT_COUNT; ++n) fields.push_back("----");
+    for (int n = 0; n < STATS_TEXT_COUNT; ++n)
+        fields.push_back("----");
 }
 
 }  // namespace
 
 void CCommFuntion::ComputeRunStatistics(int i, const unsigned char* pBlock) {
-    if (i < 0 || i >= MAX_RECORDS) return;
+    if (i < 0 || i >= MAX_RECORDS)
+        return;
     CRecordFields& fields = g_RecordFields[i];
     const long long B = ReadBE16<9>(pBlock);
     const long long C = ReadBE16<11>(pBlock);
     const long long D = ReadBE16<13>(pBlock);
 
     long long N = B * C;
-    if (C == 9999 && D != 9999) N = D;
+    if (C == 9999 && D != 9999)
+        N = D;
     // A run that reaches back before slot 0, or has no samples at all, has no statistics;
     // the record still gets its fields so that every reader finds them.
     if (N <= 0 || N > i + 1) {

@@ -18,7 +18,8 @@ void AppendInt(std::string& strOut, long long v, int nWidth) {
         --nLength;
         --nWidth;
     }
-    if (nWidth > nLength) strOut.append(static_cast<std::size_t>(nWidth - nLength), '0');
+    if (nWidth > nLength)
+        strOut.append(static_cast<std::size_t>(nWidth - nLength), '0');
     strOut.append(begin, static_cast<std::size_t>(end - begin));
 }
 
@@ -31,8 +32,10 @@ std::string IntText(long long v, int nWidth) {
 void AppendFixed(std::string& strOut, double v, int nPrecision) {
     // The largest double has 309 integer digits; the precisions used here are at most 4.
     char text[400];
-    auto [end, ec] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, nPrecision);
-    if (ec == std::errc()) strOut.append(text, static_cast<std::size_t>(end - text));
+    auto [end, ec] =
+        std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, nPrecision);
+    if (ec == std::errc())
+        strOut.append(text, static_cast<std::size_t>(end - text));
 }
 
 std::string FixedText(double v, int nPrecision) {
@@ -43,7 +46,8 @@ std::string FixedText(double v, int nPrecision) {
 
 namespace {
 const char* SkipBlanks(const char* p) {
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
     return p;
 }
 }  // namespace
@@ -53,7 +57,8 @@ const char* SkipBlanks(const char* p) {
 double DoubleFromText(const std::string& strText) {
     const char* p = SkipBlanks(strText.c_str());
     const char* end = strText.c_str() + strText.size();
-    if (*p == '+') ++p;
+    if (*p == '+')
+        ++p;
     double value = 0.0;
     auto result = std::from_chars(p, end, value);
     // Out of range (only a text such as "1e999" could be): no meaningful number, so 0.
@@ -63,7 +68,8 @@ double DoubleFromText(const std::string& strText) {
 long long IntFromText(const std::string& strText) {
     const char* p = SkipBlanks(strText.c_str());
     bool bNegative = false;
-    if (*p == '+' || *p == '-') bNegative = *p++ == '-';
+    if (*p == '+' || *p == '-')
+        bNegative = *p++ == '-';
     long long value = 0;
     for (; *p >= '0' && *p <= '9'; ++p) {
         if (__builtin_mul_overflow(value, 10, &value) ||

@@ -25,8 +25,10 @@ int CUsbIF::FindDevice() {
 
 bool CUsbIF::OpenPipes() {
     g_hWritePipe = m_pBackend->OpenPipe(m_strDevicePath, PipeDirection::Write);
-    if (g_hWritePipe) g_hReadPipe = m_pBackend->OpenPipe(m_strDevicePath, PipeDirection::Read);
-    if (g_hWritePipe && g_hReadPipe) return true;
+    if (g_hWritePipe)
+        g_hReadPipe = m_pBackend->OpenPipe(m_strDevicePath, PipeDirection::Read);
+    if (g_hWritePipe && g_hReadPipe)
+        return true;
     m_strLastError = m_pBackend->LastError();
     ClosePipes();
     return false;
@@ -38,7 +40,8 @@ bool CUsbIF::WriteData(const unsigned char* pData, std::size_t nLength) {
         return false;
     }
     g_hWritePipe->Purge();
-    if (g_hWritePipe->Write(pData, nLength, WRITE_TIMEOUT_MS)) return true;
+    if (g_hWritePipe->Write(pData, nLength, WRITE_TIMEOUT_MS))
+        return true;
     m_strLastError = g_hWritePipe->LastError();
     return false;
 }
@@ -49,7 +52,8 @@ bool CUsbIF::ReadData(unsigned char* pDest, std::size_t nLength, unsigned nTimeo
         m_strLastError = "the read pipe is not open";
         return false;
     }
-    if (g_hReadPipe->Read(pDest, nLength, nTimeoutMs)) return true;
+    if (g_hReadPipe->Read(pDest, nLength, nTimeoutMs))
+        return true;
     m_strLastError = g_hReadPipe->LastError();
     return false;
 }

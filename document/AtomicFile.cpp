@@ -19,7 +19,8 @@ bool WriteAll(int fd, const std::string& strBytes) {
     while (nLeft > 0) {
         const ssize_t nDone = ::write(fd, p, nLeft);
         if (nDone < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         p += nDone;
@@ -48,7 +49,8 @@ bool WriteFileAtomically(const std::string& strPath, const std::string& strBytes
         strTemp = strPath + ".part-" + std::to_string(::getpid()) + "-" +
                   std::to_string(g_nTempCounter++);
         fd = ::open(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
+        if (fd < 0 && errno != EEXIST)
+            break;
     }
     if (fd < 0) {
         strError = "cannot create a file beside " + strPath + ": " + std::strerror(errno);

@@ -23,7 +23,8 @@ const char* const EOL = "\r\n";
 constexpr std::size_t LINE_ESTIMATE = 200;
 
 bool AppendHeader(std::string& strOut) {
-    if (!SlotHasFields(0, FIELD_CH1_SIZE + 6)) return false;
+    if (!SlotHasFields(0, FIELD_CH1_SIZE + 6))
+        return false;
     const CRecordFields& first = g_RecordFields[0];
     strOut += "Model: ";
     strOut += MODEL_TEXT;
@@ -52,10 +53,12 @@ void AppendField(std::string& strOut, const std::string& strField) {
 }
 
 bool AppendRecordLine(std::string& strOut, int nSlot) {
-    if (!SlotHasFields(nSlot, PLAIN_FIELD_COUNT)) return false;
+    if (!SlotHasFields(nSlot, PLAIN_FIELD_COUNT))
+        return false;
     const CRecordFields& f = g_RecordFields[nSlot];
     const bool bRunEnd = IntFromText(f[FIELD_RUN_FLAG]) == 1;
-    if (bRunEnd && f.size() < static_cast<std::size_t>(FIELD_CH1_UCL + 6)) return false;
+    if (bRunEnd && f.size() < static_cast<std::size_t>(FIELD_CH1_UCL + 6))
+        return false;
 
     AppendInt(strOut, nSlot + 1, 4);
     AppendField(strOut, f[FIELD_SAMPLING_DATE]);
@@ -75,8 +78,10 @@ bool AppendRecordLine(std::string& strOut, int nSlot) {
     AppendField(strOut, f[FIELD_INTERVAL]);
     AppendField(strOut, f[FIELD_SAMPLING_DURATION]);
     AppendField(strOut, f[FIELD_UNIT]);
-    for (int ch = 0; ch < 6; ++ch) AppendField(strOut, f[FIELD_CH1_DATA + ch]);
-    for (int ch = 0; ch < 6; ++ch) AppendField(strOut, f[FIELD_CH1_ALARM_LIMIT + ch]);
+    for (int ch = 0; ch < 6; ++ch)
+        AppendField(strOut, f[FIELD_CH1_DATA + ch]);
+    for (int ch = 0; ch < 6; ++ch)
+        AppendField(strOut, f[FIELD_CH1_ALARM_LIMIT + ch]);
     AppendField(strOut, f[FIELD_TEMPERATURE]);
     AppendField(strOut, f[FIELD_HUMIDITY]);
     AppendField(strOut, SensorStatusText(IntFromText(f[FIELD_SENSOR_STATUS])));
@@ -88,7 +93,8 @@ bool AppendRecordLine(std::string& strOut, int nSlot) {
         AppendField(strOut, f[FIELD_MIN_LOCATIONS]);
         AppendField(strOut, f[FIELD_MIN_CYCLE]);
         AppendField(strOut, f[FIELD_AIR_FLOW]);
-        for (int n = FIELD_CH1_AVG; n < FIELD_CH1_UCL + 6; ++n) AppendField(strOut, f[n]);
+        for (int n = FIELD_CH1_AVG; n < FIELD_CH1_UCL + 6; ++n)
+            AppendField(strOut, f[n]);
     }
     strOut += EOL;
     return true;
@@ -97,20 +103,25 @@ bool AppendRecordLine(std::string& strOut, int nSlot) {
 }  // namespace
 
 std::string ProposedCsvFileName(const std::tm& localTime) {
-    const long long parts[] = {localTime.tm_year + 1900LL, localTime.tm_mon + 1LL, localTime.tm_mday,
-                               localTime.tm_hour,          localTime.tm_min,       localTime.tm_sec};
+    const long long parts[] = {localTime.tm_year + 1900LL, localTime.tm_mon + 1LL,
+                               localTime.tm_mday,          localTime.tm_hour,
+                               localTime.tm_min,           localTime.tm_sec};
     std::string strName;
-    for (long long nPart : parts) AppendInt(strName, nPart, 2);
+    for (long long nPart : parts)
+        AppendInt(strName, nPart, 2);
     return strName;
 }
 
 std::string SensorStatusText(long long nStatus) {
-    if (nStatus < 1 || nStatus > 7) return "";
+    if (nStatus < 1 || nStatus > 7)
+        return "";
     static const char* const kParts[] = {"0.3um concentration Over", "LD Error", "Flow Error"};
     std::string strText;
     for (int bit = 0; bit < 3; ++bit) {
-        if ((nStatus & (1 << bit)) == 0) continue;
-        if (!strText.empty()) strText += '/';
+        if ((nStatus & (1 << bit)) == 0)
+            continue;
+        if (!strText.empty())
+            strText += '/';
         strText += kParts[bit];
     }
     return strText;
@@ -118,12 +129,16 @@ std::string SensorStatusText(long long nStatus) {
 
 bool BuildCsvText(int nFirstSlot, int nLastSlot, std::string& strOut) {
     strOut.clear();
-    if (nFirstSlot < 0) return false;
+    if (nFirstSlot < 0)
+        return false;
     const int nEnd = std::min(nLastSlot, MAX_RECORDS - 1);
-    if (nEnd >= nFirstSlot) strOut.reserve(LINE_ESTIMATE * static_cast<std::size_t>(nEnd - nFirstSlot + 8));
-    if (!AppendHeader(strOut)) return false;
+    if (nEnd >= nFirstSlot)
+        strOut.reserve(LINE_ESTIMATE * static_cast<std::size_t>(nEnd - nFirstSlot + 8));
+    if (!AppendHeader(strOut))
+        return false;
     for (int nSlot = nFirstSlot; nSlot <= nEnd; ++nSlot) {
-        if (!AppendRecordLine(strOut, nSlot)) return false;
+        if (!AppendRecordLine(strOut, nSlot))
+            return false;
     }
     return true;
 }
@@ -137,6 +152,7 @@ bool WriteCsvFile(int nFirstSlot, const std::string& strPath, int nLastSlot,
     } else if (WriteFileAtomically(strPath, strText, strError)) {
         return true;
     }
-    if (pstrError != nullptr) *pstrError = strError;
+    if (pstrError != nullptr)
+        *pstrError = strError;
     return false;
 }

@@ -24,16 +24,20 @@ const char* DigitMessage(int nStatus) {
 CRangeCheckResult CheckRecordRange(const std::string& strStart, const std::string& strEnd,
                                    int nRecordCount) {
     const int nStartDigits = CCommFuntion::CheckDigits(strStart);
-    if (nStartDigits != DEVICE_STATUS_OK) return Refuse(DigitMessage(nStartDigits), RangeEdit::Start);
+    if (nStartDigits != DEVICE_STATUS_OK)
+        return Refuse(DigitMessage(nStartDigits), RangeEdit::Start);
     const int nEndDigits = CCommFuntion::CheckDigits(strEnd);
-    if (nEndDigits != DEVICE_STATUS_OK) return Refuse(DigitMessage(nEndDigits), RangeEdit::End);
+    if (nEndDigits != DEVICE_STATUS_OK)
+        return Refuse(DigitMessage(nEndDigits), RangeEdit::End);
 
     // Read as floating point first, so that a number beyond 32 bits is refused, not wrapped.
     const std::string strBounds = "Records Range:00001------" + IntText(nRecordCount, 5);
     const double dStart = DoubleFromText(strStart);
-    if (dStart < 1 || dStart > nRecordCount) return Refuse(strBounds, RangeEdit::Start);
+    if (dStart < 1 || dStart > nRecordCount)
+        return Refuse(strBounds, RangeEdit::Start);
     const double dEnd = DoubleFromText(strEnd);
-    if (dEnd < 1 || dEnd > nRecordCount) return Refuse(strBounds, RangeEdit::End);
+    if (dEnd < 1 || dEnd > nRecordCount)
+        return Refuse(strBounds, RangeEdit::End);
 
     const int nStart = static_cast<int>(IntFromText(strStart));
     const int nEnd = static_cast<int>(IntFromText(strEnd));

@@ -7,9 +7,9 @@ enum class RangeEdit { None, Start, End };
 
 struct CRangeCheckResult {
     bool bAccepted = false;
-    std::string strMessage;           // the box text when refused
+    std::string strMessage;             // the box text when refused
     RangeEdit focus = RangeEdit::None;  // the edit that gets the focus when refused
-    int nStartRecord = 0;             // 1-based, valid when accepted
+    int nStartRecord = 0;               // 1-based, valid when accepted
     int nEndRecord = 0;
 };
 

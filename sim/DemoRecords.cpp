@@ -148,7 +148,7 @@ std::vector<CRecordBlock> DemoRecords() {
     beep.rawCounts = {12650, 2870, 702, 160, 19, 3};
     demo.Add(beep);
     beep.rawCounts = {8020, 3410, 640, 151, 17, 2};  // Ch2 over its limit
-    beep.nSensorStatus = 2;                           // laser diode error
+    beep.nSensorStatus = 2;                          // laser diode error
     demo.Add(beep);
 
     // Concentration readings per litre; the second sample has a flow error.

@@ -1,6 +1,7 @@
 // VexloSoft — raw dumps: a counter's 192-byte records back to back, as `vexlo read --raw` writes.
 #include "sim/RawDump.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,14 @@ bool LoadRawDump(const std::string& strPath, std::vector<CRecordBlock>& records,
     if (!pFile) {
         strError = "cannot open " + strPath + ": " + std::strerror(errno);
         return false;
+    }
+    // Sized once from the file, so that a full counter's dump is not copied while it grows.
+    if (std::fseek(pFile.get(), 0, SEEK_END) == 0) {
+        const long nBytes = std::ftell(pFile.get());
+        if (nBytes > 0)
+            records.reserve(std::min<std::size_t>(static_cast<std::size_t>(nBytes) / RECORD_SIZE,
+                                                  MAX_DUMP_RECORDS));
+        std::rewind(pFile.get());
     }
     CRecordBlock block;
     for (;;) {

@@ -11,7 +11,8 @@ void PutBE16(CRecordBlock& block, std::size_t nOffset, unsigned v) {
 }
 
 void PutBE32(CRecordBlock& block, std::size_t nOffset, std::uint32_t v) {
-    for (int n = 0; n < 4; ++n) block[nOffset + n] = static_cast<unsigned char>(v >> (24 - 8 * n));
+    for (int n = 0; n < 4; ++n)
+        block[nOffset + n] = static_cast<unsigned char>(v >> (24 - 8 * n));
 }
 
 void PutFloat(CRecordBlock& block, std::size_t nOffset, float f) {
@@ -56,7 +57,8 @@ CRecordBlock CSimRecord::Encode() const {
     block[43] = static_cast<unsigned char>(nAirFlow);
     block[44] = static_cast<unsigned char>(nRoomStatus);
     block[45] = static_cast<unsigned char>(nAlarmSwitches);
-    for (int k = 0; k < 6; ++k) PutBE32(block, 46 + 4 * k, static_cast<std::uint32_t>(alarmLimits[k]));
+    for (int k = 0; k < 6; ++k)
+        PutBE32(block, 46 + 4 * k, static_cast<std::uint32_t>(alarmLimits[k]));
     block[70] = static_cast<unsigned char>(nSensorStatus);
     PutFloat(block, 71, fFlow);
     if (bTemperatureAbsent)
@@ -67,7 +69,8 @@ CRecordBlock CSimRecord::Encode() const {
         PutBE32(block, 79, static_cast<std::uint32_t>(-99));
     else
         PutFloat(block, 79, fHumidity);
-    for (int k = 0; k < 6; ++k) PutBE32(block, 83 + 4 * k, static_cast<std::uint32_t>(rawCounts[k]));
+    for (int k = 0; k < 6; ++k)
+        PutBE32(block, 83 + 4 * k, static_cast<std::uint32_t>(rawCounts[k]));
     block[107] = static_cast<unsigned char>(nRunFlag);
     block[180] = static_cast<unsigned char>(nByte180);
     return block;

@@ -14,12 +14,14 @@ public:
     void Purge() override { m_pCounter->DropReadyReplies(); }
 
     bool Write(const unsigned char* pData, std::size_t nLength, unsigned) override {
-        if (m_dir != PipeDirection::Write) return Fail("this pipe is open for reading only");
+        if (m_dir != PipeDirection::Write)
+            return Fail("this pipe is open for reading only");
         return m_pCounter->ReceiveCommand(pData, nLength, m_strLastError);
     }
 
     bool Read(unsigned char* pData, std::size_t nLength, unsigned nTimeoutMs) override {
-        if (m_dir != PipeDirection::Read) return Fail("this pipe is open for writing only");
+        if (m_dir != PipeDirection::Read)
+            return Fail("this pipe is open for writing only");
         return m_pCounter->SendReply(pData, nLength, nTimeoutMs, m_strLastError);
     }
 
@@ -59,11 +61,12 @@ std::unique_ptr<CUsbPipe> CSimBackend::OpenPipe(const std::string& strPath, Pipe
 
 std::vector<CUsbDeviceInfo> CSimBackend::ListDevices() {
     std::vector<CUsbDeviceInfo> list;
-    if (!m_pCounter->IsPresent()) return list;
+    if (!m_pCounter->IsPresent())
+        return list;
     CUsbDeviceInfo info;
     info.strPath = SIM_PATH;
-    info.strDescription =
-        "simulated K508 counter holding " + std::to_string(m_pCounter->StoredRecords()) + " records";
+    info.strDescription = "simulated K508 counter holding " +
+                          std::to_string(m_pCounter->StoredRecords()) + " records";
     info.bCanOpen = true;
     list.push_back(std::move(info));
     return list;

@@ -63,7 +63,8 @@ bool CSimCounter::ReceiveCommand(const unsigned char* pData, std::size_t nLength
     const std::string strCommand(reinterpret_cast<const char*>(pData), nLength);
     m_commands.push_back(strCommand);
     m_bStreaming = false;  // a new command ends any transfer still running
-    if (m_faults.bSilent) return true;
+    if (m_faults.bSilent)
+        return true;
 
     const auto now = CClock::now();
     if (strCommand == "@03P\r") {
@@ -98,19 +99,24 @@ bool CSimCounter::ReceiveCommand(const unsigned char* pData, std::size_t nLength
 
 CSimCounter::CReply CSimCounter::NextRecordReply(CClock::time_point now) {
     const int nRecord = static_cast<int>(m_nNextRecord++);
-    if (m_nNextRecord >= m_nStreamEnd) m_bStreaming = false;
+    if (m_nNextRecord >= m_nStreamEnd)
+        m_bStreaming = false;
     if (nRecord == m_faults.nErrorAtRecord) {
         m_bStreaming = false;
         return CReply{Bytes("@ER"), now, nRecord};
     }
     const CRecordBlock& block = m_records[nRecord];
     std::size_t nLength = block.size();
-    if (nRecord == m_faults.nShortRecord) nLength = std::min(nLength, m_faults.nShortLength);
+    if (nRecord == m_faults.nShortRecord)
+        nLength = std::min(nLength, m_faults.nShortLength);
     CClock::time_point ready = now;
-    if (m_bFullSpeed) ready = std::max(now, m_lastRecordReady) + FULL_SPEED_RECORD_TIME;
-    if (nRecord == m_faults.nLateRecord) ready = now + std::chrono::milliseconds(m_faults.nLateByMs);
+    if (m_bFullSpeed)
+        ready = std::max(now, m_lastRecordReady) + FULL_SPEED_RECORD_TIME;
+    if (nRecord == m_faults.nLateRecord)
+        ready = now + std::chrono::milliseconds(m_faults.nLateByMs);
     m_lastRecordReady = ready;
-    return CReply{std::vector<unsigned char>(block.begin(), block.begin() + nLength), ready, nRecord};
+    return CReply{std::vector<unsigned char>(block.begin(), block.begin() + nLength), ready,
+                  nRecord};
 }
 
 bool CSimCounter::SendReply(unsigned char* pDest, std::size_t nLength, unsigned nTimeoutMs,
@@ -122,7 +128,8 @@ bool CSimCounter::SendReply(unsigned char* pDest, std::size_t nLength, unsigned 
     }
     const auto now = CClock::now();
     const auto deadline = now + std::chrono::milliseconds(nTimeoutMs);
-    if (m_replies.empty() && m_bStreaming) m_replies.push_back(NextRecordReply(now));
+    if (m_replies.empty() && m_bStreaming)
+        m_replies.push_back(NextRecordReply(now));
     if (m_replies.empty() || m_replies.front().ready > deadline) {
         // Nothing arrives in time; a late reply stays queued, as it would in the counter.
         lock.unlock();
@@ -132,7 +139,8 @@ bool CSimCounter::SendReply(unsigned char* pDest, std::size_t nLength, unsigned 
     }
     CReply reply = std::move(m_replies.front());
     m_replies.pop_front();
-    if (reply.nRecord >= 0 && reply.nRecord == m_faults.nVanishAfterRecord) m_bVanished = true;
+    if (reply.nRecord >= 0 && reply.nRecord == m_faults.nVanishAfterRecord)
+        m_bVanished = true;
     lock.unlock();
     std::this_thread::sleep_until(reply.ready);
     std::memcpy(pDest, reply.bytes.data(), std::min(nLength, reply.bytes.size()));
@@ -142,5 +150,6 @@ bool CSimCounter::SendReply(unsigned char* pDest, std::size_t nLength, unsigned 
 void CSimCounter::DropReadyReplies() {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto now = CClock::now();
-    while (!m_replies.empty() && m_replies.front().ready <= now) m_replies.pop_front();
+    while (!m_replies.empty() && m_replies.front().ready <= now)
+        m_replies.pop_front();
 }

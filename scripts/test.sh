@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and passes the whole test suite: the unit tests, the same
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+build() {
+    cmake --preset "$1" >/dev/null
+    cmake --build --preset "$1"
+}
+
+build default
+ctest --preset default
+
+build asan
+ctest --preset asan
+
+build fuzz
+scripts/fuzz.sh "${VEXLO_FUZZ_SECONDS:-60}"

@@ -1,0 +1,204 @@
+// VexloSoft tests — `vexlo` end to end as a separate process.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+
+namespace {
+
+struct CRun {
+    int nExit = -1;
+    std::string strOut, strErr;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("vexlo-cli-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    // Runs vexlo in the test's folder with the arguments (our own, shell-safe) and stdin text.
+    CRun Run(const std::string& strArgs, const std::string& strStdin = "") {
+        { std::ofstream(m_dir / "stdin.txt") << strStdin; }
+        const std::string strCommand = "cd '" + m_dir.string() + "' && env -u VEXLO_DEVICE '" +
+                                       VEXLO_CLI_PATH + "' " + strArgs +
+                                       " <stdin.txt >stdout.txt 2>stderr.txt";
+        const int nStatus = std::system(strCommand.c_str());
+        CRun run;
+        run.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+        run.strOut = ReadFile(m_dir / "stdout.txt");
+        run.strErr = ReadFile(m_dir / "stderr.txt");
+        return run;
+    }
+    std::string Fixture() const { return std::string(VEXLO_TEST_DATA) + "/fixture.raw"; }
+    void Write(const char* pszName, const std::string& strBytes) {
+        std::ofstream(m_dir / pszName, std::ios::binary) << strBytes;
+    }
+
+    std::filesystem::path m_dir;
+};
+
+}  // namespace
+
+TEST_F(Cli, ReadsADumpIntoTheExpectedCsvByteForByte) {
+    const std::string strExpected = ReadFile(std::string(VEXLO_TEST_DATA) + "/fixture.csv");
+    ASSERT_FALSE(strExpected.empty());
+
+    CRun run = Run("read --device sim:" + Fixture() + " --csv out.csv --raw copy.raw");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(ReadFile(m_dir / "out.csv"), strExpected);
+    EXPECT_EQ(ReadFile(m_dir / "copy.raw"), ReadFile(Fixture())) << "the raw dump is what arrived";
+    EXPECT_NE(run.strOut.find("Saved 5 records to " + (m_dir / "out.csv").string()),
+              std::string::npos)
+        << run.strOut;
+
+    run = Run("read --csv - --device sim:" + Fixture());
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, strExpected) << "standard output carries the file and nothing else";
+}
+
+TEST_F(Cli, CsvWithoutANameTakesTheProposedName) {
+    const CRun run = Run("read --device sim --csv");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(run.strOut, match,
+                                  std::regex("Saved (\\d+) records to (.*/(\\d{14})\\.csv)")))
+        << run.strOut;
+    EXPECT_TRUE(std::filesystem::exists(match[2].str()));
+    EXPECT_EQ(match[2].str().substr(0, m_dir.string().size()), m_dir.string());
+}
+
+TEST_F(Cli, RangeIsCheckedLikeTheRangeDialog) {
+    CRun run = Run("read --device sim:" + Fixture() + " --csv part.csv --range 2-3");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    const std::string strPart = ReadFile(m_dir / "part.csv");
+    EXPECT_NE(strPart.find("\r\n0002,"), std::string::npos);
+    EXPECT_NE(strPart.find("\r\n0003,"), std::string::npos);
+    EXPECT_EQ(strPart.find("\r\n0001,"), std::string::npos);
+    EXPECT_EQ(strPart.find("\r\n0004,"), std::string::npos);
+
+    struct Case {
+        const char* pszRange;
+        const char* pszMessage;
+    } const kCases[] = {
+        {"3-9", "Records Range:00001------00005\n"},
+        {"0-2", "Records Range:00001------00005\n"},
+        {"x-2", "Data format is error, \nPlease input digit data again!\n"},
+        {"2-", "The input data can't be null,Please input data!\n"},
+        {"4-2", "The number of start record can't be larger than the end record number!\n"},
+    };
+    for (const Case& c : kCases) {
+        run = Run("read --device sim:" + Fixture() + " --csv bad.csv --range " + c.pszRange);
+        EXPECT_EQ(run.nExit, 2) << c.pszRange;
+        EXPECT_EQ(run.strErr, c.pszMessage) << c.pszRange;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "bad.csv")) << c.pszRange;
+    }
+}
+
+TEST_F(Cli, DamagedDumpsGetAMessageNeverACrash) {
+    std::mt19937 random(7);
+    std::string strNoise(3 * 192, '\0');
+    for (char& ch : strNoise)
+        ch = static_cast<char>(random());
+    Write("empty.raw", "");
+    Write("short.raw", std::string(100, 'x'));
+    Write("uneven.raw", strNoise + "abc");
+    Write("noise.raw", strNoise);
+    struct Case {
+        const char* pszFile;
+        int nExit;
+        const char* pszMessage;
+    } const kCases[] = {
+        {"empty.raw", 3, "No data!"},
+        {"short.raw", 2, "not a raw dump"},
+        {"uneven.raw", 2, "not a raw dump"},
+        {"missing.raw", 2, "cannot open"},
+        {"noise.raw", 0, ""},
+    };
+    for (const Case& c : kCases) {
+        const CRun run = Run(std::string("read --csv out.csv --device sim:") + c.pszFile);
+        EXPECT_EQ(run.nExit, c.nExit) << c.pszFile << ": " << run.strErr;
+        EXPECT_NE(run.strErr.find(c.pszMessage), std::string::npos)
+            << c.pszFile << ": " << run.strErr;
+    }
+}
+
+TEST_F(Cli, DeleteAsksThreeTimes) {
+    CRun run = Run("delete --device sim:" + Fixture(), "y\nyes\nn\n");
+    EXPECT_EQ(run.nExit, 4);
+    EXPECT_NE(run.strErr.find("Do you want to delete all data records now?"), std::string::npos);
+    EXPECT_NE(run.strErr.find("Warning!\nIt will delete all the data from the device."),
+              std::string::npos);
+    EXPECT_NE(run.strErr.find("Unrecoverable operation!\nAre you sure you want to proceed?"),
+              std::string::npos);
+    EXPECT_NE(run.strErr.find("Nothing was deleted."), std::string::npos);
+
+    run = Run("delete --device sim:" + Fixture());  // end of input answers Cancel
+    EXPECT_EQ(run.nExit, 4);
+
+    run = Run("delete --yes --device sim:" + Fixture());
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "Records have been deleted successfully!\n");
+
+    Write("empty.raw", "");
+    run = Run("delete --device sim:empty.raw");
+    EXPECT_EQ(run.nExit, 3);
+    EXPECT_EQ(run.strErr, "No data!\n") << "no confirmation is asked for an empty counter";
+}
+
+TEST_F(Cli, CountAndDevices) {
+    CRun run = Run("count --device sim:" + Fixture());
+    EXPECT_EQ(run.nExit, 0);
+    EXPECT_EQ(run.strOut, "5\n");
+    run = Run("devices --device sim");
+    EXPECT_EQ(run.nExit, 0);
+    EXPECT_NE(run.strOut.find("can be opened"), std::string::npos);
+}
+
+TEST_F(Cli, MissingCounterFailsWithTheMessageAndDetailOnRequest) {
+    CRun run = Run("count --device usb:04D8:FFFE");
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_EQ(run.strErr, "Failed to connect USB device!\n");
+    run = Run("read --csv x.csv --verbose --device usb:04D8:FFFE");
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.strErr.find("Failed to connect USB device!\ndetail: "), std::string::npos);
+    run = Run("devices --device usb:04D8:FFFE");
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.strOut.find("No counter found"), std::string::npos);
+}
+
+TEST_F(Cli, CommandLineMistakesAreRefused) {
+    const char* const kBad[] = {"",
+                                "frobnicate",
+                                "read --bogus",
+                                "read --yes",
+                                "count --csv x.csv",
+                                "read --range 1-2",
+                                "read --csv x --range 5",
+                                "read --device",
+                                "read --device serial:0"};
+    for (const char* pszArgs : kBad) {
+        const CRun run = Run(pszArgs);
+        EXPECT_EQ(run.nExit, 2) << pszArgs;
+        EXPECT_FALSE(run.strErr.empty()) << pszArgs;
+    }
+    CRun run = Run("--help");
+    EXPECT_EQ(run.nExit, 0);
+    EXPECT_NE(run.strOut.find("Usage: vexlo"), std::string::npos);
+    run = Run("--version");
+    EXPECT_EQ(run.nExit, 0);
+    EXPECT_EQ(run.strOut.rfind("vexlo ", 0), 0u);
+}
