@@ -27,6 +27,25 @@ bool IsErrorReply(const unsigned char* pReply) {
     return pReply[0] == '@' && pReply[1] == 'E' && pReply[2] == 'R';
 }
 
+// Writes the command and reads its reply, leaving status 3 or 4 when either fails or the
+// counter refuses.
+bool Exchange(CUsbIF& usb, const char* pszCommand, unsigned nTimeoutMs, const char* pszRefusal) {
+    if (!SendCommand(usb, pszCommand)) {
+        g_nDeviceStatus = DEVICE_WRITE_FAILED;
+        return false;
+    }
+    if (!ReadReply(usb, nTimeoutMs)) {
+        g_nDeviceStatus = DEVICE_READ_FAILED;
+        return false;
+    }
+    if (IsErrorReply(usb.m_RecvBuf)) {
+        usb.SetLastError(pszRefusal);
+        g_nDeviceStatus = DEVICE_READ_FAILED;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CCommFuntion::Connect(CUsbIF& usb) {
@@ -40,19 +59,9 @@ bool CCommFuntion::ReadRecordCount(CUsbIF& usb) {
     g_nRecordCount = 0;
     g_nDeviceRecordCount = 0;
     g_nDeviceStatus = DEVICE_STATUS_OK;
-    if (!SendCommand(usb, "@03P\r")) {
-        g_nDeviceStatus = DEVICE_WRITE_FAILED;
+    if (!Exchange(usb, "@03P\r", COUNT_REPLY_TIMEOUT_MS,
+                  "the counter refused the count request (@ER)"))
         return false;
-    }
-    if (!ReadReply(usb, COUNT_REPLY_TIMEOUT_MS)) {
-        g_nDeviceStatus = DEVICE_READ_FAILED;
-        return false;
-    }
-    if (IsErrorReply(usb.m_RecvBuf)) {
-        usb.SetLastError("the counter refused the count request (@ER)");
-        g_nDeviceStatus = DEVICE_READ_FAILED;
-        return false;
-    }
     const int nReported = usb.m_RecvBuf[0] * 256 + usb.m_RecvBuf[1];
     g_nDeviceRecordCount = nReported;
     // The store holds MAX_RECORDS records; no reader ever addresses a slot beyond them.
@@ -62,20 +71,8 @@ bool CCommFuntion::ReadRecordCount(CUsbIF& usb) {
 
 bool CCommFuntion::DeleteAllRecords(CUsbIF& usb) {
     g_nDeviceStatus = DEVICE_STATUS_OK;
-    if (!SendCommand(usb, "@03C\r")) {
-        g_nDeviceStatus = DEVICE_WRITE_FAILED;
-        return false;
-    }
-    if (!ReadReply(usb, ERASE_REPLY_TIMEOUT_MS)) {
-        g_nDeviceStatus = DEVICE_READ_FAILED;
-        return false;
-    }
-    if (IsErrorReply(usb.m_RecvBuf)) {
-        usb.SetLastError("the counter refused to erase its records (@ER)");
-        g_nDeviceStatus = DEVICE_READ_FAILED;
-        return false;
-    }
-    return true;
+    return Exchange(usb, "@03C\r", ERASE_REPLY_TIMEOUT_MS,
+                    "the counter refused to erase its records (@ER)");
 }
 
 int CCommFuntion::CheckDigits(std::string strText) {

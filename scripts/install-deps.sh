@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     libusb-1.0-0-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
+    clang clang-format libclang-rt-14-dev
     time
 )
 

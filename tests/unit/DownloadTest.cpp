@@ -1,4 +1,6 @@
 // VexloSoft tests — the download of every record, its window traffic and every failure end.
+#include <chrono>
+
 #include "TestSupport.h"
 #include "device/DownloadObserver.h"
 #include "device/RecordFields.h"
@@ -204,4 +206,16 @@ TEST_F(Download, SecondSmallerDownloadLeavesNothingOfTheFirst) {
         ASSERT_EQ(g_StatsRowState[i], 0) << i;
         ASSERT_EQ(g_ChannelMax[i][0], 0.0) << i;
     }
+}
+
+TEST_F(Download, FullSpeedPacingTakesTheWireTimeOfEveryRecord) {
+    constexpr int kRecords = 200;
+    CSimLink link(NumberedRecords(kRecords));
+    link.pCounter->SetFullSpeedPacing(true);
+    CRecordingObserver observer;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ConnectAndDownload(link, observer));
+    // Three 64-byte packets a record at 12 Mbit/s: a paced download can never be faster.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kRecords * std::chrono::microseconds(158));
+    EXPECT_EQ(observer.nRecordsReceived, kRecords);
 }
