@@ -39,8 +39,13 @@ void CCommFuntion::ComputeRunStatistics(int i, const unsigned char* pBlock) {
         AppendNoStatistics(fields);
         return;
     }
+    // A run's samples are the slots just before its last one. A looked-back slot that closes an
+    // earlier run means the counts do not fit the records; taking them anyway would let every
+    // record of a garbled download pile triples onto all slots before it.
     for (long long k = 0; k < N; ++k) {
-        if (g_RecordFields[i - k].size() < static_cast<std::size_t>(FIELD_CH1_DATA + CHANNELS)) {
+        const long long r = i - k;
+        if (g_RecordFields[r].size() < static_cast<std::size_t>(FIELD_CH1_DATA + CHANNELS) ||
+            (k > 0 && g_StatsRowState[r] != 0)) {
             AppendNoStatistics(fields);
             return;
         }

@@ -147,3 +147,31 @@ TEST_F(RunStatistics, ImpossibleRunsGetPlaceholderTexts) {
                 EXPECT_TRUE(g_LocationStats[slot][j].empty());
     }
 }
+
+// Each run's samples are its own: a run that would reach over an earlier run's last sample
+// gets placeholders, so a garbled download cannot pile triples onto every slot before it.
+TEST_F(RunStatistics, RunReachingOverAnEarlierRunGetsPlaceholders) {
+    std::vector<CSimRecord> records = RunOf(2, 1, {10, 11});
+    CSimRecord overlapping = records.back();
+    overlapping.nTotalLocations = overlapping.nLocation = 3;
+    records.push_back(overlapping);
+    std::vector<CSimRecord> following = RunOf(1, 1, {12});
+    records.push_back(following.back());
+    DecodeIntoStore(records);
+    EXPECT_EQ(g_RecordFields[1][FIELD_CH1_AVG], "105.0000");
+    EXPECT_EQ(g_RecordFields[2][FIELD_CH1_AVG], "----");
+    EXPECT_EQ(g_RecordFields[3][FIELD_CH1_AVG], "120.0000") << "a run right after still counts";
+
+    ResetRecordStore();
+    std::vector<CSimRecord> greedy = RunOf(1, 1, std::vector<int>(3000, 5));
+    for (std::size_t n = 0; n < greedy.size(); ++n) {
+        greedy[n].nTotalLocations = greedy[n].nLocation = static_cast<unsigned>(n + 1);
+        greedy[n].nRunFlag = 1;
+    }
+    DecodeIntoStore(greedy);
+    std::size_t nTexts = 0;
+    for (int slot = 0; slot < 3000; ++slot)
+        for (int j = 0; j < 6; ++j)
+            nTexts += g_LocationStats[slot][j].size();
+    EXPECT_EQ(nTexts, 18u) << "only the first record's one-sample run has a location triple";
+}
