@@ -9,6 +9,9 @@
 #include "device/CommFuntion.h"
 #include "device/RecordStore.h"
 #include "document/CsvExport.h"
+#include "report/ReportContent.h"
+#include "report/TextReport.h"
+#include "sim/RecordBuilder.h"
 
 namespace {
 
@@ -56,5 +59,38 @@ void BM_WriteCsvFile9999(benchmark::State& state) {
     std::remove(strPath.c_str());
 }
 BENCHMARK(BM_WriteCsvFile9999)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The report of an ISO run of 80 locations: more than 500 lines, rebuilt on every paint.
+void BM_BuildReport80Locations(benchmark::State& state) {
+    ResetRecordStore();
+    CSimRecord r;
+    r.nMode = 2;
+    r.nClass = 3;
+    r.nTotalLocations = 80;
+    r.nTotalCycles = 1;
+    for (unsigned l = 1; l <= 80; ++l) {
+        r.nLocation = l;
+        r.rawCounts = {static_cast<int>(l) * 7, static_cast<int>(l) * 5, 40, 30, 20, 10};
+        r.nRunFlag = l == 80 ? 1 : 0;
+        const CRecordBlock block = r.Encode();
+        CCommFuntion::DecodeRecord(static_cast<int>(l - 1), block.data());
+    }
+    g_nRecordCount = 80;
+    CGridReportTarget target;
+    CReportSource source;
+    source.nSlot = 79;
+    ReportLineTable table;
+    for (auto _ : state) {
+        BuildReportHeader(target, source, table);
+        BuildReportBody(target, source, table);
+        benchmark::DoNotOptimize(table.m_nLineCount);
+    }
+    state.counters["lines"] = table.m_nLineCount;
+}
+BENCHMARK(BM_BuildReport80Locations)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -13,6 +13,7 @@ const char* const CLI_USAGE =
     "                          download every record; write them as CSV (all, or records\n"
     "                          START to END) and/or as a raw dump of 192-byte records.\n"
     "                          --csv without FILE proposes a name from the local time\n"
+    "  report --record N       download, then print the classification report of record N\n"
     "  delete [--yes]          erase every record on the counter, after three confirmations\n"
     "                          (--yes answers them)\n"
     "\n"
@@ -82,6 +83,9 @@ bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options,
         } else if (strName == "--raw") {
             if (!TakeValue(argc, argv, n, strArg, strName, false, options.strRawPath, strError))
                 return false;
+        } else if (strName == "--record") {
+            if (!TakeValue(argc, argv, n, strArg, strName, false, options.strRecord, strError))
+                return false;
         } else if (strName == "--range") {
             std::string strRange;
             if (!TakeValue(argc, argv, n, strArg, strName, false, strRange, strError))
@@ -106,7 +110,7 @@ bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options,
         return false;
     }
     const std::string& c = options.strCommand;
-    if (c != "devices" && c != "count" && c != "read" && c != "delete") {
+    if (c != "devices" && c != "count" && c != "read" && c != "report" && c != "delete") {
         strError = "unknown command \"" + c + "\"";
         return false;
     }
@@ -116,6 +120,11 @@ bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options,
     }
     if (options.bRange && !options.bCsv) {
         strError = "--range chooses the records of the CSV file: give --csv too";
+        return false;
+    }
+    if ((c == "report") != !options.strRecord.empty()) {
+        strError =
+            c == "report" ? "report needs --record N" : "--record belongs to the report command";
         return false;
     }
     if (c != "delete" && options.bYes) {

@@ -24,6 +24,7 @@ struct CCliOptions {
     bool bRange = false;
     std::string strRangeStart, strRangeEnd;
     std::string strRawPath;
+    std::string strRecord;  // report: the record number as typed, 1-based
 };
 
 bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options,

@@ -16,10 +16,12 @@
 #include "device/DeviceStatus.h"
 #include "device/DeviceUri.h"
 #include "device/RecordStore.h"
+#include "device/TextFormat.h"
 #include "device/UsbIF.h"
 #include "document/AtomicFile.h"
 #include "document/CsvExport.h"
 #include "document/RecordRangeCheck.h"
+#include "report/TextReport.h"
 
 namespace {
 
@@ -155,6 +157,54 @@ int WriteCsv(const CCliOptions& options, int nFirstSlot, int nLastSlot) {
     return EXIT_OK;
 }
 
+// Downloads every record with a progress bar on a terminal; -1 to go on, else the exit status.
+int Download(const CCliOptions& options, CUsbIF& usb, std::string* pRaw) {
+    const bool bProgress = ::isatty(STDERR_FILENO) == 1;
+    CTerminalObserver observer(bProgress, pRaw);
+    bool bRead;
+    {
+        CInterruptGuard guard;
+        bRead = CCommFuntion::ReadAllRecords(usb, observer);
+    }
+    if (bRead)
+        return -1;
+    if (g_bInterrupted)
+        return Fail(options, "Interrupted.", usb.LastError(), EXIT_INTERRUPTED);
+    return Fail(options, "Failed to read records!", usb.LastError());
+}
+
+int RunReport(const CCliOptions& options, CUsbIF& usb) {
+    const std::string strUsage = "--record wants a record number, for example --record 3";
+    if (CCommFuntion::CheckDigits(options.strRecord) != DEVICE_STATUS_OK)
+        return Fail(options, strUsage, "", EXIT_USAGE);
+    int nExit = ConnectAndCount(options, usb);
+    if (nExit >= 0)
+        return nExit;
+    if (g_nRecordCount == 0) {
+        usb.ClosePipes();
+        return Fail(options, "No data!", "", EXIT_NO_DATA);
+    }
+    const double dRecord = DoubleFromText(options.strRecord);
+    if (dRecord < 1 || dRecord > g_nRecordCount) {
+        usb.ClosePipes();
+        return Fail(options,
+                    "There is no record " + options.strRecord +
+                        ": the counter holds records 1 to " +
+                        std::to_string(g_nRecordCount.load()) + ".",
+                    "", EXIT_USAGE);
+    }
+    nExit = Download(options, usb, nullptr);
+    if (nExit >= 0)
+        return nExit;
+    try {
+        const std::string strReport = TextReport(static_cast<int>(dRecord) - 1);
+        std::fwrite(strReport.data(), 1, strReport.size(), stdout);
+    } catch (const CReportFieldError& error) {
+        return Fail(options, "The report of this record cannot be built.", error.what());
+    }
+    return EXIT_OK;
+}
+
 int RunRead(const CCliOptions& options, CUsbIF& usb) {
     int nExit = ConnectAndCount(options, usb);
     if (nExit >= 0)
@@ -248,5 +298,7 @@ int RunCommand(const CCliOptions& options) {
         return RunCount(options, *pUsb);
     if (c == "read")
         return RunRead(options, *pUsb);
+    if (c == "report")
+        return RunReport(options, *pUsb);
     return RunDelete(options, *pUsb);
 }

@@ -59,3 +59,16 @@ records = [
 with open("fixture.raw", "wb") as f:
     for r in records:
         f.write(r)
+
+# gmp.raw: an EC GMP grade B run at rest, 2 locations x 2 cycles, Ch5 at 5.0 um (code 7) and
+# Ch6 at 10.0 um, per cubic metre over one minute, room area in square feet (pair 0,1).
+gmp = []
+raws = [[60, 12, 4, 2, 1, 0], [66, 14, 4, 2, 0, 0], [90, 20, 6, 3, 2, 0], [84, 18, 5, 3, 1, 0]]
+for n, raw in enumerate(raws):
+    loc, cyc = n // 2 + 1, n % 2 + 1
+    gmp.append(record(7654321, 3, (0, 1), 2, loc, 2, cyc, (26, 5, 20), (14, 30 + 2 * n, 0),
+                      (0, 1, 0), (0, 0, 0), 0, (3, 4, 7, 8), 3, 0, 1, 240, 2, 2, 1, 0, 0,
+                      [0] * 6, 0, 2.83, 20.0, 42.0, raw, 1 if n == 3 else 0, 0))
+with open("gmp.raw", "wb") as f:
+    for r in gmp:
+        f.write(r)

@@ -1,5 +1,5 @@
 // VexloSoft fuzzing — any sequence of blocks decoded into the store as a download would, then
-// read back by the CSV export. Every decoded store must export.
+// read back by the CSV export and the report. Every decoded store must export and report.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "device/RecordFields.h"
 #include "device/RecordStore.h"
 #include "document/CsvExport.h"
+#include "report/TextReport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
     ResetRecordStore();

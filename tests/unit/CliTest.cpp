@@ -159,6 +159,23 @@ TEST_F(Cli, DeleteAsksThreeTimes) {
     EXPECT_EQ(run.strErr, "No data!\n") << "no confirmation is asked for an empty counter";
 }
 
+TEST_F(Cli, ReportPrintsTheRecordsReportAsText) {
+    CRun run = Run("report --record 4 --device sim:" + Fixture());
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, ReadFile(std::string(VEXLO_TEST_DATA) + "/report_iso.txt"));
+
+    const std::pair<const char*, const char*> kBad[] = {
+        {"6", "There is no record 6: the counter holds records 1 to 5.\n"},
+        {"0", "There is no record 0: the counter holds records 1 to 5.\n"},
+        {"x", "--record wants a record number, for example --record 3\n"}};
+    for (const auto& [pszRecord, pszMessage] : kBad) {
+        run = Run(std::string("report --device sim:") + Fixture() + " --record " + pszRecord);
+        EXPECT_EQ(run.nExit, 2) << pszRecord;
+        EXPECT_EQ(run.strErr, pszMessage) << pszRecord;
+        EXPECT_EQ(run.strOut, "") << pszRecord;
+    }
+}
+
 TEST_F(Cli, CountAndDevices) {
     CRun run = Run("count --device sim:" + Fixture());
     EXPECT_EQ(run.nExit, 0);
@@ -189,7 +206,9 @@ TEST_F(Cli, CommandLineMistakesAreRefused) {
                                 "read --range 1-2",
                                 "read --csv x --range 5",
                                 "read --device",
-                                "read --device serial:0"};
+                                "read --device serial:0",
+                                "report",
+                                "read --record 2"};
     for (const char* pszArgs : kBad) {
         const CRun run = Run(pszArgs);
         EXPECT_EQ(run.nExit, 2) << pszArgs;

@@ -1,0 +1,47 @@
+// VexloSoft — the report as lines of positioned text cells, and their layout on a target.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "report/ReportTarget.h"
+
+struct CReportCell {
+    int x = 0;
+    int y = 0;
+    std::string strText;
+};
+
+// At least 500 lines; a report with more lines grows the table instead of losing them.
+// Lines are emptied, never freed, between builds.
+class ReportLineTable {
+public:
+    static constexpr int INITIAL_LINES = 500;
+    static constexpr int CELLS_DRAWN = 5;  // the drawing shows at most this many cells a line
+
+    ReportLineTable();
+
+    void EmptyLines();
+    void AddCell(int nLine, int x, int y, std::string strText);
+    const std::vector<CReportCell>& Line(int nLine) const { return m_lines[nLine]; }
+    int Capacity() const { return static_cast<int>(m_lines.size()); }
+
+    // Lines 0 to m_nLineCount - 1 are drawn.
+    int m_nLineCount = 0;
+
+private:
+    std::vector<std::vector<CReportCell>> m_lines;
+};
+
+// Positions of one build, worked out from the target with the report font selected.
+struct ReportLayout {
+    int w0 = 0;     // width of "0"
+    int x0 = 0;     // left edge of the text
+    int top = 0;    // y of line 0
+    int pitch = 0;  // distance between lines
+    int x2 = 0;     // second column
+    int step = 0;   // column step of the tables
+
+    static ReportLayout For(const CReportTarget& target);
+    int LineY(int nLine) const { return top + nLine * pitch; }
+};
