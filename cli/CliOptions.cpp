@@ -13,6 +13,8 @@ const char* const CLI_USAGE =
     "                          download every record; write them as CSV (all, or records\n"
     "                          START to END) and/or as a raw dump of 192-byte records.\n"
     "                          --csv without FILE proposes a name from the local time\n"
+    "  list [--stats]          download, then print the rows of the record list, TAB\n"
+    "                          separated (--stats unfolds every statistic block)\n"
     "  report --record N       download, then print the classification report of record N\n"
     "  delete [--yes]          erase every record on the counter, after three confirmations\n"
     "                          (--yes answers them)\n"
@@ -73,6 +75,8 @@ bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options,
             options.bVerbose = true;
         } else if (strName == "--yes") {
             options.bYes = true;
+        } else if (strName == "--stats") {
+            options.bStats = true;
         } else if (strName == "--device") {
             if (!TakeValue(argc, argv, n, strArg, strName, false, options.strDevice, strError))
                 return false;
@@ -110,7 +114,8 @@ bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options,
         return false;
     }
     const std::string& c = options.strCommand;
-    if (c != "devices" && c != "count" && c != "read" && c != "report" && c != "delete") {
+    if (c != "devices" && c != "count" && c != "read" && c != "report" && c != "list" &&
+        c != "delete") {
         strError = "unknown command \"" + c + "\"";
         return false;
     }
@@ -125,6 +130,10 @@ bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options,
     if ((c == "report") != !options.strRecord.empty()) {
         strError =
             c == "report" ? "report needs --record N" : "--record belongs to the report command";
+        return false;
+    }
+    if (c != "list" && options.bStats) {
+        strError = "--stats belongs to the list command";
         return false;
     }
     if (c != "delete" && options.bYes) {

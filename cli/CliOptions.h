@@ -19,6 +19,7 @@ struct CCliOptions {
     bool bVersion = false;
     bool bVerbose = false;
     bool bYes = false;
+    bool bStats = false;  // list: every statistic block unfolded
     bool bCsv = false;
     std::string strCsvPath;  // empty: the proposed name in the current folder; "-": stdout
     bool bRange = false;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -22,6 +23,8 @@
 #include "document/CsvExport.h"
 #include "document/RecordRangeCheck.h"
 #include "report/TextReport.h"
+#include "views/RecordList.h"
+#include "views/RecordListText.h"
 
 namespace {
 
@@ -205,6 +208,57 @@ int RunReport(const CCliOptions& options, CUsbIF& usb) {
     return EXIT_OK;
 }
 
+// Downloads after connecting and counting; -1 to go on, else the exit status.
+int ConnectCountDownload(const CCliOptions& options, CUsbIF& usb) {
+    const int nExit = ConnectAndCount(options, usb);
+    if (nExit >= 0)
+        return nExit;
+    if (g_nRecordCount == 0) {
+        usb.ClosePipes();
+        return Fail(options, "No data!", "", EXIT_NO_DATA);
+    }
+    return Download(options, usb, nullptr);
+}
+
+// The rows as the record list shows them: 15 cells, the alarm channels, the fold mark.
+int RunList(const CCliOptions& options, CUsbIF& usb) {
+    const int nExit = ConnectCountDownload(options, usb);
+    if (nExit >= 0)
+        return nExit;
+    CRecordList list;
+    list.Fill();
+    if (options.bStats) {
+        for (int nRow = 0; nRow < list.RowCount(); ++nRow) {
+            if (list.IsRecordRow(nRow))
+                nRow += std::max(list.ToggleStatsRows(nRow), 0);
+        }
+    }
+    std::string strOut;
+    for (int nColumn = 0; nColumn < LIST_COLUMNS; ++nColumn) {
+        strOut += ListHeading(nColumn);
+        strOut += nColumn + 1 < LIST_COLUMNS ? '\t' : '\n';
+    }
+    for (int nRow = 0; nRow < list.RowCount(); ++nRow) {
+        std::string strAlarms;
+        for (int nColumn = 0; nColumn < LIST_COLUMNS; ++nColumn) {
+            strOut += list.CellText(nRow, nColumn);
+            strOut += '\t';
+            if (list.CellImage(nRow, nColumn) == LIST_IMAGE_ALARM) {
+                if (!strAlarms.empty())
+                    strAlarms += ',';
+                strAlarms += std::to_string(nColumn - LIST_CHANNEL_COLUMN + 1);
+            }
+        }
+        strOut += strAlarms;
+        strOut += '\t';
+        const int nImage = list.CellImage(nRow, 2);
+        strOut += nImage == LIST_IMAGE_FOLDED ? "+" : nImage == LIST_IMAGE_UNFOLDED ? "-" : "";
+        strOut += '\n';
+    }
+    std::fwrite(strOut.data(), 1, strOut.size(), stdout);
+    return EXIT_OK;
+}
+
 int RunRead(const CCliOptions& options, CUsbIF& usb) {
     int nExit = ConnectAndCount(options, usb);
     if (nExit >= 0)
@@ -300,5 +354,7 @@ int RunCommand(const CCliOptions& options) {
         return RunRead(options, *pUsb);
     if (c == "report")
         return RunReport(options, *pUsb);
+    if (c == "list")
+        return RunList(options, *pUsb);
     return RunDelete(options, *pUsb);
 }

@@ -30,9 +30,9 @@ struct CDemoBuilder {
                 r.nLocation = l;
                 r.nCycle = c;
                 // Location-to-location spread, so that the statistics have something to show.
-                const std::int32_t nSpread = static_cast<std::int32_t>((l * 37 + c * 11) % 23);
+                const std::int32_t nSpread = static_cast<std::int32_t>((l * 37 + c * 11) % 7);
                 for (int k = 0; k < 6; ++k)
-                    r.rawCounts[k] = base[k] + nSpread * (base[k] / 10 + 1) / (k + 1);
+                    r.rawCounts[k] = base[k] + nSpread * (base[k] / 40 + 1) / (k + 1);
                 r.nRunFlag = (l == nLocations && c == nCycles) ? 1 : 0;
                 r.fTemperature = 20.5f + 0.1f * static_cast<float>(l);
                 r.fHumidity = 41.0f + 0.5f * static_cast<float>(c);
@@ -121,7 +121,7 @@ std::vector<CRecordBlock> DemoRecords() {
     gmp.nRoomStatus = 0;
     gmp.nSize5 = 7;
     gmp.nSize6 = 8;
-    demo.AddRun(gmp, 2, 2, {30, 8, 3, 1, 0, 0});
+    demo.AddRun(gmp, 2, 2, {20, 5, 2, 1, 0, 0});
 
     // EC GMP grade C in operation, room area in square feet, 5.0 um on Ch6: 3 x 1.
     gmp.nDay = 17;

@@ -3,10 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -174,6 +176,25 @@ TEST_F(Cli, ReportPrintsTheRecordsReportAsText) {
         EXPECT_EQ(run.strErr, pszMessage) << pszRecord;
         EXPECT_EQ(run.strOut, "") << pszRecord;
     }
+}
+
+TEST_F(Cli, ListPrintsTheRowsWithAlarmsAndFoldMarks) {
+    CRun run = Run("list --device sim:" + Fixture());
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    std::vector<std::string> lines;
+    std::stringstream stream(run.strOut);
+    for (std::string strLine; std::getline(stream, strLine);)
+        lines.push_back(strLine);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0].substr(0, 24), "Record\tDate & Time\tMode\t");
+    // Record 2 is BEEP with Ch1 over its limit; record 4 closes an ISO run, folded.
+    EXPECT_EQ(lines[2].substr(lines[2].size() - 3), "\t1\t");
+    EXPECT_EQ(lines[4].substr(lines[4].size() - 2), "\t+");
+    EXPECT_EQ(std::count(lines[1].begin(), lines[1].end(), '\t'), 16);
+
+    run = Run("list --stats --device sim:" + Fixture());
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("\t-\n 0004\t\t\t\t\t\tMAX\t110\t"), std::string::npos) << run.strOut;
 }
 
 TEST_F(Cli, CountAndDevices) {

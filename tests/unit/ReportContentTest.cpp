@@ -303,6 +303,7 @@ TEST_F(Report, SingleLocationKeepsThePlaceholderStandardDeviation) {
     DecodeIntoStore(ClassRun(2, 1, 2));
     const std::string strReport = TextReport(1);
     // Max 120, min 110, mean 115, SD "----", no UCL value for one location.
-    EXPECT_EQ(Count(strReport, "\n              120.0            110.0            115.0   ----\n"), 1)
+    EXPECT_EQ(Count(strReport, "\n              120.0            110.0            115.0   ----\n"),
+              1)
         << strReport;
 }
