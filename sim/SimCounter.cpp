@@ -8,8 +8,6 @@
 
 namespace {
 
-// Three 64-byte packets at 12 Mbit/s with their framing take at least 158 µs.
-constexpr auto FULL_SPEED_RECORD_TIME = std::chrono::microseconds(158);
 constexpr std::size_t MAX_STREAMED_RECORDS = 9999;  // "@07R9999\r" asks for no more
 
 std::vector<unsigned char> Bytes(const char* psz) {
@@ -25,9 +23,9 @@ void CSimCounter::SetFaults(const CSimFaults& faults) {
     m_faults = faults;
 }
 
-void CSimCounter::SetFullSpeedPacing(bool bOn) {
+void CSimCounter::SetPacing(std::chrono::microseconds perRecord) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_bFullSpeed = bOn;
+    m_pacing = perRecord;
 }
 
 bool CSimCounter::IsPresent() const {
@@ -110,8 +108,8 @@ CSimCounter::CReply CSimCounter::NextRecordReply(CClock::time_point now) {
     if (nRecord == m_faults.nShortRecord)
         nLength = std::min(nLength, m_faults.nShortLength);
     CClock::time_point ready = now;
-    if (m_bFullSpeed)
-        ready = std::max(now, m_lastRecordReady) + FULL_SPEED_RECORD_TIME;
+    if (m_pacing.count() > 0)
+        ready = std::max(now, m_lastRecordReady) + m_pacing;
     if (nRecord == m_faults.nLateRecord)
         ready = now + std::chrono::milliseconds(m_faults.nLateByMs);
     m_lastRecordReady = ready;

@@ -12,6 +12,9 @@
 
 #include "sim/RecordBuilder.h"
 
+// A 192-byte record is three 64-byte packets: at least 158 us on a USB full-speed link.
+constexpr std::chrono::microseconds FULL_SPEED_RECORD_TIME{158};
+
 struct CSimFaults {
     bool bAbsent = false;        // not plugged in
     bool bSilent = false;        // takes every command, answers none
@@ -33,8 +36,8 @@ public:
     explicit CSimCounter(std::vector<CRecordBlock> records);
 
     void SetFaults(const CSimFaults& faults);
-    // Paces records at the USB full-speed rate: a 192-byte record is three 64-byte packets.
-    void SetFullSpeedPacing(bool bOn);
+    // Each record is ready no sooner than this after the one before (0: at once).
+    void SetPacing(std::chrono::microseconds perRecord);
     bool IsPresent() const;
     std::size_t StoredRecords() const;
     // Every command received, in order, for tests.
@@ -62,7 +65,7 @@ private:
     std::vector<CRecordBlock> m_records;
     CSimFaults m_faults;
     bool m_bVanished = false;
-    bool m_bFullSpeed = false;
+    std::chrono::microseconds m_pacing{0};
     std::deque<CReply> m_replies;
     std::vector<std::string> m_commands;
     // The record transfer that "@07R9999\r" started.

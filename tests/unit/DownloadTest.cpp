@@ -211,11 +211,11 @@ TEST_F(Download, SecondSmallerDownloadLeavesNothingOfTheFirst) {
 TEST_F(Download, FullSpeedPacingTakesTheWireTimeOfEveryRecord) {
     constexpr int kRecords = 200;
     CSimLink link(NumberedRecords(kRecords));
-    link.pCounter->SetFullSpeedPacing(true);
+    link.pCounter->SetPacing(FULL_SPEED_RECORD_TIME);
     CRecordingObserver observer;
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(ConnectAndDownload(link, observer));
     // Three 64-byte packets a record at 12 Mbit/s: a paced download can never be faster.
-    EXPECT_GE(std::chrono::steady_clock::now() - start, kRecords * std::chrono::microseconds(158));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kRecords * FULL_SPEED_RECORD_TIME);
     EXPECT_EQ(observer.nRecordsReceived, kRecords);
 }

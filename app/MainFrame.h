@@ -1,0 +1,82 @@
+// VexloSoft — the main window: menus, toolbar, status bar, the list above the report, command
+// availability, progress, the close guard and the shutdown wait.
+#pragma once
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMap>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QToolBar>
+
+#include "app/ProgressInStsBar.h"
+
+class CPelkorVexloSoftwareDoc;
+class CPelkorVexloSoftwareFormView;
+class CPelkorVexloSoftwareView;
+class CDataInfo;
+
+// Command ids of the menus, toolbar and accelerators.
+enum CommandId : int {
+    ID_READ_DATA = 32771,
+    ID_SELECT_K207 = 32773,
+    ID_SELECT_K508 = 32774,
+    ID_DELETE_ALL_DATA = 32777,
+    ID_VIEW_DATA_GRAPH = 32780,
+    ID_VIEW_DATA_INFO = 32787,
+    ID_FILE_NEW = 57600,
+    ID_FILE_OPEN = 57601,
+    ID_FILE_SAVE = 57603,
+    ID_FILE_SAVE_AS = 57604,
+    ID_FILE_PRINT_SETUP = 57606,
+    ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_PREVIEW = 57609,
+    ID_FILE_MRU_FILE1 = 57616,
+    ID_WINDOW_SPLIT = 57653,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+    ID_VIEW_TOOLBAR = 59392,
+    ID_VIEW_STATUS_BAR = 59393,
+};
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(CPelkorVexloSoftwareDoc* pDoc);
+    ~CMainFrame() override;
+
+    // Sets the availability flags of a state code; from any thread.
+    void SetUiState(int nCode);
+    // Status-bar progress: 0 or 100 and above hide the bar, 1 to 99 show it; pane 3 the text.
+    void OnProgressPercent(int nPercent);
+    // The download replaces the list with its progress bar, and back.
+    void BeginDownloadProgress(int nRecordCount);
+    void EndDownloadProgress();
+    void OnViewDataInfo();
+
+    CPelkorVexloSoftwareDoc* Document() const { return m_pDoc; }
+    QAction* Action(int nId) const { return m_actions.value(nId); }
+
+    QSplitter* m_wndSplitter = nullptr;
+    QProgressBar* m_wndDownloadProgress = nullptr;
+    CProgressInStsBar* m_wndStatusBar = nullptr;
+    QToolBar* m_wndToolBar = nullptr;
+    CPelkorVexloSoftwareFormView* m_pListView = nullptr;
+    CPelkorVexloSoftwareView* m_pReportView = nullptr;
+    CDataInfo* m_pDataInfo = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+    void OnCreateClient();
+    void CreateMenus();
+    void CreateToolBar();
+    QAction* AddCommand(int nId, const QString& strText, const QString& strPrompt);
+    void UpdateCommandUI();
+    void OnShutdownWait();
+    void RouteToReportView(int nId);
+
+    CPelkorVexloSoftwareDoc* m_pDoc;
+    QMap<int, QAction*> m_actions;
+};

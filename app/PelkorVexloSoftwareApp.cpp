@@ -1,0 +1,51 @@
+// VexloSoft — the application object: settings, the one document, the main window.
+#include "app/PelkorVexloSoftwareApp.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+#include "app/MainFrame.h"
+#include "device/DeviceUri.h"
+#include "document/PelkorVexloSoftwareDoc.h"
+#include "report/ReportView.h"
+#include "views/RecordListView.h"
+
+CPelkorVexloSoftwareApp::CPelkorVexloSoftwareApp() = default;
+
+CPelkorVexloSoftwareApp::~CPelkorVexloSoftwareApp() {
+    // The window goes first; the document then waits for any worker still running.
+    m_pMainWnd.reset();
+    m_pDoc.reset();
+}
+
+bool CPelkorVexloSoftwareApp::InitInstance(const std::string& strDeviceUri, std::string& strError) {
+    std::unique_ptr<CUsbBackend> pBackend = CreateUsbBackend(strDeviceUri, strError);
+    if (!pBackend)
+        return false;
+    InitInstance(std::move(pBackend));
+    return true;
+}
+
+void CPelkorVexloSoftwareApp::InitInstance(std::unique_ptr<CUsbBackend> pBackend) {
+    // The pictures live in this static library; registering them keeps the linker from
+    // dropping them.
+    Q_INIT_RESOURCE(vexlosoft);
+    QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+    QCoreApplication::setApplicationName(QStringLiteral("Pelkor Vexlo Software"));
+    // The standard settings: only the recent-file list, which nothing adds to.
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("Recent File List"));
+    for (int n = 1; n <= RECENT_FILE_COUNT; ++n)
+        settings.value(QStringLiteral("File%1").arg(n));
+    settings.endGroup();
+
+    m_pDoc = std::make_unique<CPelkorVexloSoftwareDoc>(std::move(pBackend));
+    m_pMainWnd = std::make_unique<CMainFrame>(m_pDoc.get());
+    m_pDoc->SetFrame(m_pMainWnd.get());
+    // The document's title is always empty, so the caption is " - " and the application title.
+    m_pMainWnd->setWindowTitle(QStringLiteral(" - Pelkor Vexlo Software"));
+    m_pMainWnd->resize(1000, 680);
+    m_pMainWnd->m_pListView->OnInitialUpdate();
+    m_pMainWnd->m_pReportView->OnInitialUpdate();
+    m_pMainWnd->show();
+}

@@ -1,0 +1,32 @@
+// VexloSoft — the application object: settings, the one document, the main window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "device/UsbBackend.h"
+
+class CMainFrame;
+class CPelkorVexloSoftwareDoc;
+
+class CPelkorVexloSoftwareApp {
+public:
+    CPelkorVexloSoftwareApp();
+    ~CPelkorVexloSoftwareApp();
+
+    // Creates the document for the counter at strDeviceUri and the main window, runs the
+    // views' initial updates and shows the window. False, with strError, when it cannot.
+    bool InitInstance(const std::string& strDeviceUri, std::string& strError);
+    // The same with the way to the counter already chosen (tests pass a simulated one).
+    void InitInstance(std::unique_ptr<CUsbBackend> pBackend);
+
+    CMainFrame* MainWindow() const { return m_pMainWnd.get(); }
+    CPelkorVexloSoftwareDoc* Document() const { return m_pDoc.get(); }
+
+private:
+    std::unique_ptr<CPelkorVexloSoftwareDoc> m_pDoc;
+    std::unique_ptr<CMainFrame> m_pMainWnd;
+};
+
+// The framework's recent-file list: at most four entries, kept in the settings store.
+constexpr int RECENT_FILE_COUNT = 4;

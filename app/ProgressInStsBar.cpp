@@ -1,0 +1,51 @@
+// VexloSoft — the main window's status bar, with a progress bar always covering pane 2.
+#include "app/ProgressInStsBar.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <algorithm>
+
+namespace {
+
+QLabel* MakePane(QWidget* pParent, int nBlanks, const QString& strText) {
+    auto* pPane = new QLabel(strText, pParent);
+    pPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pPane->setAlignment(Qt::AlignCenter);
+    const QFontMetrics metrics(pPane->font());
+    pPane->setFixedWidth(std::max(metrics.horizontalAdvance(QString(nBlanks, QLatin1Char(' '))),
+                                  metrics.horizontalAdvance(strText)) +
+                         12);
+    return pPane;
+}
+
+}  // namespace
+
+CProgressInStsBar::CProgressInStsBar(QWidget* pParent) : QStatusBar(pParent) {
+    setObjectName(QStringLiteral("StatusBar"));
+    m_panes[1] = MakePane(this, 10, QString());
+    m_panes[2] = MakePane(this, 40, QString());
+    m_panes[3] = MakePane(this, 10, QString());
+    m_panes[4] = MakePane(this, 4, QStringLiteral("CAP"));
+    m_panes[5] = MakePane(this, 4, QStringLiteral("NUM"));
+    m_panes[6] = MakePane(this, 4, QStringLiteral("SCRL"));
+    // The lock keys cannot be read portably; their panes show their names greyed.
+    for (int n = 4; n <= 6; ++n)
+        m_panes[n]->setEnabled(false);
+    for (int n = 1; n <= 6; ++n)
+        addPermanentWidget(m_panes[n]);
+
+    // The bar lives inside pane 2 and covers it exactly, whatever the window's size.
+    auto* pLayout = new QHBoxLayout(m_panes[2]);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    m_wndProgress = new QProgressBar(m_panes[2]);
+    m_wndProgress->setObjectName(QStringLiteral("StatusProgress"));
+    m_wndProgress->setRange(0, 100);
+    m_wndProgress->setTextVisible(false);
+    m_wndProgress->hide();
+    pLayout->addWidget(m_wndProgress);
+    m_panes[3]->setObjectName(QStringLiteral("PercentPane"));
+}
+
+QLabel* CProgressInStsBar::Pane(int nPane) const {
+    return nPane >= 1 && nPane <= 6 ? m_panes[nPane] : nullptr;
+}

@@ -1,0 +1,216 @@
+// VexloSoft — the document: owns the counter link and runs Read Data on a worker thread and
+// Delete All Data on the GUI thread.
+#include "document/PelkorVexloSoftwareDoc.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <chrono>
+
+#include "app/GuiThread.h"
+#include "app/MainFrame.h"
+#include "app/UiState.h"
+#include "device/CommFuntion.h"
+#include "device/DeviceStatus.h"
+#include "device/DownloadObserver.h"
+#include "device/RecordStore.h"
+#include "report/ReportView.h"
+#include "views/DataInfo.h"
+#include "views/RecordListView.h"
+
+namespace {
+
+// The download's window traffic as calls on the GUI thread. Calls that the download waits for
+// in the original (range, list fill) block; progress is posted, at a human rate.
+class CGuiDownloadObserver : public CDownloadObserver {
+public:
+    CGuiDownloadObserver(CMainFrame* pFrame, const std::atomic<bool>& bStop)
+        : m_pFrame(pFrame), m_bStop(bStop) {}
+
+    void OnRecordCountCapped(int nReported, int nKept) override {
+        ShowMessageBox(QStringLiteral("The counter holds %1 records; only the first %2 are read.")
+                           .arg(nReported)
+                           .arg(nKept),
+                       MB_OK_EXCLAMATION);
+    }
+    void OnDownloadBegin(int nRecordCount) override {
+        CMainFrame* pFrame = m_pFrame;
+        RunOnGuiThread(
+            pFrame, [pFrame, nRecordCount] { pFrame->BeginDownloadProgress(nRecordCount); }, true);
+    }
+    void OnNoRecordSelected() override {
+        CMainFrame* pFrame = m_pFrame;
+        RunOnGuiThread(
+            pFrame, [pFrame] { pFrame->m_pDataInfo->SetRecord(-1); }, false);
+    }
+    void OnClearReport() override {
+        CMainFrame* pFrame = m_pFrame;
+        RunOnGuiThread(
+            pFrame, [pFrame] { pFrame->m_pReportView->ClearReport(); }, true);
+    }
+    void OnRecordProgress(int nRecord, int nPercent) override {
+        const auto now = std::chrono::steady_clock::now();
+        if (nPercent == m_nLastPercent && now - m_lastPost < std::chrono::milliseconds(20))
+            return;
+        m_nLastPercent = nPercent;
+        m_lastPost = now;
+        CMainFrame* pFrame = m_pFrame;
+        RunOnGuiThread(
+            pFrame,
+            [pFrame, nRecord, nPercent] {
+                pFrame->m_wndDownloadProgress->setValue(nRecord);
+                pFrame->OnProgressPercent(nPercent);
+            },
+            false);
+    }
+    void OnDownloadEnd(bool bSucceeded) override {
+        CMainFrame* pFrame = m_pFrame;
+        const bool bFill = bSucceeded && !m_bStop;
+        RunOnGuiThread(
+            pFrame,
+            [pFrame, bFill] {
+                pFrame->OnProgressPercent(0);
+                pFrame->EndDownloadProgress();
+                if (bFill) {
+                    pFrame->m_pListView->FillRecordList();
+                    pFrame->m_pListView->SelectAndFocusRow(0);
+                }
+            },
+            true);
+    }
+    bool IsStopRequested() const override { return m_bStop; }
+
+private:
+    CMainFrame* m_pFrame;
+    const std::atomic<bool>& m_bStop;
+    int m_nLastPercent = -1;
+    std::chrono::steady_clock::time_point m_lastPost{};
+};
+
+}  // namespace
+
+CPelkorVexloSoftwareDoc::CPelkorVexloSoftwareDoc(std::unique_ptr<CUsbBackend> pBackend)
+    : m_usb(std::move(pBackend)) {}
+
+CPelkorVexloSoftwareDoc::~CPelkorVexloSoftwareDoc() {
+    RequestStop();
+    WaitForReadWorker();
+    WaitForSaveWorker();
+}
+
+bool CPelkorVexloSoftwareDoc::WaitForReadWorker() {
+    if (!m_readWorker.joinable())
+        return false;
+    const bool bWasRunning = m_hReadThread != 0;
+    // The worker may be waiting for a call on this thread: keep running those until it ends.
+    while (m_hReadThread != 0) {
+        if (QCoreApplication::instance() != nullptr)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    m_readWorker.join();
+    return bWasRunning;
+}
+
+bool CPelkorVexloSoftwareDoc::WaitForSaveWorker() {
+    return false;
+}
+
+void CPelkorVexloSoftwareDoc::OnReadData() {
+    if (m_hReadThread != 0)
+        return;                    // one read worker at a time
+    CCommFuntion::Connect(m_usb);  // the worker's own connect replaces this one
+    if (m_readWorker.joinable())
+        m_readWorker.join();
+    m_bStopRequested = false;
+    m_hReadThread = m_nNextThreadId++;
+    m_readWorker = std::thread(&CPelkorVexloSoftwareDoc::ReadDataThread, this);
+}
+
+void CPelkorVexloSoftwareDoc::ReadDataThread() {
+    CMainFrame* pFrame = m_pFrame;
+    // Boxes and window changes are skipped once the window is closing.
+    const auto Report = [this](const char* pszText) {
+        if (!StopRequested())
+            ShowMessageBox(QString::fromLatin1(pszText), MB_OK_EXCLAMATION);
+    };
+    const auto SetState = [this, pFrame](int nCode) {
+        if (!StopRequested())
+            pFrame->SetUiState(nCode);
+    };
+
+    if (!CCommFuntion::Connect(m_usb)) {
+        Report("Failed to connect USB device!");
+        SetState(UI_READ_FAILED);
+    } else if (!CCommFuntion::ReadRecordCount(m_usb)) {
+        Report("Failed to read records!");
+        SetState(UI_READ_FAILED);
+    } else if (g_nRecordCount == 0) {
+        Report("No data!");
+        SetState(UI_READ_FAILED);
+    } else {
+        RunOnGuiThread(
+            pFrame, [pFrame] { pFrame->m_pListView->DeleteAllRows(); }, true);
+        g_bDataUnsaved = false;
+        SetState(UI_READING);
+        RunOnGuiThread(
+            pFrame, [] { QApplication::setOverrideCursor(Qt::WaitCursor); }, false);
+        CGuiDownloadObserver observer(pFrame, m_bStopRequested);
+        const bool bRead = CCommFuntion::ReadAllRecords(m_usb, observer);
+        RunOnGuiThread(
+            pFrame, [] { QApplication::restoreOverrideCursor(); }, false);
+        if (!bRead) {
+            Report("Failed to read records!");
+            SetState(UI_READ_FAILED);
+        } else if (!StopRequested()) {
+            SetState(UI_READ_DONE);
+            RunOnGuiThread(
+                pFrame,
+                [pFrame] {
+                    pFrame->m_pListView->m_wndList->setFocus();
+                    pFrame->m_pDataInfo->SetRecord(0);
+                },
+                false);
+        }
+    }
+    if (g_nRecordCount > 0)
+        g_bDataUnsaved = true;
+    m_hReadThread = 0;
+}
+
+void CPelkorVexloSoftwareDoc::OnDeleteAllData() {
+    if (!CCommFuntion::Connect(m_usb)) {
+        ShowMessageBox(QStringLiteral("Failed to connect USB device!"), MB_OK_EXCLAMATION);
+        return;
+    }
+    if (!CCommFuntion::ReadRecordCount(m_usb)) {
+        ShowMessageBox(QStringLiteral("Failed to read records!"), MB_OKCANCEL_EXCLAMATION);
+        return;
+    }
+    if (g_nRecordCount == 0) {
+        ShowMessageBox(QStringLiteral("No data!"), MB_OKCANCEL_EXCLAMATION);
+        return;
+    }
+    const char* const kQuestions[] = {
+        "Do you want to delete all data records now?",
+        "Warning!\n\rIt will delete all the data from the device.\n\rDo you want to continue?",
+        "Unrecoverable operation!\n\rAre you sure you want to proceed?",
+    };
+    for (const char* pszQuestion : kQuestions) {
+        if (ShowMessageBox(QString::fromLatin1(pszQuestion), MB_OKCANCEL_EXCLAMATION) == IDCANCEL)
+            return;
+    }
+    if (CCommFuntion::DeleteAllRecords(m_usb)) {
+        ShowMessageBox(QStringLiteral("Records have been deleted successfully!"),
+                       MB_OK_EXCLAMATION);
+        m_pFrame->m_pListView->DeleteAllRows();
+        g_bDataUnsaved = false;
+        m_pFrame->SetUiState(UI_IDLE);
+        m_pFrame->m_pDataInfo->SetRecord(-1);
+        g_nRecordCount = 0;
+        m_pFrame->m_pReportView->ClearReport();
+    } else {
+        ShowMessageBox(QStringLiteral("Failed to delete records!"), MB_OK_EXCLAMATION);
+    }
+    m_usb.ClosePipes();
+}

@@ -1,0 +1,133 @@
+// VexloSoft — the lower pane: the classification report of the current record, rebuilt and
+// drawn at every paint.
+#include "report/ReportView.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "app/MainFrame.h"
+#include "document/PelkorVexloSoftwareDoc.h"
+#include "report/ReportContent.h"
+#include "report/ReportTarget.h"
+#include "views/RecordListView.h"
+
+namespace {
+
+// The screen as the builders see it: text extents in pixels of the report font.
+class CScreenTarget : public CReportTarget {
+public:
+    CScreenTarget(const QFont& font, int nClientWidth)
+        : m_metrics(font), m_nClientWidth(nClientWidth) {}
+    int TextWidth(const std::string& strText) const override {
+        return m_metrics.horizontalAdvance(QString::fromLatin1(strText.c_str()));
+    }
+    int TextHeight(const std::string&) const override { return m_metrics.height(); }
+    int ClientWidth() const override { return m_nClientWidth; }
+    bool IsPrinting() const override { return false; }
+
+private:
+    QFontMetrics m_metrics;
+    int m_nClientWidth;
+};
+
+}  // namespace
+
+QFont ReportFont() {
+    QFont font(QStringLiteral("Times New Roman"), 10);
+    font.setStyleHint(QFont::Serif);
+    return font;
+}
+
+CPelkorVexloSoftwareView::CPelkorVexloSoftwareView(CMainFrame* pFrame, QWidget* pParent)
+    : QAbstractScrollArea(pParent), m_pFrame(pFrame) {
+    setObjectName(QStringLiteral("ReportView"));
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+}
+
+void CPelkorVexloSoftwareView::OnInitialUpdate() {
+    SetScrollSizes(viewport()->width(), viewport()->height());
+    m_table.m_nLineCount = 0;
+    m_table.EmptyLines();
+}
+
+void CPelkorVexloSoftwareView::ClearReport() {
+    m_table.m_nLineCount = 0;
+    viewport()->update();
+}
+
+void CPelkorVexloSoftwareView::SetModelText(const std::string& strModel) {
+    m_strModelText = strModel;
+}
+
+void CPelkorVexloSoftwareView::SetScrollSizes(int nWidth, int nHeight) {
+    const QSize client = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(nWidth - client.width(), 0));
+    horizontalScrollBar()->setPageStep(client.width());
+    verticalScrollBar()->setRange(0, std::max(nHeight - client.height(), 0));
+    verticalScrollBar()->setPageStep(client.height());
+    verticalScrollBar()->setSingleStep(std::max(client.height() / 10, 1));
+}
+
+void CPelkorVexloSoftwareView::UpdateScrollExtent() {
+    const QFontMetrics metrics(font());
+    const int cx = metrics.horizontalAdvance(QLatin1Char('X'));
+    const int cy = metrics.height();
+    const int w = viewport()->width();
+    const int h = viewport()->height();
+    const int nHeight =
+        m_table.m_nLineCount + 1 > h / (cy + 4) ? (m_table.m_nLineCount + 4) * cy : h;
+    const int nWidth = w < 61 * cx ? 61 * cx : w;
+    SetScrollSizes(nWidth, nHeight);
+}
+
+void CPelkorVexloSoftwareView::resizeEvent(QResizeEvent* pEvent) {
+    QAbstractScrollArea::resizeEvent(pEvent);
+    UpdateScrollExtent();
+}
+
+void CPelkorVexloSoftwareView::paintEvent(QPaintEvent*) {
+    CPelkorVexloSoftwareDoc* pDoc = m_pFrame->Document();
+    if (pDoc == nullptr)
+        return;
+    const QFont font = ReportFont();
+    QPainter painter(viewport());
+    painter.setFont(font);
+    CReportSource source;
+    source.nSlot = m_pFrame->m_pListView->m_nCurRecord;
+    source.strModelText = m_strModelText;
+    source.bReadRunning = pDoc->m_hReadThread != 0;
+    const CScreenTarget target(font, viewport()->width());
+    try {
+        BuildReportHeader(target, source, m_table);
+        if (BuildReportBody(target, source, m_table))
+            UpdateScrollExtent();
+    } catch (const CReportFieldError&) {
+        return;  // a record without the fields of its report: nothing drawn this time
+    }
+    painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    const int nAscent = QFontMetrics(font).ascent();
+    for (int nLine = 0; nLine < m_table.m_nLineCount && nLine < m_table.Capacity(); ++nLine) {
+        const std::vector<CReportCell>& cells = m_table.Line(nLine);
+        const std::size_t nCells =
+            std::min<std::size_t>(cells.size(), ReportLineTable::CELLS_DRAWN);
+        for (std::size_t n = 0; n < nCells; ++n)
+            painter.drawText(cells[n].x, cells[n].y + nAscent,
+                             QString::fromLatin1(cells[n].strText.c_str()));
+    }
+}
+
+void CPelkorVexloSoftwareView::wheelEvent(QWheelEvent* pEvent) {
+    QScrollBar* pBar = verticalScrollBar();
+    const int nDelta = pEvent->angleDelta().y();
+    if (nDelta == -120 && pBar->value() + 10 < pBar->maximum()) {
+        pBar->setValue(pBar->value() + 10);
+        viewport()->update();
+    } else if (nDelta == 120 && pBar->value() - 10 > pBar->minimum()) {
+        pBar->setValue(pBar->value() - 10);
+        viewport()->update();
+    }
+    QAbstractScrollArea::wheelEvent(pEvent);
+}

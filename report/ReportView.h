@@ -1,0 +1,41 @@
+// VexloSoft — the lower pane: the classification report of the current record, rebuilt and
+// drawn at every paint.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <string>
+
+#include "report/ReportLineTable.h"
+
+class CMainFrame;
+
+// The report font: 10-point "Times New Roman" (Liberation Serif stands in on Linux).
+QFont ReportFont();
+
+class CPelkorVexloSoftwareView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit CPelkorVexloSoftwareView(CMainFrame* pFrame, QWidget* pParent = nullptr);
+
+    void OnInitialUpdate();
+    // Nothing drawn until the next build: line count 0, whole area repainted.
+    void ClearReport();
+    void SetModelText(const std::string& strModel);
+    const std::string& ModelText() const { return m_strModelText; }
+    // Scroll extent from the line count and the default font's "X".
+    void UpdateScrollExtent();
+    const ReportLineTable& Lines() const { return m_table; }
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+
+private:
+    void SetScrollSizes(int nWidth, int nHeight);
+
+    CMainFrame* m_pFrame;
+    ReportLineTable m_table;
+    std::string m_strModelText = "K508";
+};

@@ -1,0 +1,86 @@
+// VexloSoft GUI tests — the real main window on a simulated counter, and an answerer for the
+// modal boxes it shows.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "app/MainFrame.h"
+#include "app/PelkorVexloSoftwareApp.h"
+#include "app/UiState.h"
+#include "device/DeviceStatus.h"
+#include "device/RecordStore.h"
+#include "document/PelkorVexloSoftwareDoc.h"
+#include "report/ReportView.h"
+#include "sim/DemoRecords.h"
+#include "sim/SimBackend.h"
+#include "views/RecordList.h"
+#include "views/RecordListView.h"
+
+// Answers each modal message box as it appears, in order (OK when the list runs out), and
+// keeps the texts it saw.
+class CBoxAnswerer : public QObject {
+public:
+    explicit CBoxAnswerer(QList<QMessageBox::StandardButton> answers = {})
+        : m_answers(std::move(answers)) {
+        connect(&m_timer, &QTimer::timeout, this, [this] { Poll(); });
+        m_timer.start(15);
+    }
+    QStringList texts;
+
+private:
+    void Poll() {
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (pBox == nullptr || !pBox->isVisible())
+            return;
+        texts << pBox->text();
+        const QMessageBox::StandardButton answer =
+            m_answers.isEmpty() ? QMessageBox::Ok : m_answers.takeFirst();
+        QAbstractButton* pButton = pBox->button(answer);
+        if (pButton == nullptr)
+            pButton = pBox->button(QMessageBox::Ok);
+        QTest::mouseClick(pButton, Qt::LeftButton);
+    }
+    QList<QMessageBox::StandardButton> m_answers;
+    QTimer m_timer;
+};
+
+// A fresh program-start state and the window on a simulated counter.
+class CGuiHarness {
+public:
+    explicit CGuiHarness(std::vector<CRecordBlock> records = DemoRecords())
+        : pCounter(std::make_shared<CSimCounter>(std::move(records))) {
+        ResetRecordStore();
+        g_hWritePipe.reset();
+        g_hReadPipe.reset();
+        g_nDeviceStatus = 0;
+        g_bViewsReady = false;
+        g_nLastRow = -1;
+        g_bDataUnsaved = false;
+        app.InitInstance(std::make_unique<CSimBackend>(pCounter));
+        bExposed = QTest::qWaitForWindowExposed(Frame());
+    }
+    CMainFrame* Frame() const { return app.MainWindow(); }
+    CPelkorVexloSoftwareDoc* Doc() const { return app.Document(); }
+    CPelkorVexloSoftwareFormView* ListView() const { return Frame()->m_pListView; }
+    bool Enabled(int nId) const { return Frame()->Action(nId)->isEnabled(); }
+    // Read Data as the user starts it, then waits for the worker to end and for the window
+    // to take in what the worker queued for it.
+    bool ReadData(int nTimeoutMs = 10000) {
+        if (!Frame()->Action(ID_READ_DATA)->isEnabled())
+            return false;
+        Frame()->Action(ID_READ_DATA)->trigger();
+        const bool bEnded =
+            QTest::qWaitFor([this] { return Doc()->m_hReadThread == 0; }, nTimeoutMs);
+        QCoreApplication::processEvents();
+        return bEnded;
+    }
+
+    std::shared_ptr<CSimCounter> pCounter;
+    CPelkorVexloSoftwareApp app;
+    bool bExposed = false;
+};

@@ -1,0 +1,328 @@
+// VexloSoft GUI tests — the main window driven as a user drives it, on a simulated counter.
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QProgressBar>
+
+#include "GuiHarness.h"
+#include "views/DataInfo.h"
+#include "views/RecordListText.h"
+
+namespace {
+
+// The governed commands as a text, "R S s D P O" with "-" for a disabled one.
+QString Availability(const CGuiHarness& h) {
+    const std::pair<int, const char*> kCommands[] = {
+        {ID_READ_DATA, "R"},       {ID_FILE_SAVE, "S"},  {ID_FILE_SAVE_AS, "s"},
+        {ID_DELETE_ALL_DATA, "D"}, {ID_FILE_PRINT, "P"}, {ID_FILE_OPEN, "O"}};
+    QStringList parts;
+    for (const auto& [nId, pszName] : kCommands)
+        parts << (h.Enabled(nId) ? pszName : "-");
+    return parts.join(QLatin1Char(' '));
+}
+
+int FirstRowWithImage(const CRecordList& list, int nImage) {
+    for (int nRow = 0; nRow < list.RowCount(); ++nRow)
+        if (list.CellImage(nRow, 2) == nImage)
+            return nRow;
+    return -1;
+}
+
+void ClickRow(CPelkorVexloSoftwareFormView* pView, int nRow, Qt::KeyboardModifiers modifiers = {}) {
+    CReportCtrl* pList = pView->m_wndList;
+    const QModelIndex index = pList->model()->index(nRow, 1);
+    pList->scrollTo(index);
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, modifiers,
+                      pList->visualRect(index).center());
+}
+
+std::string ReportBanner(const CGuiHarness& h) {
+    CPelkorVexloSoftwareView* pReport = h.Frame()->m_pReportView;
+    pReport->viewport()->repaint();
+    const ReportLineTable& lines = pReport->Lines();
+    return lines.m_nLineCount > 0 && !lines.Line(0).empty() ? lines.Line(0)[0].strText : "";
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startsIdleWithItsMenusAndTitle() {
+        CGuiHarness h;
+        QVERIFY(h.bExposed);
+        QCOMPARE(h.Frame()->windowTitle(), QStringLiteral(" - Pelkor Vexlo Software"));
+        QCOMPARE(Availability(h), QStringLiteral("R - - D - -"));
+        QVERIFY(!h.Enabled(ID_FILE_MRU_FILE1));
+        QCOMPARE(h.ListView()->m_pModel->rowCount(), 0);
+        QCOMPARE(h.Frame()->m_pReportView->Lines().m_nLineCount, 0);
+        QStringList menus;
+        for (QAction* pMenu : h.Frame()->menuBar()->actions())
+            menus << pMenu->text();
+        QCOMPARE(menus, QStringList({"&File", "&Select", "&View", "&Help"}));
+        QStringList file;
+        for (QAction* pItem : h.Frame()->menuBar()->actions()[0]->menu()->actions())
+            file << (pItem->isSeparator() ? QStringLiteral("-") : pItem->text());
+        QCOMPARE(file, QStringList({"&Read Data\tCtrl+R", "&Save All\tCtrl+S", "Save Select Data",
+                                    "&Delete All Data", "-", "&Open...\tCtrl+O", "-",
+                                    "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "-",
+                                    "Recent File", "-", "E&xit"}));
+        QCOMPARE(h.Frame()->m_wndToolBar->actions().size(), 10);
+        QCOMPARE(h.Frame()->Action(ID_READ_DATA)->toolTip(), QStringLiteral("Read Records"));
+        QCOMPARE(h.Frame()->Action(ID_READ_DATA)->statusTip(), QStringLiteral("Read Test Data"));
+        QCOMPARE(h.ListView()->m_pModel->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("Ch1        "));
+    }
+
+    void readDataFillsTheListAndEnablesTheExports() {
+        CGuiHarness h;
+        CBoxAnswerer boxes;
+        QVERIFY(h.ReadData());
+        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(h.ListView()->m_pModel->rowCount(), static_cast<int>(DemoRecords().size()));
+        QCOMPARE(h.ListView()->m_wndList->GetSelectionMark(), 0);
+        QCOMPARE(h.ListView()->m_nCurRecord, 0);
+        QTRY_VERIFY(h.ListView()->m_wndList->isVisible());
+        QVERIFY(!h.Frame()->m_wndDownloadProgress->isVisible());
+        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P -"));
+        QVERIFY(g_bPrintPreviewEnabled);
+        QVERIFY(g_bDataUnsaved);
+        QCOMPARE(h.Frame()->m_pDataInfo->m_nRecord, 0);
+        QVERIFY(ReportBanner(h).find("AUTO: 11/02/2026") != std::string::npos);
+    }
+
+    void commandsAreUnavailableWhileDownloading() {
+        CGuiHarness h(DemoRecords());
+        h.pCounter->SetPacing(std::chrono::milliseconds(30));  // about a second for the demo
+        h.Frame()->Action(ID_READ_DATA)->trigger();
+        QTRY_VERIFY(h.Frame()->m_wndDownloadProgress->isVisible());
+        QTRY_COMPARE(Availability(h), QStringLiteral("- - - - - -"));
+        QVERIFY(!h.ListView()->m_wndList->isVisible());
+        QVERIFY(!g_bPrintPreviewEnabled);
+        QTRY_VERIFY(h.Frame()->m_wndStatusBar->m_wndProgress->isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return h.Doc()->m_hReadThread == 0; }, 10000));
+        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P -"));
+        QVERIFY(!h.Frame()->m_wndStatusBar->m_wndProgress->isVisible());
+    }
+
+    void eachReadFailureShowsItsBox_data() {
+        QTest::addColumn<int>("nFault");
+        QTest::addColumn<QString>("strBox");
+        QTest::newRow("no counter") << 0 << "Failed to connect USB device!";
+        QTest::newRow("count refused") << 1 << "Failed to read records!";
+        QTest::newRow("empty counter") << 2 << "No data!";
+        QTest::newRow("record refused") << 3 << "Failed to read records!";
+    }
+    void eachReadFailureShowsItsBox() {
+        QFETCH(int, nFault);
+        QFETCH(QString, strBox);
+        CGuiHarness h(nFault == 2 ? std::vector<CRecordBlock>{} : DemoRecords());
+        // An earlier download's rows stay unless the download itself starts.
+        CSimFaults faults;
+        faults.bAbsent = nFault == 0;
+        faults.bErrorOnCount = nFault == 1;
+        faults.nErrorAtRecord = nFault == 3 ? 4 : -1;
+        h.pCounter->SetFaults(faults);
+        CBoxAnswerer boxes;
+        QVERIFY(h.ReadData());
+        QTRY_COMPARE(boxes.texts, QStringList({strBox}));
+        QTRY_COMPARE(Availability(h), QStringLiteral("R - - D - -"));
+        QCOMPARE(h.ListView()->m_pModel->rowCount(), 0);
+        QVERIFY(h.ListView()->m_wndList->isVisible());
+    }
+
+    void deleteAllDataAsksThreeTimes() {
+        for (int nCancelAt = 0; nCancelAt < 3; ++nCancelAt) {
+            CGuiHarness h;
+            QList<QMessageBox::StandardButton> answers(nCancelAt, QMessageBox::Ok);
+            answers << QMessageBox::Cancel;
+            CBoxAnswerer boxes(answers);
+            h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
+            QCOMPARE(boxes.texts.size(), nCancelAt + 1);
+            QCOMPARE(h.pCounter->StoredRecords(), DemoRecords().size());
+            const std::vector<std::string> commands = h.pCounter->ReceivedCommands();
+            QVERIFY(std::find(commands.begin(), commands.end(), "@03C\r") == commands.end());
+        }
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        auto boxes = std::make_unique<CBoxAnswerer>();
+        h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
+        QCOMPARE(boxes->texts,
+                 QStringList({"Do you want to delete all data records now?",
+                              "Warning!\n\rIt will delete all the data from the device.\n\rDo you "
+                              "want to continue?",
+                              "Unrecoverable operation!\n\rAre you sure you want to proceed?",
+                              "Records have been deleted successfully!"}));
+        QCOMPARE(h.pCounter->StoredRecords(), std::size_t{0});
+        QCOMPARE(h.ListView()->m_pModel->rowCount(), 0);
+        QCOMPARE(g_nRecordCount.load(), 0);
+        QVERIFY(!g_bDataUnsaved);
+        QCOMPARE(h.Frame()->m_pReportView->Lines().m_nLineCount, 0);
+        QTRY_COMPARE(Availability(h), QStringLiteral("R - - D - -"));
+
+        boxes.reset();
+        CBoxAnswerer again;
+        h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
+        QCOMPARE(again.texts, QStringList({"No data!"}));
+    }
+
+    void closeGuardAsksAboutUnsavedData() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        {
+            CBoxAnswerer boxes({QMessageBox::Cancel});
+            QVERIFY(!h.Frame()->close());
+            QCOMPARE(
+                boxes.texts,
+                QStringList({" Data are not saved yet! \n\r Are you sure you want to exit now?"}));
+        }
+        CBoxAnswerer boxes({QMessageBox::Ok});
+        QVERIFY(h.Frame()->close());
+        QCOMPARE(boxes.texts.size(), 1);
+    }
+
+    void closeAfterAReadFailureAsksNothing() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        CSimFaults faults;
+        faults.nErrorAtRecord = 2;
+        h.pCounter->SetFaults(faults);
+        CBoxAnswerer boxes;
+        QVERIFY(h.ReadData());
+        QCOMPARE(g_nDeviceStatus.load(), DEVICE_READ_FAILED);
+        QVERIFY(h.Frame()->close());
+        QCOMPARE(boxes.texts, QStringList({"Failed to read records!"}));
+    }
+
+    void closingDuringADownloadEndsPromptly() {
+        CGuiHarness h(DemoRecords());
+        h.pCounter->SetPacing(std::chrono::milliseconds(80));  // about three seconds in all
+        h.Frame()->Action(ID_READ_DATA)->trigger();
+        QTRY_VERIFY(h.Frame()->m_wndDownloadProgress->isVisible());
+        {
+            CBoxAnswerer boxes({QMessageBox::Cancel});
+            QVERIFY(!h.Frame()->close());
+            QCOMPARE(boxes.texts, QStringList({" Data without reading completed!\n If forced to "
+                                               "closed, must restart the instrument!"}));
+            QVERIFY(h.Doc()->m_hReadThread != 0);
+        }
+        CBoxAnswerer boxes({QMessageBox::Ok});
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(h.Frame()->close());
+        QCOMPARE(h.Doc()->m_hReadThread.load(), 0u);
+        // It ended at the next record, not after the whole counter.
+        QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY(!g_hWritePipe && !g_hReadPipe);
+    }
+
+    void statusBarProgressFollowsThePercentage() {
+        CGuiHarness h;
+        CProgressInStsBar* pBar = h.Frame()->m_wndStatusBar;
+        const struct {
+            int nPercent;
+            bool bVisible;
+            int nValue;
+            const char* pszText;
+        } kCases[] = {{37, true, 37, "37 %"},
+                      {0, false, 0, " "},
+                      {100, false, 0, "100 %"},
+                      {-3, false, 0, "-3 %"}};
+        for (const auto& c : kCases) {
+            h.Frame()->OnProgressPercent(c.nPercent);
+            QCOMPARE(pBar->m_wndProgress->isVisible(), c.bVisible);
+            QCOMPARE(pBar->m_wndProgress->value(), c.nValue);
+            QCOMPARE(pBar->Pane(3)->text(), QString::fromLatin1(c.pszText));
+            QCOMPARE(pBar->m_wndProgress->parentWidget(), pBar->Pane(2));
+        }
+    }
+
+    void clickFoldsAndUnfoldsStatistics() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        CRecordListModel* pModel = h.ListView()->m_pModel;
+        const int nRows = pModel->rowCount();
+        const int nRunEnd = FirstRowWithImage(pModel->List(), LIST_IMAGE_FOLDED);
+        QVERIFY(nRunEnd > 0);
+        ClickRow(h.ListView(), nRunEnd);
+        QCOMPARE(pModel->rowCount(), nRows + 5);
+        QCOMPARE(g_nLastRow, nRows + 4);
+        QCOMPARE(QString::fromStdString(pModel->List().CellText(nRunEnd + 1, 6)),
+                 QStringLiteral("MAX"));
+        ClickRow(h.ListView(), nRunEnd + 3);  // a statistic row: current record only
+        QCOMPARE(pModel->rowCount(), nRows + 5);
+        QCOMPARE(h.ListView()->m_nCurRecord, nRunEnd);
+        ClickRow(h.ListView(), nRunEnd);
+        QCOMPARE(pModel->rowCount(), nRows);
+        QCOMPARE(g_nLastRow, nRows - 1);
+        ClickRow(h.ListView(), 0);  // no statistics: nothing folds
+        QCOMPARE(pModel->rowCount(), nRows);
+    }
+
+    void keysAndClicksMoveTheCurrentRecordAndTheReportFollows() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        CReportCtrl* pList = h.ListView()->m_wndList;
+        QVERIFY(ReportBanner(h).find("AUTO") != std::string::npos);
+        QTest::keyClick(pList, Qt::Key_Up);  // row 0: stays
+        QCOMPARE(h.ListView()->m_nCurRecord, 0);
+        QTest::keyClick(pList, Qt::Key_Down);
+        QCOMPARE(h.ListView()->m_nCurRecord, 1);
+        QCOMPARE(h.Frame()->m_pDataInfo->m_nRecord, 1);
+        const int nIsoRow = FirstRowWithImage(h.ListView()->m_pModel->List(), LIST_IMAGE_FOLDED);
+        ClickRow(h.ListView(), nIsoRow - 1);
+        QCOMPARE(h.ListView()->m_nCurRecord, nIsoRow - 1);
+        QVERIFY(ReportBanner(h).find("ISO 14644-1") != std::string::npos);
+        const int nLast = h.ListView()->m_pModel->rowCount() - 1;
+        ClickRow(h.ListView(), nLast);
+        QTest::keyClick(pList, Qt::Key_Down);  // the last row: stays
+        QCOMPARE(h.ListView()->m_nCurRecord, nLast);
+    }
+
+    void unavailableItemsDoNothing() {
+        CGuiHarness h;
+        QAction* pK207 = h.Frame()->Action(ID_SELECT_K207);
+        QVERIFY(pK207->isEnabled());  // drawn normally
+        pK207->trigger();
+        QVERIFY(!pK207->isChecked());
+        QVERIFY(h.Frame()->Action(ID_SELECT_K508)->isChecked());
+        QVERIFY(h.Frame()->Action(ID_FILE_PRINT_PREVIEW)->isEnabled());
+        QVERIFY(!g_bPrintPreviewEnabled);
+        h.Frame()->Action(ID_VIEW_DATA_INFO)->trigger();
+        QVERIFY(h.Frame()->Action(ID_VIEW_DATA_INFO)->isChecked());
+        QCOMPARE(h.Frame()->m_pDataInfo->m_nRecord, -1);
+        h.Frame()->Action(ID_VIEW_DATA_INFO)->trigger();
+        QVERIFY(!h.Frame()->Action(ID_VIEW_DATA_INFO)->isChecked());
+    }
+
+    void aboutBoxShowsItsTexts() {
+        CGuiHarness h;
+        QTimer::singleShot(50, [] {
+            QWidget* pAbout = QApplication::activeModalWidget();
+            QVERIFY(pAbout != nullptr);
+            QCOMPARE(pAbout->windowTitle(), QStringLiteral("About VexloSoft"));
+            auto* pOk = pAbout->findChild<QAbstractButton*>(QStringLiteral("AboutOk"));
+            QVERIFY(pOk != nullptr);
+            QTest::mouseClick(pOk, Qt::LeftButton);
+        });
+        h.Frame()->Action(ID_APP_ABOUT)->trigger();
+    }
+
+    // For people: the window after a download, an ISO run's report and its statistics.
+    void screenshotForTheReadme() {
+        const QByteArray dir = qgetenv("VEXLO_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("VEXLO_SCREENSHOT_DIR not set");
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        const int nRunEnd = FirstRowWithImage(h.ListView()->m_pModel->List(), LIST_IMAGE_FOLDED);
+        ClickRow(h.ListView(), nRunEnd);
+        h.Frame()->resize(1180, 760);
+        QTest::qWait(200);
+        QVERIFY(h.Frame()->grab().save(QString::fromUtf8(dir) + "/main-window.png"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
