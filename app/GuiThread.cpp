@@ -4,6 +4,30 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
+#include <future>
+#include <memory>
+
+// Qt hands a queued call over with futexes that ThreadSanitizer does not see. Each hand-off is
+// a real synchronisation point (a mutex guards Qt's event queue), so it is told so here: what
+// one side did before the hand-off happens before what the other side does after it.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* pAddress);
+extern "C" void __tsan_release(void* pAddress);
+namespace {
+char g_handOff;
+void HandOffRelease() {
+    __tsan_release(&g_handOff);
+}
+void HandOffAcquire() {
+    __tsan_acquire(&g_handOff);
+}
+}  // namespace
+#else
+namespace {
+void HandOffRelease() {}
+void HandOffAcquire() {}
+}  // namespace
+#endif
 
 void RunOnGuiThread(QObject* pContext, std::function<void()> fn, bool bWait) {
     if (pContext == nullptr)
@@ -12,8 +36,32 @@ void RunOnGuiThread(QObject* pContext, std::function<void()> fn, bool bWait) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(pContext, std::move(fn),
-                              bWait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+    if (!bWait) {
+        HandOffRelease();
+        QMetaObject::invokeMethod(
+            pContext,
+            [fn = std::move(fn)] {
+                HandOffAcquire();
+                fn();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    // The caller waits on a promise that only the queued call holds: it is kept when the call
+    // has run, and broken, releasing the caller all the same, when pContext is destroyed
+    // before it could run.
+    auto pDone = std::make_shared<std::promise<void>>();
+    std::future<void> done = pDone->get_future();
+    HandOffRelease();
+    QMetaObject::invokeMethod(
+        pContext,
+        [fn = std::move(fn), pDone = std::move(pDone)] {
+            HandOffAcquire();
+            fn();
+            pDone->set_value();
+        },
+        Qt::QueuedConnection);
+    done.wait();
 }
 
 int ShowMessageBox(const QString& strText, int nStyle) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and passes the whole test suite: the unit tests, the same
-# tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing run.
+# Installs what is needed, builds, and passes the whole test suite: the unit and GUI tests, the
+# same under AddressSanitizer with UndefinedBehaviorSanitizer and under ThreadSanitizer, and a
+# bounded fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,9 @@ ctest --preset default
 
 build asan
 ctest --preset asan
+
+build tsan
+ctest --preset tsan
 
 build fuzz
 scripts/fuzz.sh "${VEXLO_FUZZ_SECONDS:-60}"
