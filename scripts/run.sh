@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the main job on the simulated counter: download
-# every record and export them as CSV.
+# Installs what is needed, builds, and starts VexloSoft on the simulated counter. Without a
+# display the same download runs in the terminal instead, exporting the records as CSV.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +8,10 @@ scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec build/default/VexloSoft --device sim
+fi
+echo "No display: downloading the simulated counter with vexlo instead."
 mkdir -p build/exports
 cd build/exports
 ../default/vexlo read --device sim --csv

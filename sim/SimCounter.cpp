@@ -10,6 +10,16 @@ namespace {
 
 constexpr std::size_t MAX_STREAMED_RECORDS = 9999;  // "@07R9999\r" asks for no more
 
+// Sleeping overshoots by tens of microseconds, as much as a paced record lasts: sleep for the
+// bulk of the wait and spin the last fraction of a millisecond.
+void WaitUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto spinFrom = deadline - std::chrono::microseconds(300);
+    if (std::chrono::steady_clock::now() < spinFrom)
+        std::this_thread::sleep_until(spinFrom);
+    while (std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+}
+
 std::vector<unsigned char> Bytes(const char* psz) {
     return std::vector<unsigned char>(psz, psz + std::strlen(psz));
 }
@@ -108,8 +118,10 @@ CSimCounter::CReply CSimCounter::NextRecordReply(CClock::time_point now) {
     if (nRecord == m_faults.nShortRecord)
         nLength = std::min(nLength, m_faults.nShortLength);
     CClock::time_point ready = now;
+    // The counter keeps one record ready while the host works on the last one: the wire, not
+    // the host, sets the pace, and a slow host finds the next record waiting.
     if (m_pacing.count() > 0)
-        ready = std::max(now, m_lastRecordReady) + m_pacing;
+        ready = std::max(now, m_lastRecordReady + m_pacing);
     if (nRecord == m_faults.nLateRecord)
         ready = now + std::chrono::milliseconds(m_faults.nLateByMs);
     m_lastRecordReady = ready;
@@ -140,7 +152,7 @@ bool CSimCounter::SendReply(unsigned char* pDest, std::size_t nLength, unsigned 
     if (reply.nRecord >= 0 && reply.nRecord == m_faults.nVanishAfterRecord)
         m_bVanished = true;
     lock.unlock();
-    std::this_thread::sleep_until(reply.ready);
+    WaitUntil(reply.ready);
     std::memcpy(pDest, reply.bytes.data(), std::min(nLength, reply.bytes.size()));
     return true;
 }

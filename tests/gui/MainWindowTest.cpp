@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include "GuiHarness.h"
 #include "views/DataInfo.h"
@@ -278,6 +280,40 @@ private slots:
         ClickRow(h.ListView(), nLast);
         QTest::keyClick(pList, Qt::Key_Down);  // the last row: stays
         QCOMPARE(h.ListView()->m_nCurRecord, nLast);
+    }
+
+    void reportScrollExtentAndWheel() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        const int nIsoRow = FirstRowWithImage(h.ListView()->m_pModel->List(), LIST_IMAGE_FOLDED);
+        ClickRow(h.ListView(), nIsoRow);
+        CPelkorVexloSoftwareView* pReport = h.Frame()->m_pReportView;
+        pReport->viewport()->repaint();
+        const int nLines = pReport->Lines().m_nLineCount;
+        QVERIFY(nLines > 40);
+        const QFontMetrics metrics(pReport->font());
+        QScrollBar* pBar = pReport->verticalScrollBar();
+        QCOMPARE(pBar->maximum(), (nLines + 4) * metrics.height() - pReport->viewport()->height());
+        QCOMPARE(pReport->horizontalScrollBar()->maximum(),
+                 std::max(61 * metrics.horizontalAdvance(QLatin1Char('X')) -
+                              pReport->viewport()->width(),
+                          0));
+
+        const auto Notch = [pReport](int nDelta) {
+            const QPointF point = pReport->viewport()->rect().center();
+            QWheelEvent wheel(point, pReport->viewport()->mapToGlobal(point), QPoint(),
+                              QPoint(0, nDelta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(pReport->viewport(), &wheel);
+        };
+        Notch(-120);
+        const int nAfterOne = pBar->value();
+        QVERIFY(nAfterOne >= 10);
+        Notch(120);
+        QCOMPARE(pBar->value(), 0);
+        pBar->setValue(pBar->maximum());
+        Notch(-120);
+        QCOMPARE(pBar->value(), pBar->maximum());
     }
 
     void unavailableItemsDoNothing() {
