@@ -13,7 +13,13 @@
 CPelkorVexloSoftwareApp::CPelkorVexloSoftwareApp() = default;
 
 CPelkorVexloSoftwareApp::~CPelkorVexloSoftwareApp() {
-    // The window goes first; the document then waits for any worker still running.
+    // A worker still running talks to the window: it is stopped and waited for while the
+    // window exists (a normal close has done so already).
+    if (m_pDoc) {
+        m_pDoc->RequestStop();
+        m_pDoc->WaitForReadWorker();
+        m_pDoc->WaitForSaveWorker();
+    }
     m_pMainWnd.reset();
     m_pDoc.reset();
 }
