@@ -51,8 +51,11 @@ void CCommFuntion::ComputeRunStatistics(int i, const unsigned char* pBlock) {
         }
     }
 
-    std::vector<std::string> averages[CHANNELS];
+    // Each location average as read back from its four-decimal text.
+    std::vector<double> averages[CHANNELS];
     double S = 0.0;  // one group sum for the whole computation, cleared after each group
+    for (auto& list : averages)
+        list.reserve(static_cast<std::size_t>(N / C + 1));
     for (int j = 0; j < CHANNELS; ++j) {
         double T = 0.0;
         long long L = B;
@@ -72,10 +75,11 @@ void CCommFuntion::ComputeRunStatistics(int i, const unsigned char* pBlock) {
             S += v;
             if ((k + 1) % C == 0) {
                 std::string strAverage = FixedText(S / static_cast<double>(C), 4);
-                averages[j].push_back(strAverage);
+                averages[j].push_back(DoubleFromText(strAverage));
                 S = 0.0;
                 // The newest slot of the group just closed carries the location's triple.
                 std::vector<std::string>& stats = g_LocationStats[i - k + C - 1][j];
+                stats.reserve(stats.size() + 3);
                 stats.push_back(IntText(L));
                 stats.push_back(IntText(C));
                 stats.push_back(std::move(strAverage));
@@ -90,10 +94,8 @@ void CCommFuntion::ComputeRunStatistics(int i, const unsigned char* pBlock) {
         if (B > 1) {
             const double m = DoubleFromText(fields[FIELD_CH1_AVG + j]);
             double Q = 0.0;
-            for (const std::string& strAverage : averages[j]) {
-                const double a = DoubleFromText(strAverage);
+            for (const double a : averages[j])
                 Q += (a - m) * (a - m);
-            }
             fields.push_back(FixedText(std::sqrt(Q / static_cast<double>(B - 1)), 4));
         } else {
             fields.push_back("----");
