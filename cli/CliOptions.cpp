@@ -15,6 +15,7 @@ const char* const CLI_USAGE =
     "                          --csv without FILE proposes a name from the local time\n"
     "  list [--stats]          download, then print the rows of the record list, TAB\n"
     "                          separated (--stats unfolds every statistic block)\n"
+    "  info --record N         download, then print record N's details as Data Info shows them\n"
     "  report --record N       download, then print the classification report of record N\n"
     "  delete [--yes]          erase every record on the counter, after three confirmations\n"
     "                          (--yes answers them)\n"
@@ -114,8 +115,8 @@ bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options,
         return false;
     }
     const std::string& c = options.strCommand;
-    if (c != "devices" && c != "count" && c != "read" && c != "report" && c != "list" &&
-        c != "delete") {
+    if (c != "devices" && c != "count" && c != "read" && c != "report" && c != "info" &&
+        c != "list" && c != "delete") {
         strError = "unknown command \"" + c + "\"";
         return false;
     }
@@ -127,9 +128,10 @@ bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options,
         strError = "--range chooses the records of the CSV file: give --csv too";
         return false;
     }
-    if ((c == "report") != !options.strRecord.empty()) {
-        strError =
-            c == "report" ? "report needs --record N" : "--record belongs to the report command";
+    const bool bNeedsRecord = c == "report" || c == "info";
+    if (bNeedsRecord != !options.strRecord.empty()) {
+        strError = bNeedsRecord ? c + " needs --record N"
+                                : "--record belongs to the report and info commands";
         return false;
     }
     if (c != "list" && options.bStats) {

@@ -23,6 +23,7 @@
 #include "document/CsvExport.h"
 #include "document/RecordRangeCheck.h"
 #include "report/TextReport.h"
+#include "views/DataInfoText.h"
 #include "views/RecordList.h"
 #include "views/RecordListText.h"
 
@@ -200,7 +201,9 @@ int RunReport(const CCliOptions& options, CUsbIF& usb) {
     if (nExit >= 0)
         return nExit;
     try {
-        const std::string strReport = TextReport(static_cast<int>(dRecord) - 1);
+        const int nSlot = static_cast<int>(dRecord) - 1;
+        const std::string strReport =
+            options.strCommand == "info" ? DataInfoText(DataInfoContent(nSlot)) : TextReport(nSlot);
         std::fwrite(strReport.data(), 1, strReport.size(), stdout);
     } catch (const CReportFieldError& error) {
         return Fail(options, "The report of this record cannot be built.", error.what());
@@ -352,7 +355,7 @@ int RunCommand(const CCliOptions& options) {
         return RunCount(options, *pUsb);
     if (c == "read")
         return RunRead(options, *pUsb);
-    if (c == "report")
+    if (c == "report" || c == "info")
         return RunReport(options, *pUsb);
     if (c == "list")
         return RunList(options, *pUsb);

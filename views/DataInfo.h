@@ -1,30 +1,42 @@
-// VexloSoft — the Data Info dialog's record index. The window itself comes with the dialog.
+// VexloSoft — the Data Info dialog: the details of one record, modeless, shown and hidden by
+// the View menu's command and the toolbar button.
 #pragma once
 
-#include <QObject>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 
 class CMainFrame;
 
-class CDataInfo : public QObject {
+class CDataInfo : public QDialog {
     Q_OBJECT
 public:
-    CDataInfo(int nRecord, CMainFrame* pFrame) : m_nRecord(nRecord), m_pFrame(pFrame) {}
+    // The window exists hidden from the start; nRecord -1 shows no record.
+    CDataInfo(int nRecord, CMainFrame* pFrame);
 
-    // Repaints the record that m_nRecord names (-1: no record). GUI thread.
-    void Invalidate() { emit RecordChanged(m_nRecord); }
+    // Fills every value and the title for record nIndex (negative: none).
+    void ShowRecord(int nIndex);
+    // Repaints the record that m_nRecord names.
+    void Invalidate() { update(); }
     void SetRecord(int nRecord) {
         m_nRecord = nRecord;
         Invalidate();
     }
-    bool IsShown() const { return m_bShown; }
-    void ShowWindow(bool bShow) { m_bShown = bShow; }
+    bool IsShown() const { return isVisible(); }
+    void ShowWindow(bool bShow) { setVisible(bShow); }
+    QLabel* Value(int nId) const;
 
     int m_nRecord;
     CMainFrame* m_pFrame;
 
-signals:
-    void RecordChanged(int nRecord);
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
 
 private:
-    bool m_bShown = false;
+    void OnBnClickedClose();
+    QLabel* AddLabel(int x, int y, int cx, int cy, const QString& strText, Qt::Alignment alignment,
+                     int nId);
+
+    QPushButton* m_pClose;
+    QMap<int, QLabel*> m_values;
 };

@@ -72,15 +72,18 @@ std::string ScientificText(double v) {
     return strText.substr(0, nE) + "E" + strText[nE + 1] + strDigits;
 }
 
-bool ChannelAlarm(int nRecord, int nChannel) {
+bool ChannelAlarmEnabled(int nRecord, int nChannel) {
     if (nRecord < 0 || nRecord >= MAX_RECORDS || nChannel < 1 || nChannel > 6)
         return false;
     const long long nMask = IntFromText(Field(nRecord, FIELD_ALARM_SWITCHES)) & 0xFF;
-    bool bEnabled = (nMask & (1LL << (nChannel - 1))) != 0;
     // BEEP with no alarm switched on still watches Ch1.
     if (nChannel == 1 && nMask == 0 && Field(nRecord, FIELD_MODE) == "BEEP")
-        bEnabled = true;
-    if (!bEnabled)
+        return true;
+    return (nMask & (1LL << (nChannel - 1))) != 0;
+}
+
+bool ChannelAlarm(int nRecord, int nChannel) {
+    if (!ChannelAlarmEnabled(nRecord, nChannel))
         return false;
     return g_RawCounts[nRecord][nChannel - 1] >
            IntFromText(Field(nRecord, FIELD_CH1_ALARM_LIMIT + nChannel - 1));

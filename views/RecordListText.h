@@ -28,5 +28,8 @@ std::string ScientificText(double v);
 std::string RecordCellText(int nRecord, int nColumn);
 // The cells of statistic row nStat (0 MAX to 4 95%UCL) under record nRecord.
 std::string StatsCellText(int nRecord, int nStat, int nColumn);
-// Channel nChannel (1 to 6) of the record is enabled and its raw count above its limit.
+// Channel nChannel (1 to 6) has its alarm switched on: bit nChannel - 1 of the low eight bits
+// of field 26, and Ch1 also when those bits are all 0 in mode "BEEP".
+bool ChannelAlarmEnabled(int nRecord, int nChannel);
+// The channel's alarm is on and its raw count is above its limit.
 bool ChannelAlarm(int nRecord, int nChannel);

@@ -6,7 +6,9 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <QPushButton>
 #include "GuiHarness.h"
+
 #include "views/DataInfo.h"
 #include "views/RecordListText.h"
 
@@ -332,6 +334,45 @@ private slots:
         QVERIFY(!h.Frame()->Action(ID_VIEW_DATA_INFO)->isChecked());
     }
 
+    void dataInfoFollowsTheCurrentRecordAndItsCommand() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        CDataInfo* pInfo = h.Frame()->m_pDataInfo;
+        QAction* pCommand = h.Frame()->Action(ID_VIEW_DATA_INFO);
+        QVERIFY(!pInfo->isVisible());
+        pCommand->trigger();
+        QVERIFY(pInfo->isVisible());
+        QVERIFY(pCommand->isChecked());
+        QVERIFY(QTest::qWaitForWindowExposed(pInfo));
+        pInfo->repaint();
+        QCOMPARE(
+            pInfo->windowTitle(),
+            QStringLiteral("Data Info. Record : 1/%1").arg(h.ListView()->m_pModel->rowCount()));
+        QCOMPARE(pInfo->Value(1007)->text(), QStringLiteral("K508"));
+        QCOMPARE(pInfo->Value(1009)->text(), QStringLiteral("0508117"));
+        QCOMPARE(pInfo->Value(1046)->text(), QString());  // AUTO has no room area
+
+        const int nIsoRow = FirstRowWithImage(h.ListView()->m_pModel->List(), LIST_IMAGE_FOLDED);
+        ClickRow(h.ListView(), nIsoRow - 1);
+        pInfo->repaint();
+        QCOMPARE(pInfo->m_nRecord, nIsoRow - 1);
+        QCOMPARE(pInfo->Value(1046)->text(), QStringLiteral("30(m2)"));
+        QCOMPARE(pInfo->Value(1040)->text(), QStringLiteral("ISO 7"));
+
+        const QPoint where(140, 90);
+        pInfo->move(where);
+        QTest::mouseClick(pInfo->findChild<QPushButton*>(QStringLiteral("DataInfoClose")),
+                          Qt::LeftButton);
+        QVERIFY(!pInfo->isVisible());
+        QVERIFY(!pCommand->isChecked());
+        pCommand->trigger();
+        QVERIFY(pInfo->isVisible());
+        QCOMPARE(pInfo->pos(), where);
+        pCommand->trigger();
+        QVERIFY(!pInfo->isVisible());
+        QVERIFY(!pCommand->isChecked());
+    }
+
     void aboutBoxShowsItsTexts() {
         CGuiHarness h;
         QTimer::singleShot(50, [] {
@@ -357,6 +398,19 @@ private slots:
         h.Frame()->resize(1180, 760);
         QTest::qWait(200);
         QVERIFY(h.Frame()->grab().save(QString::fromUtf8(dir) + "/main-window.png"));
+        ClickRow(h.ListView(), FirstRowWithImage(h.ListView()->m_pModel->List(), LIST_IMAGE_NONE));
+        h.Frame()->Action(ID_VIEW_DATA_INFO)->trigger();
+        CDataInfo* pInfo = h.Frame()->m_pDataInfo;
+        const int nBeepRow = [&] {
+            const CRecordList& list = h.ListView()->m_pModel->List();
+            for (int nRow = 0; nRow < list.RowCount(); ++nRow)
+                if (list.CellText(nRow, 2) == "BEEP" && list.CellImage(nRow, 7) == LIST_IMAGE_ALARM)
+                    return nRow;
+            return 0;
+        }();
+        ClickRow(h.ListView(), nBeepRow + 1);  // the BEEP record with the laser diode error
+        QTest::qWait(100);
+        QVERIFY(pInfo->grab().save(QString::fromUtf8(dir) + "/data-info.png"));
     }
 };
 
