@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QShortcut>
 #include <thread>
 
@@ -151,6 +153,11 @@ void CMainFrame::CreateMenus() {
     connect(pPreview, &QAction::triggered, this,
             [this] { RouteToReportView(ID_FILE_PRINT_PREVIEW); });
     connect(pExit, &QAction::triggered, this, &QWidget::close);
+    connect(pSetup, &QAction::triggered, this, [this] {
+        QPrinter printer(QPrinter::HighResolution);
+        QPageSetupDialog setup(&printer, this);
+        setup.exec();
+    });
     // "K207" and "Data Graph" are drawn normally but cannot be chosen.
     connect(pK207, &QAction::triggered, this, [pK207] { pK207->setChecked(false); });
     connect(pK508, &QAction::triggered, this, [this, pK207, pK508] {
@@ -281,6 +288,10 @@ void CMainFrame::RouteToReportView(int nId) {
         return;
     // The report pane becomes the active one, whichever had the focus.
     m_pReportView->setFocus();
+    if (nId == ID_FILE_PRINT)
+        m_pReportView->OnFilePrint();
+    else
+        m_pReportView->OnFilePrintPreview();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent) {

@@ -16,7 +16,9 @@ const char* const CLI_USAGE =
     "  list [--stats]          download, then print the rows of the record list, TAB\n"
     "                          separated (--stats unfolds every statistic block)\n"
     "  info --record N         download, then print record N's details as Data Info shows them\n"
-    "  report --record N       download, then print the classification report of record N\n"
+    "  report --record N [--pdf FILE [--page-size A4|Letter]]\n"
+    "                          download, then print the classification report of record N,\n"
+    "                          as text or as the printed pages in a PDF file\n"
     "  delete [--yes]          erase every record on the counter, after three confirmations\n"
     "                          (--yes answers them)\n"
     "\n"
@@ -88,6 +90,16 @@ bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options,
         } else if (strName == "--raw") {
             if (!TakeValue(argc, argv, n, strArg, strName, false, options.strRawPath, strError))
                 return false;
+        } else if (strName == "--pdf") {
+            if (!TakeValue(argc, argv, n, strArg, strName, false, options.strPdfPath, strError))
+                return false;
+        } else if (strName == "--page-size") {
+            if (!TakeValue(argc, argv, n, strArg, strName, false, options.strPageSize, strError))
+                return false;
+            if (options.strPageSize != "A4" && options.strPageSize != "Letter") {
+                strError = "--page-size is A4 or Letter";
+                return false;
+            }
         } else if (strName == "--record") {
             if (!TakeValue(argc, argv, n, strArg, strName, false, options.strRecord, strError))
                 return false;
@@ -132,6 +144,11 @@ bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options,
     if (bNeedsRecord != !options.strRecord.empty()) {
         strError = bNeedsRecord ? c + " needs --record N"
                                 : "--record belongs to the report and info commands";
+        return false;
+    }
+    if ((!options.strPdfPath.empty() || !options.strPageSize.empty()) &&
+        (c != "report" || options.strPdfPath.empty())) {
+        strError = "--pdf (with --page-size) belongs to the report command";
         return false;
     }
     if (c != "list" && options.bStats) {

@@ -25,7 +25,9 @@ struct CCliOptions {
     bool bRange = false;
     std::string strRangeStart, strRangeEnd;
     std::string strRawPath;
-    std::string strRecord;  // report: the record number as typed, 1-based
+    std::string strRecord;    // report: the record number as typed, 1-based
+    std::string strPdfPath;   // report: the PDF to write
+    std::string strPageSize;  // report --pdf: "A4" (the default) or "Letter"
 };
 
 bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options,

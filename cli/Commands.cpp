@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/PdfReport.h"
 #include "cli/TerminalObserver.h"
 #include "device/CommFuntion.h"
 #include "device/DeviceStatus.h"
@@ -200,8 +201,24 @@ int RunReport(const CCliOptions& options, CUsbIF& usb) {
     nExit = Download(options, usb, nullptr);
     if (nExit >= 0)
         return nExit;
+    const int nRecord = static_cast<int>(dRecord);
+    if (!options.strPdfPath.empty()) {
+#ifdef VEXLO_WITH_PDF
+        std::string strError;
+        int nPages = 0;
+        if (!WriteReportPdf(nRecord - 1, options.strPdfPath,
+                            options.strPageSize.empty() ? "A4" : options.strPageSize, strError,
+                            &nPages))
+            return Fail(options, "The report of this record cannot be printed.", strError);
+        std::printf("Saved the report of record %d (%d pages) to %s\n", nRecord, nPages,
+                    options.strPdfPath.c_str());
+        return EXIT_OK;
+#else
+        return Fail(options, "This vexlo was built without PDF output.", "", EXIT_USAGE);
+#endif
+    }
     try {
-        const int nSlot = static_cast<int>(dRecord) - 1;
+        const int nSlot = nRecord - 1;
         const std::string strReport =
             options.strCommand == "info" ? DataInfoText(DataInfoContent(nSlot)) : TextReport(nSlot);
         std::fwrite(strReport.data(), 1, strReport.size(), stdout);

@@ -4,13 +4,18 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include "app/MainFrame.h"
 #include "document/PelkorVexloSoftwareDoc.h"
 #include "report/ReportContent.h"
+#include "report/ReportPrinter.h"
 #include "report/ReportTarget.h"
+#include "views/DataInfo.h"
 #include "views/RecordListView.h"
 
 namespace {
@@ -33,12 +38,6 @@ private:
 };
 
 }  // namespace
-
-QFont ReportFont() {
-    QFont font(QStringLiteral("Times New Roman"), 10);
-    font.setStyleHint(QFont::Serif);
-    return font;
-}
 
 CPelkorVexloSoftwareView::CPelkorVexloSoftwareView(CMainFrame* pFrame, QWidget* pParent)
     : QAbstractScrollArea(pParent), m_pFrame(pFrame) {
@@ -95,10 +94,7 @@ void CPelkorVexloSoftwareView::paintEvent(QPaintEvent*) {
     const QFont font = ReportFont();
     QPainter painter(viewport());
     painter.setFont(font);
-    CReportSource source;
-    source.nSlot = m_pFrame->m_pListView->m_nCurRecord;
-    source.strModelText = m_strModelText;
-    source.bReadRunning = pDoc->m_hReadThread != 0;
+    const CReportSource source = Source();
     const CScreenTarget target(font, viewport()->width());
     try {
         BuildReportHeader(target, source, m_table);
@@ -130,4 +126,49 @@ void CPelkorVexloSoftwareView::wheelEvent(QWheelEvent* pEvent) {
         viewport()->update();
     }
     QAbstractScrollArea::wheelEvent(pEvent);
+}
+
+CReportSource CPelkorVexloSoftwareView::Source() const {
+    CReportSource source;
+    source.nSlot = m_pFrame->m_pListView->m_nCurRecord;
+    source.strModelText = m_strModelText;
+    CPelkorVexloSoftwareDoc* pDoc = m_pFrame->Document();
+    source.bReadRunning = pDoc == nullptr || pDoc->m_hReadThread != 0;
+    return source;
+}
+
+void CPelkorVexloSoftwareView::OnPreparePrinting() {
+    m_pFrame->m_pDataInfo->ShowWindow(false);
+}
+
+void CPelkorVexloSoftwareView::OnEndPrinting() {
+    if (m_pFrame->Action(ID_VIEW_DATA_INFO)->isChecked())
+        m_pFrame->m_pDataInfo->ShowWindow(true);
+}
+
+void CPelkorVexloSoftwareView::OnFilePrint() {
+    OnPreparePrinting();
+    QPrinter printer(QPrinter::HighResolution);
+    const int nPages = ReportPrintLayout(printer, m_table.m_nLineCount).nPageCount;
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, nPages);
+    dialog.setFromTo(1, nPages);
+    if (dialog.exec() == QDialog::Accepted) {
+        std::string strError;
+        PrintReportPages(printer, Source(), printer.fromPage(), printer.toPage(), strError);
+    }
+    OnEndPrinting();
+}
+
+void CPelkorVexloSoftwareView::OnFilePrintPreview() {
+    OnPreparePrinting();
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("PrintPreview"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pPrinter) {
+        std::string strError;
+        PrintReportPages(*pPrinter, Source(), 0, 0, strError);
+    });
+    preview.exec();
+    OnEndPrinting();
 }

@@ -6,12 +6,10 @@
 #include <QFont>
 #include <string>
 
+#include "report/ReportContent.h"
 #include "report/ReportLineTable.h"
 
 class CMainFrame;
-
-// The report font: 10-point "Times New Roman" (Liberation Serif stands in on Linux).
-QFont ReportFont();
 
 class CPelkorVexloSoftwareView : public QAbstractScrollArea {
     Q_OBJECT
@@ -27,6 +25,10 @@ public:
     void UpdateScrollExtent();
     const ReportLineTable& Lines() const { return m_table; }
 
+    // Print (the print dialog, then the chosen pages) and Print Preview of the current record.
+    void OnFilePrint();
+    void OnFilePrintPreview();
+
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void wheelEvent(QWheelEvent* pEvent) override;
@@ -34,6 +36,10 @@ protected:
 
 private:
     void SetScrollSizes(int nWidth, int nHeight);
+    CReportSource Source() const;
+    // The Data Info window stays out of the way of a print job.
+    void OnPreparePrinting();
+    void OnEndPrinting();
 
     CMainFrame* m_pFrame;
     ReportLineTable m_table;

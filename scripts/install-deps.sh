@@ -7,7 +7,7 @@ packages=(
     libusb-1.0-0-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
-    qt6-base-dev libgl-dev fonts-liberation xvfb xauth
+    qt6-base-dev libgl-dev fonts-liberation xvfb xauth poppler-utils
     time
 )
 

@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include "GuiHarness.h"
 
@@ -371,6 +373,37 @@ private slots:
         pCommand->trigger();
         QVERIFY(!pInfo->isVisible());
         QVERIFY(!pCommand->isChecked());
+    }
+
+    void printPreviewShowsThePagesAndDataInfoComesBack() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        QCoreApplication::processEvents();
+        QVERIFY(g_bPrintPreviewEnabled);
+        const int nIsoRow = FirstRowWithImage(h.ListView()->m_pModel->List(), LIST_IMAGE_FOLDED);
+        ClickRow(h.ListView(), nIsoRow);
+        h.Frame()->Action(ID_VIEW_DATA_INFO)->trigger();
+        QVERIFY(h.Frame()->m_pDataInfo->isVisible());
+        int nPages = 0;
+        bool bInfoHidden = false;
+        const QByteArray dir = qgetenv("VEXLO_SCREENSHOT_DIR");
+        QTimer::singleShot(300, [&] {
+            auto* pPreview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            QVERIFY(pPreview != nullptr);
+            if (auto* pWidget = pPreview->findChild<QPrintPreviewWidget*>())
+                nPages = pWidget->pageCount();
+            bInfoHidden = !h.Frame()->m_pDataInfo->isVisible();
+            if (!dir.isEmpty()) {
+                pPreview->resize(900, 760);
+                QTest::qWait(200);
+                pPreview->grab().save(QString::fromUtf8(dir) + "/print-preview.png");
+            }
+            pPreview->reject();
+        });
+        h.Frame()->Action(ID_FILE_PRINT_PREVIEW)->trigger();
+        QVERIFY(nPages >= 2);
+        QVERIFY(bInfoHidden);
+        QVERIFY(h.Frame()->m_pDataInfo->isVisible());
     }
 
     void aboutBoxShowsItsTexts() {

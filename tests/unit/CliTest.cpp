@@ -197,6 +197,39 @@ TEST_F(Cli, ListPrintsTheRowsWithAlarmsAndFoldMarks) {
     EXPECT_NE(run.strOut.find("\t-\n 0004\t\t\t\t\t\tMAX\t110\t"), std::string::npos) << run.strOut;
 }
 
+TEST_F(Cli, ReportPdfHoldsThePrintedPages) {
+    const struct {
+        const char* pszRecord;
+        const char* pszPageSize;
+        int nPages;
+        const char* pszPaper;
+        const char* pszText;
+    } kCases[] = {{"1", "", 1, "(A4)", "AUTO: 03/14/2026, 09:05:07"},
+                  {"4", " --page-size Letter", 2, "(letter)", "95% UCL"}};
+    for (const auto& c : kCases) {
+        const CRun run = Run(std::string("report --device sim:") + Fixture() + " --record " +
+                             c.pszRecord + " --pdf out.pdf" + c.pszPageSize);
+        ASSERT_EQ(run.nExit, 0) << run.strErr;
+        ASSERT_EQ(
+            std::system(("cd '" + m_dir.string() +
+                         "' && pdfinfo out.pdf > info.txt && pdftotext -layout out.pdf out.txt")
+                            .c_str()),
+            0);
+        const std::string strInfo = ReadFile(m_dir / "info.txt");
+        EXPECT_NE(strInfo.find("Pages:           " + std::to_string(c.nPages) + "\n"),
+                  std::string::npos)
+            << strInfo;
+        EXPECT_NE(strInfo.find(c.pszPaper), std::string::npos) << strInfo;
+        const std::string strText = ReadFile(m_dir / "out.txt");
+        EXPECT_NE(strText.find(c.pszText), std::string::npos) << strText;
+        EXPECT_NE(strText.find("Pelkor Technology Particle Counter K508, Serial # : 1234567"),
+                  std::string::npos);
+    }
+    const CRun bad =
+        Run("report --device sim:" + Fixture() + " --record 1 --pdf x.pdf --page-size A5");
+    EXPECT_EQ(bad.nExit, 2);
+}
+
 TEST_F(Cli, CountAndDevices) {
     CRun run = Run("count --device sim:" + Fixture());
     EXPECT_EQ(run.nExit, 0);
