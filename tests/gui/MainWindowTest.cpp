@@ -406,6 +406,21 @@ private slots:
         QVERIFY(h.Frame()->m_pDataInfo->isVisible());
     }
 
+    void printOpensThePrintDialog() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        QTRY_VERIFY(h.Enabled(ID_FILE_PRINT));
+        bool bDialog = false;
+        QTimer::singleShot(300, [&] {
+            QWidget* pDialog = QApplication::activeModalWidget();
+            bDialog = qobject_cast<QDialog*>(pDialog) != nullptr;
+            if (bDialog)
+                static_cast<QDialog*>(pDialog)->reject();
+        });
+        h.Frame()->Action(ID_FILE_PRINT)->trigger();
+        QVERIFY(bDialog);
+    }
+
     void aboutBoxShowsItsTexts() {
         CGuiHarness h;
         QTimer::singleShot(50, [] {

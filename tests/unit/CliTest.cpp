@@ -230,6 +230,20 @@ TEST_F(Cli, ReportPdfHoldsThePrintedPages) {
     EXPECT_EQ(bad.nExit, 2);
 }
 
+TEST_F(Cli, InfoPrintsTheDetailsOfARecord) {
+    const CRun run = Run("info --record 2 --device sim:" + Fixture());
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(
+        run.strOut,
+        "Data Info. Record : 2/5\nInstrument Info.\nModel : K508\nSerial Number : 1234567\n"
+        "Particle Sizes\nCH1 : 0.3um\nCH2 : 0.5um\nCH3 : 0.7um\nCH4 : 2.5um\nCH5 : 2.5um\n"
+        "CH6 : 5.0um\nAlarm limit\nCH1 : 900\nCH2 :\nCH3 :\nCH4 :\nCH5 :\nCH6 :\nISO 14644-1\n"
+        "Clean Level :\nMin. Locations :\nMin. Cycles :\nRoom Area :\nRoom Status :\nAir Flow :\n"
+        "Units\nSampling Unit : CNT\nTemperature : F\nRelative Humidity : RH%\n"
+        "0.3um concentration Over\nLD Error\n");
+    EXPECT_EQ(Run("info --device sim:" + Fixture()).nExit, 2);
+}
+
 TEST_F(Cli, CountAndDevices) {
     CRun run = Run("count --device sim:" + Fixture());
     EXPECT_EQ(run.nExit, 0);
