@@ -112,21 +112,6 @@ std::string ProposedCsvFileName(const std::tm& localTime) {
     return strName;
 }
 
-std::string SensorStatusText(long long nStatus) {
-    if (nStatus < 1 || nStatus > 7)
-        return "";
-    static const char* const kParts[] = {"0.3um concentration Over", "LD Error", "Flow Error"};
-    std::string strText;
-    for (int bit = 0; bit < 3; ++bit) {
-        if ((nStatus & (1 << bit)) == 0)
-            continue;
-        if (!strText.empty())
-            strText += '/';
-        strText += kParts[bit];
-    }
-    return strText;
-}
-
 bool BuildCsvText(int nFirstSlot, int nLastSlot, std::string& strOut) {
     strOut.clear();
     if (nFirstSlot < 0)

@@ -4,12 +4,10 @@
 #include <ctime>
 #include <string>
 
+#include "device/SensorStatus.h"  // the Sensor Status column
+
 // "%.2u%.2u%.2u%.2u%.2u%.2u" of year, month, day, hour, minute, second: 14 digits.
 std::string ProposedCsvFileName(const std::tm& localTime);
-
-// The Sensor Status column: the texts of bits 0 to 2 joined by "/"; empty for 0 and any value
-// above 7.
-std::string SensorStatusText(long long nStatus);
 
 // The whole file for slots nFirstSlot to nLastSlot (inclusive, never beyond record 9999).
 // False when slot 0 or a record of the range lacks a field that its line needs.

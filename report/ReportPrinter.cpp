@@ -8,28 +8,6 @@
 
 #include "report/PrintPages.h"
 
-namespace {
-
-// The printer as the builders see it: printer pixels, and the job's margins.
-class CPrinterTarget : public CReportTarget {
-public:
-    CPrinterTarget(const QFontMetrics& metrics, const PrintLayout& layout)
-        : m_metrics(metrics), m_layout(layout) {}
-    int TextWidth(const std::string& strText) const override {
-        return m_metrics.horizontalAdvance(QString::fromLatin1(strText.c_str()));
-    }
-    int TextHeight(const std::string&) const override { return m_metrics.height(); }
-    int ClientWidth() const override { return m_layout.nTextWidth; }
-    bool IsPrinting() const override { return true; }
-    PrintLayout GetPrintLayout() const override { return m_layout; }
-
-private:
-    QFontMetrics m_metrics;
-    PrintLayout m_layout;
-};
-
-}  // namespace
-
 QFont ReportFont() {
     QFont font(QStringLiteral("Times New Roman"), 10);
     font.setStyleHint(QFont::Serif);
@@ -50,7 +28,7 @@ bool PrintReportPages(QPrinter& printer, const CReportSource& source, int nFromP
     PrintLayout layout = ReportPrintLayout(printer, 0);
     ReportLineTable table;
     try {
-        const CPrinterTarget target(metrics, layout);
+        const CQtReportTarget target(metrics, layout.nTextWidth, true, layout);
         if (!BuildReportHeader(target, source, table)) {
             strError = "there is no record to print";
             return false;

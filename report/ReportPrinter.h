@@ -7,7 +7,33 @@
 #include "report/ReportContent.h"
 #include "report/ReportTarget.h"
 
+#include <QFontMetrics>
+
 class QPrinter;
+
+// The screen or a printer as the builders see it: extents of the report font on that device.
+class CQtReportTarget : public CReportTarget {
+public:
+    CQtReportTarget(const QFontMetrics& metrics, int nClientWidth, bool bPrinting,
+                    const PrintLayout& layout = {})
+        : m_metrics(metrics),
+          m_nClientWidth(nClientWidth),
+          m_bPrinting(bPrinting),
+          m_layout(layout) {}
+    int TextWidth(const std::string& strText) const override {
+        return m_metrics.horizontalAdvance(QString::fromLatin1(strText.c_str()));
+    }
+    int TextHeight(const std::string&) const override { return m_metrics.height(); }
+    int ClientWidth() const override { return m_nClientWidth; }
+    bool IsPrinting() const override { return m_bPrinting; }
+    PrintLayout GetPrintLayout() const override { return m_layout; }
+
+private:
+    QFontMetrics m_metrics;
+    int m_nClientWidth;
+    bool m_bPrinting;
+    PrintLayout m_layout;
+};
 
 // The report font: 10-point "Times New Roman" (Liberation Serif stands in on Linux), sized for
 // whatever device it is measured on.

@@ -18,27 +18,6 @@
 #include "views/DataInfo.h"
 #include "views/RecordListView.h"
 
-namespace {
-
-// The screen as the builders see it: text extents in pixels of the report font.
-class CScreenTarget : public CReportTarget {
-public:
-    CScreenTarget(const QFont& font, int nClientWidth)
-        : m_metrics(font), m_nClientWidth(nClientWidth) {}
-    int TextWidth(const std::string& strText) const override {
-        return m_metrics.horizontalAdvance(QString::fromLatin1(strText.c_str()));
-    }
-    int TextHeight(const std::string&) const override { return m_metrics.height(); }
-    int ClientWidth() const override { return m_nClientWidth; }
-    bool IsPrinting() const override { return false; }
-
-private:
-    QFontMetrics m_metrics;
-    int m_nClientWidth;
-};
-
-}  // namespace
-
 CPelkorVexloSoftwareView::CPelkorVexloSoftwareView(CMainFrame* pFrame, QWidget* pParent)
     : QAbstractScrollArea(pParent), m_pFrame(pFrame) {
     setObjectName(QStringLiteral("ReportView"));
@@ -95,7 +74,7 @@ void CPelkorVexloSoftwareView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.setFont(font);
     const CReportSource source = Source();
-    const CScreenTarget target(font, viewport()->width());
+    const CQtReportTarget target(QFontMetrics(font), viewport()->width(), false);
     try {
         BuildReportHeader(target, source, m_table);
         if (BuildReportBody(target, source, m_table))

@@ -3,25 +3,11 @@
 
 #include "device/RecordFields.h"
 #include "device/RecordStore.h"
+#include "device/SensorStatus.h"
 #include "device/TextFormat.h"
 #include "views/RecordListText.h"
 
 namespace {
-
-std::string ErrorText(long long nStatus) {
-    if (nStatus < 1 || nStatus > 7)
-        return "";
-    static const char* const kParts[] = {"0.3um concentration Over", "LD Error", "Flow Error"};
-    std::string strText;
-    for (int bit = 0; bit < 3; ++bit) {
-        if ((nStatus & (1 << bit)) == 0)
-            continue;
-        if (!strText.empty())
-            strText += '\n';
-        strText += kParts[bit];
-    }
-    return strText;
-}
 
 void AddLine(std::string& strOut, const std::string& strLabel, const std::string& strValue) {
     std::string strLine = strLabel + " " + strValue;
@@ -62,7 +48,7 @@ CDataInfoContent DataInfoContent(int nRecord, const std::string& strModelText) {
     };
     content.strTemperatureUnit = Absent(f[FIELD_TEMPERATURE]) ? "--" : f[FIELD_TEMPERATURE_UNIT];
     content.strHumidityUnit = Absent(f[FIELD_HUMIDITY]) ? "--" : "RH%";
-    content.strError = ErrorText(IntFromText(f[FIELD_SENSOR_STATUS]));
+    content.strError = SensorStatusText(IntFromText(f[FIELD_SENSOR_STATUS]), "\n");
     content.strTitle =
         "Data Info. Record : " + IntText(nRecord + 1) + "/" + IntText(g_nRecordCount);
     return content;
