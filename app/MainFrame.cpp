@@ -141,6 +141,14 @@ void CMainFrame::CreateMenus() {
         if (!g_bReadDisabled)
             m_pDoc->OnReadData();
     });
+    connect(pSaveAll, &QAction::triggered, this, [this] {
+        if (!g_bSaveAllDisabled)
+            m_pDoc->OnSaveAll();
+    });
+    connect(pSaveSelect, &QAction::triggered, this, [this] {
+        if (!g_bSaveSelectDisabled)
+            m_pDoc->OnSaveSelect();
+    });
     connect(pDelete, &QAction::triggered, this, [this] {
         if (!g_bDeleteDisabled)
             m_pDoc->OnDeleteAllData();

@@ -42,6 +42,18 @@ bool WriteFileAtomically(const std::string& strPath, const std::string& strBytes
         strError = strPath + " is a folder";
         return false;
     }
+    // A device or a pipe (/dev/stdout, /dev/full) is written in place: renaming a file over it
+    // would replace the device itself.
+    if (::stat(strPath.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        const int fdDevice = ::open(strPath.c_str(), O_WRONLY | O_CLOEXEC);
+        bool bOk = fdDevice >= 0 && WriteAll(fdDevice, strBytes);
+        const int nError = errno;
+        if (fdDevice >= 0 && ::close(fdDevice) != 0)
+            bOk = false;
+        if (!bOk)
+            strError = "cannot write " + strPath + ": " + std::strerror(nError);
+        return bOk;
+    }
     // The temporary file lives in the same folder, so that the rename never crosses devices.
     std::string strTemp;
     int fd = -1;

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <chrono>
+#include <ctime>
 
 #include "app/GuiThread.h"
 #include "app/MainFrame.h"
@@ -14,6 +16,9 @@
 #include "device/DeviceStatus.h"
 #include "device/DownloadObserver.h"
 #include "device/RecordStore.h"
+#include "document/CsvExport.h"
+#include "document/RecordRangeCheck.h"
+#include "document/SaveDataDlg.h"
 #include "report/ReportView.h"
 #include "views/DataInfo.h"
 #include "views/RecordListView.h"
@@ -176,6 +181,75 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
     if (g_nRecordCount > 0)
         g_bDataUnsaved = true;
     m_hReadThread = 0;
+}
+
+void CPelkorVexloSoftwareDoc::OnSaveAll() {
+    StartSaveWorker(SAVE_ALL);
+}
+
+void CPelkorVexloSoftwareDoc::OnSaveSelect() {
+    if (m_hSaveThread != 0)
+        return;
+    m_pFrame->m_pListView->GetSelectedRecordRange();
+    CSaveDataDlg dialog(m_pFrame);
+    if (dialog.exec() == QDialog::Accepted)
+        StartSaveWorker(SAVE_SELECT);
+}
+
+void CPelkorVexloSoftwareDoc::StartSaveWorker(int nMode) {
+    if (m_hSaveThread != 0)
+        return;  // one save worker at a time
+    if (m_saveWorker.joinable())
+        m_saveWorker.join();
+    m_nSaveMode = nMode;
+    m_hSaveThread = m_nNextThreadId++;
+    m_saveWorker = std::thread(&CPelkorVexloSoftwareDoc::SaveDataThread, this);
+}
+
+void CPelkorVexloSoftwareDoc::SaveDataThread() {
+    CMainFrame* pFrame = m_pFrame;
+    const auto FocusList = [pFrame] {
+        RunOnGuiThread(
+            pFrame, [pFrame] { pFrame->m_pListView->m_wndList->setFocus(); }, false);
+    };
+    // The save-as dialog runs on the GUI thread on the worker's behalf.
+    QString strPath;
+    RunOnGuiThread(
+        pFrame,
+        [pFrame, &strPath] {
+            QFileDialog dialog(pFrame, QString(), QString(), QStringLiteral("DATA FILE(*.csv)"));
+            dialog.setObjectName(QStringLiteral("SaveFileDialog"));
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setDefaultSuffix(QStringLiteral("csv"));
+            const std::time_t now = std::time(nullptr);
+            std::tm local{};
+            localtime_r(&now, &local);
+            dialog.selectFile(QString::fromStdString(ProposedCsvFileName(local)));
+            if (dialog.exec() == QDialog::Accepted)
+                strPath = dialog.selectedFiles().value(0);
+        },
+        true);
+    if (strPath.isEmpty()) {
+        FocusList();
+    } else {
+        RunOnGuiThread(
+            pFrame, [] { QApplication::setOverrideCursor(Qt::WaitCursor); }, false);
+        pFrame->SetUiState(UI_SAVING);
+        const bool bAll = m_nSaveMode == SAVE_ALL;
+        const int nFirst = bAll ? 0 : g_nStartRecord - 1;
+        const int nLast = bAll ? g_nRecordCount - 1 : g_nEndRecord - 1;
+        // An earlier file at the path is replaced only once the new one is complete.
+        if (!WriteCsvFile(nFirst, strPath.toStdString(), nLast))
+            ShowMessageBox(QStringLiteral("Failed to save records!"), MB_OK_EXCLAMATION);
+        g_bDataUnsaved = false;
+        FocusList();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        pFrame->SetUiState(UI_SAVE_DONE);
+        RunOnGuiThread(
+            pFrame, [] { QApplication::restoreOverrideCursor(); }, false);
+    }
+    m_hSaveThread = 0;
 }
 
 void CPelkorVexloSoftwareDoc::OnDeleteAllData() {

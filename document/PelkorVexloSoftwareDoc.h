@@ -11,6 +11,9 @@
 
 class CMainFrame;
 
+constexpr int SAVE_ALL = 10;
+constexpr int SAVE_SELECT = 11;
+
 class CPelkorVexloSoftwareDoc : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +24,8 @@ public:
     void SetFrame(CMainFrame* pFrame) { m_pFrame = pFrame; }
 
     void OnReadData();
+    void OnSaveAll();
+    void OnSaveSelect();
     void OnDeleteAllData();
     void OnFileOpen() {}  // no file is ever opened
 
@@ -34,14 +39,20 @@ public:
     // Non-zero while the worker runs; each worker clears its own as its last act.
     std::atomic<unsigned> m_hReadThread{0};
     std::atomic<unsigned> m_hSaveThread{0};
+    // What the next save worker exports: SAVE_ALL or SAVE_SELECT (the dialog's range).
+    std::atomic<int> m_nSaveMode{0};
     CUsbIF m_usb;
 
 private:
     void ReadDataThread();
+    void SaveDataThread();
+    void StartSaveWorker(int nMode);
+    bool WaitForWorker(std::thread& worker, const std::atomic<unsigned>& marker);
     bool StopRequested() const { return m_bStopRequested; }
 
     CMainFrame* m_pFrame = nullptr;
     std::thread m_readWorker;
+    std::thread m_saveWorker;
     std::atomic<bool> m_bStopRequested{false};
     unsigned m_nNextThreadId = 1;
 };

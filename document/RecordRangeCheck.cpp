@@ -5,6 +5,10 @@
 #include "device/DeviceStatus.h"
 #include "device/TextFormat.h"
 
+std::atomic<int> g_nStartRecord{0};
+std::atomic<int> g_nEndRecord{0};
+std::atomic<bool> g_bRangeFromSelection{false};
+
 namespace {
 
 CRangeCheckResult Refuse(std::string strMessage, RangeEdit focus) {

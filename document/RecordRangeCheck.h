@@ -1,7 +1,15 @@
 // VexloSoft — the checks of a typed record range (the Save Select Data dialog, `vexlo --range`).
 #pragma once
 
+#include <atomic>
 #include <string>
+
+// The export range of Save Select Data, 1-based and inclusive; written on the GUI thread by the
+// range dialog, read by the save worker it starts.
+extern std::atomic<int> g_nStartRecord;
+extern std::atomic<int> g_nEndRecord;
+// The last range proposal came from rows selected in the record list.
+extern std::atomic<bool> g_bRangeFromSelection;
 
 enum class RangeEdit { None, Start, End };
 

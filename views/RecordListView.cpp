@@ -9,6 +9,8 @@
 #include "app/MainFrame.h"
 #include "app/UiState.h"
 #include "device/RecordStore.h"
+#include "device/TextFormat.h"
+#include "document/RecordRangeCheck.h"
 #include "report/ReportView.h"
 #include "views/DataInfo.h"
 #include "views/RecordListText.h"
@@ -111,4 +113,25 @@ bool CPelkorVexloSoftwareFormView::eventFilter(QObject* pWatched, QEvent* pEvent
     if (pWatched == m_wndList && pEvent->type() == QEvent::KeyPress)
         OnListKeyDown(static_cast<QKeyEvent*>(pEvent)->key());
     return QWidget::eventFilter(pWatched, pEvent);
+}
+
+void CPelkorVexloSoftwareFormView::GetSelectedRecordRange() {
+    g_bRangeFromSelection = false;
+    const QModelIndexList rows = m_wndList->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    int nFirst = rows.front().row(), nLast = nFirst;
+    for (const QModelIndex& index : rows) {
+        nFirst = std::min(nFirst, index.row());
+        nLast = std::max(nLast, index.row());
+    }
+    const CRecordList& list = m_pModel->List();
+    const auto RecordNumber = [&list](int nRow) {
+        while (nRow > 0 && list.CellText(nRow, 0).empty())
+            --nRow;
+        return static_cast<int>(IntFromText(list.CellText(nRow, 0)));
+    };
+    g_nStartRecord = RecordNumber(nFirst);
+    g_nEndRecord = RecordNumber(nLast);
+    g_bRangeFromSelection = true;
 }

@@ -26,6 +26,9 @@ public:
     // Rebuilds the rows from the store, folded; the current record becomes record 0.
     void FillRecordList();
     void DeleteAllRows();
+    // Proposes the export range from the selected rows (their records' numbers in column 0,
+    // searching upwards past an empty first column).
+    void GetSelectedRecordRange();
     // Selects row nRow alone, gives it the selection mark and the list the focus.
     void SelectAndFocusRow(int nRow);
 

@@ -1,4 +1,5 @@
 // VexloSoft tests — the CSV export file.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -203,6 +204,11 @@ TEST_F(CsvTest, FailedExportKeepsTheEarlierFile) {
     EXPECT_EQ(ReadFile(strPath), "earlier export");
 
     EXPECT_FALSE(WriteCsvFile(0, Path("no/such/folder/x.csv"), 1, &strError));
+    EXPECT_FALSE(WriteCsvFile(0, "/dev/full", 1, &strError))
+        << "a full device fails, and stays a device";
+    struct stat full {};
+    ASSERT_EQ(::stat("/dev/full", &full), 0);
+    EXPECT_TRUE(S_ISCHR(full.st_mode));
     EXPECT_FALSE(WriteCsvFile(0, m_dir.string(), 1, &strError)) << "a folder is no file";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 1);
 }
