@@ -104,21 +104,26 @@ CPelkorVexloSoftwareDoc::~CPelkorVexloSoftwareDoc() {
 }
 
 bool CPelkorVexloSoftwareDoc::WaitForReadWorker() {
-    if (!m_readWorker.joinable())
+    return WaitForWorker(m_readWorker, m_hReadThread);
+}
+
+bool CPelkorVexloSoftwareDoc::WaitForSaveWorker() {
+    return WaitForWorker(m_saveWorker, m_hSaveThread);
+}
+
+bool CPelkorVexloSoftwareDoc::WaitForWorker(std::thread& worker,
+                                            const std::atomic<unsigned>& marker) {
+    if (!worker.joinable())
         return false;
-    const bool bWasRunning = m_hReadThread != 0;
+    const bool bWasRunning = marker != 0;
     // The worker may be waiting for a call on this thread: keep running those until it ends.
-    while (m_hReadThread != 0) {
+    while (marker != 0) {
         if (QCoreApplication::instance() != nullptr)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    m_readWorker.join();
+    worker.join();
     return bWasRunning;
-}
-
-bool CPelkorVexloSoftwareDoc::WaitForSaveWorker() {
-    return false;
 }
 
 void CPelkorVexloSoftwareDoc::OnReadData() {

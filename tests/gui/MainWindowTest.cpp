@@ -6,10 +6,20 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <functional>
+
 #include "GuiHarness.h"
+#include "document/RecordRangeCheck.h"
+#include "document/SaveDataDlg.h"
+#include "views/ShadeButton.h"
 
 #include "views/DataInfo.h"
 #include "views/RecordListText.h"
@@ -49,6 +59,45 @@ std::string ReportBanner(const CGuiHarness& h) {
     return lines.m_nLineCount > 0 && !lines.Line(0).empty() ? lines.Line(0)[0].strText : "";
 }
 
+// Runs fn on the next modal dialog of type T that appears (within a few seconds).
+template <typename T>
+void OnNextDialog(std::function<void(T*)> fn) {
+    auto* pTimer = new QTimer;
+    auto nTries = std::make_shared<int>(0);
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, fn, nTries] {
+        auto* pDialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (pDialog == nullptr && ++*nTries < 400)
+            return;
+        pTimer->stop();
+        pTimer->deleteLater();
+        if (pDialog != nullptr)
+            fn(pDialog);
+    });
+    pTimer->start(10);
+}
+
+// Answers the save-as dialog with strPath, or cancels it when strPath is empty.
+void AnswerFileDialog(const QString& strPath) {
+    OnNextDialog<QFileDialog>([strPath](QFileDialog* pDialog) {
+        if (strPath.isEmpty()) {
+            pDialog->reject();
+            return;
+        }
+        pDialog->selectFile(strPath);
+        static_cast<QDialog*>(pDialog)->accept();
+    });
+}
+
+QByteArray ReadAll(const QString& strPath) {
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WaitForSave(const CGuiHarness& h) {
+    const bool bEnded = QTest::qWaitFor([&h] { return h.Doc()->m_hSaveThread == 0; }, 10000);
+    QCoreApplication::processEvents();
+    return bEnded;
+}
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -419,6 +468,156 @@ private slots:
         });
         h.Frame()->Action(ID_FILE_PRINT)->trigger();
         QVERIFY(bDialog);
+    }
+
+    void saveAllWritesWhatVexloWrites() {
+        QTemporaryDir dir;
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        QVERIFY(g_bDataUnsaved);
+        QString strProposed;
+        OnNextDialog<QFileDialog>([&](QFileDialog* pDialog) {
+            strProposed = QFileInfo(pDialog->selectedFiles().value(0)).fileName();
+            pDialog->selectFile(dir.filePath(QStringLiteral("all.csv")));
+            static_cast<QDialog*>(pDialog)->accept();
+        });
+        h.Frame()->Action(ID_FILE_SAVE)->trigger();
+        QVERIFY(WaitForSave(h));
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^\\d{14}(\\.csv)?$")).match(strProposed).hasMatch());
+        const QString strCommand =
+            QStringLiteral("'%1' read --device sim --csv '%2' > /dev/null")
+                .arg(QStringLiteral(VEXLO_CLI_PATH), dir.filePath(QStringLiteral("cli.csv")));
+        QCOMPARE(std::system(strCommand.toLocal8Bit().constData()), 0);
+        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("all.csv"))),
+                 ReadAll(dir.filePath(QStringLiteral("cli.csv"))));
+        QVERIFY(!g_bDataUnsaved);
+        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P -"));
+        CBoxAnswerer boxes;
+        QVERIFY(h.Frame()->close());
+        QCOMPARE(boxes.texts, QStringList());  // nothing unsaved any more
+    }
+
+    void saveSelectProposesTheSelectedRecords() {
+        QTemporaryDir dir;
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        CReportCtrl* pList = h.ListView()->m_wndList;
+        pList->selectionModel()->select(
+            QItemSelection(pList->model()->index(2, 0), pList->model()->index(6, 0)),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QString strStart, strEnd;
+        OnNextDialog<CSaveDataDlg>([&](CSaveDataDlg* pDialog) {
+            strStart = pDialog->StartEdit()->text();
+            strEnd = pDialog->EndEdit()->text();
+            QVERIFY(pDialog->OkButton()->hasFocus());
+            AnswerFileDialog(dir.filePath(QStringLiteral("part.csv")));
+            QTest::keyClick(pDialog, Qt::Key_Return);  // Enter accepts the proposal
+        });
+        h.Frame()->Action(ID_FILE_SAVE_AS)->trigger();
+        QVERIFY(WaitForSave(h));
+        QCOMPARE(strStart, QStringLiteral("0003"));
+        QCOMPARE(strEnd, QStringLiteral("0007"));
+        const QList<QByteArray> lines =
+            ReadAll(dir.filePath(QStringLiteral("part.csv"))).split('\n');
+        QCOMPARE(lines.size(), 6 + 5 + 1);
+        QVERIFY(lines[6].startsWith("0003,"));
+        QVERIFY(lines[10].startsWith("0007,"));
+    }
+
+    void rangeDialogChecksWhatIsTyped() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        const int nCount = h.ListView()->m_pModel->rowCount();
+        const QString strBounds =
+            QStringLiteral("Records Range:00001------%1").arg(nCount, 5, 10, QLatin1Char('0'));
+        const struct {
+            const char *pszStart, *pszEnd;
+            QString strBox;
+            bool bStartFocus;
+        } kCases[] = {
+            {"", "5", QStringLiteral("The input data can't be null,Please input data!"), true},
+            {"1 2", "5", QStringLiteral("Data format is error, \r\nPlease input digit data again!"),
+             true},
+            {"2", "-3", QStringLiteral("Data format is error, \r\nPlease input digit data again!"),
+             false},
+            {"0", "5", strBounds, true},
+            {"99", "5", strBounds, true},
+            {"8", "5",
+             QStringLiteral(
+                 "The number of start record can't be larger than the end record number!"),
+             true},
+        };
+        for (const auto& c : kCases) {
+            QStringList boxes;
+            bool bStartHasFocus = false, bStillOpen = false;
+            OnNextDialog<CSaveDataDlg>([&](CSaveDataDlg* pDialog) {
+                pDialog->StartEdit()->setText(QString::fromLatin1(c.pszStart));
+                pDialog->EndEdit()->setText(QString::fromLatin1(c.pszEnd));
+                OnNextDialog<QMessageBox>([&](QMessageBox* pBox) {
+                    boxes << pBox->text();
+                    pBox->accept();
+                });
+                QTest::mouseClick(pDialog->OkButton(), Qt::LeftButton);
+                bStartHasFocus = pDialog->focusWidget() == pDialog->StartEdit();
+                bStillOpen = pDialog->isVisible();
+                pDialog->reject();
+            });
+            h.Frame()->Action(ID_FILE_SAVE_AS)->trigger();
+            QCOMPARE(boxes, QStringList({c.strBox}));
+            QVERIFY(bStillOpen);
+            QCOMPARE(bStartHasFocus, c.bStartFocus);
+            QCOMPARE(h.Doc()->m_hSaveThread.load(), 0u);
+        }
+        // " 12 " passes; start equal to end exports one record; no selection: 0001 and the last
+        // end.
+        h.ListView()->m_wndList->clearSelection();
+        QString strStart;
+        OnNextDialog<CSaveDataDlg>([&](CSaveDataDlg* pDialog) {
+            strStart = pDialog->StartEdit()->text();
+            pDialog->StartEdit()->setText(QStringLiteral(" 12 "));
+            pDialog->EndEdit()->setText(QStringLiteral("12"));
+            AnswerFileDialog(QString());
+            QTest::mouseClick(pDialog->OkButton(), Qt::LeftButton);
+        });
+        h.Frame()->Action(ID_FILE_SAVE_AS)->trigger();
+        QVERIFY(WaitForSave(h));
+        QCOMPARE(strStart, QStringLiteral("0001"));
+        QCOMPARE(g_nStartRecord.load(), 12);
+        QCOMPARE(g_nEndRecord.load(), 12);
+    }
+
+    void cancelledOrFailedSaves() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P -"));
+        AnswerFileDialog(QString());
+        h.Frame()->Action(ID_FILE_SAVE)->trigger();
+        QVERIFY(WaitForSave(h));
+        QVERIFY(g_bDataUnsaved);  // a cancelled dialog exports nothing
+        QCOMPARE(Availability(h), QStringLiteral("R S s D P -"));
+
+        // Closing while the save worker runs (here: its file dialog is open) is refused.
+        QStringList closing;
+        bool bClosed = true;
+        OnNextDialog<QFileDialog>([&](QFileDialog* pDialog) {
+            CBoxAnswerer answerer;
+            bClosed = h.Frame()->close();
+            closing = answerer.texts;
+            pDialog->reject();
+        });
+        h.Frame()->Action(ID_FILE_SAVE)->trigger();
+        QVERIFY(WaitForSave(h));
+        QVERIFY(!bClosed);
+        QCOMPARE(closing, QStringList({" Data without saving completed!"}));
+
+        CBoxAnswerer boxes;
+        // A folder where no file can be created.
+        AnswerFileDialog(QStringLiteral("/proc/vexlo-export.csv"));
+        h.Frame()->Action(ID_FILE_SAVE)->trigger();
+        QVERIFY(WaitForSave(h));
+        QTRY_COMPARE(boxes.texts, QStringList({"Failed to save records!"}));
+        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P -"));
     }
 
     void aboutBoxShowsItsTexts() {
