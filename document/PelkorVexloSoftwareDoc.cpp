@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <chrono>
@@ -227,6 +228,8 @@ void CPelkorVexloSoftwareDoc::SaveDataThread() {
             dialog.setOption(QFileDialog::DontUseNativeDialog);
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setDefaultSuffix(QStringLiteral("csv"));
+            // The proposed name lies in the current folder, as a bare file name would.
+            dialog.setDirectory(QDir::currentPath());
             const std::time_t now = std::time(nullptr);
             std::tm local{};
             localtime_r(&now, &local);

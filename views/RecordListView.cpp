@@ -13,10 +13,10 @@
 #include "document/RecordRangeCheck.h"
 #include "report/ReportView.h"
 #include "views/DataInfo.h"
+#include "views/DragSelect.h"
 #include "views/RecordListText.h"
 
 bool g_bViewsReady = false;
-bool g_bDragSelect = false;
 
 CPelkorVexloSoftwareFormView::CPelkorVexloSoftwareFormView(CMainFrame* pFrame, QWidget* pParent)
     : QWidget(pParent), m_pFrame(pFrame) {
@@ -110,8 +110,14 @@ void CPelkorVexloSoftwareFormView::OnListKeyDown(int nKey) {
 
 bool CPelkorVexloSoftwareFormView::eventFilter(QObject* pWatched, QEvent* pEvent) {
     // Before the list moves its selection, as the list's key notification comes first.
-    if (pWatched == m_wndList && pEvent->type() == QEvent::KeyPress)
-        OnListKeyDown(static_cast<QKeyEvent*>(pEvent)->key());
+    if (pWatched == m_wndList &&
+        (pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::KeyRelease)) {
+        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+        if (nKey == Qt::Key_Control)
+            g_bCtrlDown = pEvent->type() == QEvent::KeyPress;
+        if (pEvent->type() == QEvent::KeyPress)
+            OnListKeyDown(nKey);
+    }
     return QWidget::eventFilter(pWatched, pEvent);
 }
 

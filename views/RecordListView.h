@@ -12,8 +12,6 @@ class CMainFrame;
 
 // The views' first initial update has run; the frame lays nothing out before.
 extern bool g_bViewsReady;
-// A drag selection over the list is in progress.
-extern bool g_bDragSelect;
 
 class CPelkorVexloSoftwareFormView : public QWidget {
     Q_OBJECT

@@ -2,8 +2,12 @@
 // several rows selectable, no editing, no sorting.
 #include "views/ReportCtrl.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
+
+#include "views/DragSelect.h"
 
 CReportCtrl::CReportCtrl(QWidget* pParent) : QTableView(pParent) {
     setObjectName(QStringLiteral("RecordList"));
@@ -20,6 +24,8 @@ CReportCtrl::CReportCtrl(QWidget* pParent) : QTableView(pParent) {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
+    // Ending a drag of a header section ends a drag selection too.
+    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [] { EndDragSelect(); });
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
@@ -40,4 +46,82 @@ void CReportCtrl::SetSelectionMark(int nRow) {
 
 bool CReportCtrl::HasSelectedRows() const {
     return selectionModel() != nullptr && selectionModel()->hasSelection();
+}
+
+namespace {
+
+// The list's rows as the drag rule sees them.
+class CListDragRows : public CDragRows {
+public:
+    explicit CListDragRows(QTableView* pList) : m_pList(pList) {}
+    bool IsSelected(int nRow) const override {
+        return m_pList->selectionModel()->isRowSelected(nRow, QModelIndex());
+    }
+    void Select(int nRow) override { Change(nRow, QItemSelectionModel::Select); }
+    void Release(int nRow) override { Change(nRow, QItemSelectionModel::Deselect); }
+    void ScrollIntoView(int nRow) override {
+        if (nRow >= 0 && nRow < m_pList->model()->rowCount())
+            m_pList->scrollTo(m_pList->model()->index(nRow, 0));
+    }
+
+private:
+    void Change(int nRow, QItemSelectionModel::SelectionFlag flag) {
+        const QModelIndex index = m_pList->model()->index(nRow, 0);
+        m_pList->selectionModel()->select(index, flag | QItemSelectionModel::Rows);
+    }
+    QTableView* m_pList;
+};
+
+bool IsDragButton(Qt::MouseButton button) {
+    return button == Qt::LeftButton || button == Qt::RightButton || button == Qt::MiddleButton;
+}
+
+}  // namespace
+
+void CReportCtrl::mousePressEvent(QMouseEvent* pEvent) {
+    if (IsDragButton(pEvent->button()))
+        EndDragSelect();
+    if (pEvent->button() == Qt::LeftButton && g_bCtrlDown)
+        return;  // the list never sees it
+    m_bLeftPressed = pEvent->button() == Qt::LeftButton;
+    m_pressPos = pEvent->position().toPoint();
+    QTableView::mousePressEvent(pEvent);
+}
+
+void CReportCtrl::mouseDoubleClickEvent(QMouseEvent* pEvent) {
+    if (IsDragButton(pEvent->button()))
+        EndDragSelect();
+    if (pEvent->button() == Qt::LeftButton && g_bCtrlDown)
+        return;
+    QTableView::mouseDoubleClickEvent(pEvent);
+}
+
+void CReportCtrl::mouseMoveEvent(QMouseEvent* pEvent) {
+    if (m_bLeftPressed && !g_bDragSelect && (pEvent->buttons() & Qt::LeftButton) &&
+        (pEvent->position().toPoint() - m_pressPos).manhattanLength() >=
+            QApplication::startDragDistance())
+        OnListBeginDrag();
+    if (!g_bDragSelect) {
+        QTableView::mouseMoveEvent(pEvent);
+        return;
+    }
+    CListDragRows rows(this);
+    OnDragMove(rowAt(pEvent->position().toPoint().y()), rows);
+}
+
+void CReportCtrl::mouseReleaseEvent(QMouseEvent* pEvent) {
+    const bool bWasDragging = g_bDragSelect;
+    if (pEvent->button() == Qt::LeftButton) {
+        EndDragSelect();
+        m_bLeftPressed = false;
+    }
+    // After a drag the release is no click: nothing folds, the selection stays as dragged.
+    if (bWasDragging)
+        return;
+    QTableView::mouseReleaseEvent(pEvent);
+}
+
+void CReportCtrl::focusOutEvent(QFocusEvent* pEvent) {
+    EndDragSelect();
+    QTableView::focusOutEvent(pEvent);
 }

@@ -13,4 +13,17 @@ public:
     int GetSelectionMark() const;
     void SetSelectionMark(int nRow);
     bool HasSelectedRows() const;
+
+protected:
+    // A drag over the rows selects them as a range (the list's own rubber band is off); every
+    // button press or release ends it; while Ctrl is held a left press is discarded.
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void focusOutEvent(QFocusEvent* pEvent) override;
+
+private:
+    QPoint m_pressPos;
+    bool m_bLeftPressed = false;
 };

@@ -40,10 +40,14 @@ private:
         texts << pBox->text();
         const QMessageBox::StandardButton answer =
             m_answers.isEmpty() ? QMessageBox::Ok : m_answers.takeFirst();
+        // A file dialog's overwrite question says Yes / No where our boxes say OK / Cancel.
         QAbstractButton* pButton = pBox->button(answer);
         if (pButton == nullptr)
+            pButton = pBox->button(answer == QMessageBox::Cancel ? QMessageBox::No : QMessageBox::Yes);
+        if (pButton == nullptr)
             pButton = pBox->button(QMessageBox::Ok);
-        QTest::mouseClick(pButton, Qt::LeftButton);
+        if (pButton != nullptr)
+            QTest::mouseClick(pButton, Qt::LeftButton);
     }
     QList<QMessageBox::StandardButton> m_answers;
     QTimer m_timer;

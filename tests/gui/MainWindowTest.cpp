@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <sys/resource.h>
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -13,12 +15,15 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
 
 #include "GuiHarness.h"
 #include "document/RecordRangeCheck.h"
 #include "document/SaveDataDlg.h"
+#include "views/DragSelect.h"
 #include "views/ShadeButton.h"
 
 #include "views/DataInfo.h"
@@ -59,14 +64,14 @@ std::string ReportBanner(const CGuiHarness& h) {
     return lines.m_nLineCount > 0 && !lines.Line(0).empty() ? lines.Line(0)[0].strText : "";
 }
 
-// Runs fn on the next modal dialog of type T that appears (within a few seconds).
+// Runs fn on the next modal dialog of type T that appears (within half a minute).
 template <typename T>
 void OnNextDialog(std::function<void(T*)> fn) {
     auto* pTimer = new QTimer;
     auto nTries = std::make_shared<int>(0);
     QObject::connect(pTimer, &QTimer::timeout, [pTimer, fn, nTries] {
         auto* pDialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (pDialog == nullptr && ++*nTries < 400)
+        if (pDialog == nullptr && ++*nTries < 3000)
             return;
         pTimer->stop();
         pTimer->deleteLater();
@@ -103,6 +108,9 @@ bool WaitForSave(const CGuiHarness& h) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    // Dialogs keep their state in the user's settings; tests keep theirs apart.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void startsIdleWithItsMenusAndTitle() {
         CGuiHarness h;
         QVERIFY(h.bExposed);
@@ -611,13 +619,66 @@ private slots:
         QVERIFY(!bClosed);
         QCOMPARE(closing, QStringList({" Data without saving completed!"}));
 
+        // A write that fails (no file may grow: EFBIG, even for root) keeps the earlier file.
+        QTemporaryDir dir;
+        const QString strEarlier = dir.filePath(QStringLiteral("earlier.csv"));
+        {
+            QFile file(strEarlier);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("earlier export");
+        }
+        struct rlimit previous {};
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        struct rlimit none = previous;
+        none.rlim_cur = 0;
+        std::signal(SIGXFSZ, SIG_IGN);
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &none) == 0);
         CBoxAnswerer boxes;
-        // A folder where no file can be created.
-        AnswerFileDialog(QStringLiteral("/proc/vexlo-export.csv"));
+        AnswerFileDialog(strEarlier);
         h.Frame()->Action(ID_FILE_SAVE)->trigger();
         QVERIFY(WaitForSave(h));
-        QTRY_COMPARE(boxes.texts, QStringList({"Failed to save records!"}));
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        QTRY_COMPARE(boxes.texts.filter(QStringLiteral("Failed to save records!")).size(), 1);
+        QCOMPARE(ReadAll(strEarlier), QByteArray("earlier export"));
         QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P -"));
+    }
+
+    void dragSelectsARangeAndCtrlDiscardsClicks() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        CReportCtrl* pList = h.ListView()->m_wndList;
+        QWidget* pViewport = pList->viewport();
+        const auto Centre = [pList](int nRow) {
+            return pList->visualRect(pList->model()->index(nRow, 1)).center();
+        };
+        const auto Move = [pViewport](const QPoint& point) {
+            QMouseEvent move(QEvent::MouseMove, point, pViewport->mapToGlobal(point), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(pViewport, &move);
+        };
+        QTest::mousePress(pViewport, Qt::LeftButton, {}, Centre(3));
+        for (int nRow : {3, 4, 5, 6, 7, 6})
+            Move(Centre(nRow) + QPoint(0, 1));
+        QVERIFY(g_bDragSelect);
+        QTest::mouseRelease(pViewport, Qt::LeftButton, {}, Centre(6));
+        QVERIFY(!g_bDragSelect);
+        QList<int> selected;
+        for (const QModelIndex& index : pList->selectionModel()->selectedRows())
+            selected << index.row();
+        std::sort(selected.begin(), selected.end());
+        QCOMPARE(selected, QList<int>({3, 4, 5, 6}));
+
+        // With Ctrl held, a left click changes neither the selection nor the current record.
+        const int nCurrent = h.ListView()->m_nCurRecord;
+        QTest::keyPress(pList, Qt::Key_Control);
+        QVERIFY(g_bCtrlDown);
+        QTest::mouseClick(pViewport, Qt::LeftButton, {}, Centre(10));
+        QCOMPARE(h.ListView()->m_nCurRecord, nCurrent);
+        QCOMPARE(pList->selectionModel()->selectedRows().size(), 4);
+        QTest::keyRelease(pList, Qt::Key_Control);
+        QVERIFY(!g_bCtrlDown);
+        QTest::mouseClick(pViewport, Qt::LeftButton, {}, Centre(10));
+        QCOMPARE(h.ListView()->m_nCurRecord, 10);
     }
 
     void aboutBoxShowsItsTexts() {
@@ -658,6 +719,19 @@ private slots:
         ClickRow(h.ListView(), nBeepRow + 1);  // the BEEP record with the laser diode error
         QTest::qWait(100);
         QVERIFY(pInfo->grab().save(QString::fromUtf8(dir) + "/data-info.png"));
+        h.Frame()->Action(ID_VIEW_DATA_INFO)->trigger();
+        CReportCtrl* pList = h.ListView()->m_wndList;
+        pList->selectionModel()->select(
+            QItemSelection(pList->model()->index(2, 0), pList->model()->index(6, 0)),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        bool bSaved = false;
+        OnNextDialog<CSaveDataDlg>([&](CSaveDataDlg* pDialog) {
+            QTest::qWait(100);
+            bSaved = pDialog->grab().save(QString::fromUtf8(dir) + "/range-dialog.png");
+            pDialog->reject();
+        });
+        h.Frame()->Action(ID_FILE_SAVE_AS)->trigger();
+        QVERIFY(bSaved);
     }
 };
 

@@ -1,0 +1,26 @@
+// VexloSoft — selecting a range of list rows by dragging over them, and the Ctrl rule.
+#pragma once
+
+// GUI thread only.
+extern bool g_bDragSelect;  // a drag selection is in progress
+extern int g_nDragRow;      // row under the pointer at the last move of this drag; -1 before
+extern int g_nDragHigh;     // highest row of the dragged range; -1 when unset
+extern int g_nDragLow;      // lowest row of the dragged range; -1 when unset
+extern int g_nDragAnchor;   // row at which the drag began
+extern bool g_bCtrlDown;    // the Ctrl key is held, as the record list view sees it
+
+// The rows of the list as the drag sees them.
+class CDragRows {
+public:
+    virtual ~CDragRows() = default;
+    virtual bool IsSelected(int nRow) const = 0;
+    virtual void Select(int nRow) = 0;
+    virtual void Release(int nRow) = 0;  // clears every state of the row
+    virtual void ScrollIntoView(int nRow) = 0;
+};
+
+void OnListBeginDrag();
+// One mouse move over row nRow while a drag runs: the range grows at either end, or shrinks by
+// the one row at its old end, scrolling the next row into view but never past the list's ends.
+void OnDragMove(int nRow, CDragRows& rows);
+void EndDragSelect();
