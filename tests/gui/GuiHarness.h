@@ -43,7 +43,8 @@ private:
         // A file dialog's overwrite question says Yes / No where our boxes say OK / Cancel.
         QAbstractButton* pButton = pBox->button(answer);
         if (pButton == nullptr)
-            pButton = pBox->button(answer == QMessageBox::Cancel ? QMessageBox::No : QMessageBox::Yes);
+            pButton =
+                pBox->button(answer == QMessageBox::Cancel ? QMessageBox::No : QMessageBox::Yes);
         if (pButton == nullptr)
             pButton = pBox->button(QMessageBox::Ok);
         if (pButton != nullptr)
