@@ -69,6 +69,18 @@ int ConnectAndCount(const CCliOptions& options, CUsbIF& usb) {
     return -1;
 }
 
+// Connect and count, refusing an empty counter with "No data!"; -1 to go on.
+int ConnectAndCountRecords(const CCliOptions& options, CUsbIF& usb) {
+    const int nExit = ConnectAndCount(options, usb);
+    if (nExit >= 0)
+        return nExit;
+    if (g_nRecordCount == 0) {
+        usb.ClosePipes();
+        return Fail(options, "No data!", "", EXIT_NO_DATA);
+    }
+    return -1;
+}
+
 bool Confirm(const CCliOptions& options, const std::string& strQuestion) {
     std::fprintf(stderr, "%s", ForTerminal(strQuestion).c_str());
     if (options.bYes) {
@@ -182,13 +194,9 @@ int RunReport(const CCliOptions& options, CUsbIF& usb) {
     const std::string strUsage = "--record wants a record number, for example --record 3";
     if (CCommFuntion::CheckDigits(options.strRecord) != DEVICE_STATUS_OK)
         return Fail(options, strUsage, "", EXIT_USAGE);
-    int nExit = ConnectAndCount(options, usb);
+    int nExit = ConnectAndCountRecords(options, usb);
     if (nExit >= 0)
         return nExit;
-    if (g_nRecordCount == 0) {
-        usb.ClosePipes();
-        return Fail(options, "No data!", "", EXIT_NO_DATA);
-    }
     const double dRecord = DoubleFromText(options.strRecord);
     if (dRecord < 1 || dRecord > g_nRecordCount) {
         usb.ClosePipes();
@@ -230,13 +238,9 @@ int RunReport(const CCliOptions& options, CUsbIF& usb) {
 
 // Downloads after connecting and counting; -1 to go on, else the exit status.
 int ConnectCountDownload(const CCliOptions& options, CUsbIF& usb) {
-    const int nExit = ConnectAndCount(options, usb);
+    const int nExit = ConnectAndCountRecords(options, usb);
     if (nExit >= 0)
         return nExit;
-    if (g_nRecordCount == 0) {
-        usb.ClosePipes();
-        return Fail(options, "No data!", "", EXIT_NO_DATA);
-    }
     return Download(options, usb, nullptr);
 }
 
@@ -280,13 +284,9 @@ int RunList(const CCliOptions& options, CUsbIF& usb) {
 }
 
 int RunRead(const CCliOptions& options, CUsbIF& usb) {
-    int nExit = ConnectAndCount(options, usb);
+    int nExit = ConnectAndCountRecords(options, usb);
     if (nExit >= 0)
         return nExit;
-    if (g_nRecordCount == 0) {
-        usb.ClosePipes();
-        return Fail(options, "No data!", "", EXIT_NO_DATA);
-    }
     int nFirstSlot = 0;
     int nLastSlot = g_nRecordCount - 1;
     if (options.bRange) {
@@ -330,13 +330,9 @@ int RunRead(const CCliOptions& options, CUsbIF& usb) {
 }
 
 int RunDelete(const CCliOptions& options, CUsbIF& usb) {
-    const int nExit = ConnectAndCount(options, usb);
+    const int nExit = ConnectAndCountRecords(options, usb);
     if (nExit >= 0)
         return nExit;
-    if (g_nRecordCount == 0) {
-        usb.ClosePipes();
-        return Fail(options, "No data!", "", EXIT_NO_DATA);
-    }
     const char* const kQuestions[] = {
         "Do you want to delete all data records now?",
         "Warning!\n\rIt will delete all the data from the device.\n\rDo you want to continue?",
