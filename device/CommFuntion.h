@@ -32,5 +32,10 @@ public:
     static int CheckDigits(std::string strText);
 };
 
+// The counter's refusal: a reply that begins "@ER", for every command.
+inline bool IsErrorReply(const unsigned char* pReply) {
+    return pReply[0] == '@' && pReply[1] == 'E' && pReply[2] == 'R';
+}
+
 // Factors of the 95% upper confidence limit, indexed by the number of locations (2 to 9).
 extern const double g_TFactor[10];

@@ -23,10 +23,6 @@ bool ReadReply(CUsbIF& usb, unsigned nTimeoutMs) {
     return usb.ReadData(usb.m_RecvBuf, 64, nTimeoutMs);
 }
 
-bool IsErrorReply(const unsigned char* pReply) {
-    return pReply[0] == '@' && pReply[1] == 'E' && pReply[2] == 'R';
-}
-
 // Writes the command and reads its reply, leaving status 3 or 4 when either fails or the
 // counter refuses.
 bool Exchange(CUsbIF& usb, const char* pszCommand, unsigned nTimeoutMs, const char* pszRefusal) {

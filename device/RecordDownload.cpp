@@ -52,8 +52,7 @@ bool CCommFuntion::ReadAllRecords(CUsbIF& usb, CDownloadObserver& observer) {
         observer.OnRecordProgress(i, static_cast<int>(static_cast<long long>(i) * 100 / nCount));
         std::memset(usb.m_RecvBuf, 0, sizeof usb.m_RecvBuf);
         const bool bRead = usb.ReadData(usb.m_RecvBuf, RECORD_SIZE, RECORD_READ_TIMEOUT_MS);
-        const bool bRefused =
-            bRead && usb.m_RecvBuf[0] == '@' && usb.m_RecvBuf[1] == 'E' && usb.m_RecvBuf[2] == 'R';
+        const bool bRefused = bRead && IsErrorReply(usb.m_RecvBuf);
         if (!bRead || bRefused) {
             usb.SetLastError(
                 "record " + IntText(i + 1) + " of " + IntText(nCount) + ": " +

@@ -38,13 +38,14 @@ bool WriteFileAtomically(const std::string& strPath, const std::string& strBytes
         return false;
     }
     struct stat existing {};
-    if (::stat(strPath.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+    const bool bExists = ::stat(strPath.c_str(), &existing) == 0;
+    if (bExists && S_ISDIR(existing.st_mode)) {
         strError = strPath + " is a folder";
         return false;
     }
     // A device or a pipe (/dev/stdout, /dev/full) is written in place: renaming a file over it
     // would replace the device itself.
-    if (::stat(strPath.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    if (bExists && !S_ISREG(existing.st_mode)) {
         const int fdDevice = ::open(strPath.c_str(), O_WRONLY | O_CLOEXEC);
         bool bOk = fdDevice >= 0 && WriteAll(fdDevice, strBytes);
         const int nError = errno;

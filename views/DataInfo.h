@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 
 class CMainFrame;

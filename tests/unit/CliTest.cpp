@@ -244,6 +244,21 @@ TEST_F(Cli, InfoPrintsTheDetailsOfARecord) {
     EXPECT_EQ(Run("info --device sim:" + Fixture()).nExit, 2);
 }
 
+TEST_F(Cli, ACounterHoldingMoreThan9999RecordsIsReadUpTo9999) {
+    const std::string strOne = ReadFile(Fixture()).substr(0, 192);
+    std::string strDump;
+    for (int n = 0; n < 10005; ++n)
+        strDump += strOne;
+    Write("big.raw", strDump);
+    const CRun run = Run("read --device sim:big.raw --raw copy.raw");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strErr.find("The counter holds 10005 records; only the first 9999 can be read."),
+              std::string::npos)
+        << run.strErr;
+    EXPECT_EQ(ReadFile(m_dir / "copy.raw").size(), 9999u * 192u);
+    EXPECT_EQ(Run("count --device sim:big.raw").strOut, "10005\n");
+}
+
 TEST_F(Cli, CountAndDevices) {
     CRun run = Run("count --device sim:" + Fixture());
     EXPECT_EQ(run.nExit, 0);
