@@ -157,6 +157,23 @@ bool CSimCounter::SendReply(unsigned char* pDest, std::size_t nLength, unsigned 
     return true;
 }
 
+CSimCounter::CPoll CSimCounter::TakeReadyReply(std::vector<unsigned char>& bytes) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_faults.bAbsent || m_bVanished)
+        return CPoll::Unplugged;
+    const auto now = CClock::now();
+    if (m_replies.empty() && m_bStreaming)
+        m_replies.push_back(NextRecordReply(now));
+    if (m_replies.empty() || m_replies.front().ready > now)
+        return CPoll::NotYet;
+    CReply reply = std::move(m_replies.front());
+    m_replies.pop_front();
+    if (reply.nRecord >= 0 && reply.nRecord == m_faults.nVanishAfterRecord)
+        m_bVanished = true;
+    bytes = std::move(reply.bytes);
+    return CPoll::Ready;
+}
+
 void CSimCounter::DropReadyReplies() {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto now = CClock::now();

@@ -49,6 +49,10 @@ public:
                    std::string& strError);
     // Drops the replies that are ready: what the host's drain before a command would read.
     void DropReadyReplies();
+    // Never waits: the reply that is ready now, as a device's IN endpoint hands it to a pending
+    // read. NotYet leaves a late reply queued, as SendReply does.
+    enum class CPoll { Ready, NotYet, Unplugged };
+    CPoll TakeReadyReply(std::vector<unsigned char>& bytes);
 
 private:
     using CClock = std::chrono::steady_clock;
