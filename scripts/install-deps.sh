@@ -9,6 +9,8 @@ packages=(
     clang clang-format libclang-rt-14-dev
     qt6-base-dev libgl-dev fonts-liberation xvfb xauth poppler-utils
     time
+    umockdev libumockdev-dev
+    dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

@@ -54,14 +54,12 @@ std::vector<std::string> CEmulatedCounter::BadEndpoints() const {
     return m_badEndpoints;
 }
 
-int CEmulatedCounter::DiscardedReads() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_nDiscardedReads;
-}
-
 gboolean CEmulatedCounter::OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* pClient,
                                    gpointer pSelf) {
-    return static_cast<CEmulatedCounter*>(pSelf)->HandleIoctl(pClient) ? TRUE : FALSE;
+    auto* pDevice = static_cast<CEmulatedCounter*>(pSelf);
+    const bool bHandled = pDevice->HandleIoctl(pClient);
+    pDevice->m_nPendingReads = static_cast<int>(pDevice->m_pendingReads.size());
+    return bHandled ? TRUE : FALSE;
 }
 
 bool CEmulatedCounter::IsGone() const {
@@ -133,7 +131,9 @@ bool CEmulatedCounter::HandleIoctl(UMockdevIoctlClient* pClient) {
 
 gboolean CEmulatedCounter::OnReapRetry(gpointer p) {
     auto* pReap = static_cast<CPendingReap*>(p);
-    if (pReap->pSelf->TryReap(pReap->pClient))
+    const bool bReaped = pReap->pSelf->TryReap(pReap->pClient);
+    pReap->pSelf->m_nPendingReads = static_cast<int>(pReap->pSelf->m_pendingReads.size());
+    if (bReaped)
         return G_SOURCE_REMOVE;
     if (pReap->bBlocking)
         return G_SOURCE_CONTINUE;
@@ -210,10 +210,6 @@ void CEmulatedCounter::Discard(UMockdevIoctlClient* pClient) {
             continue;
         const CUrb urb = *it;
         pList->erase(it);
-        if (pList == &m_pendingReads) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_nDiscardedReads;
-        }
         Finish(urb, -ENOENT, 0);
         umockdev_ioctl_client_complete(pClient, 0, 0);
         return;

@@ -26,8 +26,8 @@ public:
     void Unplug();
     // Endpoints the host addressed that the counter does not have, e.g. "0x02".
     std::vector<std::string> BadEndpoints() const;
-    // IN transfers the host gave up on (time-outs and cancellations).
-    int DiscardedReads() const;
+    // IN transfers the host submitted and neither reaped nor cancelled yet.
+    int PendingReads() const { return m_nPendingReads; }
 
 private:
     struct CUrb {
@@ -57,6 +57,7 @@ private:
     gulong m_nSignal = 0;
 
     std::atomic<bool> m_bUnplugged{false};
+    std::atomic<int> m_nPendingReads{0};
     // The URB queues are touched only on umockdev's worker thread, where every request and
     // timer of the testbed runs.
     std::deque<CUrb> m_pendingReads;   // IN URBs waiting for the counter, oldest first
@@ -64,5 +65,4 @@ private:
     std::deque<CUrb> m_done;           // completed or cancelled, waiting to be reaped
     mutable std::mutex m_mutex;        // what tests read from their own thread
     std::vector<std::string> m_badEndpoints;
-    int m_nDiscardedReads = 0;
 };

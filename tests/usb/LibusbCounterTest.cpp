@@ -169,7 +169,6 @@ TEST_F(LibusbCounter, SilentCounterEndsInTheReplyTimeOutAndTheReadIsCancelled) {
     PlugCounter(NumberedRecords(3), silent);
     auto pLink = NewLink();
     ASSERT_TRUE(CCommFuntion::Connect(*pLink)) << pLink->LastError();
-    const int nDiscardedBefore = m_pDevice->DiscardedReads();
     const auto start = CClock::now();
     EXPECT_FALSE(CCommFuntion::ReadRecordCount(*pLink));
     const long long nElapsed = MillisecondsSince(start);
@@ -180,7 +179,7 @@ TEST_F(LibusbCounter, SilentCounterEndsInTheReplyTimeOutAndTheReadIsCancelled) {
     EXPECT_GE(nElapsed, 300);
     EXPECT_LT(nElapsed, 300 + 700) << "the read was not given up at its time-out";
     // The timed-out read was taken back from the device, not left to swallow a later reply.
-    EXPECT_GE(m_pDevice->DiscardedReads() - nDiscardedBefore, 1);
+    EXPECT_EQ(m_pDevice->PendingReads(), 0);
     pLink->ClosePipes();
 }
 
