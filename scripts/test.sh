@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and passes the whole test suite: the unit and GUI tests, the
-# same under AddressSanitizer with UndefinedBehaviorSanitizer and under ThreadSanitizer, and a
-# bounded fuzzing run.
+# Installs what is needed, builds, and passes the whole test suite: the unit, GUI and emulated-USB
+# tests, the .deb built and checked, the tests again under AddressSanitizer with
+# UndefinedBehaviorSanitizer and under ThreadSanitizer, and a bounded fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +17,10 @@ build() {
 
 build default
 ctest --preset default
+
+# The Linux package, built by CPack from the default build and checked unpacked.
+(cd build/default && rm -f ./*.deb && cpack)
+scripts/check-package.sh build/default/vexlosoft_*.deb
 
 build asan
 ctest --preset asan
