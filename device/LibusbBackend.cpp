@@ -42,6 +42,11 @@ std::string OpenFailureText(int nError, libusb_device* pDevice) {
     return std::string("cannot open the counter on ") + szWhere + " (" + ErrorName(nError) + ")";
 }
 
+std::string ClaimFailureText(int nError) {
+    return "cannot claim interface 0 of the counter (" + ErrorName(nError) +
+           (nError == LIBUSB_ERROR_BUSY ? "): another program is using it" : ")");
+}
+
 // The device list of one enumeration, freed on every path.
 class CDeviceList {
 public:
@@ -228,8 +233,7 @@ std::shared_ptr<CLibusbHandle> CLibusbBackend::OpenHandle(const std::string& str
         libusb_set_auto_detach_kernel_driver(pRaw, 1);
         const int nClaim = libusb_claim_interface(pRaw, COUNTER_INTERFACE);
         if (nClaim != 0) {
-            m_strLastError = "cannot claim interface 0 of the counter (" + ErrorName(nClaim) +
-                             (nClaim == LIBUSB_ERROR_BUSY ? "): another program is using it" : ")");
+            m_strLastError = ClaimFailureText(nClaim);
             return nullptr;
         }
         m_pOpenHandle = pHandle;
@@ -262,7 +266,14 @@ std::vector<CUsbDeviceInfo> CLibusbBackend::ListDevices() {
         libusb_device_handle* pRaw = nullptr;
         const int nOpen = libusb_open(devices[n], &pRaw);
         if (nOpen == 0) {
-            info.bCanOpen = true;
+            // Opening succeeds while another program holds the counter; claiming tells.
+            const int nClaim = libusb_claim_interface(pRaw, COUNTER_INTERFACE);
+            if (nClaim == 0) {
+                libusb_release_interface(pRaw, COUNTER_INTERFACE);
+                info.bCanOpen = true;
+            } else {
+                info.strReason = ClaimFailureText(nClaim);
+            }
             libusb_close(pRaw);
         } else {
             info.strReason = OpenFailureText(nOpen, devices[n]);

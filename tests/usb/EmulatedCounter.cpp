@@ -42,6 +42,7 @@ CEmulatedCounter::~CEmulatedCounter() {
     for (auto* pList : {&m_pendingReads, &m_pendingWrites, &m_done})
         for (CUrb& urb : *pList)
             Release(urb);
+    ReleaseClaim(m_pClaimedBy);
     g_object_unref(m_pHandler);
 }
 
@@ -85,8 +86,15 @@ bool CEmulatedCounter::HandleIoctl(UMockdevIoctlClient* pClient) {
             return true;
         }
         case USBDEVFS_CLAIMINTERFACE:
+        case USBDEVFS_DISCONNECT_CLAIM: {
+            const int nErrno = IsGone() ? ENODEV : Claim(pClient);
+            umockdev_ioctl_client_complete(pClient, nErrno ? -1 : 0, nErrno);
+            return true;
+        }
         case USBDEVFS_RELEASEINTERFACE:
-        case USBDEVFS_DISCONNECT_CLAIM:
+            ReleaseClaim(pClient);
+            umockdev_ioctl_client_complete(pClient, IsGone() ? -1 : 0, IsGone() ? ENODEV : 0);
+            return true;
         case USBDEVFS_SETINTERFACE:
         case USBDEVFS_SETCONFIGURATION:
         case USBDEVFS_CLEAR_HALT:
@@ -127,6 +135,23 @@ bool CEmulatedCounter::HandleIoctl(UMockdevIoctlClient* pClient) {
         default:
             return false;  // umockdev answers ENOTTY, as a kernel that does not know the request
     }
+}
+
+int CEmulatedCounter::Claim(UMockdevIoctlClient* pClient) {
+    if (m_pClaimedBy != nullptr && m_pClaimedBy != pClient &&
+        umockdev_ioctl_client_get_connected(m_pClaimedBy))
+        return EBUSY;
+    ReleaseClaim(m_pClaimedBy);
+    m_pClaimedBy = pClient;
+    g_object_ref(pClient);
+    return 0;
+}
+
+void CEmulatedCounter::ReleaseClaim(UMockdevIoctlClient* pClient) {
+    if (pClient == nullptr || pClient != m_pClaimedBy)
+        return;
+    g_object_unref(m_pClaimedBy);
+    m_pClaimedBy = nullptr;
 }
 
 gboolean CEmulatedCounter::OnReapRetry(gpointer p) {

@@ -42,6 +42,9 @@ private:
     static gboolean OnReapRetry(gpointer pPending);
 
     bool HandleIoctl(UMockdevIoctlClient* pClient);
+    // Interface 0 belongs to one open file at a time, as usbfs hands it out.
+    int Claim(UMockdevIoctlClient* pClient);
+    void ReleaseClaim(UMockdevIoctlClient* pClient);
     void Submit(UMockdevIoctlClient* pClient);
     void Discard(UMockdevIoctlClient* pClient);
     // Completes the reap when a URB of this client is done; false when none is.
@@ -60,9 +63,10 @@ private:
     std::atomic<int> m_nPendingReads{0};
     // The URB queues are touched only on umockdev's worker thread, where every request and
     // timer of the testbed runs.
-    std::deque<CUrb> m_pendingReads;   // IN URBs waiting for the counter, oldest first
-    std::deque<CUrb> m_pendingWrites;  // OUT URBs the counter refuses to take
-    std::deque<CUrb> m_done;           // completed or cancelled, waiting to be reaped
-    mutable std::mutex m_mutex;        // what tests read from their own thread
+    std::deque<CUrb> m_pendingReads;              // IN URBs waiting for the counter, oldest first
+    std::deque<CUrb> m_pendingWrites;             // OUT URBs the counter refuses to take
+    std::deque<CUrb> m_done;                      // completed or cancelled, waiting to be reaped
+    UMockdevIoctlClient* m_pClaimedBy = nullptr;  // the open file holding interface 0
+    mutable std::mutex m_mutex;                   // what tests read from their own thread
     std::vector<std::string> m_badEndpoints;
 };

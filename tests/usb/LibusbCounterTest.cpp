@@ -298,6 +298,29 @@ TEST_F(LibusbCounter, CounterThatCannotBeOpenedPointsAtTheUdevRule) {
     EXPECT_NE(devices[0].strReason.find("udev rule"), std::string::npos);
 }
 
+TEST_F(LibusbCounter, CounterInUseByAnotherProgram) {
+    PlugCounter(NumberedRecords(3));
+    auto pLink = NewLink();
+    ASSERT_TRUE(CCommFuntion::Connect(*pLink)) << pLink->LastError();
+    // Another program: a libusb context and an open file of its own.
+    CLibusbBackend other(COUNTER_VENDOR_ID, COUNTER_PRODUCT_ID);
+    std::string strPath;
+    ASSERT_TRUE(other.FindDevice(strPath)) << other.LastError();
+    EXPECT_EQ(other.OpenPipe(strPath, PipeDirection::Write), nullptr);
+    EXPECT_NE(other.LastError().find("another program is using it"), std::string::npos)
+        << other.LastError();
+    std::vector<CUsbDeviceInfo> devices = other.ListDevices();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_FALSE(devices[0].bCanOpen);
+    EXPECT_NE(devices[0].strReason.find("another program is using it"), std::string::npos);
+
+    EXPECT_TRUE(CCommFuntion::ReadRecordCount(*pLink)) << "the diagnosis disturbed the owner";
+    pLink->ClosePipes();
+    devices = other.ListDevices();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_TRUE(devices[0].bCanOpen) << devices[0].strReason;
+}
+
 TEST_F(LibusbCounter, UnpluggedMidDownload) {
     // Pulled out by the test, and pulled out as the counter's own fault after a record.
     for (const bool bByFault : {false, true}) {
