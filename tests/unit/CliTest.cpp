@@ -1,6 +1,5 @@
 // VexloSoft tests — `vexlo` end to end as a separate process.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,17 +9,9 @@
 #include <regex>
 #include <sstream>
 
+#include "CliRun.h"
+
 namespace {
-
-struct CRun {
-    int nExit = -1;
-    std::string strOut, strErr;
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 class Cli : public ::testing::Test {
 protected:
@@ -32,18 +23,8 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
 
-    // Runs vexlo in the test's folder with the arguments (our own, shell-safe) and stdin text.
-    CRun Run(const std::string& strArgs, const std::string& strStdin = "") {
-        { std::ofstream(m_dir / "stdin.txt") << strStdin; }
-        const std::string strCommand = "cd '" + m_dir.string() + "' && env -u VEXLO_DEVICE '" +
-                                       VEXLO_CLI_PATH + "' " + strArgs +
-                                       " <stdin.txt >stdout.txt 2>stderr.txt";
-        const int nStatus = std::system(strCommand.c_str());
-        CRun run;
-        run.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-        run.strOut = ReadFile(m_dir / "stdout.txt");
-        run.strErr = ReadFile(m_dir / "stderr.txt");
-        return run;
+    CCliRun Run(const std::string& strArgs, const std::string& strStdin = "") {
+        return RunVexlo(m_dir, strArgs, strStdin);
     }
     std::string Fixture() const { return std::string(VEXLO_TEST_DATA) + "/fixture.raw"; }
     void Write(const char* pszName, const std::string& strBytes) {
@@ -59,7 +40,7 @@ TEST_F(Cli, ReadsADumpIntoTheExpectedCsvByteForByte) {
     const std::string strExpected = ReadFile(std::string(VEXLO_TEST_DATA) + "/fixture.csv");
     ASSERT_FALSE(strExpected.empty());
 
-    CRun run = Run("read --device sim:" + Fixture() + " --csv out.csv --raw copy.raw");
+    CCliRun run = Run("read --device sim:" + Fixture() + " --csv out.csv --raw copy.raw");
     ASSERT_EQ(run.nExit, 0) << run.strErr;
     EXPECT_EQ(ReadFile(m_dir / "out.csv"), strExpected);
     EXPECT_EQ(ReadFile(m_dir / "copy.raw"), ReadFile(Fixture())) << "the raw dump is what arrived";
@@ -73,7 +54,7 @@ TEST_F(Cli, ReadsADumpIntoTheExpectedCsvByteForByte) {
 }
 
 TEST_F(Cli, CsvWithoutANameTakesTheProposedName) {
-    const CRun run = Run("read --device sim --csv");
+    const CCliRun run = Run("read --device sim --csv");
     ASSERT_EQ(run.nExit, 0) << run.strErr;
     std::smatch match;
     ASSERT_TRUE(std::regex_search(run.strOut, match,
@@ -84,7 +65,7 @@ TEST_F(Cli, CsvWithoutANameTakesTheProposedName) {
 }
 
 TEST_F(Cli, RangeIsCheckedLikeTheRangeDialog) {
-    CRun run = Run("read --device sim:" + Fixture() + " --csv part.csv --range 2-3");
+    CCliRun run = Run("read --device sim:" + Fixture() + " --csv part.csv --range 2-3");
     ASSERT_EQ(run.nExit, 0) << run.strErr;
     const std::string strPart = ReadFile(m_dir / "part.csv");
     EXPECT_NE(strPart.find("\r\n0002,"), std::string::npos);
@@ -131,7 +112,7 @@ TEST_F(Cli, DamagedDumpsGetAMessageNeverACrash) {
         {"noise.raw", 0, ""},
     };
     for (const Case& c : kCases) {
-        const CRun run = Run(std::string("read --csv out.csv --device sim:") + c.pszFile);
+        const CCliRun run = Run(std::string("read --csv out.csv --device sim:") + c.pszFile);
         EXPECT_EQ(run.nExit, c.nExit) << c.pszFile << ": " << run.strErr;
         EXPECT_NE(run.strErr.find(c.pszMessage), std::string::npos)
             << c.pszFile << ": " << run.strErr;
@@ -139,7 +120,7 @@ TEST_F(Cli, DamagedDumpsGetAMessageNeverACrash) {
 }
 
 TEST_F(Cli, DeleteAsksThreeTimes) {
-    CRun run = Run("delete --device sim:" + Fixture(), "y\nyes\nn\n");
+    CCliRun run = Run("delete --device sim:" + Fixture(), "y\nyes\nn\n");
     EXPECT_EQ(run.nExit, 4);
     EXPECT_NE(run.strErr.find("Do you want to delete all data records now?"), std::string::npos);
     EXPECT_NE(run.strErr.find("Warning!\nIt will delete all the data from the device."),
@@ -162,7 +143,7 @@ TEST_F(Cli, DeleteAsksThreeTimes) {
 }
 
 TEST_F(Cli, ReportPrintsTheRecordsReportAsText) {
-    CRun run = Run("report --record 4 --device sim:" + Fixture());
+    CCliRun run = Run("report --record 4 --device sim:" + Fixture());
     ASSERT_EQ(run.nExit, 0) << run.strErr;
     EXPECT_EQ(run.strOut, ReadFile(std::string(VEXLO_TEST_DATA) + "/report_iso.txt"));
 
@@ -179,7 +160,7 @@ TEST_F(Cli, ReportPrintsTheRecordsReportAsText) {
 }
 
 TEST_F(Cli, ListPrintsTheRowsWithAlarmsAndFoldMarks) {
-    CRun run = Run("list --device sim:" + Fixture());
+    CCliRun run = Run("list --device sim:" + Fixture());
     ASSERT_EQ(run.nExit, 0) << run.strErr;
     std::vector<std::string> lines;
     std::stringstream stream(run.strOut);
@@ -207,8 +188,8 @@ TEST_F(Cli, ReportPdfHoldsThePrintedPages) {
     } kCases[] = {{"1", "", 1, "(A4)", "AUTO: 03/14/2026, 09:05:07"},
                   {"4", " --page-size Letter", 2, "(letter)", "95% UCL"}};
     for (const auto& c : kCases) {
-        const CRun run = Run(std::string("report --device sim:") + Fixture() + " --record " +
-                             c.pszRecord + " --pdf out.pdf" + c.pszPageSize);
+        const CCliRun run = Run(std::string("report --device sim:") + Fixture() + " --record " +
+                                c.pszRecord + " --pdf out.pdf" + c.pszPageSize);
         ASSERT_EQ(run.nExit, 0) << run.strErr;
         ASSERT_EQ(
             std::system(("cd '" + m_dir.string() +
@@ -225,13 +206,13 @@ TEST_F(Cli, ReportPdfHoldsThePrintedPages) {
         EXPECT_NE(strText.find("Pelkor Technology Particle Counter K508, Serial # : 1234567"),
                   std::string::npos);
     }
-    const CRun bad =
+    const CCliRun bad =
         Run("report --device sim:" + Fixture() + " --record 1 --pdf x.pdf --page-size A5");
     EXPECT_EQ(bad.nExit, 2);
 }
 
 TEST_F(Cli, InfoPrintsTheDetailsOfARecord) {
-    const CRun run = Run("info --record 2 --device sim:" + Fixture());
+    const CCliRun run = Run("info --record 2 --device sim:" + Fixture());
     ASSERT_EQ(run.nExit, 0) << run.strErr;
     EXPECT_EQ(
         run.strOut,
@@ -250,7 +231,7 @@ TEST_F(Cli, ACounterHoldingMoreThan9999RecordsIsReadUpTo9999) {
     for (int n = 0; n < 10005; ++n)
         strDump += strOne;
     Write("big.raw", strDump);
-    const CRun run = Run("read --device sim:big.raw --raw copy.raw");
+    const CCliRun run = Run("read --device sim:big.raw --raw copy.raw");
     ASSERT_EQ(run.nExit, 0) << run.strErr;
     EXPECT_NE(run.strErr.find("The counter holds 10005 records; only the first 9999 can be read."),
               std::string::npos)
@@ -260,7 +241,7 @@ TEST_F(Cli, ACounterHoldingMoreThan9999RecordsIsReadUpTo9999) {
 }
 
 TEST_F(Cli, CountAndDevices) {
-    CRun run = Run("count --device sim:" + Fixture());
+    CCliRun run = Run("count --device sim:" + Fixture());
     EXPECT_EQ(run.nExit, 0);
     EXPECT_EQ(run.strOut, "5\n");
     run = Run("devices --device sim");
@@ -269,7 +250,7 @@ TEST_F(Cli, CountAndDevices) {
 }
 
 TEST_F(Cli, MissingCounterFailsWithTheMessageAndDetailOnRequest) {
-    CRun run = Run("count --device usb:04D8:FFFE");
+    CCliRun run = Run("count --device usb:04D8:FFFE");
     EXPECT_EQ(run.nExit, 1);
     EXPECT_EQ(run.strErr, "Failed to connect USB device!\n");
     run = Run("read --csv x.csv --verbose --device usb:04D8:FFFE");
@@ -293,11 +274,11 @@ TEST_F(Cli, CommandLineMistakesAreRefused) {
                                 "report",
                                 "read --record 2"};
     for (const char* pszArgs : kBad) {
-        const CRun run = Run(pszArgs);
+        const CCliRun run = Run(pszArgs);
         EXPECT_EQ(run.nExit, 2) << pszArgs;
         EXPECT_FALSE(run.strErr.empty()) << pszArgs;
     }
-    CRun run = Run("--help");
+    CCliRun run = Run("--help");
     EXPECT_EQ(run.nExit, 0);
     EXPECT_NE(run.strOut.find("Usage: vexlo"), std::string::npos);
     run = Run("--version");

@@ -2,14 +2,12 @@
 // cancellation) against counters on emulated USB ports.
 #include <linux/capability.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
+#include "../unit/CliRun.h"
 #include "../unit/TestSupport.h"
 #include "UsbTestbed.h"
 #include "device/DownloadObserver.h"
@@ -24,11 +22,6 @@ using CClock = std::chrono::steady_clock;
 
 long long MillisecondsSince(CClock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(CClock::now() - start).count();
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // The test thread meets file permissions as a user does, even when the tests run as root:
@@ -373,24 +366,12 @@ TEST_F(LibusbCounter, OfTwoCountersTheFirstListedIsUsed) {
 // preload library, which finds the testbed in the inherited UMOCKDEV_DIR.
 class VexloOverUsb : public LibusbCounter {
 protected:
-    struct CRun {
-        int nExit = -1;
-        std::string strOut, strErr;
-    };
-    CRun Run(const std::string& strArgs) {
-        const std::filesystem::path dir(Testbed().RootDir());
-        const std::string strCommand =
-            "cd '" + dir.string() +
-            "' && env -u VEXLO_DEVICE LD_PRELOAD=" + VEXLO_UMOCKDEV_PRELOAD +
-            // A sanitized build wants its runtime first; the preload library comes first here.
-            " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" '" +
-            VEXLO_CLI_PATH + "' " + strArgs + " >stdout.txt 2>stderr.txt";
-        const int nStatus = std::system(strCommand.c_str());
-        CRun run;
-        run.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-        run.strOut = ReadFile(dir / "stdout.txt");
-        run.strErr = ReadFile(dir / "stderr.txt");
-        return run;
+    CCliRun Run(const std::string& strArgs) {
+        // A sanitized build wants its runtime first; the preload library comes first here.
+        return RunVexlo(
+            Testbed().RootDir(), strArgs, "",
+            std::string("LD_PRELOAD=") + VEXLO_UMOCKDEV_PRELOAD +
+                " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"");
     }
 };
 
@@ -401,11 +382,11 @@ TEST_F(VexloOverUsb, CountAndReadAsSeparateProcesses) {
         << strError;
     auto pCounter = PlugCounter(blocks);
 
-    const CRun count = Run("count --device usb");
+    const CCliRun count = Run("count --device usb");
     EXPECT_EQ(count.nExit, 0) << count.strErr;
     EXPECT_EQ(count.strOut, std::to_string(blocks.size()) + "\n") << count.strErr;
 
-    const CRun read = Run("read --device usb --csv out.csv");
+    const CCliRun read = Run("read --device usb --csv out.csv");
     EXPECT_EQ(read.nExit, 0) << read.strErr;
     const std::string strExpected = ReadFile(std::string(VEXLO_TEST_DATA) + "/fixture.csv");
     ASSERT_FALSE(strExpected.empty());
@@ -417,7 +398,7 @@ TEST_F(VexloOverUsb, CountAndReadAsSeparateProcesses) {
 
 TEST_F(VexloOverUsb, MissingCounterAndTheDevicesDiagnosis) {
     Testbed().PlugOtherDevice(3);
-    const CRun count = Run("count --device usb --verbose");
+    const CCliRun count = Run("count --device usb --verbose");
     EXPECT_EQ(count.nExit, 1);
     EXPECT_NE(count.strErr.find("Failed to connect USB device!"), std::string::npos)
         << count.strErr;
@@ -426,7 +407,7 @@ TEST_F(VexloOverUsb, MissingCounterAndTheDevicesDiagnosis) {
     EXPECT_EQ(Run("devices --device usb").strOut, "No counter found.\n");
 
     PlugCounter(NumberedRecords(2));
-    const CRun devices = Run("devices --device usb");
+    const CCliRun devices = Run("devices --device usb");
     EXPECT_EQ(devices.nExit, 0) << devices.strErr;
     EXPECT_EQ(devices.strOut, "usb:001:002  04D8:000C bus 001 address 002  can be opened\n");
 }
