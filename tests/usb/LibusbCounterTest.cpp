@@ -213,6 +213,9 @@ TEST_F(LibusbCounter, RefusalsAndTimeOutsOfEachCommand) {
     f.nLateByMs = 400;
     cases.push_back({"fourth record later than 100 ms", f, Step::Download, 3});
     f = CSimFaults{};
+    f.nCountOverride = 7;
+    cases.push_back({"two records fewer than counted", f, Step::Download, 5});
+    f = CSimFaults{};
     f.bErrorOnErase = true;
     cases.push_back({"@ER at the erase", f, Step::Erase, 0});
     f = CSimFaults{};
@@ -226,6 +229,8 @@ TEST_F(LibusbCounter, RefusalsAndTimeOutsOfEachCommand) {
         auto pCounter = PlugCounter(NumberedRecords(5));
         auto pLink = NewLink();
         ASSERT_TRUE(CCommFuntion::Connect(*pLink)) << pLink->LastError();
+        if (c.faults.nCountOverride >= 0)  // a false count must be there when it is asked for
+            pCounter->SetFaults(c.faults);
         if (c.step != Step::Count) {
             ASSERT_TRUE(CCommFuntion::ReadRecordCount(*pLink)) << pLink->LastError();
         }
@@ -253,6 +258,25 @@ TEST_F(LibusbCounter, RefusalsAndTimeOutsOfEachCommand) {
         EXPECT_FALSE(pLink->LastError().empty());
         pLink->ClosePipes();
     }
+}
+
+TEST_F(LibusbCounter, ShortRecordEndsItsTransferAndReadsAsZeros) {
+    CSimRecord r;
+    r.nSerial = 77;
+    r.rawCounts = {5, 5, 5, 5, 5, 5};
+    CSimFaults faults;
+    faults.nShortRecord = 1;
+    faults.nShortLength = 80;  // a short packet: the counts at 83 and beyond never arrive
+    PlugCounter({r.Encode(), r.Encode(), r.Encode()}, faults);
+    auto pLink = NewLink();
+    ASSERT_TRUE(CCommFuntion::Connect(*pLink)) << pLink->LastError();
+    ASSERT_TRUE(CCommFuntion::ReadRecordCount(*pLink)) << pLink->LastError();
+    CDownloadObserver observer;
+    ASSERT_TRUE(CCommFuntion::ReadAllRecords(*pLink, observer)) << pLink->LastError();
+    EXPECT_EQ(g_RecordFields[1][0], "0000077");
+    EXPECT_EQ(g_RawCounts[0][0], 5);
+    EXPECT_EQ(g_RawCounts[1][0], 0);
+    EXPECT_EQ(g_RawCounts[2][0], 5) << "the short record's rest was taken from the next one";
 }
 
 TEST_F(LibusbCounter, EraseOverUsb) {
