@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev libgl-dev fonts-liberation xvfb xauth poppler-utils
     time
     umockdev libumockdev-dev
-    dpkg-dev file desktop-file-utils appstream
+    dpkg-dev file groff-base desktop-file-utils appstream
 )
 
 missing=()
