@@ -129,6 +129,19 @@ CSimCounter::CReply CSimCounter::NextRecordReply(CClock::time_point now) {
                   nRecord};
 }
 
+bool CSimCounter::TakeReplyReadyBy(CClock::time_point by, CReply& reply) {
+    if (m_replies.empty() && m_bStreaming)
+        m_replies.push_back(NextRecordReply(CClock::now()));
+    // A reply that is not ready by then stays queued, as a late reply would in the counter.
+    if (m_replies.empty() || m_replies.front().ready > by)
+        return false;
+    reply = std::move(m_replies.front());
+    m_replies.pop_front();
+    if (reply.nRecord >= 0 && reply.nRecord == m_faults.nVanishAfterRecord)
+        m_bVanished = true;
+    return true;
+}
+
 bool CSimCounter::SendReply(unsigned char* pDest, std::size_t nLength, unsigned nTimeoutMs,
                             std::string& strError) {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -136,21 +149,14 @@ bool CSimCounter::SendReply(unsigned char* pDest, std::size_t nLength, unsigned 
         strError = "the counter was unplugged";
         return false;
     }
-    const auto now = CClock::now();
-    const auto deadline = now + std::chrono::milliseconds(nTimeoutMs);
-    if (m_replies.empty() && m_bStreaming)
-        m_replies.push_back(NextRecordReply(now));
-    if (m_replies.empty() || m_replies.front().ready > deadline) {
-        // Nothing arrives in time; a late reply stays queued, as it would in the counter.
+    const auto deadline = CClock::now() + std::chrono::milliseconds(nTimeoutMs);
+    CReply reply;
+    if (!TakeReplyReadyBy(deadline, reply)) {
         lock.unlock();
         std::this_thread::sleep_until(deadline);
         strError = "read timed out after " + std::to_string(nTimeoutMs) + " ms";
         return false;
     }
-    CReply reply = std::move(m_replies.front());
-    m_replies.pop_front();
-    if (reply.nRecord >= 0 && reply.nRecord == m_faults.nVanishAfterRecord)
-        m_bVanished = true;
     lock.unlock();
     WaitUntil(reply.ready);
     std::memcpy(pDest, reply.bytes.data(), std::min(nLength, reply.bytes.size()));
@@ -161,15 +167,9 @@ CSimCounter::CPoll CSimCounter::TakeReadyReply(std::vector<unsigned char>& bytes
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_faults.bAbsent || m_bVanished)
         return CPoll::Unplugged;
-    const auto now = CClock::now();
-    if (m_replies.empty() && m_bStreaming)
-        m_replies.push_back(NextRecordReply(now));
-    if (m_replies.empty() || m_replies.front().ready > now)
+    CReply reply;
+    if (!TakeReplyReadyBy(CClock::now(), reply))
         return CPoll::NotYet;
-    CReply reply = std::move(m_replies.front());
-    m_replies.pop_front();
-    if (reply.nRecord >= 0 && reply.nRecord == m_faults.nVanishAfterRecord)
-        m_bVanished = true;
     bytes = std::move(reply.bytes);
     return CPoll::Ready;
 }

@@ -59,11 +59,13 @@ private:
     struct CReply {
         std::vector<unsigned char> bytes;
         CClock::time_point ready;
-        int nRecord;  // -1 for a command reply
+        int nRecord = -1;  // -1 for a command reply
     };
 
     void QueueReply(std::vector<unsigned char> bytes, CClock::time_point ready);
     CReply NextRecordReply(CClock::time_point now);
+    // Takes the next reply if it is ready by then; the caller holds m_mutex.
+    bool TakeReplyReadyBy(CClock::time_point by, CReply& reply);
 
     mutable std::mutex m_mutex;
     std::vector<CRecordBlock> m_records;
