@@ -1,163 +1,171 @@
-// VexloSoft — the command line of `vexlo`.
+// VexloSoft — the command line of `vexlo`, parsed by CLI11.
 #include "cli/CliOptions.h"
 
+#include <CLI/CLI.hpp>
 #include <cstring>
-
-const char* const CLI_USAGE =
-    "Usage: vexlo COMMAND [OPTIONS]\n"
-    "\n"
-    "Commands:\n"
-    "  devices                 list the counters that can be reached, and why one cannot\n"
-    "  count                   print how many records the counter holds\n"
-    "  read [--csv [FILE|-]] [--range START-END] [--raw FILE]\n"
-    "                          download every record; write them as CSV (all, or records\n"
-    "                          START to END) and/or as a raw dump of 192-byte records.\n"
-    "                          --csv without FILE proposes a name from the local time\n"
-    "  list [--stats]          download, then print the rows of the record list, TAB\n"
-    "                          separated (--stats unfolds every statistic block)\n"
-    "  info --record N         download, then print record N's details as Data Info shows them\n"
-    "  report --record N [--pdf FILE [--page-size A4|Letter]]\n"
-    "                          download, then print the classification report of record N,\n"
-    "                          as text or as the printed pages in a PDF file\n"
-    "  delete [--yes]          erase every record on the counter, after three confirmations\n"
-    "                          (--yes answers them)\n"
-    "\n"
-    "Options for every command:\n"
-    "  --device URI            usb (the default), usb:VVVV:PPPP, sim (the simulated counter)\n"
-    "                          or sim:PATH (a simulated counter serving a raw dump);\n"
-    "                          VEXLO_DEVICE is used when the option is absent\n"
-    "  --verbose               print the detail of a failure\n"
-    "  --help, --version\n"
-    "\n"
-    "Exit status: 0 success, 1 failure, 2 bad command line or range, 3 no data on the\n"
-    "counter, 4 cancelled, 130 interrupted.\n";
+#include <sstream>
 
 namespace {
 
-bool IsOption(const char* psz) {
-    return psz[0] == '-' && psz[1] == '-';
+const char* const FLAGS[] = {"--help", "-h", "--version", "--verbose", "--yes", "--stats"};
+
+const char* const FOOTER =
+    "Every command takes --device URI: usb (the default), usb:VVVV:PPPP, sim (the simulated\n"
+    "counter) or sim:PATH (a simulated counter serving a raw dump); VEXLO_DEVICE is used when\n"
+    "the option is absent. FILE - is standard output.\n"
+    "\n"
+    "Exit status: 0 success, 1 failure, 2 bad command line or range, 3 no data on the\n"
+    "counter, 4 cancelled, 130 interrupted.";
+
+bool IsFlag(const std::string& strName) {
+    for (const char* pszFlag : FLAGS)
+        if (strName == pszFlag)
+            return true;
+    return false;
 }
 
-// "--name=value" or "--name value"; bOptional leaves the value empty when none follows.
-bool TakeValue(int argc, const char* const* argv, int& n, const std::string& strArg,
-               const std::string& strName, bool bOptional, std::string& strValue,
-               std::string& strError) {
-    const std::size_t nEquals = strArg.find('=');
-    if (nEquals != std::string::npos) {
-        strValue = strArg.substr(nEquals + 1);
-        return true;
+// What CLI11 lets pass: a value given to a flag ("--yes=no" is no "yes") and an empty value,
+// which would silently stand for a default.
+std::string CheckValues(int argc, const char* const* argv) {
+    for (int n = 1; n < argc; ++n) {
+        const std::string strArg = argv[n];
+        if (strArg.empty()) {
+            const std::string strPrevious = argv[n - 1];
+            if (strPrevious.rfind("--", 0) == 0)
+                return "option " + strPrevious + " was given an empty value";
+            return "an empty argument was given";
+        }
+        if (strArg.rfind("--", 0) != 0)
+            continue;
+        const std::size_t nEquals = strArg.find('=');
+        if (nEquals == std::string::npos)
+            continue;
+        const std::string strName = strArg.substr(0, nEquals);
+        if (IsFlag(strName))
+            return "option " + strName + " takes no value";
+        if (nEquals + 1 == strArg.size())
+            return "option " + strName + " was given an empty value";
     }
-    if (n + 1 < argc && !IsOption(argv[n + 1])) {
-        strValue = argv[++n];
-        return true;
+    return {};
+}
+
+void AddCommon(CLI::App& app, CCliOptions& options) {
+    app.add_option("--device", options.strDevice,
+                   "usb (the default), usb:VVVV:PPPP, sim or sim:PATH")
+        ->type_name("URI");
+    app.add_flag("--verbose", options.bVerbose, "print the detail of a failure");
+}
+
+CLI::App* AddCommand(CLI::App& app, CCliOptions& options, const char* pszName,
+                     const char* pszDescription) {
+    CLI::App* pCommand = app.add_subcommand(pszName, pszDescription);
+    AddCommon(*pCommand, options);
+    pCommand->footer(FOOTER);
+    return pCommand;
+}
+
+// The rules that CLI11 cannot state, in the words vexlo has always used.
+std::string CheckCombination(CCliOptions& options, const std::string& strRange) {
+    if (!strRange.empty()) {
+        const std::size_t nDash = strRange.find('-');
+        if (nDash == std::string::npos)
+            return "--range wants START-END, for example --range 5-12";
+        options.bRange = true;
+        options.strRangeStart = strRange.substr(0, nDash);
+        options.strRangeEnd = strRange.substr(nDash + 1);
+        if (!options.bCsv)
+            return "--range chooses the records of the CSV file: give --csv too";
     }
-    if (bOptional)
-        return true;
-    strError = "option " + strName + " needs a value";
-    return false;
+    if (options.strCsvPath == STDOUT_NAME && options.strRawPath == STDOUT_NAME)
+        return "--csv - and --raw - cannot both write to standard output";
+    return {};
 }
 
 }  // namespace
 
-bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options,
-                     std::string& strError) {
+int ParseCliOptions(int argc, const char* const* argv, CCliOptions& options, std::string& strOut,
+                    std::string& strErr) {
+    CLI::App app("Download, export, report and erase the records of the K508 particle counter.",
+                 "vexlo");
+    app.footer(FOOTER);
+    app.require_subcommand(1);
+    bool bVersion = false;
+    app.add_flag("--version", bVersion, "print the version");
+    AddCommon(app, options);
+
+    AddCommand(app, options, "devices",
+               "list the counters that can be reached, and why one cannot");
+    AddCommand(app, options, "count", "print how many records the counter holds");
+
+    CLI::App* pRead = AddCommand(app, options, "read",
+                                 "download every record; write them as CSV (all, or records "
+                                 "START to END) and/or as a raw dump of 192-byte records");
+    std::string strRange;
+    CLI::Option* pCsv =
+        pRead
+            ->add_option("--csv", options.strCsvPath,
+                         "write the records as CSV; without FILE a name from the local time")
+            ->expected(0, 1)
+            ->type_name("[FILE|-]");
+    pRead->add_option("--range", strRange, "only records START to END in the CSV")
+        ->type_name("START-END");
+    pRead->add_option("--raw", options.strRawPath, "write the records as received")
+        ->type_name("FILE|-");
+
+    CLI::App* pList = AddCommand(app, options, "list",
+                                 "download, then print the rows of the record list, TAB separated");
+    pList->add_flag("--stats", options.bStats, "unfold every statistic block");
+
+    CLI::App* pInfo = AddCommand(app, options, "info",
+                                 "download, then print record N's details as Data Info shows them");
+    pInfo->add_option("--record", options.strRecord, "the record, from 1")
+        ->type_name("N")
+        ->required();
+
+    CLI::App* pReport = AddCommand(app, options, "report",
+                                   "download, then print the classification report of record N, "
+                                   "as text or as the printed pages in a PDF file");
+    pReport->add_option("--record", options.strRecord, "the record, from 1")
+        ->type_name("N")
+        ->required();
+    CLI::Option* pPdf =
+        pReport->add_option("--pdf", options.strPdfPath, "write the printed pages as PDF")
+            ->type_name("FILE|-");
+    pReport->add_option("--page-size", options.strPageSize, "the paper of --pdf (default A4)")
+        ->check(CLI::IsMember({"A4", "Letter"}))
+        ->needs(pPdf);
+
+    CLI::App* pDelete = AddCommand(app, options, "delete",
+                                   "erase every record on the counter, after three confirmations");
+    pDelete->add_flag("--yes", options.bYes, "answer the three confirmations");
+
+    // --version needs no command.
     for (int n = 1; n < argc; ++n) {
-        const std::string strArg = argv[n];
-        const std::string strName = strArg.substr(0, strArg.find('='));
-        if (!IsOption(argv[n])) {
-            if (!options.strCommand.empty()) {
-                strError = "unexpected argument \"" + strArg + "\"";
-                return false;
-            }
-            options.strCommand = strArg;
-        } else if (strName == "--help") {
-            options.bHelp = true;
-        } else if (strName == "--version") {
-            options.bVersion = true;
-        } else if (strName == "--verbose") {
-            options.bVerbose = true;
-        } else if (strName == "--yes") {
-            options.bYes = true;
-        } else if (strName == "--stats") {
-            options.bStats = true;
-        } else if (strName == "--device") {
-            if (!TakeValue(argc, argv, n, strArg, strName, false, options.strDevice, strError))
-                return false;
-        } else if (strName == "--csv") {
-            options.bCsv = true;
-            if (!TakeValue(argc, argv, n, strArg, strName, true, options.strCsvPath, strError))
-                return false;
-        } else if (strName == "--raw") {
-            if (!TakeValue(argc, argv, n, strArg, strName, false, options.strRawPath, strError))
-                return false;
-        } else if (strName == "--pdf") {
-            if (!TakeValue(argc, argv, n, strArg, strName, false, options.strPdfPath, strError))
-                return false;
-        } else if (strName == "--page-size") {
-            if (!TakeValue(argc, argv, n, strArg, strName, false, options.strPageSize, strError))
-                return false;
-            if (options.strPageSize != "A4" && options.strPageSize != "Letter") {
-                strError = "--page-size is A4 or Letter";
-                return false;
-            }
-        } else if (strName == "--record") {
-            if (!TakeValue(argc, argv, n, strArg, strName, false, options.strRecord, strError))
-                return false;
-        } else if (strName == "--range") {
-            std::string strRange;
-            if (!TakeValue(argc, argv, n, strArg, strName, false, strRange, strError))
-                return false;
-            const std::size_t nDash = strRange.find('-');
-            if (nDash == std::string::npos) {
-                strError = "--range wants START-END, for example --range 5-12";
-                return false;
-            }
-            options.bRange = true;
-            options.strRangeStart = strRange.substr(0, nDash);
-            options.strRangeEnd = strRange.substr(nDash + 1);
-        } else {
-            strError = "unknown option " + strName;
-            return false;
+        if (std::strcmp(argv[n], "--version") == 0) {
+            strOut = std::string("vexlo ") + VEXLO_VERSION + "\n";
+            return EXIT_OK;
         }
     }
-    if (options.bHelp || options.bVersion)
-        return true;
-    if (options.strCommand.empty()) {
-        strError = "no command given";
-        return false;
+    std::ostringstream out, err;
+    std::string strProblem = CheckValues(argc, argv);
+    if (strProblem.empty()) {
+        try {
+            app.parse(argc, argv);
+        } catch (const CLI::CallForHelp& help) {
+            app.exit(help, out, err);
+            strOut = out.str();
+            return EXIT_OK;
+        } catch (const CLI::ParseError& error) {
+            strProblem = error.what();
+        }
     }
-    const std::string& c = options.strCommand;
-    if (c != "devices" && c != "count" && c != "read" && c != "report" && c != "info" &&
-        c != "list" && c != "delete") {
-        strError = "unknown command \"" + c + "\"";
-        return false;
+    if (strProblem.empty()) {
+        options.strCommand = app.get_subcommands().front()->get_name();
+        options.bCsv = pCsv->count() > 0;
+        strProblem = CheckCombination(options, strRange);
     }
-    if (c != "read" && (options.bCsv || options.bRange || !options.strRawPath.empty())) {
-        strError = "--csv, --range and --raw belong to the read command";
-        return false;
-    }
-    if (options.bRange && !options.bCsv) {
-        strError = "--range chooses the records of the CSV file: give --csv too";
-        return false;
-    }
-    const bool bNeedsRecord = c == "report" || c == "info";
-    if (bNeedsRecord != !options.strRecord.empty()) {
-        strError = bNeedsRecord ? c + " needs --record N"
-                                : "--record belongs to the report and info commands";
-        return false;
-    }
-    if ((!options.strPdfPath.empty() || !options.strPageSize.empty()) &&
-        (c != "report" || options.strPdfPath.empty())) {
-        strError = "--pdf (with --page-size) belongs to the report command";
-        return false;
-    }
-    if (c != "list" && options.bStats) {
-        strError = "--stats belongs to the list command";
-        return false;
-    }
-    if (c != "delete" && options.bYes) {
-        strError = "--yes belongs to the delete command";
-        return false;
-    }
-    return true;
+    if (strProblem.empty())
+        return -1;
+    strErr = "vexlo: " + strProblem + "\nRun with --help for more information.\n";
+    return EXIT_USAGE;
 }

@@ -12,11 +12,12 @@ enum CliExit : int {
     EXIT_INTERRUPTED = 130,
 };
 
+// "-" as a file name: standard output.
+constexpr const char* STDOUT_NAME = "-";
+
 struct CCliOptions {
     std::string strCommand;
     std::string strDevice;  // empty: VEXLO_DEVICE, else usb
-    bool bHelp = false;
-    bool bVersion = false;
     bool bVerbose = false;
     bool bYes = false;
     bool bStats = false;  // list: every statistic block unfolded
@@ -24,13 +25,18 @@ struct CCliOptions {
     std::string strCsvPath;  // empty: the proposed name in the current folder; "-": stdout
     bool bRange = false;
     std::string strRangeStart, strRangeEnd;
-    std::string strRawPath;
-    std::string strRecord;    // report: the record number as typed, 1-based
-    std::string strPdfPath;   // report: the PDF to write
+    std::string strRawPath;   // "-": stdout
+    std::string strRecord;    // report, info: the record number as typed, 1-based
+    std::string strPdfPath;   // report: the PDF to write; "-": stdout
     std::string strPageSize;  // report --pdf: "A4" (the default) or "Letter"
+
+    // Data (not messages) goes to standard output: the messages then go to standard error.
+    bool DataOnStandardOutput() const {
+        return strCsvPath == STDOUT_NAME || strRawPath == STDOUT_NAME || strPdfPath == STDOUT_NAME;
+    }
 };
 
-bool ParseCliOptions(int argc, const char* const* argv, CCliOptions& options,
-                     std::string& strError);
-
-extern const char* const CLI_USAGE;
+// Parses the command line. Returns -1 when the command is to run; otherwise the exit status,
+// with what to print on standard output (help, version) and standard error (the refusal).
+int ParseCliOptions(int argc, const char* const* argv, CCliOptions& options, std::string& strOut,
+                    std::string& strErr);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cli/PdfReport.h"
+#include "cli/StandardOutput.h"
 #include "cli/TerminalObserver.h"
 #include "device/CommFuntion.h"
 #include "device/DeviceStatus.h"
@@ -45,6 +46,37 @@ int Fail(const CCliOptions& options, const std::string& strMessage, const std::s
     if (options.bVerbose && !strDetail.empty())
         std::fprintf(stderr, "detail: %s\n", strDetail.c_str());
     return nExit;
+}
+
+// A message of the program: on standard output, unless data goes there.
+void Tell(const CCliOptions& options, const std::string& strText) {
+    if (options.DataOnStandardOutput())
+        std::fputs(strText.c_str(), stderr);
+    else
+        PrintOut(strText);
+}
+
+// A file, or standard output for "-"; a failure of standard output is told once, by main.
+bool WriteTarget(const std::string& strPath, const std::string& strBytes, std::string& strError) {
+    if (strPath != STDOUT_NAME)
+        return WriteFileAtomically(strPath, strBytes, strError);
+    PrintOut(strBytes);
+    strError.clear();
+    return StandardOutputFailure().empty();
+}
+
+// A file that could not be written: the message, then what failed and why, always.
+int FailToSave(const std::string& strMessage, const std::string& strReason) {
+    std::fprintf(stderr, "%s\n", strMessage.c_str());
+    if (!strReason.empty())
+        std::fprintf(stderr, "%s\n", strReason.c_str());
+    return EXIT_FAILED;
+}
+
+std::string AbsolutePath(const std::string& strPath) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(strPath, ec);
+    return ec ? strPath : absolute.string();
 }
 
 std::unique_ptr<CUsbIF> OpenLink(const CCliOptions& options, int& nExit) {
@@ -102,13 +134,13 @@ int RunDevices(const CCliOptions& options, CUsbIF& usb) {
     const std::vector<CUsbDeviceInfo> devices = usb.Backend().ListDevices();
     if (devices.empty()) {
         const std::string strReason = usb.Backend().LastError();
-        std::printf("No counter found%s%s\n", strReason.empty() ? "." : ": ", strReason.c_str());
+        PrintOut("No counter found" + (strReason.empty() ? "." : ": " + strReason) + "\n");
         return EXIT_FAILED;
     }
     for (const CUsbDeviceInfo& device : devices) {
-        std::printf(
-            "%s  %s  %s%s\n", device.strPath.c_str(), device.strDescription.c_str(),
-            device.bCanOpen ? "can be opened" : "cannot be opened: ", device.strReason.c_str());
+        PrintOut(device.strPath + "  " + device.strDescription + "  " +
+                 (device.bCanOpen ? "can be opened" : "cannot be opened: ") + device.strReason +
+                 "\n");
     }
     (void)options;
     return EXIT_OK;
@@ -119,7 +151,7 @@ int RunCount(const CCliOptions& options, CUsbIF& usb) {
     if (nExit >= 0)
         return nExit;
     usb.ClosePipes();
-    std::printf("%d\n", g_nDeviceRecordCount.load());
+    PrintOut(std::to_string(g_nDeviceRecordCount.load()) + "\n");
     return EXIT_OK;
 }
 
@@ -153,24 +185,16 @@ std::string LocalTimeFileName() {
 
 int WriteCsv(const CCliOptions& options, int nFirstSlot, int nLastSlot) {
     const int nRecords = nLastSlot - nFirstSlot + 1;
-    if (options.strCsvPath == "-") {
-        std::string strText;
-        if (!BuildCsvText(nFirstSlot, nLastSlot, strText))
-            return Fail(options, "Failed to save records!", "a record of the range is incomplete");
-        if (std::fwrite(strText.data(), 1, strText.size(), stdout) != strText.size() ||
-            std::fflush(stdout) != 0)
-            return Fail(options, "Failed to save records!", "cannot write to standard output");
-        std::fprintf(stderr, "Saved %d records to standard output.\n", nRecords);
-        return EXIT_OK;
-    }
+    std::string strText;
+    if (!BuildCsvText(nFirstSlot, nLastSlot, strText))
+        return Fail(options, "Failed to save records!", "a record of the range is incomplete");
     const std::string strPath =
         options.strCsvPath.empty() ? LocalTimeFileName() : options.strCsvPath;
     std::string strError;
-    if (!WriteCsvFile(nFirstSlot, strPath, nLastSlot, &strError))
-        return Fail(options, "Failed to save records!", strError);
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(strPath, ec);
-    std::printf("Saved %d records to %s\n", nRecords, ec ? strPath.c_str() : absolute.c_str());
+    if (!WriteTarget(strPath, strText, strError))
+        return FailToSave("Failed to save records!", strError);
+    Tell(options, "Saved " + std::to_string(nRecords) + " records to " +
+                      (strPath == STDOUT_NAME ? "standard output." : AbsolutePath(strPath)) + "\n");
     return EXIT_OK;
 }
 
@@ -212,14 +236,19 @@ int RunReport(const CCliOptions& options, CUsbIF& usb) {
     const int nRecord = static_cast<int>(dRecord);
     if (!options.strPdfPath.empty()) {
 #ifdef VEXLO_WITH_PDF
-        std::string strError;
+        std::string strPdf, strError;
         int nPages = 0;
-        if (!WriteReportPdf(nRecord - 1, options.strPdfPath,
-                            options.strPageSize.empty() ? "A4" : options.strPageSize, strError,
-                            &nPages))
-            return Fail(options, "The report of this record cannot be printed.", strError);
-        std::printf("Saved the report of record %d (%d pages) to %s\n", nRecord, nPages,
-                    options.strPdfPath.c_str());
+        if (!RenderReportPdfDocument(nRecord - 1,
+                                     options.strPageSize.empty() ? "A4" : options.strPageSize,
+                                     strPdf, strError, nPages))
+            return FailToSave("The report of this record cannot be printed.", strError);
+        if (!WriteTarget(options.strPdfPath, strPdf, strError))
+            return FailToSave("Failed to save the report!", strError);
+        Tell(options, "Saved the report of record " + std::to_string(nRecord) + " (" +
+                          std::to_string(nPages) + " pages) to " +
+                          (options.strPdfPath == STDOUT_NAME ? "standard output."
+                                                             : AbsolutePath(options.strPdfPath)) +
+                          "\n");
         return EXIT_OK;
 #else
         return Fail(options, "This vexlo was built without PDF output.", "", EXIT_USAGE);
@@ -229,7 +258,7 @@ int RunReport(const CCliOptions& options, CUsbIF& usb) {
         const int nSlot = nRecord - 1;
         const std::string strReport =
             options.strCommand == "info" ? DataInfoText(DataInfoContent(nSlot)) : TextReport(nSlot);
-        std::fwrite(strReport.data(), 1, strReport.size(), stdout);
+        PrintOut(strReport);
     } catch (const CReportFieldError& error) {
         return Fail(options, "The report of this record cannot be built.", error.what());
     }
@@ -279,7 +308,7 @@ int RunList(const CCliOptions& options, CUsbIF& usb) {
         strOut += nImage == LIST_IMAGE_FOLDED ? "+" : nImage == LIST_IMAGE_UNFOLDED ? "-" : "";
         strOut += '\n';
     }
-    std::fwrite(strOut.data(), 1, strOut.size(), stdout);
+    PrintOut(strOut);
     return EXIT_OK;
 }
 
@@ -313,16 +342,16 @@ int RunRead(const CCliOptions& options, CUsbIF& usb) {
             return Fail(options, "Interrupted.", usb.LastError(), EXIT_INTERRUPTED);
         return Fail(options, "Failed to read records!", usb.LastError());
     }
-    const FILE* pReport = options.strCsvPath == "-" && options.bCsv ? stderr : stdout;
-    std::fprintf(const_cast<FILE*>(pReport), "Read %d records from the counter.\n",
-                 g_nRecordCount.load());
+    Tell(options, "Read " + std::to_string(g_nRecordCount.load()) + " records from the counter.\n");
 
     if (!options.strRawPath.empty()) {
         std::string strError;
-        if (!WriteFileAtomically(options.strRawPath, strRaw, strError))
-            return Fail(options, "Failed to save records!", strError);
-        std::fprintf(const_cast<FILE*>(pReport), "Saved the raw records to %s\n",
-                     options.strRawPath.c_str());
+        if (!WriteTarget(options.strRawPath, strRaw, strError))
+            return FailToSave("Failed to save records!", strError);
+        Tell(options, "Saved the raw records to " +
+                          (options.strRawPath == STDOUT_NAME ? "standard output."
+                                                             : AbsolutePath(options.strRawPath)) +
+                          "\n");
     }
     if (options.bCsv)
         nExit = WriteCsv(options, nFirstSlot, nLastSlot);
@@ -350,7 +379,7 @@ int RunDelete(const CCliOptions& options, CUsbIF& usb) {
     if (!bDeleted)
         return Fail(options, "Failed to delete records!", usb.LastError());
     g_nRecordCount = 0;
-    std::printf("Records have been deleted successfully!\n");
+    PrintOut("Records have been deleted successfully!\n");
     return EXIT_OK;
 }
 

@@ -1,42 +1,62 @@
-// VexloSoft — `vexlo report --pdf`: the printed pages of a report as a PDF file.
+// VexloSoft — `vexlo report --pdf`: the printed pages of a report as a PDF document.
 #include "cli/PdfReport.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
-#include <QGuiApplication>
-#include <QPageSize>
-#include <QPrinter>
-#include <cstdio>
-#include <cstdlib>
+#include <climits>
 
-#include "report/ReportPrinter.h"
+#include "cli/PdfModule.h"
+#include "report/ReportContent.h"
 
-bool WriteReportPdf(int nSlot, const std::string& strPath, const std::string& strPageSize,
-                    std::string& strError, int* pnPageCount) {
-    // Fonts and a paint device need a GUI application, but no screen: without a display the
-    // offscreen platform serves.
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int s_argc = 1;
-    static char s_name[] = "vexlo";
-    static char* s_argv[] = {s_name, nullptr};
-    QGuiApplication application(s_argc, s_argv);
+namespace {
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageSize(QPageSize(strPageSize == "Letter" ? QPageSize::Letter : QPageSize::A4));
-    const std::string strTemp = strPath + ".part-" + std::to_string(::getpid());
-    printer.setOutputFileName(QString::fromLocal8Bit(strTemp.c_str()));
+// The module lies beside vexlo in the build, and in the package's library folder once installed.
+std::string ModuleBeside(const char* pszRelative) {
+    char szSelf[PATH_MAX];
+    const ssize_t nLength = ::readlink("/proc/self/exe", szSelf, sizeof szSelf - 1);
+    if (nLength <= 0)
+        return pszRelative;
+    const std::string strSelf(szSelf, static_cast<std::size_t>(nLength));
+    return strSelf.substr(0, strSelf.rfind('/') + 1) + pszRelative;
+}
+
+PdfRenderFunction LoadRenderer(std::string& strError) {
+    static PdfRenderFunction s_pRender = nullptr;
+    if (s_pRender != nullptr)
+        return s_pRender;
+    std::string strTried;
+    for (const char* pszRelative : {VEXLO_PDF_MODULE_NAME, VEXLO_PDF_MODULE_INSTALLED}) {
+        const std::string strPath = ModuleBeside(pszRelative);
+        void* pModule = ::dlopen(strPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (pModule == nullptr) {
+            const char* pszError = ::dlerror();
+            strTried = pszError != nullptr ? pszError : strPath;
+            continue;
+        }
+        s_pRender = reinterpret_cast<PdfRenderFunction>(::dlsym(pModule, PDF_RENDER_SYMBOL));
+        if (s_pRender != nullptr)
+            return s_pRender;
+        strTried = strPath + " has no " + PDF_RENDER_SYMBOL;
+    }
+    strError = "the PDF module cannot be loaded: " + strTried;
+    return nullptr;
+}
+
+}  // namespace
+
+bool RenderReportPdfDocument(int nSlot, const std::string& strPageSize, std::string& strPdf,
+                             std::string& strError, int& nPageCount) {
+    const PdfRenderFunction pRender = LoadRenderer(strError);
+    if (pRender == nullptr)
+        return false;
+    CPdfReportJob job;
+    job.bLetter = strPageSize == "Letter";
     CReportSource source;
     source.nSlot = nSlot;
-    if (!PrintReportPages(printer, source, 0, 0, strError, pnPageCount)) {
-        std::remove(strTemp.c_str());
-        return false;
-    }
-    if (std::rename(strTemp.c_str(), strPath.c_str()) != 0) {
-        strError = "cannot write " + strPath;
-        std::remove(strTemp.c_str());
-        return false;
-    }
-    return true;
+    job.build = [source](const CReportTarget& target, ReportLineTable& table,
+                         std::string& strBuildError) {
+        return BuildWholeReport(target, source, table, strBuildError);
+    };
+    return pRender(job, strPdf, strError, nPageCount);
 }

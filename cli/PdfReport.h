@@ -1,9 +1,10 @@
-// VexloSoft — `vexlo report --pdf`: the printed pages of a report as a PDF file.
+// VexloSoft — `vexlo report --pdf`: the printed pages of a report as a PDF document.
 #pragma once
 
 #include <string>
 
-// Writes the report of nSlot, page size "A4" or "Letter", through the printing code of the
-// desktop program. The file at strPath is replaced only once the new one is complete.
-bool WriteReportPdf(int nSlot, const std::string& strPath, const std::string& strPageSize,
-                    std::string& strError, int* pnPageCount);
+// Renders the report of nSlot on "A4" or "Letter" paper through the PDF module, which is loaded
+// here and only here. False, with the reason, when the module is missing or the report cannot
+// be rendered.
+bool RenderReportPdfDocument(int nSlot, const std::string& strPageSize, std::string& strPdf,
+                             std::string& strError, int& nPageCount);

@@ -15,10 +15,7 @@ CTerminalObserver::CTerminalObserver(bool bShowProgress, std::string* pRawOut)
     : m_bShowProgress(bShowProgress), m_pRawOut(pRawOut) {}
 
 void CTerminalObserver::OnRecordCountCapped(int nReported, int nKept) {
-    std::fprintf(stderr,
-                 "The counter holds %d records; only the first %d can be read. Read them, "
-                 "erase the counter, and download the rest again.\n",
-                 nReported, nKept);
+    std::fprintf(stderr, "%s\n", RecordCountCappedMessage(nReported, nKept).c_str());
 }
 
 void CTerminalObserver::OnDownloadBegin(int nRecordCount) {

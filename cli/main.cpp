@@ -4,21 +4,19 @@
 
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
+#include "cli/StandardOutput.h"
 
 int main(int argc, char** argv) {
     CCliOptions options;
-    std::string strError;
-    if (!ParseCliOptions(argc, argv, options, strError)) {
-        std::fprintf(stderr, "vexlo: %s\n\n%s", strError.c_str(), CLI_USAGE);
-        return EXIT_USAGE;
-    }
-    if (options.bHelp) {
-        std::printf("%s", CLI_USAGE);
-        return EXIT_OK;
-    }
-    if (options.bVersion) {
-        std::printf("vexlo %s\n", VEXLO_VERSION);
-        return EXIT_OK;
-    }
-    return RunCommand(options);
+    std::string strOut, strErr;
+    int nExit = ParseCliOptions(argc, argv, options, strOut, strErr);
+    std::fputs(strErr.c_str(), stderr);
+    PrintOut(strOut);
+    if (nExit < 0)
+        nExit = RunCommand(options);
+    const std::string strFailure = StandardOutputFailure();
+    if (strFailure.empty())
+        return nExit;
+    std::fprintf(stderr, "vexlo: cannot write standard output: %s\n", strFailure.c_str());
+    return nExit == EXIT_OK ? EXIT_FAILED : nExit;
 }

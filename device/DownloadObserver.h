@@ -1,6 +1,12 @@
 // VexloSoft — the window traffic of a download, so that the device link needs no GUI.
 #pragma once
 
+#include <string>
+
+// What to tell the user when the counter holds more records than can be downloaded: never
+// advice that would lose records (an erase deletes those that were not downloaded).
+std::string RecordCountCappedMessage(int nReported, int nKept);
+
 // Called on the downloading thread. The desktop program turns each call into a queued call
 // to the GUI thread; the command-line tool draws a progress bar.
 class CDownloadObserver {

@@ -24,6 +24,12 @@ bool FailDownload(CUsbIF& usb, CDownloadObserver& observer, int nStatus) {
 
 }  // namespace
 
+std::string RecordCountCappedMessage(int nReported, int nKept) {
+    return "The counter holds " + std::to_string(nReported) + " records; only the first " +
+           std::to_string(nKept) + " can be downloaded. Erasing the counter would delete the " +
+           "other " + std::to_string(nReported - nKept) + " unread.";
+}
+
 bool CCommFuntion::ReadAllRecords(CUsbIF& usb, CDownloadObserver& observer) {
     const int nCount = g_nRecordCount;
     if (g_nDeviceRecordCount > nCount)

@@ -2,18 +2,24 @@
 #include "document/AtomicFile.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
-std::atomic<unsigned> g_nTempCounter{0};
+std::string Reason(int nError) {
+    return std::strerror(nError);
+}
 
-bool WriteAll(int fd, const std::string& strBytes) {
+bool WriteAll(int fd, const std::string& strBytes, int& nError) {
     const char* p = strBytes.data();
     std::size_t nLeft = strBytes.size();
     while (nLeft > 0) {
@@ -21,11 +27,226 @@ bool WriteAll(int fd, const std::string& strBytes) {
         if (nDone < 0) {
             if (errno == EINTR)
                 continue;
+            nError = errno;
             return false;
         }
         p += nDone;
         nLeft -= static_cast<std::size_t>(nDone);
     }
+    return true;
+}
+
+// The signals that end a program by default and can be caught, held off for a few system calls
+// so that no named temporary file is left behind. Only the calling thread is masked.
+class CSignalHold {
+public:
+    CSignalHold() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int nSignal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ})
+            sigaddset(&set, nSignal);
+        pthread_sigmask(SIG_BLOCK, &set, &m_previous);
+    }
+    ~CSignalHold() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+    CSignalHold(const CSignalHold&) = delete;
+    CSignalHold& operator=(const CSignalHold&) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
+std::string FolderOf(const std::string& strPath) {
+    const std::size_t nSlash = strPath.rfind('/');
+    if (nSlash == std::string::npos)
+        return ".";
+    return nSlash == 0 ? "/" : strPath.substr(0, nSlash);
+}
+
+// A short name that fits any folder, whatever the length of the target's own name.
+std::string RandomSiblingName(const std::string& strFolder) {
+    unsigned char bytes[6] = {};
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        static unsigned s_nCounter = 0;
+        const unsigned nMix = static_cast<unsigned>(::getpid()) * 2654435761u + ++s_nCounter;
+        std::memcpy(bytes, &nMix, sizeof nMix);
+    }
+    char szName[32];
+    std::snprintf(szName, sizeof szName, ".vexlo-%02x%02x%02x%02x%02x%02x", bytes[0], bytes[1],
+                  bytes[2], bytes[3], bytes[4], bytes[5]);
+    return strFolder + "/" + szName;
+}
+
+// What is known of the target before the new file is made.
+struct CTarget {
+    std::string strPath;  // a symbolic link resolved to the file it names
+    bool bExists = false;
+    struct stat st {};
+};
+
+bool InspectTarget(const std::string& strPath, CTarget& target, std::string& strError) {
+    target.strPath = strPath;
+    struct stat link {};
+    if (::lstat(strPath.c_str(), &link) != 0) {
+        if (errno == ENOENT)
+            return true;
+        strError = "cannot write " + strPath + ": " + Reason(errno);
+        return false;
+    }
+    if (S_ISLNK(link.st_mode)) {
+        char* pszResolved = ::realpath(strPath.c_str(), nullptr);
+        if (pszResolved == nullptr) {
+            strError = "cannot write " + strPath + ": the symbolic link names no file (" +
+                       Reason(errno) + ")";
+            return false;
+        }
+        target.strPath = pszResolved;
+        std::free(pszResolved);
+        if (::stat(target.strPath.c_str(), &target.st) != 0) {
+            strError = "cannot write " + strPath + ": " + Reason(errno);
+            return false;
+        }
+    } else {
+        target.st = link;
+    }
+    target.bExists = true;
+    if (S_ISDIR(target.st.st_mode)) {
+        strError = strPath + " is a folder";
+        return false;
+    }
+    return true;
+}
+
+// A device, FIFO or socket takes the bytes itself: renaming a file over it would replace it.
+bool WriteInPlace(const std::string& strPath, const std::string& strBytes, std::string& strError) {
+    const int fd = ::open(strPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    int nError = errno;
+    bool bOk = fd >= 0 && WriteAll(fd, strBytes, nError);
+    if (fd >= 0 && ::close(fd) != 0 && bOk) {
+        bOk = false;
+        nError = errno;
+    }
+    if (!bOk)
+        strError = "cannot write " + strPath + ": " + Reason(nError);
+    return bOk;
+}
+
+// Writes, keeps the earlier file's mode and owner, and syncs the new file.
+bool FillTemporary(int fd, const CTarget& target, const std::string& strBytes, int& nError) {
+    if (!WriteAll(fd, strBytes, nError))
+        return false;
+    if (target.bExists) {
+        // Another owner is kept where the system allows it (root), else the file becomes ours.
+        if (::fchown(fd, target.st.st_uid, target.st.st_gid) != 0 && errno != EPERM) {
+            nError = errno;
+            return false;
+        }
+        if (::fchmod(fd, target.st.st_mode & 07777) != 0) {
+            nError = errno;
+            return false;
+        }
+    }
+    if (::fsync(fd) != 0) {
+        nError = errno;
+        return false;
+    }
+    return true;
+}
+
+void SyncFolder(const std::string& strFolder) {
+    const int fdFolder = ::open(strFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fdFolder >= 0) {
+        ::fsync(fdFolder);  // the rename is durable where the file system supports it
+        ::close(fdFolder);
+    }
+}
+
+// Gives the unnamed file a random name beside the target; false with nError when it cannot.
+bool LinkUnnamed(int fd, const std::string& strFolder, std::string& strTemp, int& nError) {
+    const std::string strSelf = "/proc/self/fd/" + std::to_string(fd);
+    for (int nTry = 0; nTry < 100; ++nTry) {
+        strTemp = RandomSiblingName(strFolder);
+        if (::linkat(AT_FDCWD, strSelf.c_str(), AT_FDCWD, strTemp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno == ENOENT &&
+            ::linkat(fd, "", AT_FDCWD, strTemp.c_str(), AT_EMPTY_PATH) == 0)  // no /proc
+            return true;
+        if (errno != EEXIST) {
+            nError = errno;
+            return false;
+        }
+    }
+    nError = EEXIST;
+    return false;
+}
+
+bool ReplaceRegular(const CTarget& target, const std::string& strBytes, std::string& strError) {
+    const std::string& strPath = target.strPath;
+    if (target.bExists && ::faccessat(AT_FDCWD, strPath.c_str(), W_OK, AT_EACCESS) != 0) {
+        strError = "cannot replace " + strPath + ": " + Reason(errno);
+        return false;
+    }
+    const std::string strFolder = FolderOf(strPath);
+    int nError = 0;
+
+    // An unnamed file never shows in the folder: a crash, even SIGKILL, leaves nothing.
+    int fd = ::open(strFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        bool bOk = FillTemporary(fd, target, strBytes, nError);
+        std::string strTemp;
+        if (bOk) {
+            const CSignalHold hold;
+            bOk = LinkUnnamed(fd, strFolder, strTemp, nError);
+            if (bOk && ::rename(strTemp.c_str(), strPath.c_str()) != 0) {
+                nError = errno;
+                ::unlink(strTemp.c_str());
+                bOk = false;
+            }
+        }
+        if (::close(fd) != 0 && bOk) {
+            bOk = false;
+            nError = errno;
+        }
+        if (!bOk) {
+            strError = "cannot write " + strPath + ": " + Reason(nError);
+            return false;
+        }
+        SyncFolder(strFolder);
+        return true;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        strError = "cannot write " + strPath + ": " + Reason(errno);
+        return false;
+    }
+
+    // A file system without unnamed files: a file created exclusively under a random name,
+    // with the signals held off from its creation to its rename or removal.
+    const CSignalHold hold;
+    std::string strTemp;
+    for (int nTry = 0; nTry < 100 && fd < 0; ++nTry) {
+        strTemp = RandomSiblingName(strFolder);
+        fd = ::open(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        strError = "cannot write " + strPath + ": " + Reason(errno);
+        return false;
+    }
+    bool bOk = FillTemporary(fd, target, strBytes, nError);
+    if (::close(fd) != 0 && bOk) {
+        bOk = false;
+        nError = errno;
+    }
+    if (bOk && ::rename(strTemp.c_str(), strPath.c_str()) != 0) {
+        bOk = false;
+        nError = errno;
+    }
+    if (!bOk) {
+        ::unlink(strTemp.c_str());
+        strError = "cannot write " + strPath + ": " + Reason(nError);
+        return false;
+    }
+    SyncFolder(strFolder);
     return true;
 }
 
@@ -37,55 +258,10 @@ bool WriteFileAtomically(const std::string& strPath, const std::string& strBytes
         strError = "no file name given";
         return false;
     }
-    struct stat existing {};
-    const bool bExists = ::stat(strPath.c_str(), &existing) == 0;
-    if (bExists && S_ISDIR(existing.st_mode)) {
-        strError = strPath + " is a folder";
+    CTarget target;
+    if (!InspectTarget(strPath, target, strError))
         return false;
-    }
-    // A device or a pipe (/dev/stdout, /dev/full) is written in place: renaming a file over it
-    // would replace the device itself.
-    if (bExists && !S_ISREG(existing.st_mode)) {
-        const int fdDevice = ::open(strPath.c_str(), O_WRONLY | O_CLOEXEC);
-        bool bOk = fdDevice >= 0 && WriteAll(fdDevice, strBytes);
-        const int nError = errno;
-        if (fdDevice >= 0 && ::close(fdDevice) != 0)
-            bOk = false;
-        if (!bOk)
-            strError = "cannot write " + strPath + ": " + std::strerror(nError);
-        return bOk;
-    }
-    // The temporary file lives in the same folder, so that the rename never crosses devices.
-    std::string strTemp;
-    int fd = -1;
-    for (int nTry = 0; nTry < 100 && fd < 0; ++nTry) {
-        strTemp = strPath + ".part-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(g_nTempCounter++);
-        fd = ::open(strTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        strError = "cannot create a file beside " + strPath + ": " + std::strerror(errno);
-        return false;
-    }
-    bool bOk = WriteAll(fd, strBytes);
-    int nError = errno;
-    if (bOk && ::fsync(fd) != 0) {
-        bOk = false;
-        nError = errno;
-    }
-    if (::close(fd) != 0 && bOk) {
-        bOk = false;
-        nError = errno;
-    }
-    if (bOk && ::rename(strTemp.c_str(), strPath.c_str()) != 0) {
-        bOk = false;
-        nError = errno;
-    }
-    if (!bOk) {
-        ::unlink(strTemp.c_str());
-        strError = "cannot write " + strPath + ": " + std::strerror(nError);
-    }
-    return bOk;
+    if (target.bExists && !S_ISREG(target.st.st_mode))
+        return WriteInPlace(target.strPath, strBytes, strError);
+    return ReplaceRegular(target, strBytes, strError);
 }

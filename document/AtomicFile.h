@@ -3,8 +3,16 @@
 
 #include <string>
 
-// Writes the bytes to a new file beside strPath, then renames it over strPath. On any failure
-// the temporary file is removed, an earlier file at strPath is left as it was, and strError
-// says why.
+// Writes the bytes to strPath, or says why not in strError:
+// - a regular file (or none) is replaced only once the new one is complete and synced: the new
+//   content goes to an unnamed file in the same folder (or, where the file system has none, to a
+//   file created exclusively under a random name), which is then renamed over strPath. A
+//   replaced file keeps its mode and, where allowed, its owner; a file that the user may not
+//   write is refused, as the shell refuses it;
+// - a device, FIFO or socket is written in place and never replaced;
+// - a symbolic link is followed: the file it names is replaced, the link stays;
+// - a folder is refused.
+// Signals that can be caught are held off while a named temporary file exists, so an interrupt
+// leaves either the earlier file or the new one, and no temporary file.
 bool WriteFileAtomically(const std::string& strPath, const std::string& strBytes,
                          std::string& strError);

@@ -34,9 +34,7 @@ public:
         : m_pFrame(pFrame), m_bStop(bStop) {}
 
     void OnRecordCountCapped(int nReported, int nKept) override {
-        ShowMessageBox(QStringLiteral("The counter holds %1 records; only the first %2 are read.")
-                           .arg(nReported)
-                           .arg(nKept),
+        ShowMessageBox(QString::fromStdString(RecordCountCappedMessage(nReported, nKept)),
                        MB_OK_EXCLAMATION);
     }
     void OnDownloadBegin(int nRecordCount) override {

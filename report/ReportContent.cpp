@@ -228,3 +228,18 @@ bool BuildReportBody(const CReportTarget& target, const CReportSource& source,
     table.m_nLineCount = b.LastLine() + 1;
     return true;
 }
+
+bool BuildWholeReport(const CReportTarget& target, const CReportSource& source,
+                      ReportLineTable& table, std::string& strError) {
+    try {
+        if (!BuildReportHeader(target, source, table)) {
+            strError = "there is no record to print";
+            return false;
+        }
+        BuildReportBody(target, source, table);
+    } catch (const CReportFieldError& error) {
+        strError = error.what();
+        return false;
+    }
+    return true;
+}

@@ -35,3 +35,8 @@ bool BuildReportHeader(const CReportTarget& target, const CReportSource& source,
 // any other run or under the header's conditions.
 bool BuildReportBody(const CReportTarget& target, const CReportSource& source,
                      ReportLineTable& table);
+
+// Header and body as a printed job builds them; false, with the reason, when there is no record
+// to report or the record lacks a field of its report.
+bool BuildWholeReport(const CReportTarget& target, const CReportSource& source,
+                      ReportLineTable& table, std::string& strError);

@@ -1,6 +1,7 @@
 // VexloSoft — the report as lines of positioned text cells, and their layout on a target.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,3 +46,8 @@ struct ReportLayout {
     static ReportLayout For(const CReportTarget& target);
     int LineY(int nLine) const { return top + nLine * pitch; }
 };
+
+// Fills the table with a report's lines as laid out for the target; false, with the reason,
+// when there is nothing to report.
+using CReportBuild =
+    std::function<bool(const CReportTarget& target, ReportLineTable& table, std::string& strError)>;

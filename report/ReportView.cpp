@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "app/GuiThread.h"
 #include "app/MainFrame.h"
 #include "document/PelkorVexloSoftwareDoc.h"
 #include "report/ReportContent.h"
@@ -134,7 +135,22 @@ void CPelkorVexloSoftwareView::OnFilePrint() {
     dialog.setFromTo(1, nPages);
     if (dialog.exec() == QDialog::Accepted) {
         std::string strError;
-        PrintReportPages(printer, Source(), printer.fromPage(), printer.toPage(), strError);
+        const QString strFile = printer.outputFileName();
+        // A PDF file is an export like any other: written whole, then put in place, never left
+        // half-written over an earlier file.
+        if (printer.outputFormat() == QPrinter::PdfFormat && !strFile.isEmpty()) {
+            if (!SaveReportPdf(printer.pageLayout(), printer.resolution(), Source(),
+                               printer.fromPage(), printer.toPage(), strFile.toStdString(),
+                               strError))
+                ShowMessageBox(QStringLiteral("The report could not be saved:\n") +
+                                   QString::fromStdString(strError),
+                               MB_OK_EXCLAMATION);
+        } else if (!PrintReportPages(printer, Source(), printer.fromPage(), printer.toPage(),
+                                     strError)) {
+            ShowMessageBox(QStringLiteral("The report could not be printed:\n") +
+                               QString::fromStdString(strError),
+                           MB_OK_EXCLAMATION);
+        }
     }
     OnEndPrinting();
 }

@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,14 +20,33 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// The content without a PDF's time of creation, which differs from run to run.
+inline std::string Content(const std::string& strBytes) {
+    const std::size_t nDate = strBytes.find("/CreationDate (");
+    if (nDate == std::string::npos)
+        return strBytes;
+    return strBytes.substr(0, nDate) + strBytes.substr(strBytes.find(')', nDate));
+}
+
+inline ::testing::AssertionResult SameContent(const std::string& strGot,
+                                              const std::string& strExpected) {
+    if (Content(strGot) == Content(strExpected))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << strGot.size() << " bytes where " << strExpected.size() << " were expected";
+}
+
 // Runs vexlo in dir with the arguments (our own, shell-safe) and strStdin as its input.
 // strEnv adds settings ("NAME=value ..."); VEXLO_DEVICE of the test's own environment is unset.
+// strStdout names where standard output goes (kept in strOut only when it is stdout.txt).
 inline CCliRun RunVexlo(const std::filesystem::path& dir, const std::string& strArgs,
-                        const std::string& strStdin = "", const std::string& strEnv = "") {
+                        const std::string& strStdin = "", const std::string& strEnv = "",
+                        const std::string& strStdout = "stdout.txt") {
     { std::ofstream(dir / "stdin.txt") << strStdin; }
+    std::filesystem::remove(dir / "stdout.txt");
     const std::string strCommand = "cd '" + dir.string() + "' && env -u VEXLO_DEVICE " + strEnv +
-                                   " '" + VEXLO_CLI_PATH + "' " + strArgs +
-                                   " <stdin.txt >stdout.txt 2>stderr.txt";
+                                   " '" + VEXLO_CLI_PATH + "' " + strArgs + " <stdin.txt >" +
+                                   strStdout + " 2>stderr.txt";
     const int nStatus = std::system(strCommand.c_str());
     CCliRun run;
     run.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;

@@ -233,9 +233,12 @@ TEST_F(Cli, ACounterHoldingMoreThan9999RecordsIsReadUpTo9999) {
     Write("big.raw", strDump);
     const CCliRun run = Run("read --device sim:big.raw --raw copy.raw");
     ASSERT_EQ(run.nExit, 0) << run.strErr;
-    EXPECT_NE(run.strErr.find("The counter holds 10005 records; only the first 9999 can be read."),
+    EXPECT_NE(run.strErr.find("The counter holds 10005 records; only the first 9999 can be "
+                              "downloaded. Erasing the counter would delete the other 6 unread."),
               std::string::npos)
         << run.strErr;
+    EXPECT_EQ(run.strErr.find("erase the counter, and"), std::string::npos)
+        << "never advise an erase that loses the records not downloaded";
     EXPECT_EQ(ReadFile(m_dir / "copy.raw").size(), 9999u * 192u);
     EXPECT_EQ(Run("count --device sim:big.raw").strOut, "10005\n");
 }
@@ -262,26 +265,115 @@ TEST_F(Cli, MissingCounterFailsWithTheMessageAndDetailOnRequest) {
 }
 
 TEST_F(Cli, CommandLineMistakesAreRefused) {
-    const char* const kBad[] = {"",
-                                "frobnicate",
-                                "read --bogus",
-                                "read --yes",
-                                "count --csv x.csv",
-                                "read --range 1-2",
-                                "read --csv x --range 5",
-                                "read --device",
-                                "read --device serial:0",
-                                "report",
-                                "read --record 2"};
-    for (const char* pszArgs : kBad) {
-        const CCliRun run = Run(pszArgs);
-        EXPECT_EQ(run.nExit, 2) << pszArgs;
-        EXPECT_FALSE(run.strErr.empty()) << pszArgs;
+    const std::string strDevice = " --device sim:" + Fixture();
+    const std::string kBad[] = {
+        "",
+        "frobnicate",
+        "read --bogus",
+        "read --yes",
+        "count --csv x.csv",
+        "read --range 1-2",
+        "read --csv x --range 5",
+        "read --device",
+        "read --device serial:0",
+        "report",
+        "read --record 2",
+        "report --record 1 --page-size Letter",
+        // A flag given a value is no flag.
+        "delete --yes=no" + strDevice,
+        "delete --yes=yes" + strDevice,
+        "list --stats=no" + strDevice,
+        "count --verbose=0" + strDevice,
+        "--help=1",
+        // An empty value never stands for a default.
+        "count --device ''",
+        "count --device=",
+        "read --raw ''" + strDevice,
+        "read --raw=" + strDevice,
+        "read --csv ''" + strDevice,
+        "read --csv=" + strDevice,
+        "report --record 1 --pdf ''" + strDevice,
+        "report --record ''" + strDevice,
+        "read --csv - --raw -" + strDevice,
+    };
+    for (const std::string& strArgs : kBad) {
+        const CCliRun run = Run(strArgs, "y\ny\ny\n");
+        EXPECT_EQ(run.nExit, 2) << strArgs << ": " << run.strErr;
+        EXPECT_FALSE(run.strErr.empty()) << strArgs;
+        EXPECT_EQ(run.strOut, "") << strArgs;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir),
+                                std::filesystem::directory_iterator()),
+                  3)
+            << strArgs << ": only the test's stdin.txt, stdout.txt and stderr.txt";
     }
     CCliRun run = Run("--help");
     EXPECT_EQ(run.nExit, 0);
     EXPECT_NE(run.strOut.find("Usage: vexlo"), std::string::npos);
+    for (const char* pszCommand :
+         {"devices", "count", "read", "list", "info", "report", "delete"}) {
+        run = Run(std::string(pszCommand) + " --help");
+        EXPECT_EQ(run.nExit, 0) << pszCommand;
+        EXPECT_NE(run.strOut.find(std::string("Usage: vexlo ") + pszCommand), std::string::npos)
+            << pszCommand << ": " << run.strOut;
+        EXPECT_NE(run.strOut.find("--device"), std::string::npos) << pszCommand;
+    }
     run = Run("--version");
     EXPECT_EQ(run.nExit, 0);
     EXPECT_EQ(run.strOut.rfind("vexlo ", 0), 0u);
+}
+
+// "-" is standard output for every file option; the messages then go to standard error.
+TEST_F(Cli, DashWritesTheFileToStandardOutput) {
+    const std::string strDevice = " --device sim:" + Fixture();
+    const struct {
+        const char* pszFileArgs;
+        const char* pszDashArgs;
+        const char* pszFile;
+    } kCases[] = {
+        {"read --csv f.csv", "read --csv -", "f.csv"},
+        {"read --raw f.raw", "read --raw -", "f.raw"},
+        {"report --record 4 --pdf f.pdf", "report --record 4 --pdf -", "f.pdf"},
+    };
+    for (const auto& c : kCases) {
+        const CCliRun file = Run(c.pszFileArgs + strDevice);
+        ASSERT_EQ(file.nExit, 0) << c.pszFileArgs << ": " << file.strErr;
+        const CCliRun dash = Run(c.pszDashArgs + strDevice);
+        ASSERT_EQ(dash.nExit, 0) << c.pszDashArgs << ": " << dash.strErr;
+        EXPECT_TRUE(SameContent(dash.strOut, ReadFile(m_dir / c.pszFile))) << c.pszDashArgs;
+        EXPECT_NE(dash.strErr.find("Saved "), std::string::npos) << c.pszDashArgs;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "-")) << c.pszDashArgs;
+    }
+}
+
+// Standard output is a file too: a write that fails is a failure, whatever the command.
+TEST_F(Cli, FullStandardOutputFailsEveryCommand) {
+    const char* const kCommands[] = {
+        "list",
+        "list --stats",
+        "count",
+        "info --record 2",
+        "report --record 4",
+        "read --csv -",
+        "read --raw -",
+        "report --record 4 --pdf -",
+        "devices",
+        "--help",
+    };
+    for (const char* pszCommand : kCommands) {
+        const CCliRun run = RunVexlo(m_dir, std::string(pszCommand) + " --device sim:" + Fixture(),
+                                     "", "", "/dev/full");
+        EXPECT_EQ(run.nExit, 1) << pszCommand << ": " << run.strErr;
+        EXPECT_NE(run.strErr.find("vexlo: cannot write standard output: No space left on device"),
+                  std::string::npos)
+            << pszCommand << ": " << run.strErr;
+    }
+}
+
+// Making a PDF needs no screen: a display that cannot be reached changes nothing.
+TEST_F(Cli, ReportPdfIgnoresAnUnreachableDisplay) {
+    const CCliRun run = RunVexlo(m_dir, "report --record 4 --pdf out.pdf --device sim:" + Fixture(),
+                                 "", "DISPLAY=unreachable.invalid:7 WAYLAND_DISPLAY=/nowhere");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(ReadFile(m_dir / "out.pdf").rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(run.strErr, "") << "Qt's own notes stay out of vexlo's output";
 }

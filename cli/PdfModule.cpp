@@ -1,0 +1,40 @@
+// VexloSoft — the PDF module of `vexlo`: the report's printed pages through the desktop
+// program's painting code, on no screen at all.
+#include "cli/PdfModule.h"
+
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <cstdio>
+#include <memory>
+
+#include "report/ReportPainter.h"
+
+namespace {
+
+// Qt's own notes (a missing runtime folder, a font substituted) are not vexlo's to print.
+void KeepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& strMessage) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "vexlo: %s\n", strMessage.toLocal8Bit().constData());
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) bool VexloRenderReportPdf(
+    const CPdfReportJob& job, std::string& strPdf, std::string& strError, int& nPageCount) {
+    // Fonts and painting need a GUI application but no screen: the offscreen platform serves
+    // whatever DISPLAY or WAYLAND_DISPLAY say, so a stale SSH session or a cron job can print.
+    std::unique_ptr<QGuiApplication> pApplication;
+    if (QCoreApplication::instance() == nullptr) {
+        qInstallMessageHandler(KeepQtQuiet);
+        static int s_argc = 3;
+        static char s_name[] = "vexlo", s_platform[] = "-platform", s_offscreen[] = "offscreen";
+        static char* s_argv[] = {s_name, s_platform, s_offscreen, nullptr};
+        pApplication = std::make_unique<QGuiApplication>(s_argc, s_argv);
+    }
+    // The layout of a high-resolution PDF printer: 1200 dpi, 10-point margins.
+    const QPageLayout layout(QPageSize(job.bLetter ? QPageSize::Letter : QPageSize::A4),
+                             QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                             QPageLayout::Point);
+    return RenderReportPdf(layout, 1200, job.build, 0, 0, strPdf, strError, &nPageCount);
+}

@@ -1,0 +1,55 @@
+// VexloSoft — painting the report's pages on any paged device (printer, PDF), given a builder
+// of its lines. Needs Qt Gui only, not the record store: the builder brings the content.
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <string>
+
+#include "report/ReportLineTable.h"
+#include "report/ReportTarget.h"
+
+class QPageLayout;
+class QPaintDevice;
+class QPagedPaintDevice;
+
+// The screen or a printer as the builders see it: extents of the report font on that device.
+class CQtReportTarget : public CReportTarget {
+public:
+    CQtReportTarget(const QFontMetrics& metrics, int nClientWidth, bool bPrinting,
+                    const PrintLayout& layout = {})
+        : m_metrics(metrics),
+          m_nClientWidth(nClientWidth),
+          m_bPrinting(bPrinting),
+          m_layout(layout) {}
+    int TextWidth(const std::string& strText) const override {
+        return m_metrics.horizontalAdvance(QString::fromLatin1(strText.c_str()));
+    }
+    int TextHeight(const std::string&) const override { return m_metrics.height(); }
+    int ClientWidth() const override { return m_nClientWidth; }
+    bool IsPrinting() const override { return m_bPrinting; }
+    PrintLayout GetPrintLayout() const override { return m_layout; }
+
+private:
+    QFontMetrics m_metrics;
+    int m_nClientWidth;
+    bool m_bPrinting;
+    PrintLayout m_layout;
+};
+
+// The report font: 10-point "Times New Roman" (Liberation Serif stands in on Linux), sized for
+// whatever device it is measured on.
+QFont ReportFont();
+
+// The layout of a job on this device for a report of nLineCount lines.
+PrintLayout ReportPrintLayout(QPaintDevice& device, int nLineCount);
+
+// Builds the report for the device and paints pages nFromPage to nToPage (from 1; 0 for either
+// end means the first or the last page). False, with the reason, when nothing can be painted.
+bool PaintReportPages(QPagedPaintDevice& device, const CReportBuild& build, int nFromPage,
+                      int nToPage, std::string& strError, int* pnPageCount = nullptr);
+
+// The pages as a PDF document in memory, laid out on pageLayout at nResolution dots per inch.
+bool RenderReportPdf(const QPageLayout& pageLayout, int nResolution, const CReportBuild& build,
+                     int nFromPage, int nToPage, std::string& strPdf, std::string& strError,
+                     int* pnPageCount = nullptr);
