@@ -18,6 +18,7 @@ expected="./usr/bin/Setup
 ./usr/bin/VexloSoft
 ./usr/bin/vexlo
 ./usr/lib/udev/rules.d/70-vexlo-k508.rules
+./usr/lib/vexlosoft/vexlo_pdf.so
 ./usr/share/applications/$id.desktop
 ./usr/share/doc/vexlosoft/copyright
 ./usr/share/icons/hicolor/128x128/apps/$id.png
@@ -38,6 +39,9 @@ for program in VexloSoft vexlo Setup; do
 done
 usr/bin/vexlo --version >/dev/null || fail "the packaged vexlo does not start"
 usr/bin/vexlo count --device sim | grep -qx '[0-9][0-9]*' || fail "the packaged vexlo cannot count"
+# The packaged vexlo finds its PDF module in the package's library folder.
+usr/bin/vexlo report --device sim --record 1 --pdf - 2>/dev/null | head -c 5 | grep -qx '%PDF-' ||
+    fail "the packaged vexlo cannot write a PDF"
 
 rule=usr/lib/udev/rules.d/70-vexlo-k508.rules
 grep -q 'ATTR{idVendor}=="04d8", ATTR{idProduct}=="000c"' "$rule" || fail "the rule misses the VID:PID"

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config git
-    libusb-1.0-0-dev
+    libusb-1.0-0-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
     qt6-base-dev libgl-dev fonts-liberation xvfb xauth poppler-utils
