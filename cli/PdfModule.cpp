@@ -34,7 +34,6 @@ extern "C" __attribute__((visibility("default"))) bool VexloRenderReportPdf(
     }
     // The layout of a high-resolution PDF printer: 1200 dpi, 10-point margins.
     const QPageLayout layout(QPageSize(job.bLetter ? QPageSize::Letter : QPageSize::A4),
-                             QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                             QPageLayout::Point);
+                             QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point);
     return RenderReportPdf(layout, 1200, job.build, 0, 0, strPdf, strError, &nPageCount);
 }

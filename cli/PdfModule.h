@@ -7,7 +7,7 @@
 #include "report/ReportLineTable.h"
 
 struct CPdfReportJob {
-    CReportBuild build;  // runs in vexlo's own code, on the record store of vexlo's download
+    CReportBuild build;    // runs in vexlo's own code, on the record store of vexlo's download
     bool bLetter = false;  // US Letter paper; A4 otherwise
 };
 

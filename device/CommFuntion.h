@@ -15,6 +15,9 @@ public:
     // "@03P\r": sets g_nDeviceRecordCount to the reported count and g_nRecordCount to it
     // capped at MAX_RECORDS; g_nDeviceStatus 10000, 3 or 4.
     static bool ReadRecordCount(CUsbIF& usb);
+    // "@03P\r" for a caller that only asks (the erase): the count in nReported, and nothing of
+    // the downloaded records' count changed; g_nDeviceStatus as ReadRecordCount leaves it.
+    static bool RequestRecordCount(CUsbIF& usb, int& nReported);
     // "@03C\r": true when a reply other than "@ER" arrived within 2000 ms.
     static bool DeleteAllRecords(CUsbIF& usb);
     // "@07R9999\r": downloads g_nRecordCount records into the store, reporting window traffic

@@ -51,14 +51,22 @@ bool CCommFuntion::Connect(CUsbIF& usb) {
     return usb.OpenPipes();
 }
 
-bool CCommFuntion::ReadRecordCount(CUsbIF& usb) {
-    g_nRecordCount = 0;
-    g_nDeviceRecordCount = 0;
+bool CCommFuntion::RequestRecordCount(CUsbIF& usb, int& nReported) {
+    nReported = 0;
     g_nDeviceStatus = DEVICE_STATUS_OK;
     if (!Exchange(usb, "@03P\r", COUNT_REPLY_TIMEOUT_MS,
                   "the counter refused the count request (@ER)"))
         return false;
-    const int nReported = usb.m_RecvBuf[0] * 256 + usb.m_RecvBuf[1];
+    nReported = usb.m_RecvBuf[0] * 256 + usb.m_RecvBuf[1];
+    return true;
+}
+
+bool CCommFuntion::ReadRecordCount(CUsbIF& usb) {
+    g_nRecordCount = 0;
+    g_nDeviceRecordCount = 0;
+    int nReported = 0;
+    if (!RequestRecordCount(usb, nReported))
+        return false;
     g_nDeviceRecordCount = nReported;
     // The store holds MAX_RECORDS records; no reader ever addresses a slot beyond them.
     g_nRecordCount = std::min(nReported, MAX_RECORDS);

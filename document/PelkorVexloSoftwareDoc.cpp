@@ -246,9 +246,11 @@ void CPelkorVexloSoftwareDoc::SaveDataThread() {
         const int nFirst = bAll ? 0 : g_nStartRecord - 1;
         const int nLast = bAll ? g_nRecordCount - 1 : g_nEndRecord - 1;
         // An earlier file at the path is replaced only once the new one is complete.
-        if (!WriteCsvFile(nFirst, strPath.toStdString(), nLast))
+        // Only a written file clears the unsaved flag: after a failure closing still asks.
+        if (WriteCsvFile(nFirst, strPath.toStdString(), nLast))
+            g_bDataUnsaved = false;
+        else
             ShowMessageBox(QStringLiteral("Failed to save records!"), MB_OK_EXCLAMATION);
-        g_bDataUnsaved = false;
         FocusList();
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         pFrame->SetUiState(UI_SAVE_DONE);
@@ -263,11 +265,14 @@ void CPelkorVexloSoftwareDoc::OnDeleteAllData() {
         ShowMessageBox(QStringLiteral("Failed to connect USB device!"), MB_OK_EXCLAMATION);
         return;
     }
-    if (!CCommFuntion::ReadRecordCount(m_usb)) {
+    // The count of the counter, not of the records in the window: those change only when
+    // records are downloaded or erased, so that Save All exports what the list shows.
+    int nCounterRecords = 0;
+    if (!CCommFuntion::RequestRecordCount(m_usb, nCounterRecords)) {
         ShowMessageBox(QStringLiteral("Failed to read records!"), MB_OKCANCEL_EXCLAMATION);
         return;
     }
-    if (g_nRecordCount == 0) {
+    if (nCounterRecords == 0) {
         ShowMessageBox(QStringLiteral("No data!"), MB_OKCANCEL_EXCLAMATION);
         return;
     }

@@ -18,9 +18,8 @@ QFont ReportFont() {
 
 PrintLayout ReportPrintLayout(QPaintDevice& device, int nLineCount) {
     const QFontMetrics metrics(ReportFont(), &device);
-    return ComputePrintLayout(device.width(), device.height(),
-                              metrics.height() + metrics.leading(), metrics.averageCharWidth(),
-                              nLineCount);
+    return ComputePrintLayout(device.width(), device.height(), metrics.height() + metrics.leading(),
+                              metrics.averageCharWidth(), nLineCount);
 }
 
 bool PaintReportPages(QPagedPaintDevice& device, const CReportBuild& build, int nFromPage,

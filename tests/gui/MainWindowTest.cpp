@@ -229,6 +229,51 @@ private slots:
         QCOMPARE(again.texts, QStringList({"No data!"}));
     }
 
+    // The counter's count may change after Read Data (erased on the device, another counter,
+    // more samples): a Delete All Data that stops at "No data!" or is cancelled leaves the
+    // records in the window, and Save All exports every one of them.
+    void saveAllExportsTheListWhateverTheCounterNowHolds_data() {
+        QTest::addColumn<int>("nCounterNow");
+        QTest::addColumn<QString>("strFirstBox");
+        QTest::newRow("erased") << 0 << QStringLiteral("No data!");
+        QTest::newRow("fewer") << 10
+                               << QStringLiteral("Do you want to delete all data records now?");
+        QTest::newRow("more") << 40
+                              << QStringLiteral("Do you want to delete all data records now?");
+    }
+    void saveAllExportsTheListWhateverTheCounterNowHolds() {
+        QFETCH(int, nCounterNow);
+        QFETCH(QString, strFirstBox);
+        QTemporaryDir dir;
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        const int nRecords = g_nRecordCount;
+        QCOMPARE(static_cast<std::size_t>(nRecords), DemoRecords().size());
+        CSimFaults faults;
+        faults.nCountOverride = nCounterNow;
+        h.pCounter->SetFaults(faults);
+        {
+            CBoxAnswerer boxes({QMessageBox::Cancel});
+            h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
+            QCOMPARE(boxes.texts, QStringList({strFirstBox}));
+        }
+        QCOMPARE(h.pCounter->StoredRecords(), DemoRecords().size());
+        QVERIFY(g_bDataUnsaved);
+
+        CBoxAnswerer boxes;
+        AnswerFileDialog(dir.filePath(QStringLiteral("all.csv")));
+        h.Frame()->Action(ID_FILE_SAVE)->trigger();
+        QVERIFY(WaitForSave(h));
+        QCOMPARE(boxes.texts, QStringList());
+        const QString strCommand =
+            QStringLiteral("'%1' read --device sim --csv '%2' > /dev/null")
+                .arg(QStringLiteral(VEXLO_CLI_PATH), dir.filePath(QStringLiteral("cli.csv")));
+        QCOMPARE(std::system(strCommand.toLocal8Bit().constData()), 0);
+        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("all.csv"))),
+                 ReadAll(dir.filePath(QStringLiteral("cli.csv"))));
+        QVERIFY(!g_bDataUnsaved);
+    }
+
     void closeGuardAsksAboutUnsavedData() {
         CGuiHarness h;
         QVERIFY(h.ReadData());
@@ -640,6 +685,7 @@ private slots:
         ::setrlimit(RLIMIT_FSIZE, &previous);
         QTRY_COMPARE(boxes.texts.filter(QStringLiteral("Failed to save records!")).size(), 1);
         QCOMPARE(ReadAll(strEarlier), QByteArray("earlier export"));
+        QVERIFY(g_bDataUnsaved);  // nothing was saved: closing still asks
         QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P -"));
     }
 

@@ -1,9 +1,9 @@
 // VexloSoft tests — every file that vexlo writes (CSV, raw dump, PDF) keeps the same rules: an
 // earlier file is replaced only by a complete new one, keeps its mode, is refused when the user
 // may not write it; a device or FIFO is written in place; nothing temporary is ever left.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -119,8 +119,8 @@ TEST_F(SafeExport, EveryTargetKeepsTheRules) {
         EXPECT_EQ(run.strOut.find("Saved"), std::string::npos) << run.strOut;
 
         // A file the user may not write is refused, as the shell refuses it.
-        fs::permissions(target, fs::perms::owner_read | fs::perms::group_read |
-                                    fs::perms::others_read);
+        fs::permissions(target,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         run = Shell("", strNoOverride, Format(kind.pszArgs, strTarget));
         EXPECT_EQ(run.nExit, 1);
         EXPECT_TRUE(SameContent(ReadFile(target), strOld));
@@ -136,7 +136,8 @@ TEST_F(SafeExport, EveryTargetKeepsTheRules) {
         // A FIFO is written in place, never replaced.
         const fs::path fifo = m_dir / "fifo";
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-        run = Shell("", "", Format(kind.pszArgs, "fifo"), "(timeout 20 cat fifo >fifo.out) &", "wait;");
+        run = Shell("", "", Format(kind.pszArgs, "fifo"), "(timeout 20 cat fifo >fifo.out) &",
+                    "wait;");
         EXPECT_EQ(run.nExit, 0) << run.strErr;
         EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
         EXPECT_TRUE(SameContent(ReadFile(m_dir / "fifo.out"), strExpected));
@@ -176,7 +177,8 @@ TEST_F(SafeExport, ASignalAtAnyMomentLeavesNoTemporaryFile) {
     const std::string strOne = ReadFile(std::string(VEXLO_TEST_DATA) + "/fixture.raw");
     std::string strDump;
     while (strDump.size() < 9999u * 192u)
-        strDump += strOne.substr(0, std::min<std::size_t>(strOne.size(), 9999u * 192u - strDump.size()));
+        strDump +=
+            strOne.substr(0, std::min<std::size_t>(strOne.size(), 9999u * 192u - strDump.size()));
     { std::ofstream(m_dir / "big.raw", std::ios::binary) << strDump; }
     const std::string strDevice = "sim:" + (m_dir / "big.raw").string();
     const std::string strVexlo = VEXLO_CLI_PATH;
@@ -184,8 +186,9 @@ TEST_F(SafeExport, ASignalAtAnyMomentLeavesNoTemporaryFile) {
     const auto Spawn = [&](const char* pszCsv) {
         const std::string strCsv = (m_dir / pszCsv).string();
         const std::string strRaw = (m_dir / "out.raw").string();
-        const char* argv[] = {strVexlo.c_str(), "read", "--device", strDevice.c_str(),
-                              "--csv", strCsv.c_str(), "--raw", strRaw.c_str(), nullptr};
+        const char* argv[] = {strVexlo.c_str(),  "read",         "--device",
+                              strDevice.c_str(), "--csv",        strCsv.c_str(),
+                              "--raw",           strRaw.c_str(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -205,10 +208,9 @@ TEST_F(SafeExport, ASignalAtAnyMomentLeavesNoTemporaryFile) {
     // The whole run once, for the complete files and for its duration.
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(Wait(Spawn("ref.csv")), 0);
-    const auto nWholeUs =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                              start)
-            .count();
+    const auto nWholeUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count();
     const std::string strCsv = ReadFile(m_dir / "ref.csv");
     const std::string strRaw = ReadFile(m_dir / "out.raw");
     ASSERT_TRUE(SameContent(strRaw, strDump));
