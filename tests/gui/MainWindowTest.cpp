@@ -10,6 +10,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -521,6 +524,47 @@ private slots:
         });
         h.Frame()->Action(ID_FILE_PRINT)->trigger();
         QVERIFY(bDialog);
+    }
+
+    // Print to a PDF file is an export: written whole or not at all, its failure told.
+    void printToAPdfFileNeverDestroysTheEarlierFile() {
+        QTemporaryDir dir;
+        const QString strPdf = dir.filePath(QStringLiteral("report.pdf"));
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        QTRY_VERIFY(h.Enabled(ID_FILE_PRINT));
+        const auto PrintToFile = [&] {
+            OnNextDialog<QPrintDialog>([&](QPrintDialog* pDialog) {
+                auto* pFile = pDialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+                QVERIFY(pFile != nullptr);
+                pFile->setText(strPdf);
+                pDialog->accept();
+            });
+            h.Frame()->Action(ID_FILE_PRINT)->trigger();
+        };
+        {
+            CBoxAnswerer boxes;
+            PrintToFile();
+            QCOMPARE(boxes.texts, QStringList());
+        }
+        const QByteArray earlier = ReadAll(strPdf);
+        QVERIFY(earlier.startsWith("%PDF-"));
+
+        struct rlimit previous {};
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        struct rlimit none = previous;
+        none.rlim_cur = 0;
+        std::signal(SIGXFSZ, SIG_IGN);
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &none) == 0);
+        CBoxAnswerer boxes;
+        PrintToFile();
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        QTRY_COMPARE(boxes.texts, QStringList({QStringLiteral("The report could not be saved:\n"
+                                                              "cannot write %1: File too large")
+                                                   .arg(strPdf)}));
+        QCOMPARE(ReadAll(strPdf), earlier);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({QStringLiteral("report.pdf")}));
     }
 
     void saveAllWritesWhatVexloWrites() {
