@@ -39,6 +39,21 @@ void ResetRecordStore() {
     g_nDeviceRecordCount = 0;
 }
 
+void ResetRecordSlots(int nSlots) {
+    const int nEnd = std::min(std::max(nSlots, 0), STORE_SLOTS);
+    for (int i = 0; i < nEnd; ++i) {
+        g_RecordFields[i].clear();
+        for (auto& list : g_LocationStats[i])
+            list.clear();
+        g_StatsRowState[i] = 0;
+        g_ChannelMax[i] = CChannelValues{};
+        g_ChannelMin[i] = CChannelValues{};
+        g_RawCounts[i] = CChannelCounts{};
+    }
+    g_nRecordCount = 0;
+    g_nDeviceRecordCount = 0;
+}
+
 bool SlotHasFields(int nSlot, std::size_t nFields) {
     return nSlot >= 0 && nSlot < MAX_RECORDS && g_RecordFields[nSlot].size() >= nFields;
 }

@@ -40,6 +40,9 @@ void ClearRecordTexts();
 void ClearRecordNumbers();
 // Program-start state, counts included; for tests and start-up.
 void ResetRecordStore();
+// The same for a store of which only slots 0 to nSlots - 1 were written (a decoder writes no
+// slot after its own): as fast as the records used, for fuzzing and benchmarks.
+void ResetRecordSlots(int nSlots);
 
 // True when slot is an addressable record slot holding at least nFields fields.
 bool SlotHasFields(int nSlot, std::size_t nFields);

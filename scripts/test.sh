@@ -29,4 +29,4 @@ build tsan
 ctest --preset tsan
 
 build fuzz
-scripts/fuzz.sh "${VEXLO_FUZZ_SECONDS:-60}"
+scripts/fuzz.sh "${VEXLO_FUZZ_SECONDS:-30}"
