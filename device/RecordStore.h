@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "device/RecordFieldList.h"
+
 constexpr int STORE_SLOTS = 10000;
 // Records occupy slots 0 to 9998; slot 9999 is never addressed.
 constexpr int MAX_RECORDS = 9999;
@@ -15,7 +17,6 @@ constexpr int CHANNELS = 6;
 constexpr int STATS_FOLDED = 5;
 constexpr int STATS_UNFOLDED = 6;
 
-using CRecordFields = std::vector<std::string>;
 using CChannelTexts = std::array<std::vector<std::string>, CHANNELS>;
 using CChannelCounts = std::array<std::int32_t, CHANNELS>;
 using CChannelValues = std::array<double, CHANNELS>;

@@ -45,8 +45,8 @@ std::string FixedText(double v, int nPrecision) {
 }
 
 namespace {
-const char* SkipBlanks(const char* p) {
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+const char* SkipBlanks(const char* p, const char* end) {
+    while (p != end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
         ++p;
     return p;
 }
@@ -54,10 +54,10 @@ const char* SkipBlanks(const char* p) {
 
 // from_chars rather than strtod: the GUI runs under the user's locale, whose decimal comma
 // must not change how a stored text is read back.
-double DoubleFromText(const std::string& strText) {
-    const char* p = SkipBlanks(strText.c_str());
-    const char* end = strText.c_str() + strText.size();
-    if (*p == '+')
+double DoubleFromText(std::string_view strText) {
+    const char* p = SkipBlanks(strText.data(), strText.data() + strText.size());
+    const char* end = strText.data() + strText.size();
+    if (p != end && *p == '+')
         ++p;
     double value = 0.0;
     auto result = std::from_chars(p, end, value);
@@ -65,13 +65,14 @@ double DoubleFromText(const std::string& strText) {
     return result.ec == std::errc() ? value : 0.0;
 }
 
-long long IntFromText(const std::string& strText) {
-    const char* p = SkipBlanks(strText.c_str());
+long long IntFromText(std::string_view strText) {
+    const char* end = strText.data() + strText.size();
+    const char* p = SkipBlanks(strText.data(), end);
     bool bNegative = false;
-    if (*p == '+' || *p == '-')
+    if (p != end && (*p == '+' || *p == '-'))
         bNegative = *p++ == '-';
     long long value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
+    for (; p != end && *p >= '0' && *p <= '9'; ++p) {
         if (__builtin_mul_overflow(value, 10, &value) ||
             __builtin_add_overflow(value, *p - '0', &value))
             return bNegative ? std::numeric_limits<long long>::min()

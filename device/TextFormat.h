@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Appends v as "%0*lld" with nWidth (the sign counts towards the width, as in printf).
 void AppendInt(std::string& strOut, long long v, int nWidth = 0);
@@ -13,5 +14,5 @@ std::string FixedText(double v, int nPrecision);
 
 // The usual text-to-number reads (atof / atoi): leading blanks skipped, the longest numeric
 // prefix taken, 0 when there is none. IntFromText saturates instead of overflowing.
-double DoubleFromText(const std::string& strText);
-long long IntFromText(const std::string& strText);
+double DoubleFromText(std::string_view strText);
+long long IntFromText(std::string_view strText);

@@ -47,7 +47,7 @@ bool AppendHeader(std::string& strOut) {
     return true;
 }
 
-void AppendField(std::string& strOut, const std::string& strField) {
+void AppendField(std::string& strOut, std::string_view strField) {
     strOut += ',';
     strOut += strField;
 }

@@ -23,14 +23,15 @@ const CRecordFields& SlotFields(int nSlot) {
     return g_RecordFields[nSlot];
 }
 
-const std::string& Field(const CRecordFields& fields, int nField) {
+// A copy: report texts are built around it, and a report reads a few dozen fields.
+std::string Field(const CRecordFields& fields, int nField) {
     if (nField < 0 || static_cast<std::size_t>(nField) >= fields.size())
         throw CReportFieldError("the record has no field " + IntText(nField));
-    return fields[nField];
+    return std::string(fields[nField]);
 }
 
-std::string LastCharacter(const std::string& strText) {
-    return strText.empty() ? std::string() : strText.substr(strText.size() - 1);
+std::string LastCharacter(std::string_view strText) {
+    return strText.empty() ? std::string() : std::string(strText.substr(strText.size() - 1));
 }
 
 std::string RightAligned(std::string strText, std::size_t nWidth) {

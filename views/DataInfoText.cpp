@@ -28,10 +28,10 @@ CDataInfoContent DataInfoContent(int nRecord, const std::string& strModelText) {
     const CRecordFields& f = g_RecordFields[nRecord];
     content.strModel = strModelText;
     content.strSerial = f[FIELD_SERIAL];
-    const std::string& strMode = f[FIELD_MODE];
+    const std::string_view strMode = f[FIELD_MODE];
     if (strMode == "EC GMP" || strMode == "ISO") {
         content.strCleanLevel = f[FIELD_CLASS_LEVEL];
-        content.strRoomArea = f[FIELD_ROOM_AREA] + "(m2)";
+        content.strRoomArea = std::string(f[FIELD_ROOM_AREA]) + "(m2)";
         content.strRoomStatus = f[FIELD_ROOM_STATUS];
         content.strAirFlow = f[FIELD_AIR_FLOW];
         content.strMinLocations = f[FIELD_MIN_LOCATIONS];
@@ -43,7 +43,7 @@ CDataInfoContent DataInfoContent(int nRecord, const std::string& strModelText) {
             content.limits[ch] = f[FIELD_CH1_ALARM_LIMIT + ch];
     }
     content.strSamplingUnit = f[FIELD_UNIT];
-    const auto Absent = [](const std::string& strReading) {
+    const auto Absent = [](std::string_view strReading) {
         return strReading == "----" || strReading == "OFF";
     };
     content.strTemperatureUnit = Absent(f[FIELD_TEMPERATURE]) ? "--" : f[FIELD_TEMPERATURE_UNIT];

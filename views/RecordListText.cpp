@@ -17,12 +17,12 @@ const char* const kHeadings[LIST_COLUMNS] = {
 const int kWidths[LIST_COLUMNS] = {56, 120, 78, 68, 68, 100, 100, 80, 80, 80, 80, 80, 80, 60, 60};
 const char* const kStatsLabels[LIST_STATS_ROWS] = {"MAX", "MIN", "AVG", "SD", "95%UCL"};
 
-const std::string& Field(int nRecord, int nField) {
-    static const std::string kEmpty;
+std::string Field(int nRecord, int nField) {
     if (nRecord < 0 || nRecord >= MAX_RECORDS)
-        return kEmpty;
+        return {};
     const CRecordFields& fields = g_RecordFields[nRecord];
-    return static_cast<std::size_t>(nField) < fields.size() ? fields[nField] : kEmpty;
+    return static_cast<std::size_t>(nField) < fields.size() ? std::string(fields[nField])
+                                                            : std::string();
 }
 
 std::string ChannelText(const std::string& strField) {
@@ -90,7 +90,7 @@ bool ChannelAlarm(int nRecord, int nChannel) {
 }
 
 std::string RecordCellText(int nRecord, int nColumn) {
-    const auto F = [nRecord](int nField) -> const std::string& { return Field(nRecord, nField); };
+    const auto F = [nRecord](int nField) { return Field(nRecord, nField); };
     switch (nColumn) {
         case 0:
             return " " + IntText(nRecord + 1, 4);

@@ -86,7 +86,7 @@ TEST_F(DecodeTest, PlainRecordFieldsInOrder) {
         "4",        "5",     "2147483647", "2",        "2.830",
         "21.50",    "45.00", "0",          "0",        "0",
         "0",        "0",     "0",          "0"};
-    EXPECT_EQ(f, expected);
+    EXPECT_EQ(f.Texts(), expected);
     EXPECT_EQ(g_StatsRowState[0], 0);
 }
 

@@ -50,8 +50,8 @@ TEST_F(RecordList, CellFormatsSwitchToScientificWhenTooLong) {
 
     g_ChannelMax[0] = {9999999999.0, 99999999999.0, 0, 0, 0, 0};
     g_RecordFields[0].resize(FLAGGED_FIELD_COUNT, "----");
-    g_RecordFields[0][FIELD_CH1_AVG] = "12.3456";
-    g_RecordFields[0][FIELD_CH1_AVG + 1] = "123456789.0000";
+    g_RecordFields[0].Set(FIELD_CH1_AVG, "12.3456");
+    g_RecordFields[0].Set(FIELD_CH1_AVG + 1, "123456789.0000");
     EXPECT_EQ(StatsCellText(0, 0, 7), "9999999999") << "ten digits stay";
     EXPECT_EQ(StatsCellText(0, 0, 8), "1.000E+011") << "eleven become scientific";
     EXPECT_EQ(StatsCellText(0, 2, 7), "12.3");
