@@ -185,14 +185,18 @@ std::string LocalTimeFileName() {
 
 int WriteCsv(const CCliOptions& options, int nFirstSlot, int nLastSlot) {
     const int nRecords = nLastSlot - nFirstSlot + 1;
-    std::string strText;
-    if (!BuildCsvText(nFirstSlot, nLastSlot, strText))
-        return Fail(options, "Failed to save records!", "a record of the range is incomplete");
     const std::string strPath =
         options.strCsvPath.empty() ? LocalTimeFileName() : options.strCsvPath;
     std::string strError;
-    if (!WriteTarget(strPath, strText, strError))
+    if (strPath == STDOUT_NAME) {
+        std::string strText;
+        if (!BuildCsvText(nFirstSlot, nLastSlot, strText))
+            return Fail(options, "Failed to save records!", "a record of the range is incomplete");
+        if (!WriteTarget(strPath, strText, strError))
+            return FailToSave("Failed to save records!", strError);
+    } else if (!WriteCsvFile(nFirstSlot, strPath, nLastSlot, &strError)) {
         return FailToSave("Failed to save records!", strError);
+    }
     Tell(options, "Saved " + std::to_string(nRecords) + " records to " +
                       (strPath == STDOUT_NAME ? "standard output." : AbsolutePath(strPath)) + "\n");
     return EXIT_OK;

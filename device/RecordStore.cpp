@@ -3,12 +3,28 @@
 
 #include <algorithm>
 
-std::vector<CRecordFields> g_RecordFields(STORE_SLOTS);
-std::vector<CChannelTexts> g_LocationStats(STORE_SLOTS);
-std::vector<CChannelCounts> g_RawCounts(STORE_SLOTS);
-std::vector<CChannelValues> g_ChannelMax(STORE_SLOTS);
-std::vector<CChannelValues> g_ChannelMin(STORE_SLOTS);
-std::vector<std::int32_t> g_StatsRowState(STORE_SLOTS);
+namespace {
+
+// Built at compile time and never destroyed: the end of the program does not walk 10,000
+// slots either. What a slot's texts hold is freed with the process.
+template <typename T>
+union CNeverDestroyed {
+    T value;
+    constexpr CNeverDestroyed() : value{} {}
+    ~CNeverDestroyed() {}
+};
+
+CNeverDestroyed<CStoreSlots<CRecordFields>> s_recordFields;
+CNeverDestroyed<CStoreSlots<CChannelTexts>> s_locationStats;
+
+}  // namespace
+
+CStoreSlots<CRecordFields>& g_RecordFields = s_recordFields.value;
+CStoreSlots<CChannelTexts>& g_LocationStats = s_locationStats.value;
+CStoreSlots<CChannelCounts> g_RawCounts{};
+CStoreSlots<CChannelValues> g_ChannelMax{};
+CStoreSlots<CChannelValues> g_ChannelMin{};
+CStoreSlots<std::int32_t> g_StatsRowState{};
 
 std::atomic<int> g_nRecordCount{0};
 std::atomic<int> g_nDeviceRecordCount{0};

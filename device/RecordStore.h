@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "device/RecordFieldList.h"
+#include "device/TextList.h"
 
 constexpr int STORE_SLOTS = 10000;
 // Records occupy slots 0 to 9998; slot 9999 is never addressed.
@@ -17,18 +17,22 @@ constexpr int CHANNELS = 6;
 constexpr int STATS_FOLDED = 5;
 constexpr int STATS_UNFOLDED = 6;
 
-using CChannelTexts = std::array<std::vector<std::string>, CHANNELS>;
+using CRecordFields = CTextList;
+using CChannelTexts = std::array<CTextList, CHANNELS>;
 using CChannelCounts = std::array<std::int32_t, CHANNELS>;
 using CChannelValues = std::array<double, CHANNELS>;
 
 // One entry per slot (STORE_SLOTS). Written only by the read worker while every reader is
-// held off; the hand-back to the GUI thread orders those writes before any read.
-extern std::vector<CRecordFields> g_RecordFields;
-extern std::vector<CChannelTexts> g_LocationStats;
-extern std::vector<CChannelCounts> g_RawCounts;
-extern std::vector<CChannelValues> g_ChannelMax;
-extern std::vector<CChannelValues> g_ChannelMin;
-extern std::vector<std::int32_t> g_StatsRowState;
+// held off; the hand-back to the GUI thread orders those writes before any read. Static and
+// zero at start: a command that downloads nothing never touches them.
+template <typename T>
+using CStoreSlots = std::array<T, STORE_SLOTS>;
+extern CStoreSlots<CRecordFields>& g_RecordFields;
+extern CStoreSlots<CChannelTexts>& g_LocationStats;
+extern CStoreSlots<CChannelCounts> g_RawCounts;
+extern CStoreSlots<CChannelValues> g_ChannelMax;
+extern CStoreSlots<CChannelValues> g_ChannelMin;
+extern CStoreSlots<std::int32_t> g_StatsRowState;
 
 // Records that the program reads and addresses: the counter's count, capped at MAX_RECORDS.
 extern std::atomic<int> g_nRecordCount;

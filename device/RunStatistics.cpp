@@ -78,11 +78,11 @@ void CCommFuntion::ComputeRunStatistics(int i, const unsigned char* pBlock) {
                 averages[j].push_back(DoubleFromText(strAverage));
                 S = 0.0;
                 // The newest slot of the group just closed carries the location's triple.
-                std::vector<std::string>& stats = g_LocationStats[i - k + C - 1][j];
-                stats.reserve(stats.size() + 3);
+                CTextList& stats = g_LocationStats[i - k + C - 1][j];
+                stats.reserve(stats.size() + 3, 32);
                 stats.push_back(IntText(L));
                 stats.push_back(IntText(C));
-                stats.push_back(std::move(strAverage));
+                stats.push_back(strAverage);
                 --L;
             }
         }

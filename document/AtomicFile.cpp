@@ -36,6 +36,29 @@ bool WriteAll(int fd, const std::string& strBytes, int& nError) {
     return true;
 }
 
+// Writes the content piece by piece. False with nError when a write fails, or with nError 0 and
+// strContentError when the content cannot be made.
+bool WriteContent(int fd, const CFileContent& content, int& nError, std::string& strContentError) {
+    std::string strChunk;
+    for (bool bLast = false; !bLast;) {
+        strChunk.clear();
+        if (!content(strChunk, bLast, strContentError)) {
+            nError = 0;
+            return false;
+        }
+        if (!WriteAll(fd, strChunk, nError))
+            return false;
+    }
+    return true;
+}
+
+// "cannot write PATH: reason", or the content's own reason.
+std::string WriteError(const std::string& strPath, int nError, const std::string& strContentError) {
+    return nError != 0 || strContentError.empty()
+               ? "cannot write " + strPath + ": " + Reason(nError)
+               : strContentError;
+}
+
 // The signals that end a program by default and can be caught, held off for a few system calls
 // so that no named temporary file is left behind. Only the calling thread is masked.
 class CSignalHold {
@@ -117,22 +140,24 @@ bool InspectTarget(const std::string& strPath, CTarget& target, std::string& str
 }
 
 // A device, FIFO or socket takes the bytes itself: renaming a file over it would replace it.
-bool WriteInPlace(const std::string& strPath, const std::string& strBytes, std::string& strError) {
+bool WriteInPlace(const std::string& strPath, const CFileContent& content, std::string& strError) {
     const int fd = ::open(strPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     int nError = errno;
-    bool bOk = fd >= 0 && WriteAll(fd, strBytes, nError);
+    std::string strContentError;
+    bool bOk = fd >= 0 && WriteContent(fd, content, nError, strContentError);
     if (fd >= 0 && ::close(fd) != 0 && bOk) {
         bOk = false;
         nError = errno;
     }
     if (!bOk)
-        strError = "cannot write " + strPath + ": " + Reason(nError);
+        strError = WriteError(strPath, nError, strContentError);
     return bOk;
 }
 
 // Writes, keeps the earlier file's mode and owner, and syncs the new file.
-bool FillTemporary(int fd, const CTarget& target, const std::string& strBytes, int& nError) {
-    if (!WriteAll(fd, strBytes, nError))
+bool FillTemporary(int fd, const CTarget& target, const CFileContent& content, int& nError,
+                   std::string& strContentError) {
+    if (!WriteContent(fd, content, nError, strContentError))
         return false;
     if (target.bExists) {
         // Another owner is kept where the system allows it (root), else the file becomes ours.
@@ -179,7 +204,7 @@ bool LinkUnnamed(int fd, const std::string& strFolder, std::string& strTemp, int
     return false;
 }
 
-bool ReplaceRegular(const CTarget& target, const std::string& strBytes, std::string& strError) {
+bool ReplaceRegular(const CTarget& target, const CFileContent& content, std::string& strError) {
     const std::string& strPath = target.strPath;
     if (target.bExists && ::faccessat(AT_FDCWD, strPath.c_str(), W_OK, AT_EACCESS) != 0) {
         strError = "cannot replace " + strPath + ": " + Reason(errno);
@@ -187,11 +212,12 @@ bool ReplaceRegular(const CTarget& target, const std::string& strBytes, std::str
     }
     const std::string strFolder = FolderOf(strPath);
     int nError = 0;
+    std::string strContentError;
 
     // An unnamed file never shows in the folder: a crash, even SIGKILL, leaves nothing.
     int fd = ::open(strFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) {
-        bool bOk = FillTemporary(fd, target, strBytes, nError);
+        bool bOk = FillTemporary(fd, target, content, nError, strContentError);
         std::string strTemp;
         if (bOk) {
             const CSignalHold hold;
@@ -207,7 +233,7 @@ bool ReplaceRegular(const CTarget& target, const std::string& strBytes, std::str
             nError = errno;
         }
         if (!bOk) {
-            strError = "cannot write " + strPath + ": " + Reason(nError);
+            strError = WriteError(strPath, nError, strContentError);
             return false;
         }
         SyncFolder(strFolder);
@@ -232,7 +258,7 @@ bool ReplaceRegular(const CTarget& target, const std::string& strBytes, std::str
         strError = "cannot write " + strPath + ": " + Reason(errno);
         return false;
     }
-    bool bOk = FillTemporary(fd, target, strBytes, nError);
+    bool bOk = FillTemporary(fd, target, content, nError, strContentError);
     if (::close(fd) != 0 && bOk) {
         bOk = false;
         nError = errno;
@@ -243,7 +269,7 @@ bool ReplaceRegular(const CTarget& target, const std::string& strBytes, std::str
     }
     if (!bOk) {
         ::unlink(strTemp.c_str());
-        strError = "cannot write " + strPath + ": " + Reason(nError);
+        strError = WriteError(strPath, nError, strContentError);
         return false;
     }
     SyncFolder(strFolder);
@@ -252,7 +278,7 @@ bool ReplaceRegular(const CTarget& target, const std::string& strBytes, std::str
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& strPath, const std::string& strBytes,
+bool WriteFileAtomically(const std::string& strPath, const CFileContent& content,
                          std::string& strError) {
     if (strPath.empty()) {
         strError = "no file name given";
@@ -262,6 +288,21 @@ bool WriteFileAtomically(const std::string& strPath, const std::string& strBytes
     if (!InspectTarget(strPath, target, strError))
         return false;
     if (target.bExists && !S_ISREG(target.st.st_mode))
-        return WriteInPlace(target.strPath, strBytes, strError);
-    return ReplaceRegular(target, strBytes, strError);
+        return WriteInPlace(target.strPath, content, strError);
+    return ReplaceRegular(target, content, strError);
+}
+
+bool WriteFileAtomically(const std::string& strPath, const std::string& strBytes,
+                         std::string& strError) {
+    constexpr std::size_t SLICE = 1 << 16;  // bounds the extra memory to one slice
+    std::size_t nOffset = 0;
+    return WriteFileAtomically(
+        strPath,
+        [&strBytes, &nOffset](std::string& strChunk, bool& bLast, std::string&) {
+            strChunk.assign(strBytes, nOffset, SLICE);
+            nOffset += strChunk.size();
+            bLast = nOffset >= strBytes.size();
+            return true;
+        },
+        strError);
 }

@@ -1,6 +1,7 @@
 // VexloSoft — replacing a file only once its new content is completely on disk.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // Writes the bytes to strPath, or says why not in strError:
@@ -15,4 +16,11 @@
 // Signals that can be caught are held off while a named temporary file exists, so an interrupt
 // leaves either the earlier file or the new one, and no temporary file.
 bool WriteFileAtomically(const std::string& strPath, const std::string& strBytes,
+                         std::string& strError);
+
+// Content made piece by piece, so that a large file never lies in memory whole: appends the
+// next piece to strChunk (emptied before each call) and sets bLast with the last one; false,
+// with the reason in strError, when the content cannot be made (nothing is then replaced).
+using CFileContent = std::function<bool(std::string& strChunk, bool& bLast, std::string& strError)>;
+bool WriteFileAtomically(const std::string& strPath, const CFileContent& content,
                          std::string& strError);

@@ -21,6 +21,7 @@ const char* const CSV_COLUMNS =
     "Ch4 95% UCL,Ch5 95% UCL,Ch6 95% UCL";
 const char* const EOL = "\r\n";
 constexpr std::size_t LINE_ESTIMATE = 200;
+const char* const INCOMPLETE = "a record of the range has not been downloaded completely";
 
 bool AppendHeader(std::string& strOut) {
     if (!SlotHasFields(0, FIELD_CH1_SIZE + 6))
@@ -130,14 +131,34 @@ bool BuildCsvText(int nFirstSlot, int nLastSlot, std::string& strOut) {
 
 bool WriteCsvFile(int nFirstSlot, const std::string& strPath, int nLastSlot,
                   std::string* pstrError) {
-    std::string strText;
+    // Written a few hundred lines at a time: a full counter's file never lies in memory whole.
+    constexpr int LINES_PER_PIECE = 256;
+    const int nEnd = std::min(nLastSlot, MAX_RECORDS - 1);
+    int nNext = nFirstSlot;
+    bool bHeader = true;
     std::string strError;
-    if (!BuildCsvText(nFirstSlot, nLastSlot, strText)) {
-        strError = "a record of the range has not been downloaded completely";
-    } else if (WriteFileAtomically(strPath, strText, strError)) {
-        return true;
-    }
-    if (pstrError != nullptr)
+    const bool bWritten = WriteFileAtomically(
+        strPath,
+        [&](std::string& strChunk, bool& bLast, std::string& strContentError) {
+            if (bHeader) {
+                bHeader = false;
+                if (nFirstSlot < 0 || !AppendHeader(strChunk)) {
+                    strContentError = INCOMPLETE;
+                    return false;
+                }
+            }
+            strChunk.reserve(LINE_ESTIMATE * LINES_PER_PIECE);
+            for (int n = 0; n < LINES_PER_PIECE && nNext <= nEnd; ++n, ++nNext) {
+                if (!AppendRecordLine(strChunk, nNext)) {
+                    strContentError = INCOMPLETE;
+                    return false;
+                }
+            }
+            bLast = nNext > nEnd;
+            return true;
+        },
+        strError);
+    if (!bWritten && pstrError != nullptr)
         *pstrError = strError;
-    return false;
+    return bWritten;
 }

@@ -184,7 +184,7 @@ bool BuildReportBody(const CReportTarget& target, const CReportSource& source,
         b.NewLine();
         b.Cell(x0, DASHED_RULE);
 
-        const std::vector<std::string>& stats = g_LocationStats[nSlot][ch];
+        const CTextList& stats = g_LocationStats[nSlot][ch];
         if (stats.size() < 3)
             continue;
         const long long n = IntFromText(stats[0]);
@@ -199,7 +199,7 @@ bool BuildReportBody(const CReportTarget& target, const CReportSource& source,
             const long long nRowSlot = nSlot - (n - 1 - k) * c;
             if (nRowSlot < 0 || nRowSlot > nSlot)
                 continue;
-            const std::vector<std::string>& row = g_LocationStats[nRowSlot][ch];
+            const CTextList& row = g_LocationStats[nRowSlot][ch];
             if (row.size() < 3)
                 continue;
             b.NewLine();

@@ -65,9 +65,9 @@ TEST_F(RunStatistics, ThreeLocationsTwoCyclesLookBackOverSixSlots) {
         EXPECT_EQ(f[FIELD_CH1_UCL + j], Fixed4(m + 2.9 * std::stod(strSd) / std::sqrt(3.0))) << j;
         EXPECT_EQ(g_ChannelMax[5][j], 250.0 * (j + 1));
         EXPECT_EQ(g_ChannelMin[5][j], 80.0 * (j + 1));
-        EXPECT_EQ(g_LocationStats[5][j], Triple("3", "2", Fixed4(a3).c_str())) << j;
-        EXPECT_EQ(g_LocationStats[3][j], Triple("2", "2", Fixed4(a2).c_str())) << j;
-        EXPECT_EQ(g_LocationStats[1][j], Triple("1", "2", Fixed4(a1).c_str())) << j;
+        EXPECT_EQ(g_LocationStats[5][j].Texts(), Triple("3", "2", Fixed4(a3).c_str())) << j;
+        EXPECT_EQ(g_LocationStats[3][j].Texts(), Triple("2", "2", Fixed4(a2).c_str())) << j;
+        EXPECT_EQ(g_LocationStats[1][j].Texts(), Triple("1", "2", Fixed4(a1).c_str())) << j;
         EXPECT_TRUE(g_LocationStats[0][j].empty());
         EXPECT_TRUE(g_LocationStats[2][j].empty());
         EXPECT_TRUE(g_LocationStats[4][j].empty());
@@ -85,8 +85,8 @@ TEST_F(RunStatistics, TwoLocationsOfOneSampleMatchTheWorkedExample) {
     EXPECT_EQ(f[FIELD_CH1_AVG], "100.5000");
     EXPECT_EQ(f[FIELD_CH1_SD], "0.7071");
     EXPECT_EQ(f[FIELD_CH1_UCL], "103.6500");
-    EXPECT_EQ(g_LocationStats[0][0], Triple("1", "1", "100.0000"));
-    EXPECT_EQ(g_LocationStats[1][0], Triple("2", "1", "101.0000"));
+    EXPECT_EQ(g_LocationStats[0][0].Texts(), Triple("1", "1", "100.0000"));
+    EXPECT_EQ(g_LocationStats[1][0].Texts(), Triple("2", "1", "101.0000"));
 }
 
 TEST_F(RunStatistics, LocationCountDecidesWhichSpreadTextsExist) {

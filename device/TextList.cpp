@@ -1,0 +1,134 @@
+// VexloSoft — an ordered list of short texts kept back to back in one buffer.
+#include "device/TextList.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace {
+
+template <typename T>
+T* Reallocate(T* p, std::size_t nCount) {
+    void* pNew = std::realloc(p, nCount * sizeof(T));
+    if (pNew == nullptr)
+        throw std::bad_alloc();
+    return static_cast<T*>(pNew);
+}
+
+}  // namespace
+
+CTextList::CTextList(std::initializer_list<std::string_view> texts) {
+    for (std::string_view strText : texts)
+        push_back(strText);
+}
+
+CTextList::CTextList(const CTextList& other) {
+    *this = other;
+}
+
+CTextList::CTextList(CTextList&& other) noexcept {
+    *this = std::move(other);
+}
+
+CTextList& CTextList::operator=(const CTextList& other) {
+    if (this == &other)
+        return *this;
+    clear();
+    reserve(other.m_nCount, other.m_nTextSize);
+    if (other.m_nTextSize > 0)
+        std::memcpy(m_pText, other.m_pText, other.m_nTextSize);
+    if (other.m_nCount > 0)
+        std::memcpy(m_pEnds, other.m_pEnds, other.m_nCount * sizeof *m_pEnds);
+    m_nTextSize = other.m_nTextSize;
+    m_nCount = other.m_nCount;
+    return *this;
+}
+
+CTextList& CTextList::operator=(CTextList&& other) noexcept {
+    if (this == &other)
+        return *this;
+    Free();
+    m_pText = std::exchange(other.m_pText, nullptr);
+    m_pEnds = std::exchange(other.m_pEnds, nullptr);
+    m_nTextSize = std::exchange(other.m_nTextSize, 0);
+    m_nTextCapacity = std::exchange(other.m_nTextCapacity, 0);
+    m_nCount = std::exchange(other.m_nCount, 0);
+    m_nEndsCapacity = std::exchange(other.m_nEndsCapacity, 0);
+    return *this;
+}
+
+CTextList::~CTextList() {
+    Free();
+}
+
+void CTextList::Free() {
+    std::free(m_pText);
+    std::free(m_pEnds);
+    m_pText = nullptr;
+    m_pEnds = nullptr;
+    m_nTextSize = m_nTextCapacity = m_nCount = m_nEndsCapacity = 0;
+}
+
+void CTextList::GrowText(std::size_t nBytes) {
+    if (nBytes <= m_nTextCapacity)
+        return;
+    const std::size_t nCapacity = std::max<std::size_t>(nBytes, 2 * std::size_t{m_nTextCapacity});
+    m_pText = Reallocate(m_pText, nCapacity);
+    m_nTextCapacity = static_cast<std::uint32_t>(nCapacity);
+}
+
+void CTextList::GrowEnds(std::size_t nCount) {
+    if (nCount <= m_nEndsCapacity)
+        return;
+    const std::size_t nCapacity = std::max<std::size_t>(nCount, 2 * std::size_t{m_nEndsCapacity});
+    m_pEnds = Reallocate(m_pEnds, nCapacity);
+    m_nEndsCapacity = static_cast<std::uint32_t>(nCapacity);
+}
+
+void CTextList::reserve(std::size_t nTexts, std::size_t nTextBytes) {
+    GrowEnds(nTexts);
+    GrowText(nTextBytes);
+}
+
+void CTextList::push_back(std::string_view strText) {
+    GrowText(m_nTextSize + strText.size());
+    GrowEnds(m_nCount + 1);
+    if (!strText.empty())
+        std::memcpy(m_pText + m_nTextSize, strText.data(), strText.size());
+    m_nTextSize += static_cast<std::uint32_t>(strText.size());
+    m_pEnds[m_nCount++] = m_nTextSize;
+}
+
+void CTextList::resize(std::size_t nTexts, std::string_view strFill) {
+    if (nTexts <= m_nCount) {
+        m_nCount = static_cast<std::uint32_t>(nTexts);
+        m_nTextSize = m_nCount == 0 ? 0 : m_pEnds[m_nCount - 1];
+        return;
+    }
+    while (m_nCount < nTexts)
+        push_back(strFill);
+}
+
+void CTextList::Set(std::size_t n, std::string_view strText) {
+    std::vector<std::string> texts = Texts();
+    texts.at(n) = std::string(strText);
+    clear();
+    for (const std::string& str : texts)
+        push_back(str);
+}
+
+std::vector<std::string> CTextList::Texts() const {
+    std::vector<std::string> texts;
+    texts.reserve(m_nCount);
+    for (std::size_t n = 0; n < m_nCount; ++n)
+        texts.emplace_back((*this)[n]);
+    return texts;
+}
+
+bool CTextList::operator==(const CTextList& other) const {
+    return m_nCount == other.m_nCount && m_nTextSize == other.m_nTextSize &&
+           std::equal(m_pEnds, m_pEnds + m_nCount, other.m_pEnds) &&
+           std::equal(m_pText, m_pText + m_nTextSize, other.m_pText);
+}
