@@ -98,8 +98,7 @@ int ParseCliOptions(int argc, const char* const* argv, CCliOptions& options, std
     AddCommand(app, options, "count", "print how many records the counter holds");
 
     CLI::App* pRead = AddCommand(app, options, "read",
-                                 "download every record; write them as CSV (all, or records "
-                                 "START to END) and/or as a raw dump of 192-byte records");
+                                 "download every record; write them as CSV and/or as a raw dump");
     std::string strRange;
     CLI::Option* pCsv =
         pRead
@@ -123,8 +122,7 @@ int ParseCliOptions(int argc, const char* const* argv, CCliOptions& options, std
         ->required();
 
     CLI::App* pReport = AddCommand(app, options, "report",
-                                   "download, then print the classification report of record N, "
-                                   "as text or as the printed pages in a PDF file");
+                                   "download, then print record N's classification report");
     pReport->add_option("--record", options.strRecord, "the record, from 1")
         ->type_name("N")
         ->required();
