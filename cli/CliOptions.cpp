@@ -121,8 +121,8 @@ int ParseCliOptions(int argc, const char* const* argv, CCliOptions& options, std
         ->type_name("N")
         ->required();
 
-    CLI::App* pReport = AddCommand(app, options, "report",
-                                   "download, then print record N's classification report");
+    CLI::App* pReport =
+        AddCommand(app, options, "report", "download, then print record N's classification report");
     pReport->add_option("--record", options.strRecord, "the record, from 1")
         ->type_name("N")
         ->required();

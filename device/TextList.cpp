@@ -9,12 +9,17 @@
 
 namespace {
 
+// Makes room for nNeeded elements, at least doubling, keeping what p holds.
 template <typename T>
-T* Reallocate(T* p, std::size_t nCount) {
-    void* pNew = std::realloc(p, nCount * sizeof(T));
+void Grow(T*& p, std::uint32_t& nCapacity, std::size_t nNeeded) {
+    if (nNeeded <= nCapacity)
+        return;
+    const std::size_t nNew = std::max<std::size_t>(nNeeded, 2 * std::size_t{nCapacity});
+    void* pNew = std::realloc(p, nNew * sizeof(T));
     if (pNew == nullptr)
         throw std::bad_alloc();
-    return static_cast<T*>(pNew);
+    p = static_cast<T*>(pNew);
+    nCapacity = static_cast<std::uint32_t>(nNew);
 }
 
 }  // namespace
@@ -71,30 +76,14 @@ void CTextList::Free() {
     m_nTextSize = m_nTextCapacity = m_nCount = m_nEndsCapacity = 0;
 }
 
-void CTextList::GrowText(std::size_t nBytes) {
-    if (nBytes <= m_nTextCapacity)
-        return;
-    const std::size_t nCapacity = std::max<std::size_t>(nBytes, 2 * std::size_t{m_nTextCapacity});
-    m_pText = Reallocate(m_pText, nCapacity);
-    m_nTextCapacity = static_cast<std::uint32_t>(nCapacity);
-}
-
-void CTextList::GrowEnds(std::size_t nCount) {
-    if (nCount <= m_nEndsCapacity)
-        return;
-    const std::size_t nCapacity = std::max<std::size_t>(nCount, 2 * std::size_t{m_nEndsCapacity});
-    m_pEnds = Reallocate(m_pEnds, nCapacity);
-    m_nEndsCapacity = static_cast<std::uint32_t>(nCapacity);
-}
-
 void CTextList::reserve(std::size_t nTexts, std::size_t nTextBytes) {
-    GrowEnds(nTexts);
-    GrowText(nTextBytes);
+    Grow(m_pEnds, m_nEndsCapacity, nTexts);
+    Grow(m_pText, m_nTextCapacity, nTextBytes);
 }
 
 void CTextList::push_back(std::string_view strText) {
-    GrowText(m_nTextSize + strText.size());
-    GrowEnds(m_nCount + 1);
+    Grow(m_pText, m_nTextCapacity, m_nTextSize + strText.size());
+    Grow(m_pEnds, m_nEndsCapacity, m_nCount + 1);
     if (!strText.empty())
         std::memcpy(m_pText + m_nTextSize, strText.data(), strText.size());
     m_nTextSize += static_cast<std::uint32_t>(strText.size());

@@ -49,8 +49,6 @@ public:
     bool operator!=(const CTextList& other) const { return !(*this == other); }
 
 private:
-    void GrowText(std::size_t nBytes);
-    void GrowEnds(std::size_t nCount);
     void Free();
 
     char* m_pText = nullptr;           // every text, back to back

@@ -101,6 +101,35 @@ QByteArray ReadAll(const QString& strPath) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The file at strPath holds what `vexlo read --device sim --csv` writes.
+bool SameAsVexloCsv(const QTemporaryDir& dir, const QString& strPath) {
+    const QString strCli = dir.filePath(QStringLiteral("cli.csv"));
+    const QString strCommand = QStringLiteral("'%1' read --device sim --csv '%2' > /dev/null")
+                                   .arg(QStringLiteral(VEXLO_CLI_PATH), strCli);
+    return std::system(strCommand.toLocal8Bit().constData()) == 0 &&
+           ReadAll(strPath) == ReadAll(strCli);
+}
+
+// While it lives, no file of this process may grow (EFBIG, even for root): a full disk.
+class CNoFileMayGrow {
+public:
+    CNoFileMayGrow() {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        struct rlimit none = m_previous;
+        none.rlim_cur = 0;
+        std::signal(SIGXFSZ, SIG_IGN);
+        m_bActive = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+    ~CNoFileMayGrow() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
+    CNoFileMayGrow(const CNoFileMayGrow&) = delete;
+    CNoFileMayGrow& operator=(const CNoFileMayGrow&) = delete;
+    bool IsActive() const { return m_bActive; }
+
+private:
+    struct rlimit m_previous {};
+    bool m_bActive = false;
+};
+
 bool WaitForSave(const CGuiHarness& h) {
     const bool bEnded = QTest::qWaitFor([&h] { return h.Doc()->m_hSaveThread == 0; }, 10000);
     QCoreApplication::processEvents();
@@ -268,12 +297,7 @@ private slots:
         h.Frame()->Action(ID_FILE_SAVE)->trigger();
         QVERIFY(WaitForSave(h));
         QCOMPARE(boxes.texts, QStringList());
-        const QString strCommand =
-            QStringLiteral("'%1' read --device sim --csv '%2' > /dev/null")
-                .arg(QStringLiteral(VEXLO_CLI_PATH), dir.filePath(QStringLiteral("cli.csv")));
-        QCOMPARE(std::system(strCommand.toLocal8Bit().constData()), 0);
-        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("all.csv"))),
-                 ReadAll(dir.filePath(QStringLiteral("cli.csv"))));
+        QVERIFY(SameAsVexloCsv(dir, dir.filePath(QStringLiteral("all.csv"))));
         QVERIFY(!g_bDataUnsaved);
     }
 
@@ -550,15 +574,12 @@ private slots:
         const QByteArray earlier = ReadAll(strPdf);
         QVERIFY(earlier.startsWith("%PDF-"));
 
-        struct rlimit previous {};
-        ::getrlimit(RLIMIT_FSIZE, &previous);
-        struct rlimit none = previous;
-        none.rlim_cur = 0;
-        std::signal(SIGXFSZ, SIG_IGN);
-        QVERIFY(::setrlimit(RLIMIT_FSIZE, &none) == 0);
         CBoxAnswerer boxes;
-        PrintToFile();
-        ::setrlimit(RLIMIT_FSIZE, &previous);
+        {
+            const CNoFileMayGrow full;
+            QVERIFY(full.IsActive());
+            PrintToFile();
+        }
         QTRY_COMPARE(boxes.texts, QStringList({QStringLiteral("The report could not be saved:\n"
                                                               "cannot write %1: File too large")
                                                    .arg(strPdf)}));
@@ -582,12 +603,7 @@ private slots:
         QVERIFY(WaitForSave(h));
         QVERIFY(
             QRegularExpression(QStringLiteral("^\\d{14}(\\.csv)?$")).match(strProposed).hasMatch());
-        const QString strCommand =
-            QStringLiteral("'%1' read --device sim --csv '%2' > /dev/null")
-                .arg(QStringLiteral(VEXLO_CLI_PATH), dir.filePath(QStringLiteral("cli.csv")));
-        QCOMPARE(std::system(strCommand.toLocal8Bit().constData()), 0);
-        QCOMPARE(ReadAll(dir.filePath(QStringLiteral("all.csv"))),
-                 ReadAll(dir.filePath(QStringLiteral("cli.csv"))));
+        QVERIFY(SameAsVexloCsv(dir, dir.filePath(QStringLiteral("all.csv"))));
         QVERIFY(!g_bDataUnsaved);
         QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P -"));
         CBoxAnswerer boxes;
@@ -716,17 +732,14 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("earlier export");
         }
-        struct rlimit previous {};
-        ::getrlimit(RLIMIT_FSIZE, &previous);
-        struct rlimit none = previous;
-        none.rlim_cur = 0;
-        std::signal(SIGXFSZ, SIG_IGN);
-        QVERIFY(::setrlimit(RLIMIT_FSIZE, &none) == 0);
         CBoxAnswerer boxes;
-        AnswerFileDialog(strEarlier);
-        h.Frame()->Action(ID_FILE_SAVE)->trigger();
-        QVERIFY(WaitForSave(h));
-        ::setrlimit(RLIMIT_FSIZE, &previous);
+        {
+            const CNoFileMayGrow full;
+            QVERIFY(full.IsActive());
+            AnswerFileDialog(strEarlier);
+            h.Frame()->Action(ID_FILE_SAVE)->trigger();
+            QVERIFY(WaitForSave(h));
+        }
         QTRY_COMPARE(boxes.texts.filter(QStringLiteral("Failed to save records!")).size(), 1);
         QCOMPARE(ReadAll(strEarlier), QByteArray("earlier export"));
         QVERIFY(g_bDataUnsaved);  // nothing was saved: closing still asks
