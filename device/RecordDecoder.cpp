@@ -171,7 +171,8 @@ bool CCommFuntion::DecodeRecord(int nSlot, const unsigned char* b) {
     const unsigned nMode = ReadByte<4>(b);
     const bool bClassMode = nMode == MODE_ISO || nMode == MODE_EC_GMP;
     const bool bFlagged = ReadByte<107>(b) == 1;
-    fields.reserve(bFlagged ? FLAGGED_FIELD_COUNT : PLAIN_FIELD_COUNT);
+    // A record's texts take about 250 bytes (400 with its run's statistics): one allocation.
+    fields.reserve(bFlagged ? FLAGGED_FIELD_COUNT : PLAIN_FIELD_COUNT, bFlagged ? 448 : 256);
 
     fields.push_back(IntText(ReadBE32<0>(b), 7));
     fields.push_back(ModeText(nMode));

@@ -2,6 +2,7 @@
 #include "device/TextFormat.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
@@ -30,6 +31,26 @@ std::string IntText(long long v, int nWidth) {
 }
 
 void AppendFixed(std::string& strOut, double v, int nPrecision) {
+    // Below 2^52, an integral value at any precision and any value at precision 0 are written
+    // with integer arithmetic, which is exact there: the fraction of the binary value decides,
+    // a tie going to the even neighbour, as printf rounds. This is most of a download's numbers.
+    const double dMagnitude = std::fabs(v);
+    if (dMagnitude < 4503599627370496.0 &&
+        (nPrecision == 0 || dMagnitude == std::floor(dMagnitude))) {
+        const double dWhole = std::floor(dMagnitude);
+        const double dFraction = dMagnitude - dWhole;
+        long long nWhole = static_cast<long long>(dWhole);
+        if (dFraction > 0.5 || (dFraction == 0.5 && (nWhole & 1) != 0))
+            ++nWhole;
+        if (std::signbit(v))
+            strOut.push_back('-');
+        AppendInt(strOut, nWhole);
+        if (nPrecision > 0) {
+            strOut.push_back('.');
+            strOut.append(static_cast<std::size_t>(nPrecision), '0');
+        }
+        return;
+    }
     // The largest double has 309 integer digits; the precisions used here are at most 4.
     char text[400];
     auto [end, ec] =

@@ -81,13 +81,9 @@ void CTextList::reserve(std::size_t nTexts, std::size_t nTextBytes) {
     Grow(m_pText, m_nTextCapacity, nTextBytes);
 }
 
-void CTextList::push_back(std::string_view strText) {
-    Grow(m_pText, m_nTextCapacity, m_nTextSize + strText.size());
+void CTextList::MakeRoom(std::size_t nTextBytes) {
+    Grow(m_pText, m_nTextCapacity, m_nTextSize + nTextBytes);
     Grow(m_pEnds, m_nEndsCapacity, m_nCount + 1);
-    if (!strText.empty())
-        std::memcpy(m_pText + m_nTextSize, strText.data(), strText.size());
-    m_nTextSize += static_cast<std::uint32_t>(strText.size());
-    m_pEnds[m_nCount++] = m_nTextSize;
 }
 
 void CTextList::resize(std::size_t nTexts, std::string_view strFill) {

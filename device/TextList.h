@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -30,7 +31,14 @@ public:
         m_nTextSize = 0;
     }
     void reserve(std::size_t nTexts, std::size_t nTextBytes = 0);
-    void push_back(std::string_view strText);
+    void push_back(std::string_view strText) {
+        if (m_nTextSize + strText.size() > m_nTextCapacity || m_nCount == m_nEndsCapacity)
+            MakeRoom(strText.size());
+        if (!strText.empty())
+            std::memcpy(m_pText + m_nTextSize, strText.data(), strText.size());
+        m_nTextSize += static_cast<std::uint32_t>(strText.size());
+        m_pEnds[m_nCount++] = m_nTextSize;
+    }
     void resize(std::size_t nTexts, std::string_view strFill = {});
 
     // Text n (from 0), valid until the list changes; const, so that assigning to it fails to
@@ -49,6 +57,7 @@ public:
     bool operator!=(const CTextList& other) const { return !(*this == other); }
 
 private:
+    void MakeRoom(std::size_t nTextBytes);  // for one more text of nTextBytes
     void Free();
 
     char* m_pText = nullptr;           // every text, back to back

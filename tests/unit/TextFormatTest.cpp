@@ -31,11 +31,42 @@ TEST(TextFormat, FixedTextMatchesPrintfAcrossMagnitudes) {
             ASSERT_EQ(FixedText(v, nPrecision), expected) << v << " precision " << nPrecision;
         }
     }
-    // Ties and exact halves round as printf does.
-    for (double v : {0.5, 1.5, 2.5, -0.5, 0.125, 100.00005, 1e15 + 0.5}) {
+    // Ties and exact halves round as printf does; integral values and signed zeros at every
+    // precision, on both sides of 2^52 where integer arithmetic stops being exact.
+    const double kEdges[] = {0.5,
+                             1.5,
+                             2.5,
+                             -0.5,
+                             -2.5,
+                             0.125,
+                             100.00005,
+                             1e15 + 0.5,
+                             0.0,
+                             -0.0,
+                             -0.3,
+                             0.49999999999999994,
+                             7.0,
+                             -42.0,
+                             123456789.0,
+                             4503599627370495.5,
+                             4503599627370496.0,
+                             4503599627370497.0,
+                             9007199254740993.0,
+                             -4503599627370495.0,
+                             1e300};
+    for (double v : kEdges) {
+        for (int nPrecision : {0, 1, 4}) {
+            char expected[400];
+            std::snprintf(expected, sizeof expected, "%.*f", nPrecision, v);
+            EXPECT_EQ(FixedText(v, nPrecision), expected) << v << " precision " << nPrecision;
+        }
+    }
+    // Whole numbers as channel concentrations are: counts scaled by a factor and a time.
+    for (int n = 0; n < 20000; ++n) {
+        const double v = static_cast<double>(random() % 100000000) * 35.3147 / (1 + random() % 600);
         char expected[64];
         std::snprintf(expected, sizeof expected, "%.0f", v);
-        EXPECT_EQ(FixedText(v, 0), expected) << v;
+        ASSERT_EQ(FixedText(v, 0), expected) << v;
     }
 }
 
