@@ -9,19 +9,19 @@ runs="${1:-11}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Prints the median wall time (ms) and the median peak RSS (MB) of a command run $runs times.
+# Prints the median wall time (ms, bash's own clock: no timing process in the way) and the
+# median peak RSS (MB, from /usr/bin/time in separate runs) of a command run $runs times.
+median() { sort -n | awk '{ a[NR] = $1 } END { printf "%.1f", a[int((NR + 1) / 2)] }'; }
 measure() {
+    local TIMEFORMAT=%R
     for _ in $(seq "$runs"); do
-        local start end
-        start=$(date +%s%N)
-        /usr/bin/time -f "%M" -o "$work/time.txt" "$@" >/dev/null 2>&1
-        end=$(date +%s%N)
-        echo "$(( (end - start) / 1000 )) $(cat "$work/time.txt")"
-    done | awk '{ print $1 / 1000, $2 / 1024 }' >"$work/runs.txt"
-    local ms mb
-    ms=$(sort -n -k1 "$work/runs.txt" | awk '{ a[NR] = $1 } END { printf "%.1f", a[int((NR + 1) / 2)] }')
-    mb=$(sort -n -k2 "$work/runs.txt" | awk '{ a[NR] = $2 } END { printf "%.1f", a[int((NR + 1) / 2)] }')
-    echo "$ms ms, $mb MB"
+        { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ print $1 * 1000 }'
+    done >"$work/ms.txt"
+    for _ in $(seq "$runs"); do
+        /usr/bin/time -f "%M" -o "$work/kb.txt" "$@" >/dev/null 2>&1
+        awk '{ print $1 / 1024 }' "$work/kb.txt"
+    done >"$work/mb.txt"
+    echo "$(median <"$work/ms.txt") ms, $(median <"$work/mb.txt") MB"
 }
 
 "$build/bench/vexlo_make_dump" "$work/full.raw" 9999
