@@ -301,6 +301,22 @@ private slots:
         QVERIFY(!g_bDataUnsaved);
     }
 
+    // A counter with more records than can be downloaded: the box says what is true and never
+    // advises the erase that would lose the rest.
+    void aCounterOverTheLimitIsToldWithoutAdvisingAnErase() {
+        CGuiHarness h;
+        CSimFaults faults;
+        faults.nCountOverride = 10005;
+        h.pCounter->SetFaults(faults);
+        CBoxAnswerer boxes;
+        QVERIFY(h.ReadData());
+        QVERIFY(!boxes.texts.isEmpty());
+        QCOMPARE(
+            boxes.texts.first(),
+            QStringLiteral("The counter holds 10005 records; only the first 9999 can be "
+                           "downloaded. Erasing the counter would delete the other 6 unread."));
+    }
+
     void closeGuardAsksAboutUnsavedData() {
         CGuiHarness h;
         QVERIFY(h.ReadData());
