@@ -5,8 +5,8 @@
 #include <QSettings>
 
 #include "app/MainFrame.h"
-#include "device/DeviceUri.h"
 #include "document/PelkorVexloSoftwareDoc.h"
+#include "link/DeviceUri.h"
 #include "report/ReportView.h"
 #include "views/RecordListView.h"
 

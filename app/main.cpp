@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/PelkorVexloSoftwareApp.h"
-#include "device/DeviceUri.h"
+#include "link/DeviceUri.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

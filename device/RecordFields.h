@@ -1,9 +1,7 @@
 // VexloSoft — field numbers of a stored record (g_RecordFields) and the record block layout.
 #pragma once
 
-#include <cstddef>
-
-constexpr std::size_t RECORD_SIZE = 192;
+#include "device/RecordLayout.h"
 
 enum RecordField : int {
     FIELD_SERIAL = 0,

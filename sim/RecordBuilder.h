@@ -5,8 +5,7 @@
 #include <cstdint>
 
 #include "device/RecordFields.h"
-
-using CRecordBlock = std::array<unsigned char, RECORD_SIZE>;
+#include "device/RecordLayout.h"
 
 // One sample as the counter's firmware stores it; Encode() lays it out on the wire.
 struct CSimRecord {

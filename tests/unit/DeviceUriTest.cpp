@@ -2,8 +2,8 @@
 #include <cstdlib>
 
 #include "TestSupport.h"
-#include "device/DeviceUri.h"
 #include "device/LibusbBackend.h"
+#include "link/DeviceUri.h"
 
 TEST(DeviceUri, NamesABackendOrSaysWhyNot) {
     struct Case {

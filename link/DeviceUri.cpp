@@ -1,5 +1,5 @@
 // VexloSoft — choosing how to reach the counter from a device URI.
-#include "device/DeviceUri.h"
+#include "link/DeviceUri.h"
 
 #include <cstdlib>
 
