@@ -6,6 +6,7 @@
 #include "device/ByteReader.h"
 #include "device/CommFuntion.h"
 #include "device/RecordFields.h"
+#include "device/RecordLayout.h"
 #include "device/RecordStore.h"
 #include "device/TextFormat.h"
 
@@ -168,81 +169,92 @@ bool CCommFuntion::DecodeRecord(int nSlot, const unsigned char* b) {
 
     CRecordFields& fields = g_RecordFields[nSlot];
     fields.clear();
-    const unsigned nMode = ReadByte<4>(b);
+    const unsigned nMode = ReadByte<AT_MODE>(b);
     const bool bClassMode = nMode == MODE_ISO || nMode == MODE_EC_GMP;
-    const bool bFlagged = ReadByte<107>(b) == 1;
+    const bool bFlagged = ReadByte<AT_RUN_FLAG>(b) == 1;
     // A record's texts take about 250 bytes (400 with its run's statistics): one allocation.
     fields.reserve(bFlagged ? FLAGGED_FIELD_COUNT : PLAIN_FIELD_COUNT, bFlagged ? 448 : 256);
 
-    fields.push_back(IntText(ReadBE32<0>(b), 7));
+    fields.push_back(IntText(ReadBE32<AT_SERIAL>(b), 7));
     fields.push_back(ModeText(nMode));
-    std::string strPair = IntText(ReadByte<5>(b));
+    std::string strPair = IntText(ReadByte<AT_PAIR_FIRST>(b));
     strPair.push_back(',');
-    AppendInt(strPair, ReadByte<6>(b));
+    AppendInt(strPair, ReadByte<AT_PAIR_SECOND>(b));
     fields.push_back(std::move(strPair));
-    fields.push_back(bClassMode ? IntText(ReadBE16<7>(b)) : "1");
-    fields.push_back(IntText(ReadBE16<9>(b)));
-    fields.push_back(nMode == MODE_MANUAL ? "1" : IntText(ReadBE16<11>(b)));
-    fields.push_back(nMode == MODE_MANUAL ? "1" : IntText(ReadBE16<13>(b)));
+    fields.push_back(bClassMode ? IntText(ReadBE16<AT_TOTAL_LOCATIONS>(b)) : "1");
+    fields.push_back(IntText(ReadBE16<AT_LOCATION>(b)));
+    fields.push_back(nMode == MODE_MANUAL ? "1" : IntText(ReadBE16<AT_TOTAL_CYCLES>(b)));
+    fields.push_back(nMode == MODE_MANUAL ? "1" : IntText(ReadBE16<AT_CYCLE>(b)));
 
     std::string strDate = "20";
-    strDate += ClockText(ReadByte<15>(b), ReadByte<16>(b), ReadByte<17>(b), '/');
+    strDate +=
+        ClockText(ReadByte<AT_DATE>(b), ReadByte<AT_DATE + 1>(b), ReadByte<AT_DATE + 2>(b), '/');
     fields.push_back(std::move(strDate));
-    fields.push_back(ClockText(ReadByte<18>(b), ReadByte<19>(b), ReadByte<20>(b), ':'));
-    const CDuration sample = CarryMinutes(ReadByte<21>(b), ReadByte<22>(b), ReadByte<23>(b));
-    const CDuration interval = CarryMinutes(ReadByte<24>(b), ReadByte<25>(b), ReadByte<26>(b));
+    fields.push_back(ClockText(ReadByte<AT_CLOCK>(b), ReadByte<AT_CLOCK + 1>(b),
+                               ReadByte<AT_CLOCK + 2>(b), ':'));
+    const CDuration sample =
+        CarryMinutes(ReadByte<AT_SAMPLE_TIME>(b), ReadByte<AT_SAMPLE_TIME + 1>(b),
+                     ReadByte<AT_SAMPLE_TIME + 2>(b));
+    const CDuration interval = CarryMinutes(ReadByte<AT_INTERVAL>(b), ReadByte<AT_INTERVAL + 1>(b),
+                                            ReadByte<AT_INTERVAL + 2>(b));
     fields.push_back(ClockText(sample.nHours, sample.nMinutes, sample.nSeconds, ':'));
     fields.push_back(ClockText(interval.nHours, interval.nMinutes, interval.nSeconds, ':'));
 
     // A classification run counts per cubic metre even when the counter says "count".
-    unsigned nUnit = ReadByte<27>(b);
+    unsigned nUnit = ReadByte<AT_UNIT>(b);
     if (nUnit == 0 && bClassMode)
         nUnit = 2;
     fields.push_back(UnitText(nUnit));
 
     fields.push_back("0.3um");
     fields.push_back("0.5um");
-    fields.push_back(Ch3SizeText(ReadByte<30>(b)));
-    fields.push_back(Ch4SizeText(ReadByte<31>(b)));
-    fields.push_back(Ch5SizeText(ReadByte<32>(b)));
-    fields.push_back(Ch6SizeText(ReadByte<33>(b)));
+    fields.push_back(Ch3SizeText(ReadByte<AT_CH3_SIZE>(b)));
+    fields.push_back(Ch4SizeText(ReadByte<AT_CH3_SIZE + 1>(b)));
+    fields.push_back(Ch5SizeText(ReadByte<AT_CH3_SIZE + 2>(b)));
+    fields.push_back(Ch6SizeText(ReadByte<AT_CH3_SIZE + 3>(b)));
 
-    const unsigned nSwitches = ReadByte<34>(b);
-    const unsigned nTemperatureUnit = ReadByte<35>(b);
+    const unsigned nSwitches = ReadByte<AT_SENSOR_SWITCHES>(b);
+    const unsigned nTemperatureUnit = ReadByte<AT_TEMPERATURE_UNIT>(b);
     fields.push_back(IntText(nSwitches));
     fields.push_back(TemperatureUnitText(nTemperatureUnit));
-    fields.push_back(ClassText(nMode, ReadByte<36>(b)));
-    fields.push_back(IntText(ReadBE16<37>(b)));
-    fields.push_back(IntText(ReadBE16<39>(b)));
-    fields.push_back(IntText(ReadBE16<41>(b)));
-    fields.push_back(AirFlowText(ReadByte<43>(b)));
-    fields.push_back(RoomStatusText(ReadByte<44>(b)));
-    fields.push_back(IntText(ReadByte<45>(b)));
-    fields.push_back(IntText(ReadBE32<46>(b)));
-    fields.push_back(IntText(ReadBE32<50>(b)));
-    fields.push_back(IntText(ReadBE32<54>(b)));
-    fields.push_back(IntText(ReadBE32<58>(b)));
-    fields.push_back(IntText(ReadBE32<62>(b)));
-    fields.push_back(IntText(ReadBE32<66>(b)));
+    fields.push_back(ClassText(nMode, ReadByte<AT_CLASS>(b)));
+    fields.push_back(IntText(ReadBE16<AT_ROOM_AREA>(b)));
+    fields.push_back(IntText(ReadBE16<AT_MIN_LOCATIONS>(b)));
+    fields.push_back(IntText(ReadBE16<AT_MIN_CYCLES>(b)));
+    fields.push_back(AirFlowText(ReadByte<AT_AIR_FLOW>(b)));
+    fields.push_back(RoomStatusText(ReadByte<AT_ROOM_STATUS>(b)));
+    fields.push_back(IntText(ReadByte<AT_ALARM_SWITCHES>(b)));
+    fields.push_back(IntText(ReadBE32<AT_CH1_ALARM_LIMIT>(b)));
+    fields.push_back(IntText(ReadBE32<AT_CH1_ALARM_LIMIT + 4>(b)));
+    fields.push_back(IntText(ReadBE32<AT_CH1_ALARM_LIMIT + 8>(b)));
+    fields.push_back(IntText(ReadBE32<AT_CH1_ALARM_LIMIT + 12>(b)));
+    fields.push_back(IntText(ReadBE32<AT_CH1_ALARM_LIMIT + 16>(b)));
+    fields.push_back(IntText(ReadBE32<AT_CH1_ALARM_LIMIT + 20>(b)));
 
-    const unsigned nSensorStatus = ReadByte<70>(b);
+    const unsigned nSensorStatus = ReadByte<AT_SENSOR_STATUS>(b);
     fields.push_back(IntText(nSensorStatus));
-    fields.push_back(nSensorStatus <= 3 ? FixedText(DecodeFloat(b[71], b[72], b[73], b[74]), 3)
-                                        : "----");
+    fields.push_back(
+        nSensorStatus <= 3
+            ? FixedText(DecodeFloat(b[AT_FLOW], b[AT_FLOW + 1], b[AT_FLOW + 2], b[AT_FLOW + 3]), 3)
+            : "----");
 
-    double dTemperature = DecodeFloat(b[75], b[76], b[77], b[78]);
+    double dTemperature = DecodeFloat(b[AT_TEMPERATURE], b[AT_TEMPERATURE + 1],
+                                      b[AT_TEMPERATURE + 2], b[AT_TEMPERATURE + 3]);
     if (nTemperatureUnit == 1)
         dTemperature = dTemperature * 9 / 5 + 32;
-    fields.push_back(SensorText(ReadBE32<75>(b), dTemperature, (nSwitches & 1) != 0));
-    fields.push_back(
-        SensorText(ReadBE32<79>(b), DecodeFloat(b[79], b[80], b[81], b[82]), (nSwitches & 2) != 0));
+    fields.push_back(SensorText(ReadBE32<AT_TEMPERATURE>(b), dTemperature, (nSwitches & 1) != 0));
+    fields.push_back(SensorText(
+        ReadBE32<AT_HUMIDITY>(b),
+        DecodeFloat(b[AT_HUMIDITY], b[AT_HUMIDITY + 1], b[AT_HUMIDITY + 2], b[AT_HUMIDITY + 3]),
+        (nSwitches & 2) != 0));
 
     const long long nSeconds =
         (static_cast<long long>(sample.nHours) * 60 + sample.nMinutes) * 60 + sample.nSeconds;
     const double dFactor = ConversionFactor(nUnit);
     CChannelCounts& raw = g_RawCounts[nSlot];
-    raw = {ReadBE32<83>(b), ReadBE32<87>(b), ReadBE32<91>(b),
-           ReadBE32<95>(b), ReadBE32<99>(b), ReadBE32<103>(b)};
+    raw = {ReadBE32<AT_CH1_COUNT>(b),      ReadBE32<AT_CH1_COUNT + 4>(b),
+           ReadBE32<AT_CH1_COUNT + 8>(b),  ReadBE32<AT_CH1_COUNT + 12>(b),
+           ReadBE32<AT_CH1_COUNT + 16>(b), ReadBE32<AT_CH1_COUNT + 20>(b)};
     for (int k = 0; k < CHANNELS; ++k) {
         double dValue = raw[k];
         if (nSeconds == 0)
@@ -252,11 +264,11 @@ bool CCommFuntion::DecodeRecord(int nSlot, const unsigned char* b) {
         fields.push_back(FixedText(dValue, 0));
     }
 
-    fields.push_back(IntText(ReadByte<107>(b)));
+    fields.push_back(IntText(ReadByte<AT_RUN_FLAG>(b)));
     if (bFlagged) {
         g_StatsRowState[nSlot] = STATS_FOLDED;
         ComputeRunStatistics(nSlot, b);
-        fields.push_back(IntText(ReadByte<180>(b)));
+        fields.push_back(IntText(ReadByte<AT_BYTE180>(b)));
     }
     return true;
 }

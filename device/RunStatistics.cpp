@@ -5,6 +5,7 @@
 #include "device/ByteReader.h"
 #include "device/CommFuntion.h"
 #include "device/RecordFields.h"
+#include "device/RecordLayout.h"
 #include "device/RecordStore.h"
 #include "device/TextFormat.h"
 
@@ -26,9 +27,9 @@ void CCommFuntion::ComputeRunStatistics(int i, const unsigned char* pBlock) {
     if (i < 0 || i >= MAX_RECORDS)
         return;
     CRecordFields& fields = g_RecordFields[i];
-    const long long B = ReadBE16<9>(pBlock);
-    const long long C = ReadBE16<11>(pBlock);
-    const long long D = ReadBE16<13>(pBlock);
+    const long long B = ReadBE16<AT_LOCATION>(pBlock);
+    const long long C = ReadBE16<AT_TOTAL_CYCLES>(pBlock);
+    const long long D = ReadBE16<AT_CYCLE>(pBlock);
 
     long long N = B * C;
     if (C == 9999 && D != 9999)

@@ -31,47 +31,47 @@ void PutTriple(CRecordBlock& block, std::size_t nOffset, unsigned a, unsigned b,
 
 CRecordBlock CSimRecord::Encode() const {
     CRecordBlock block{};
-    PutBE32(block, 0, static_cast<std::uint32_t>(nSerial));
-    block[4] = static_cast<unsigned char>(nMode);
-    block[5] = static_cast<unsigned char>(nPairFirst);
-    block[6] = static_cast<unsigned char>(nPairSecond);
-    PutBE16(block, 7, nTotalLocations);
-    PutBE16(block, 9, nLocation);
-    PutBE16(block, 11, nTotalCycles);
-    PutBE16(block, 13, nCycle);
-    PutTriple(block, 15, nYear, nMonth, nDay);
-    PutTriple(block, 18, nHour, nMinute, nSecond);
-    PutTriple(block, 21, nSampleH, nSampleM, nSampleS);
-    PutTriple(block, 24, nIntervalH, nIntervalM, nIntervalS);
-    block[27] = static_cast<unsigned char>(nUnit);
-    block[30] = static_cast<unsigned char>(nSize3);
-    block[31] = static_cast<unsigned char>(nSize4);
-    block[32] = static_cast<unsigned char>(nSize5);
-    block[33] = static_cast<unsigned char>(nSize6);
-    block[34] = static_cast<unsigned char>(nSensorSwitches);
-    block[35] = static_cast<unsigned char>(nTemperatureUnit);
-    block[36] = static_cast<unsigned char>(nClass);
-    PutBE16(block, 37, nRoomArea);
-    PutBE16(block, 39, nMinLocations);
-    PutBE16(block, 41, nMinCycles);
-    block[43] = static_cast<unsigned char>(nAirFlow);
-    block[44] = static_cast<unsigned char>(nRoomStatus);
-    block[45] = static_cast<unsigned char>(nAlarmSwitches);
+    PutBE32(block, AT_SERIAL, static_cast<std::uint32_t>(nSerial));
+    block[AT_MODE] = static_cast<unsigned char>(nMode);
+    block[AT_PAIR_FIRST] = static_cast<unsigned char>(nPairFirst);
+    block[AT_PAIR_SECOND] = static_cast<unsigned char>(nPairSecond);
+    PutBE16(block, AT_TOTAL_LOCATIONS, nTotalLocations);
+    PutBE16(block, AT_LOCATION, nLocation);
+    PutBE16(block, AT_TOTAL_CYCLES, nTotalCycles);
+    PutBE16(block, AT_CYCLE, nCycle);
+    PutTriple(block, AT_DATE, nYear, nMonth, nDay);
+    PutTriple(block, AT_CLOCK, nHour, nMinute, nSecond);
+    PutTriple(block, AT_SAMPLE_TIME, nSampleH, nSampleM, nSampleS);
+    PutTriple(block, AT_INTERVAL, nIntervalH, nIntervalM, nIntervalS);
+    block[AT_UNIT] = static_cast<unsigned char>(nUnit);
+    block[AT_CH3_SIZE] = static_cast<unsigned char>(nSize3);
+    block[AT_CH3_SIZE + 1] = static_cast<unsigned char>(nSize4);
+    block[AT_CH3_SIZE + 2] = static_cast<unsigned char>(nSize5);
+    block[AT_CH3_SIZE + 3] = static_cast<unsigned char>(nSize6);
+    block[AT_SENSOR_SWITCHES] = static_cast<unsigned char>(nSensorSwitches);
+    block[AT_TEMPERATURE_UNIT] = static_cast<unsigned char>(nTemperatureUnit);
+    block[AT_CLASS] = static_cast<unsigned char>(nClass);
+    PutBE16(block, AT_ROOM_AREA, nRoomArea);
+    PutBE16(block, AT_MIN_LOCATIONS, nMinLocations);
+    PutBE16(block, AT_MIN_CYCLES, nMinCycles);
+    block[AT_AIR_FLOW] = static_cast<unsigned char>(nAirFlow);
+    block[AT_ROOM_STATUS] = static_cast<unsigned char>(nRoomStatus);
+    block[AT_ALARM_SWITCHES] = static_cast<unsigned char>(nAlarmSwitches);
     for (int k = 0; k < 6; ++k)
-        PutBE32(block, 46 + 4 * k, static_cast<std::uint32_t>(alarmLimits[k]));
-    block[70] = static_cast<unsigned char>(nSensorStatus);
-    PutFloat(block, 71, fFlow);
+        PutBE32(block, AT_CH1_ALARM_LIMIT + 4 * k, static_cast<std::uint32_t>(alarmLimits[k]));
+    block[AT_SENSOR_STATUS] = static_cast<unsigned char>(nSensorStatus);
+    PutFloat(block, AT_FLOW, fFlow);
     if (bTemperatureAbsent)
-        PutBE32(block, 75, static_cast<std::uint32_t>(-99));
+        PutBE32(block, AT_TEMPERATURE, static_cast<std::uint32_t>(-99));
     else
-        PutFloat(block, 75, fTemperature);
+        PutFloat(block, AT_TEMPERATURE, fTemperature);
     if (bHumidityAbsent)
-        PutBE32(block, 79, static_cast<std::uint32_t>(-99));
+        PutBE32(block, AT_HUMIDITY, static_cast<std::uint32_t>(-99));
     else
-        PutFloat(block, 79, fHumidity);
+        PutFloat(block, AT_HUMIDITY, fHumidity);
     for (int k = 0; k < 6; ++k)
-        PutBE32(block, 83 + 4 * k, static_cast<std::uint32_t>(rawCounts[k]));
-    block[107] = static_cast<unsigned char>(nRunFlag);
-    block[180] = static_cast<unsigned char>(nByte180);
+        PutBE32(block, AT_CH1_COUNT + 4 * k, static_cast<std::uint32_t>(rawCounts[k]));
+    block[AT_RUN_FLAG] = static_cast<unsigned char>(nRunFlag);
+    block[AT_BYTE180] = static_cast<unsigned char>(nByte180);
     return block;
 }
