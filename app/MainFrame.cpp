@@ -32,6 +32,9 @@ CMainFrame::CMainFrame(CPelkorVexloSoftwareDoc* pDoc) : m_pDoc(pDoc) {
     m_wndStatusBar->addWidget(pIdle, 1);
     setStatusBar(m_wndStatusBar);
     m_pDataInfo = new CDataInfo(-1, this);
+    // Closed by Esc or its close box, Data Info is no longer checked in the View menu.
+    connect(m_pDataInfo, &QDialog::finished, this,
+            [this] { m_actions.value(ID_VIEW_DATA_INFO)->setChecked(false); });
     SetUiState(UI_IDLE);
     m_wndDownloadProgress->hide();
 }
@@ -228,6 +231,9 @@ void CMainFrame::CreateToolBar() {
         pAction->setIcon(QIcon(QPixmap(QString::fromLatin1(pszIcon))));
         m_wndToolBar->addAction(pAction);
     }
+    // Hidden from its own right-click menu, the toolbar is unticked in the View menu too.
+    connect(m_wndToolBar, &QToolBar::visibilityChanged, this,
+            [this] { m_actions.value(ID_VIEW_TOOLBAR)->setChecked(!m_wndToolBar->isHidden()); });
 }
 
 void CMainFrame::SetUiState(int nCode) {

@@ -2,6 +2,7 @@
 #include "app/PelkorVexloSoftwareApp.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QSettings>
 
 #include "app/MainFrame.h"
@@ -50,8 +51,18 @@ void CPelkorVexloSoftwareApp::InitInstance(std::unique_ptr<CUsbBackend> pBackend
     m_pDoc->SetFrame(m_pMainWnd.get());
     // The document's title is always empty, so the caption is " - " and the application title.
     m_pMainWnd->setWindowTitle(QStringLiteral(" - Pelkor Vexlo Software"));
-    m_pMainWnd->resize(1000, 680);
+    // 1000 x 680 where the screen has room (at 200 % scaling a 1280 x 900 screen has not).
+    const QRect available = m_pMainWnd->screen()->availableGeometry();
+    m_pMainWnd->resize(std::min(1000, available.width()), std::min(680, available.height()));
+    m_pMainWnd->move(available.topLeft());
     m_pMainWnd->m_pListView->OnInitialUpdate();
     m_pMainWnd->m_pReportView->OnInitialUpdate();
     m_pMainWnd->show();
+    // The frame's own size is known only once the window is shown: keep the frame inside too.
+    const QSize frame = m_pMainWnd->frameGeometry().size() - m_pMainWnd->size();
+    if (!available.contains(m_pMainWnd->frameGeometry())) {
+        m_pMainWnd->resize(std::min(m_pMainWnd->width(), available.width() - frame.width()),
+                           std::min(m_pMainWnd->height(), available.height() - frame.height()));
+        m_pMainWnd->move(available.topLeft());
+    }
 }

@@ -13,13 +13,16 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <csignal>
 #include <functional>
 
@@ -315,6 +318,67 @@ private slots:
             boxes.texts.first(),
             QStringLiteral("The counter holds 10005 records; only the first 9999 can be "
                            "downloaded. Erasing the counter would delete the other 6 unread."));
+    }
+
+    void theStartSizeFitsTheScreen() {
+        CGuiHarness h;
+        const QRect available = h.Frame()->screen()->availableGeometry();
+        QTRY_VERIFY2(available.contains(h.Frame()->frameGeometry()),
+                     qPrintable(QStringLiteral("%1 x %2 on a screen of %3 x %4")
+                                    .arg(h.Frame()->width())
+                                    .arg(h.Frame()->height())
+                                    .arg(available.width())
+                                    .arg(available.height())));
+        QVERIFY(h.Frame()->frameGeometry().width() >= std::min(1000, available.width()));
+    }
+
+    // The toolbar hidden from its own right-click menu: View > Toolbar follows, and its next
+    // click shows the toolbar again.
+    void toolbarHiddenFromItsMenuIsUntickedInTheViewMenu() {
+        CGuiHarness h;
+        QAction* pViewToolbar = h.Frame()->Action(ID_VIEW_TOOLBAR);
+        QVERIFY(pViewToolbar->isChecked());
+        std::unique_ptr<QMenu> pContext(h.Frame()->createPopupMenu());
+        QVERIFY(pContext != nullptr);
+        const QList<QAction*> items = pContext->actions();
+        const auto it = std::find_if(items.begin(), items.end(), [](QAction* p) {
+            return p->text() == QLatin1String("Standard");
+        });
+        QVERIFY(it != items.end());
+        (*it)->trigger();
+        auto* pToolBar = h.Frame()->findChild<QToolBar*>(QStringLiteral("ToolBar"));
+        QVERIFY(pToolBar->isHidden());
+        QVERIFY(!pViewToolbar->isChecked());
+        pViewToolbar->trigger();
+        QVERIFY(!pToolBar->isHidden());
+        QVERIFY(pViewToolbar->isChecked());
+    }
+
+    // Data Info closed by Esc or by its close box is unticked, and a print preview does not
+    // bring it back.
+    void dataInfoClosedByEscOrCloseBoxIsUnticked() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        QAction* pDataInfo = h.Frame()->Action(ID_VIEW_DATA_INFO);
+        auto* pDialog = h.Frame()->findChild<CDataInfo*>();
+        QVERIFY(pDialog != nullptr);
+        for (int nWay = 0; nWay < 2; ++nWay) {
+            pDataInfo->trigger();
+            QTRY_VERIFY(pDialog->isVisible());
+            QVERIFY(pDataInfo->isChecked());
+            if (nWay == 0)
+                QTest::keyClick(pDialog, Qt::Key_Escape);
+            else
+                pDialog->close();
+            QTRY_VERIFY(!pDialog->isVisible());
+            QVERIFY2(!pDataInfo->isChecked(), nWay == 0 ? "Esc" : "close box");
+        }
+        bool bShownDuringPreview = false;
+        OnNextDialog<QPrintPreviewDialog>(
+            [&](QPrintPreviewDialog* pPreview) { pPreview->reject(); });
+        h.Frame()->Action(ID_FILE_PRINT_PREVIEW)->trigger();
+        bShownDuringPreview = pDialog->isVisible();
+        QVERIFY(!bShownDuringPreview);
     }
 
     void closeGuardAsksAboutUnsavedData() {
