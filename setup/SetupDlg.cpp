@@ -147,16 +147,22 @@ void CSetupDlg::Start(const QString& strPath, int nPauseMs) {
     m_pSoftware->setEnabled(false);
     m_pDriver->setEnabled(false);
     // Linux's "open" says nothing about a missing file, so the launcher does.
+    bool bStarted = false;
     if (m_environment.platform == SetupPlatform::Linux && !QFileInfo::exists(strPath)) {
         QMessageBox::warning(
             this, windowTitle(),
             QStringLiteral("The installer %1 is not on this medium.").arg(strPath));
-    } else if (!m_environment.fnOpen(strPath) && m_environment.platform == SetupPlatform::Linux) {
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("The installer %1 could not be started.").arg(strPath));
+    } else {
+        bStarted = m_environment.fnOpen(strPath);
+        if (!bStarted && m_environment.platform == SetupPlatform::Linux)
+            QMessageBox::warning(
+                this, windowTitle(),
+                QStringLiteral("The installer %1 could not be started.").arg(strPath));
     }
-    // The pause keeps a second click from starting the installer twice.
-    QThread::msleep(static_cast<unsigned long>(nPauseMs));
+    // The pause keeps a second click from starting the installer twice; with nothing started
+    // there is nothing to protect, and the closed box must not stay painted over a frozen window.
+    if (bStarted)
+        m_environment.fnPause(nPauseMs);
     m_pSoftware->setEnabled(true);
     m_pDriver->setEnabled(true);
     QApplication::restoreOverrideCursor();

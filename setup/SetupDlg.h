@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QThread>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,10 @@ struct CSetupEnvironment {
     std::function<bool()> fnDataTransferRunning;
     int nDriverPauseMs = 2000;
     int nSoftwarePauseMs = 5000;
+    // Waits after an installer was started (the window frozen, as the original froze it).
+    std::function<void(int nMs)> fnPause = [](int nMs) {
+        QThread::msleep(static_cast<unsigned long>(nMs));
+    };
 };
 
 // The environment of the running launcher: its own folder and medium, the desktop's "open", the

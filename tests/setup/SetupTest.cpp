@@ -73,7 +73,10 @@ private slots:
         CSetupEnvironment environment;
         environment.strModuleFolder = (medium.path() + "/setup").toStdString();
         environment.strMediumRoot = medium.path().toStdString();
-        environment.nDriverPauseMs = environment.nSoftwarePauseMs = 50;
+        environment.nDriverPauseMs = 2000;
+        environment.nSoftwarePauseMs = 5000;
+        QList<int> pauses;
+        environment.fnPause = [&](int nMs) { pauses << nMs; };
         environment.fnDataTransferRunning = [] { return false; };
         QStringList opened;
         CSetupDlg* pDialog = nullptr;
@@ -102,6 +105,7 @@ private slots:
         QVERIFY(bDisabledWhileStarting);
         QVERIFY(dialog.Button(IDC_INSTALL_DRIVER)->isEnabled());
         QTRY_VERIFY(dialog.Button(IDC_INSTALL_SOFTWARE)->hasFocus());
+        QCOMPARE(pauses, QList<int>({2000, 5000}));
     }
 
     void missingInstallerAndRunningProgramAreReported() {
@@ -109,7 +113,8 @@ private slots:
         CSetupEnvironment environment;
         environment.strModuleFolder = medium.path().toStdString();
         environment.strMediumRoot = medium.path().toStdString();
-        environment.nDriverPauseMs = environment.nSoftwarePauseMs = 10;
+        QList<int> pauses;
+        environment.fnPause = [&](int nMs) { pauses << nMs; };
         environment.fnDataTransferRunning = [] { return true; };
         int nOpened = 0;
         environment.fnOpen = [&](const QString&) { return ++nOpened > 0; };
@@ -130,6 +135,7 @@ private slots:
         QCOMPARE(texts.size(), 2);
         QCOMPARE(texts[0], QStringLiteral("Pelkor Vexlo Software\r\n Has been running"));
         QVERIFY(texts[1].contains(QStringLiteral("Pelkor Vexlo Software/vexlosoft.deb")));
+        QCOMPARE(pauses, QList<int>());  // nothing was started: no pause after the box
     }
 
     void escapeAndExitClose() {
