@@ -79,6 +79,8 @@ public:
                     pFrame->m_pListView->FillRecordList();
                     pFrame->m_pListView->SelectAndFocusRow(0);
                 }
+                // The current record's report, drawn without waiting for a click.
+                pFrame->m_pReportView->viewport()->update();
             },
             true);
     }

@@ -23,12 +23,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <climits>
 #include <csignal>
 #include <functional>
 
 #include "GuiHarness.h"
 #include "document/RecordRangeCheck.h"
 #include "document/SaveDataDlg.h"
+#include "report/ReportPrinter.h"
 #include "views/DragSelect.h"
 #include "views/ShadeButton.h"
 
@@ -68,6 +70,24 @@ std::string ReportBanner(const CGuiHarness& h) {
     pReport->viewport()->repaint();
     const ReportLineTable& lines = pReport->Lines();
     return lines.m_nLineCount > 0 && !lines.Line(0).empty() ? lines.Line(0)[0].strText : "";
+}
+
+// The right edge of the widest line of the report as drawn, and its left margin.
+int WidestLine(const CPelkorVexloSoftwareView& report) {
+    const QFontMetrics metrics(ReportFont());
+    int nWidest = 0;
+    for (int nLine = 0; nLine < report.Lines().m_nLineCount; ++nLine)
+        for (const CReportCell& cell : report.Lines().Line(nLine))
+            nWidest = std::max(nWidest, cell.x + metrics.horizontalAdvance(
+                                                     QString::fromLatin1(cell.strText.c_str())));
+    return nWidest;
+}
+int LeftMargin(const CPelkorVexloSoftwareView& report) {
+    int nLeft = INT_MAX;
+    for (int nLine = 0; nLine < report.Lines().m_nLineCount; ++nLine)
+        for (const CReportCell& cell : report.Lines().Line(nLine))
+            nLeft = std::min(nLeft, cell.x);
+    return nLeft == INT_MAX ? 0 : nLeft;
 }
 
 // Runs fn on the next modal dialog of type T that appears (within half a minute).
@@ -508,7 +528,8 @@ private slots:
         QScrollBar* pBar = pReport->verticalScrollBar();
         QCOMPARE(pBar->maximum(), (nLines + 4) * metrics.height() - pReport->viewport()->height());
         QCOMPARE(pReport->horizontalScrollBar()->maximum(),
-                 std::max(61 * metrics.horizontalAdvance(QLatin1Char('X')) -
+                 std::max(std::max(61 * metrics.horizontalAdvance(QLatin1Char('X')),
+                                   WidestLine(*pReport) + LeftMargin(*pReport)) -
                               pReport->viewport()->width(),
                           0));
 
@@ -527,6 +548,42 @@ private slots:
         pBar->setValue(pBar->maximum());
         Notch(-120);
         QCOMPARE(pBar->value(), pBar->maximum());
+    }
+
+    // The report of the current record appears when the download ends, with no click; an
+    // erase leaves no scroll bar of the report that is gone.
+    void reportIsDrawnAfterReadDataAndGoneAfterDelete() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        CPelkorVexloSoftwareView* pReport = h.Frame()->m_pReportView;
+        QTRY_VERIFY(pReport->Lines().m_nLineCount > 0);
+        const int nIsoRow = FirstRowWithImage(h.ListView()->m_pModel->List(), LIST_IMAGE_FOLDED);
+        ClickRow(h.ListView(), nIsoRow);
+        QTRY_VERIFY(pReport->verticalScrollBar()->maximum() > 0);
+        CBoxAnswerer boxes;
+        h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
+        QCOMPARE(boxes.texts.last(), QStringLiteral("Records have been deleted successfully!"));
+        QCOMPARE(pReport->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(pReport->horizontalScrollBar()->maximum(), 0);
+    }
+
+    // In a narrow window the horizontal scroll bar reaches the report's last column.
+    void narrowWindowScrollsToTheWidestLine() {
+        CGuiHarness h;
+        h.Frame()->resize(420, 600);
+        QVERIFY(h.ReadData());
+        const int nIsoRow = FirstRowWithImage(h.ListView()->m_pModel->List(), LIST_IMAGE_FOLDED);
+        ClickRow(h.ListView(), nIsoRow);
+        CPelkorVexloSoftwareView* pReport = h.Frame()->m_pReportView;
+        pReport->viewport()->repaint();
+        const int nWidest = WidestLine(*pReport);
+        QVERIFY(nWidest > pReport->viewport()->width());
+        QVERIFY2(
+            pReport->horizontalScrollBar()->maximum() + pReport->viewport()->width() >= nWidest,
+            qPrintable(
+                QStringLiteral("scrolls to %1 of %2")
+                    .arg(pReport->horizontalScrollBar()->maximum() + pReport->viewport()->width())
+                    .arg(nWidest)));
     }
 
     void unavailableItemsDoNothing() {
