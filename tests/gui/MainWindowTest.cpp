@@ -921,17 +921,46 @@ private slots:
         QCOMPARE(h.ListView()->m_nCurRecord, 10);
     }
 
+    // Every text of the About box fits its label and the box, whatever the font size.
+    void aboutBoxShowsItsTexts_data() {
+        QTest::addColumn<int>("nPointSize");
+        QTest::newRow("style's font") << 0;
+        QTest::newRow("9 pt") << 9;
+        QTest::newRow("14 pt") << 14;
+        QTest::newRow("20 pt") << 20;
+    }
     void aboutBoxShowsItsTexts() {
+        QFETCH(int, nPointSize);
+        const QFont previous = QApplication::font();
+        if (nPointSize > 0) {
+            QFont font = previous;
+            font.setPointSize(nPointSize);
+            QApplication::setFont(font);
+        }
         CGuiHarness h;
-        QTimer::singleShot(50, [] {
-            QWidget* pAbout = QApplication::activeModalWidget();
-            QVERIFY(pAbout != nullptr);
+        QStringList texts, cut;
+        OnNextDialog<QDialog>([&](QDialog* pAbout) {
             QCOMPARE(pAbout->windowTitle(), QStringLiteral("About VexloSoft"));
+            for (QLabel* pLabel : pAbout->findChildren<QLabel*>()) {
+                if (pLabel->text().isEmpty())
+                    continue;
+                texts << pLabel->text();
+                const QFontMetrics metrics(pLabel->font());
+                if (pLabel->width() < metrics.horizontalAdvance(pLabel->text()) ||
+                    pLabel->height() < metrics.height() ||
+                    !pAbout->rect().contains(pLabel->geometry()))
+                    cut << pLabel->text();
+            }
             auto* pOk = pAbout->findChild<QAbstractButton*>(QStringLiteral("AboutOk"));
             QVERIFY(pOk != nullptr);
+            QVERIFY(pAbout->rect().contains(pOk->geometry()));
             QTest::mouseClick(pOk, Qt::LeftButton);
         });
         h.Frame()->Action(ID_APP_ABOUT)->trigger();
+        QApplication::setFont(previous);
+        QCOMPARE(texts,
+                 QStringList({"VexloSoft, Version 1.04", "K508 particle counter data transfer"}));
+        QCOMPARE(cut, QStringList());
     }
 
     // For people: the window after a download, an ISO run's report and its statistics.
