@@ -285,6 +285,12 @@ void CMainFrame::OnViewDataInfo() {
         pAction->setChecked(false);
         return;
     }
+    // Placed over the right half of the list when first shown: only then is the list laid out.
+    if (!m_bDataInfoPlaced) {
+        m_bDataInfoPlaced = true;
+        m_pDataInfo->move(
+            m_pListView->mapToGlobal(QPoint(m_pListView->width() / 2, m_pListView->height() / 4)));
+    }
     m_pDataInfo->ShowWindow(true);
     int nRecord = -1;
     if (g_nRecordCount > 0) {

@@ -79,4 +79,5 @@ private:
 
     CPelkorVexloSoftwareDoc* m_pDoc;
     QMap<int, QAction*> m_actions;
+    bool m_bDataInfoPlaced = false;
 };

@@ -38,8 +38,6 @@ void CPelkorVexloSoftwareFormView::OnInitialUpdate() {
     std::fill(g_RawCounts.begin(), g_RawCounts.end(), CChannelCounts{});
     SetupListColumns();
     m_wndList->show();
-    // The Data Info window exists hidden from now on, placed over the right half of the list.
-    m_pFrame->m_pDataInfo->move(mapToGlobal(QPoint(width() / 2, height() / 4)));
 }
 
 void CPelkorVexloSoftwareFormView::SetupListColumns() {

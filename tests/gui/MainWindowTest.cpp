@@ -401,6 +401,21 @@ private slots:
         QVERIFY(!bShownDuringPreview);
     }
 
+    // Data Info opens over the right half of the list, not over the menu and the toolbar.
+    void dataInfoOpensOverTheRightHalfOfTheList() {
+        CGuiHarness h;
+        QWidget* pList = h.ListView();
+        auto* pDialog = h.Frame()->findChild<CDataInfo*>();
+        h.Frame()->Action(ID_VIEW_DATA_INFO)->trigger();
+        QTRY_VERIFY(pDialog->isVisible());
+        const QPoint listTopLeft = pList->mapToGlobal(QPoint(0, 0));
+        QVERIFY2(pDialog->frameGeometry().left() >= listTopLeft.x() + pList->width() / 2 - 8,
+                 qPrintable(QStringLiteral("left at %1, the list's middle at %2")
+                                .arg(pDialog->frameGeometry().left())
+                                .arg(listTopLeft.x() + pList->width() / 2)));
+        QVERIFY(pDialog->frameGeometry().top() >= listTopLeft.y());
+    }
+
     void closeGuardAsksAboutUnsavedData() {
         CGuiHarness h;
         QVERIFY(h.ReadData());
