@@ -165,8 +165,7 @@ void CMainFrame::CreateMenus() {
             [this] { RouteToReportView(ID_FILE_PRINT_PREVIEW); });
     connect(pExit, &QAction::triggered, this, &QWidget::close);
     connect(pSetup, &QAction::triggered, this, [this] {
-        QPrinter printer(QPrinter::HighResolution);
-        QPageSetupDialog setup(&printer, this);
+        QPageSetupDialog setup(&m_pReportView->Printer(), this);
         setup.exec();
     });
     // "K207" and "Data Graph" are drawn normally but cannot be chosen.

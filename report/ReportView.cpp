@@ -26,6 +26,8 @@ CPelkorVexloSoftwareView::CPelkorVexloSoftwareView(CMainFrame* pFrame, QWidget* 
     viewport()->setAutoFillBackground(true);
 }
 
+CPelkorVexloSoftwareView::~CPelkorVexloSoftwareView() = default;
+
 void CPelkorVexloSoftwareView::OnInitialUpdate() {
     SetScrollSizes(viewport()->width(), viewport()->height());
     m_table.m_nLineCount = 0;
@@ -142,9 +144,15 @@ void CPelkorVexloSoftwareView::OnEndPrinting() {
         m_pFrame->m_pDataInfo->ShowWindow(true);
 }
 
+QPrinter& CPelkorVexloSoftwareView::Printer() {
+    if (!m_pPrinter)
+        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_pPrinter;
+}
+
 void CPelkorVexloSoftwareView::OnFilePrint() {
     OnPreparePrinting();
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = Printer();
     const int nPages = ReportPrintLayout(printer, m_table.m_nLineCount).nPageCount;
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, nPages);
@@ -173,8 +181,7 @@ void CPelkorVexloSoftwareView::OnFilePrint() {
 
 void CPelkorVexloSoftwareView::OnFilePrintPreview() {
     OnPreparePrinting();
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, this);
+    QPrintPreviewDialog preview(&Printer(), this);
     preview.setObjectName(QStringLiteral("PrintPreview"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pPrinter) {
         std::string strError;

@@ -4,7 +4,10 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <memory>
 #include <string>
+
+class QPrinter;
 
 #include "report/ReportContent.h"
 #include "report/ReportLineTable.h"
@@ -15,6 +18,7 @@ class CPelkorVexloSoftwareView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit CPelkorVexloSoftwareView(CMainFrame* pFrame, QWidget* pParent = nullptr);
+    ~CPelkorVexloSoftwareView() override;
 
     void OnInitialUpdate();
     // Nothing drawn until the next build: line count 0, whole area repainted.
@@ -28,6 +32,8 @@ public:
     // Print (the print dialog, then the chosen pages) and Print Preview of the current record.
     void OnFilePrint();
     void OnFilePrintPreview();
+    // The one printer of the window: what Print Setup chooses, Print and Print Preview use.
+    QPrinter& Printer();
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -42,6 +48,7 @@ private:
     void OnEndPrinting();
 
     CMainFrame* m_pFrame;
+    std::unique_ptr<QPrinter> m_pPrinter;
     ReportLineTable m_table;
     std::string m_strModelText = "K508";
 };

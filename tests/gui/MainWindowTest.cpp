@@ -14,10 +14,12 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
@@ -414,6 +416,45 @@ private slots:
                                 .arg(pDialog->frameGeometry().left())
                                 .arg(listTopLeft.x() + pList->width() / 2)));
         QVERIFY(pDialog->frameGeometry().top() >= listTopLeft.y());
+    }
+
+    // Landscape chosen in Print Setup reaches Print, Print Preview and the next Print Setup.
+    void printSetupReachesPrintAndPreview() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        QTRY_VERIFY(h.Enabled(ID_FILE_PRINT));
+        OnNextDialog<QPageSetupDialog>([](QPageSetupDialog* pSetup) {
+            auto* pLandscape = pSetup->findChild<QRadioButton*>(QStringLiteral("landscape"));
+            QVERIFY(pLandscape != nullptr);
+            pLandscape->click();
+            pSetup->accept();
+        });
+        h.Frame()->Action(ID_FILE_PRINT_SETUP)->trigger();
+
+        QPageLayout::Orientation printOrientation = QPageLayout::Portrait;
+        OnNextDialog<QPrintDialog>([&](QPrintDialog* pDialog) {
+            printOrientation = pDialog->printer()->pageLayout().orientation();
+            pDialog->reject();
+        });
+        h.Frame()->Action(ID_FILE_PRINT)->trigger();
+        QCOMPARE(printOrientation, QPageLayout::Landscape);
+
+        QPageLayout::Orientation previewOrientation = QPageLayout::Portrait;
+        OnNextDialog<QPrintPreviewDialog>([&](QPrintPreviewDialog* pPreview) {
+            previewOrientation = pPreview->printer()->pageLayout().orientation();
+            pPreview->reject();
+        });
+        h.Frame()->Action(ID_FILE_PRINT_PREVIEW)->trigger();
+        QCOMPARE(previewOrientation, QPageLayout::Landscape);
+
+        bool bLandscapeChecked = false;
+        OnNextDialog<QPageSetupDialog>([&](QPageSetupDialog* pSetup) {
+            auto* pLandscape = pSetup->findChild<QRadioButton*>(QStringLiteral("landscape"));
+            bLandscapeChecked = pLandscape != nullptr && pLandscape->isChecked();
+            pSetup->reject();
+        });
+        h.Frame()->Action(ID_FILE_PRINT_SETUP)->trigger();
+        QVERIFY(bLandscapeChecked);
     }
 
     void closeGuardAsksAboutUnsavedData() {
