@@ -76,12 +76,19 @@ bool IsDragButton(Qt::MouseButton button) {
     return button == Qt::LeftButton || button == Qt::RightButton || button == Qt::MiddleButton;
 }
 
+// Ctrl as it is at the press: a key released while another window had the focus (a file or
+// print dialog) never reaches the list, so its own record of the key cannot be trusted.
+bool CtrlHeld(const QMouseEvent* pEvent) {
+    g_bCtrlDown = (pEvent->modifiers() & Qt::ControlModifier) != 0;
+    return g_bCtrlDown;
+}
+
 }  // namespace
 
 void CReportCtrl::mousePressEvent(QMouseEvent* pEvent) {
     if (IsDragButton(pEvent->button()))
         EndDragSelect();
-    if (pEvent->button() == Qt::LeftButton && g_bCtrlDown)
+    if (pEvent->button() == Qt::LeftButton && CtrlHeld(pEvent))
         return;  // the list never sees it
     m_bLeftPressed = pEvent->button() == Qt::LeftButton;
     m_pressPos = pEvent->position().toPoint();
@@ -91,7 +98,7 @@ void CReportCtrl::mousePressEvent(QMouseEvent* pEvent) {
 void CReportCtrl::mouseDoubleClickEvent(QMouseEvent* pEvent) {
     if (IsDragButton(pEvent->button()))
         EndDragSelect();
-    if (pEvent->button() == Qt::LeftButton && g_bCtrlDown)
+    if (pEvent->button() == Qt::LeftButton && CtrlHeld(pEvent))
         return;
     QTableView::mouseDoubleClickEvent(pEvent);
 }
@@ -115,13 +122,20 @@ void CReportCtrl::mouseReleaseEvent(QMouseEvent* pEvent) {
         EndDragSelect();
         m_bLeftPressed = false;
     }
-    // After a drag the release is no click: nothing folds, the selection stays as dragged.
-    if (bWasDragging)
+    // After a drag the release is no click: nothing folds, the selection stays as dragged. The
+    // list still hears of it, away from every row, so that it leaves its own drag-selecting
+    // state and the next click selects one row instead of a range.
+    if (bWasDragging) {
+        QMouseEvent away(pEvent->type(), QPointF(-1, -1), pEvent->globalPosition(),
+                         pEvent->button(), pEvent->buttons(), pEvent->modifiers());
+        QTableView::mouseReleaseEvent(&away);
         return;
+    }
     QTableView::mouseReleaseEvent(pEvent);
 }
 
 void CReportCtrl::focusOutEvent(QFocusEvent* pEvent) {
     EndDragSelect();
+    g_bCtrlDown = false;
     QTableView::focusOutEvent(pEvent);
 }

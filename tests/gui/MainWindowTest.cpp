@@ -967,13 +967,52 @@ private slots:
         // With Ctrl held, a left click changes neither the selection nor the current record.
         const int nCurrent = h.ListView()->m_nCurRecord;
         QTest::keyPress(pList, Qt::Key_Control);
-        QVERIFY(g_bCtrlDown);
-        QTest::mouseClick(pViewport, Qt::LeftButton, {}, Centre(10));
+        QTest::mouseClick(pViewport, Qt::LeftButton, Qt::ControlModifier, Centre(10));
         QCOMPARE(h.ListView()->m_nCurRecord, nCurrent);
         QCOMPARE(pList->selectionModel()->selectedRows().size(), 4);
         QTest::keyRelease(pList, Qt::Key_Control);
-        QVERIFY(!g_bCtrlDown);
         QTest::mouseClick(pViewport, Qt::LeftButton, {}, Centre(10));
+        QCOMPARE(h.ListView()->m_nCurRecord, 10);
+    }
+
+    // After a drag, a plain click selects its one row: the list has left its drag state.
+    void aClickAfterADragSelectsOneRow() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        CReportCtrl* pList = h.ListView()->m_wndList;
+        QWidget* pViewport = pList->viewport();
+        const auto Centre = [pList](int nRow) {
+            return pList->visualRect(pList->model()->index(nRow, 1)).center();
+        };
+        QTest::mousePress(pViewport, Qt::LeftButton, {}, Centre(3));
+        for (int nRow : {3, 4, 5, 6, 7}) {
+            QMouseEvent move(QEvent::MouseMove, Centre(nRow) + QPoint(0, 1),
+                             pViewport->mapToGlobal(Centre(nRow)), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(pViewport, &move);
+        }
+        QTest::mouseRelease(pViewport, Qt::LeftButton, {}, Centre(7));
+        QTest::mouseClick(pViewport, Qt::LeftButton, {}, Centre(11));
+        QList<int> selected;
+        for (const QModelIndex& index : pList->selectionModel()->selectedRows())
+            selected << index.row();
+        QCOMPARE(selected, QList<int>({11}));
+    }
+
+    // Ctrl released while the save dialog had the focus: the list still takes the next click.
+    void ctrlReleasedInADialogLeavesTheListClickable() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        CReportCtrl* pList = h.ListView()->m_wndList;
+        pList->setFocus();
+        QTest::keyPress(pList, Qt::Key_Control);
+        OnNextDialog<QFileDialog>([](QFileDialog* pDialog) {
+            QTest::keyRelease(pDialog, Qt::Key_Control);
+            pDialog->reject();
+        });
+        h.Frame()->Action(ID_FILE_SAVE)->trigger();
+        QVERIFY(WaitForSave(h));
+        ClickRow(h.ListView(), 10);
         QCOMPARE(h.ListView()->m_nCurRecord, 10);
     }
 
