@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -20,6 +22,7 @@
 #include "report/ReportView.h"
 #include "views/DataInfo.h"
 #include "views/RecordListView.h"
+#include "views/ReportCtrl.h"
 
 CMainFrame::CMainFrame(CPelkorVexloSoftwareDoc* pDoc) : m_pDoc(pDoc) {
     setObjectName(QStringLiteral("MainFrame"));
@@ -179,7 +182,7 @@ void CMainFrame::CreateMenus() {
     connect(pToolbar, &QAction::toggled, this, [this](bool bOn) { m_wndToolBar->setVisible(bOn); });
     connect(pStatus, &QAction::toggled, this,
             [this](bool bOn) { m_wndStatusBar->setVisible(bOn); });
-    connect(pSplit, &QAction::triggered, this, [this] { m_wndSplitter->handle(1)->setFocus(); });
+    connect(pSplit, &QAction::triggered, this, [this] { BeginSplitTracking(); });
     connect(pAbout, &QAction::triggered, this, [this] {
         CAboutDlg about(this);
         about.exec();
@@ -311,6 +314,53 @@ void CMainFrame::RouteToReportView(int nId) {
         m_pReportView->OnFilePrint();
     else
         m_pReportView->OnFilePrintPreview();
+}
+
+void CMainFrame::BeginSplitTracking() {
+    if (m_bSplitTracking)
+        return;
+    m_bSplitTracking = true;
+    m_splitSizesBefore = m_wndSplitter->sizes();
+    m_wndSplitter->handle(1)->setFocus();
+    qApp->installEventFilter(this);
+}
+
+void CMainFrame::EndSplitTracking(bool bRestore) {
+    if (!m_bSplitTracking)
+        return;
+    m_bSplitTracking = false;
+    qApp->removeEventFilter(this);
+    if (bRestore)
+        m_wndSplitter->setSizes(m_splitSizesBefore);
+    m_pListView->m_wndList->setFocus();
+}
+
+bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (!m_bSplitTracking)
+        return QMainWindow::eventFilter(pWatched, pEvent);
+    if (pEvent->type() == QEvent::MouseButtonPress) {
+        EndSplitTracking(false);
+        return false;  // the click ends the tracking and still does what it does
+    }
+    if (pEvent->type() != QEvent::KeyPress)
+        return QMainWindow::eventFilter(pWatched, pEvent);
+    const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+    if (nKey == Qt::Key_Up || nKey == Qt::Key_Down) {
+        // One step is a list row; the panes keep their minimum sizes.
+        const int nStep = m_pListView->m_wndList->verticalHeader()->defaultSectionSize();
+        QList<int> sizes = m_wndSplitter->sizes();
+        const int nMove = nKey == Qt::Key_Up ? -nStep : nStep;
+        const int nTotal = sizes[0] + sizes[1];
+        sizes[0] = std::clamp(sizes[0] + nMove, 0, nTotal);
+        sizes[1] = nTotal - sizes[0];
+        m_wndSplitter->setSizes(sizes);
+        return true;
+    }
+    if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Escape) {
+        EndSplitTracking(nKey == Qt::Key_Escape);
+        return true;
+    }
+    return true;  // while the bar is tracked, other keys do nothing
 }
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent) {

@@ -67,6 +67,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
+    // While View > Split tracks the bar: arrows move it, Enter or a click ends, Esc restores.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void OnCreateClient();
@@ -76,8 +78,12 @@ private:
     void UpdateCommandUI();
     void OnShutdownWait();
     void RouteToReportView(int nId);
+    void BeginSplitTracking();
+    void EndSplitTracking(bool bRestore);
 
     CPelkorVexloSoftwareDoc* m_pDoc;
     QMap<int, QAction*> m_actions;
     bool m_bDataInfoPlaced = false;
+    bool m_bSplitTracking = false;
+    QList<int> m_splitSizesBefore;
 };

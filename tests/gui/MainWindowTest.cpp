@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -455,6 +456,36 @@ private slots:
         });
         h.Frame()->Action(ID_FILE_PRINT_SETUP)->trigger();
         QVERIFY(bLandscapeChecked);
+    }
+
+    // View > Split: the arrows move the bar, Enter keeps it there, Esc puts it back.
+    void splitMovesTheBarByKeyboard() {
+        CGuiHarness h;
+        auto* pSplitter = h.Frame()->findChild<QSplitter*>(QStringLiteral("Splitter"));
+        QVERIFY(pSplitter != nullptr);
+        const QList<int> before = pSplitter->sizes();
+        const auto Key = [](int nKey) {
+            QWidget* pFocus = QApplication::focusWidget();
+            QTest::keyClick(pFocus != nullptr ? pFocus : QApplication::activeWindow(),
+                            static_cast<Qt::Key>(nKey));
+        };
+        h.Frame()->Action(ID_WINDOW_SPLIT)->trigger();
+        for (int n = 0; n < 3; ++n)
+            Key(Qt::Key_Down);
+        QVERIFY2(pSplitter->sizes()[0] > before[0], "Down moves the bar down");
+        Key(Qt::Key_Up);
+        const QList<int> moved = pSplitter->sizes();
+        QVERIFY(moved[0] > before[0]);
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Down);  // the tracking has ended: the key goes to the list
+        QCOMPARE(pSplitter->sizes(), moved);
+
+        h.Frame()->Action(ID_WINDOW_SPLIT)->trigger();
+        Key(Qt::Key_Up);
+        Key(Qt::Key_Up);
+        QVERIFY(pSplitter->sizes()[0] < moved[0]);
+        Key(Qt::Key_Escape);
+        QCOMPARE(pSplitter->sizes(), moved);
     }
 
     void closeGuardAsksAboutUnsavedData() {
