@@ -54,7 +54,6 @@ void CPelkorVexloSoftwareApp::InitInstance(std::unique_ptr<CUsbBackend> pBackend
     // 1000 x 680 where the screen has room (at 200 % scaling a 1280 x 900 screen has not).
     const QRect available = m_pMainWnd->screen()->availableGeometry();
     m_pMainWnd->resize(std::min(1000, available.width()), std::min(680, available.height()));
-    m_pMainWnd->move(available.topLeft());
     m_pMainWnd->m_pListView->OnInitialUpdate();
     m_pMainWnd->m_pReportView->OnInitialUpdate();
     m_pMainWnd->show();
