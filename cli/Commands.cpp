@@ -16,6 +16,7 @@
 #include "cli/StandardOutput.h"
 #include "cli/TerminalObserver.h"
 #include "device/CommFuntion.h"
+#include "device/CounterSession.h"
 #include "device/DeviceStatus.h"
 #include "device/RecordStore.h"
 #include "device/TextFormat.h"
@@ -90,27 +91,18 @@ std::unique_ptr<CUsbIF> OpenLink(const CCliOptions& options, int& nExit) {
     return std::make_unique<CUsbIF>(std::move(pBackend));
 }
 
-// Connect and count; -1 to go on, else the exit status.
-int ConnectAndCount(const CCliOptions& options, CUsbIF& usb) {
-    if (!CCommFuntion::Connect(usb))
-        return Fail(options, "Failed to connect USB device!", usb.LastError());
-    if (!CCommFuntion::ReadRecordCount(usb)) {
+// Connects and counts, refusing an empty counter with "No data!" unless bEmptyIsFine; -1 to go
+// on, else the exit status.
+int ConnectAndCountRecords(const CCliOptions& options, CUsbIF& usb, bool bEmptyIsFine = false) {
+    int nRecords = 0;
+    const CounterCheck check = ConnectAndCount(usb, true, nRecords);
+    if (check == CounterCheck::Ready || (check == CounterCheck::NoData && bEmptyIsFine))
+        return -1;
+    const std::string strDetail = check == CounterCheck::NoData ? "" : usb.LastError();
+    if (check != CounterCheck::NoConnection)
         usb.ClosePipes();
-        return Fail(options, "Failed to read records!", usb.LastError());
-    }
-    return -1;
-}
-
-// Connect and count, refusing an empty counter with "No data!"; -1 to go on.
-int ConnectAndCountRecords(const CCliOptions& options, CUsbIF& usb) {
-    const int nExit = ConnectAndCount(options, usb);
-    if (nExit >= 0)
-        return nExit;
-    if (g_nRecordCount == 0) {
-        usb.ClosePipes();
-        return Fail(options, "No data!", "", EXIT_NO_DATA);
-    }
-    return -1;
+    return Fail(options, CounterCheckText(check), strDetail,
+                check == CounterCheck::NoData ? EXIT_NO_DATA : EXIT_FAILED);
 }
 
 bool Confirm(const CCliOptions& options, const std::string& strQuestion) {
@@ -147,7 +139,7 @@ int RunDevices(const CCliOptions& options, CUsbIF& usb) {
 }
 
 int RunCount(const CCliOptions& options, CUsbIF& usb) {
-    const int nExit = ConnectAndCount(options, usb);
+    const int nExit = ConnectAndCountRecords(options, usb, true);
     if (nExit >= 0)
         return nExit;
     usb.ClosePipes();
@@ -366,12 +358,7 @@ int RunDelete(const CCliOptions& options, CUsbIF& usb) {
     const int nExit = ConnectAndCountRecords(options, usb);
     if (nExit >= 0)
         return nExit;
-    const char* const kQuestions[] = {
-        "Do you want to delete all data records now?",
-        "Warning!\n\rIt will delete all the data from the device.\n\rDo you want to continue?",
-        "Unrecoverable operation!\n\rAre you sure you want to proceed?",
-    };
-    for (const char* pszQuestion : kQuestions) {
+    for (const char* pszQuestion : ERASE_QUESTIONS) {
         if (!Confirm(options, pszQuestion)) {
             usb.ClosePipes();
             std::fprintf(stderr, "Nothing was deleted.\n");

@@ -14,6 +14,7 @@
 #include "app/MainFrame.h"
 #include "app/UiState.h"
 #include "device/CommFuntion.h"
+#include "device/CounterSession.h"
 #include "device/DeviceStatus.h"
 #include "device/DownloadObserver.h"
 #include "device/RecordStore.h"
@@ -150,14 +151,10 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
             pFrame->SetUiState(nCode);
     };
 
-    if (!CCommFuntion::Connect(m_usb)) {
-        Report("Failed to connect USB device!");
-        SetState(UI_READ_FAILED);
-    } else if (!CCommFuntion::ReadRecordCount(m_usb)) {
-        Report("Failed to read records!");
-        SetState(UI_READ_FAILED);
-    } else if (g_nRecordCount == 0) {
-        Report("No data!");
+    int nRecords = 0;
+    const CounterCheck check = ConnectAndCount(m_usb, true, nRecords);
+    if (check != CounterCheck::Ready) {
+        Report(CounterCheckText(check));
         SetState(UI_READ_FAILED);
     } else {
         RunOnGuiThread(
@@ -263,27 +260,18 @@ void CPelkorVexloSoftwareDoc::SaveDataThread() {
 }
 
 void CPelkorVexloSoftwareDoc::OnDeleteAllData() {
-    if (!CCommFuntion::Connect(m_usb)) {
-        ShowMessageBox(QStringLiteral("Failed to connect USB device!"), MB_OK_EXCLAMATION);
-        return;
-    }
     // The count of the counter, not of the records in the window: those change only when
     // records are downloaded or erased, so that Save All exports what the list shows.
     int nCounterRecords = 0;
-    if (!CCommFuntion::RequestRecordCount(m_usb, nCounterRecords)) {
-        ShowMessageBox(QStringLiteral("Failed to read records!"), MB_OKCANCEL_EXCLAMATION);
+    const CounterCheck check = ConnectAndCount(m_usb, false, nCounterRecords);
+    if (check != CounterCheck::Ready) {
+        // A connection that fails is reported; a count that fails or finds nothing is asked.
+        ShowMessageBox(
+            QString::fromLatin1(CounterCheckText(check)),
+            check == CounterCheck::NoConnection ? MB_OK_EXCLAMATION : MB_OKCANCEL_EXCLAMATION);
         return;
     }
-    if (nCounterRecords == 0) {
-        ShowMessageBox(QStringLiteral("No data!"), MB_OKCANCEL_EXCLAMATION);
-        return;
-    }
-    const char* const kQuestions[] = {
-        "Do you want to delete all data records now?",
-        "Warning!\n\rIt will delete all the data from the device.\n\rDo you want to continue?",
-        "Unrecoverable operation!\n\rAre you sure you want to proceed?",
-    };
-    for (const char* pszQuestion : kQuestions) {
+    for (const char* pszQuestion : ERASE_QUESTIONS) {
         if (ShowMessageBox(QString::fromLatin1(pszQuestion), MB_OKCANCEL_EXCLAMATION) == IDCANCEL)
             return;
     }
