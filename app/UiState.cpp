@@ -8,7 +8,6 @@ std::atomic<bool> g_bDeleteDisabled{false};
 std::atomic<bool> g_bPrintDisabled{false};
 std::atomic<bool> g_bOpenDisabled{false};
 std::atomic<bool> g_bPrintPreviewEnabled{false};
-std::atomic<bool> g_bDataUnsaved{false};
 
 void ApplyUiState(int nCode) {
     switch (nCode) {

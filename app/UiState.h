@@ -23,6 +23,3 @@ extern std::atomic<bool> g_bPrintPreviewEnabled;
 
 // Sets the flags of a state code; an unknown code changes nothing.
 void ApplyUiState(int nCode);
-
-// Downloaded records not yet exported; read by the close guard.
-extern std::atomic<bool> g_bDataUnsaved;

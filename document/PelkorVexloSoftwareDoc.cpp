@@ -25,6 +25,8 @@
 #include "views/DataInfo.h"
 #include "views/RecordListView.h"
 
+std::atomic<bool> g_bDataUnsaved{false};
+
 namespace {
 
 // The download's window traffic as calls on the GUI thread. Calls that the download waits for

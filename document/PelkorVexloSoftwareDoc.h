@@ -11,6 +11,11 @@
 
 class CMainFrame;
 
+// Downloaded records not yet exported: set by the read worker when it ends with records,
+// cleared when a download starts, after a successful export or erase and at the list's first
+// set-up; read by the close guard. The document owns it.
+extern std::atomic<bool> g_bDataUnsaved;
+
 constexpr int SAVE_ALL = 10;
 constexpr int SAVE_SELECT = 11;
 

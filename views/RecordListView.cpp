@@ -10,6 +10,7 @@
 #include "app/UiState.h"
 #include "device/RecordStore.h"
 #include "device/TextFormat.h"
+#include "document/PelkorVexloSoftwareDoc.h"
 #include "document/RecordRangeCheck.h"
 #include "report/ReportView.h"
 #include "views/DataInfo.h"

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "ProcessState.h"
 #include "app/MainFrame.h"
 #include "app/PelkorVexloSoftwareApp.h"
 #include "app/UiState.h"
@@ -54,18 +55,24 @@ private:
     QTimer m_timer;
 };
 
+// The GUI's values back to the program's start, with the core's: the views not yet set up,
+// nothing unsaved, every command-availability flag as before the first state code.
+inline void ResetGuiState() {
+    ResetCoreState();
+    g_bViewsReady = false;
+    g_bDataUnsaved = false;
+    for (std::atomic<bool>* pFlag :
+         {&g_bReadDisabled, &g_bSaveAllDisabled, &g_bSaveSelectDisabled, &g_bDeleteDisabled,
+          &g_bPrintDisabled, &g_bOpenDisabled, &g_bPrintPreviewEnabled})
+        *pFlag = false;
+}
+
 // A fresh program-start state and the window on a simulated counter.
 class CGuiHarness {
 public:
     explicit CGuiHarness(std::vector<CRecordBlock> records = DemoRecords())
         : pCounter(std::make_shared<CSimCounter>(std::move(records))) {
-        ResetRecordStore();
-        g_hWritePipe.reset();
-        g_hReadPipe.reset();
-        g_nDeviceStatus = 0;
-        g_bViewsReady = false;
-        g_nLastRow = -1;
-        g_bDataUnsaved = false;
+        ResetGuiState();
         app.InitInstance(std::make_unique<CSimBackend>(pCounter));
         bExposed = QTest::qWaitForWindowExposed(Frame());
     }

@@ -5,13 +5,7 @@
 #include "views/RecordListText.h"
 
 namespace {
-class RecordList : public CStoreTest {
-protected:
-    void SetUp() override {
-        CStoreTest::SetUp();
-        g_nLastRow = -1;
-    }
-};
+class RecordList : public CStoreTest {};
 
 // A two-location ISO run after an AUTO record: rows 0 (AUTO), 1, 2 (the run, 2 flagged).
 std::vector<CSimRecord> AutoThenRun() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessState.h"
 #include "device/CommFuntion.h"
 #include "device/DeviceStatus.h"
 #include "device/RecordStore.h"
@@ -17,14 +18,8 @@
 // Every test starts from the program-start state: empty store, no open pipes, status 0.
 class CStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        ResetRecordStore();
-        g_hWritePipe.reset();
-        g_hReadPipe.reset();
-        g_nDeviceStatus = 0;
-    }
+    void SetUp() override { ResetCoreState(); }
+    void TearDown() override { ResetCoreState(); }
 };
 
 // Decodes the records into slots 0, 1, 2 ... as a download would.
