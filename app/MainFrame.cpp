@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/AboutDlg.h"
+#include "app/CommandTable.h"
 #include "app/GuiThread.h"
 #include "app/UiState.h"
 #include "device/DeviceStatus.h"
@@ -62,140 +63,51 @@ void CMainFrame::OnCreateClient() {
     setCentralWidget(m_wndSplitter);
 }
 
-QAction* CMainFrame::AddCommand(int nId, const QString& strText, const QString& strPrompt) {
-    auto* pAction = new QAction(strText, this);
-    const int nBreak = strPrompt.indexOf(QLatin1Char('\n'));
-    pAction->setStatusTip(strPrompt.left(nBreak));
-    pAction->setToolTip(strPrompt.mid(nBreak + 1));
-    pAction->setData(nId);
-    m_actions.insert(nId, pAction);
-    return pAction;
-}
-
 void CMainFrame::CreateMenus() {
-    QMenu* pFile = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* pRead = AddCommand(ID_READ_DATA, QStringLiteral("&Read Data\tCtrl+R"),
-                                QStringLiteral("Read Test Data\nRead Records"));
-    QAction* pSaveAll = AddCommand(ID_FILE_SAVE, QStringLiteral("&Save All\tCtrl+S"),
-                                   QStringLiteral("Save the All Data\nSave All"));
-    QAction* pSaveSelect = AddCommand(ID_FILE_SAVE_AS, QStringLiteral("Save Select Data"),
-                                      QStringLiteral("Save the Select Data\nSave Select"));
-    QAction* pDelete = AddCommand(ID_DELETE_ALL_DATA, QStringLiteral("&Delete All Data"),
-                                  QStringLiteral("Delete All Data\nDelete"));
-    QAction* pOpen = AddCommand(ID_FILE_OPEN, QStringLiteral("&Open...\tCtrl+O"),
-                                QStringLiteral("Open an existing document\nOpen"));
-    QAction* pPrint = AddCommand(ID_FILE_PRINT, QStringLiteral("&Print...\tCtrl+P"),
-                                 QStringLiteral("Print the active document\nPrint"));
-    QAction* pPreview = AddCommand(ID_FILE_PRINT_PREVIEW, QStringLiteral("Print Pre&view"),
-                                   QStringLiteral("Display full pages\nPrint Preview"));
-    QAction* pSetup =
-        AddCommand(ID_FILE_PRINT_SETUP, QStringLiteral("P&rint Setup..."),
-                   QStringLiteral("Change the printer and printing options\nPrint Setup"));
-    QAction* pRecent = AddCommand(ID_FILE_MRU_FILE1, QStringLiteral("Recent File"), QString());
-    QAction* pExit =
-        AddCommand(ID_APP_EXIT, QStringLiteral("E&xit"),
-                   QStringLiteral("Quit the application; prompts to save documents\nExit"));
-    pFile->addActions({pRead, pSaveAll, pSaveSelect, pDelete});
-    pFile->addSeparator();
-    pFile->addAction(pOpen);
-    pFile->addSeparator();
-    pFile->addActions({pPrint, pPreview, pSetup});
-    pFile->addSeparator();
-    pFile->addAction(pRecent);
-    pFile->addSeparator();
-    pFile->addAction(pExit);
-    pRecent->setEnabled(false);  // nothing ever adds to the recent-file list
+    for (const CCommandRow& row : CommandTable()) {
+        auto* pAction = new QAction(QString::fromLatin1(row.pszMenuText), this);
+        const QString strPrompt = QString::fromLatin1(row.pszPrompt);
+        const int nBreak = strPrompt.indexOf(QLatin1Char('\n'));
+        pAction->setStatusTip(strPrompt.left(nBreak));
+        pAction->setToolTip(strPrompt.mid(nBreak + 1));
+        pAction->setData(row.nId);
+        pAction->setCheckable((row.nFlags & CMD_CHECKABLE) != 0);
+        pAction->setChecked((row.nFlags & CMD_CHECKED) != 0);
+        pAction->setEnabled((row.nFlags & CMD_GREYED) == 0);
+        if (row.pszIcon != nullptr)
+            pAction->setIcon(QIcon(QPixmap(QString::fromLatin1(row.pszIcon))));
+        m_actions.insert(row.nId, pAction);
+        // The guard of the row decides, whether the command comes from the menu, the toolbar
+        // or an accelerator.
+        const CCommandRow* pRow = &row;
+        const auto Run = [this, pRow] {
+            if (pRow->pfnHandler != nullptr && pRow->pfnAvailable())
+                (this->*pRow->pfnHandler)();
+        };
+        if ((row.nFlags & CMD_ON_TOGGLE) != 0)
+            connect(pAction, &QAction::toggled, this, Run);
+        else
+            connect(pAction, &QAction::triggered, this, Run);
+        if (row.nShortcut != 0) {
+            auto* pShortcut = new QShortcut(QKeySequence(row.nShortcut), this);
+            connect(pShortcut, &QShortcut::activated, pAction, &QAction::trigger);
+        }
+    }
+    for (const CMenuLayout& layout : MenuLayout()) {
+        QMenu* pMenu = menuBar()->addMenu(QString::fromLatin1(layout.pszTitle));
+        for (int nId : layout.items) {
+            if (nId == 0)
+                pMenu->addSeparator();
+            else
+                pMenu->addAction(m_actions.value(nId));
+        }
+    }
 
-    QMenu* pSelect = menuBar()->addMenu(QStringLiteral("&Select"));
-    QAction* pK207 = AddCommand(ID_SELECT_K207, QStringLiteral("K207"),
-                                QStringLiteral("Select Device K207\nK207"));
-    QAction* pK508 = AddCommand(ID_SELECT_K508, QStringLiteral("K508"),
-                                QStringLiteral("Select Device K508\nK508"));
-    pK207->setCheckable(true);
-    pK508->setCheckable(true);
-    pK508->setChecked(true);
-    pSelect->addActions({pK207, pK508});
-
-    QMenu* pView = menuBar()->addMenu(QStringLiteral("&View"));
-    QAction* pDataInfo = AddCommand(ID_VIEW_DATA_INFO, QStringLiteral("Data &Info"),
-                                    QStringLiteral("View data Info.\nView data info."));
-    QAction* pGraph = AddCommand(ID_VIEW_DATA_GRAPH, QStringLiteral("&Data Graph"),
-                                 QStringLiteral("Show Data Graph\nShow Data Graph"));
-    QAction* pToolbar = AddCommand(ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"),
-                                   QStringLiteral("Show or hide the toolbar\nToggle ToolBar"));
-    QAction* pStatus = AddCommand(ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"),
-                                  QStringLiteral("Show or hide the status bar\nToggle StatusBar"));
-    QAction* pSplit = AddCommand(ID_WINDOW_SPLIT, QStringLiteral("S&plit"),
-                                 QStringLiteral("Split the active window into panes\nSplit"));
-    pDataInfo->setCheckable(true);
-    pToolbar->setCheckable(true);
-    pToolbar->setChecked(true);
-    pStatus->setCheckable(true);
-    pStatus->setChecked(true);
-    pView->addActions({pDataInfo, pGraph});
-    pView->addSeparator();
-    pView->addActions({pToolbar, pStatus, pSplit});
-
-    QMenu* pHelp = menuBar()->addMenu(QStringLiteral("&Help"));
-    pHelp->addSeparator();
-    QAction* pAbout = AddCommand(
-        ID_APP_ABOUT, QStringLiteral("&About VexloSoft..."),
-        QStringLiteral("Display program information, version number and copyright\nAbout"));
-    pHelp->addAction(pAbout);
-
-    connect(pRead, &QAction::triggered, this, [this] {
-        if (!g_bReadDisabled)
-            m_pDoc->OnReadData();
-    });
-    connect(pSaveAll, &QAction::triggered, this, [this] {
-        if (!g_bSaveAllDisabled)
-            m_pDoc->OnSaveAll();
-    });
-    connect(pSaveSelect, &QAction::triggered, this, [this] {
-        if (!g_bSaveSelectDisabled)
-            m_pDoc->OnSaveSelect();
-    });
-    connect(pDelete, &QAction::triggered, this, [this] {
-        if (!g_bDeleteDisabled)
-            m_pDoc->OnDeleteAllData();
-    });
-    connect(pOpen, &QAction::triggered, this, [this] {
-        if (!g_bOpenDisabled)
-            m_pDoc->OnFileOpen();
-    });
-    connect(pPrint, &QAction::triggered, this, [this] { RouteToReportView(ID_FILE_PRINT); });
-    connect(pPreview, &QAction::triggered, this,
-            [this] { RouteToReportView(ID_FILE_PRINT_PREVIEW); });
-    connect(pExit, &QAction::triggered, this, &QWidget::close);
-    connect(pSetup, &QAction::triggered, this, [this] {
-        QPageSetupDialog setup(&m_pReportView->Printer(), this);
-        setup.exec();
-    });
-    // "K207" and "Data Graph" are drawn normally but cannot be chosen.
-    connect(pK207, &QAction::triggered, this, [pK207] { pK207->setChecked(false); });
-    connect(pK508, &QAction::triggered, this, [this, pK207, pK508] {
-        m_pReportView->SetModelText("K508");
-        pK508->setChecked(true);
-        pK207->setChecked(false);
-    });
-    connect(pDataInfo, &QAction::triggered, this, [this] { OnViewDataInfo(); });
-    connect(pToolbar, &QAction::toggled, this, [this](bool bOn) { m_wndToolBar->setVisible(bOn); });
-    connect(pStatus, &QAction::toggled, this,
-            [this](bool bOn) { m_wndStatusBar->setVisible(bOn); });
-    connect(pSplit, &QAction::triggered, this, [this] { BeginSplitTracking(); });
-    connect(pAbout, &QAction::triggered, this, [this] {
-        CAboutDlg about(this);
-        about.exec();
-    });
-
-    // Accelerators; Ctrl+R is menu text only.
+    // Accelerators without a menu item.
     const auto Bind = [this](const QKeySequence& keys, std::function<void()> fn) {
         auto* pShortcut = new QShortcut(keys, this);
         connect(pShortcut, &QShortcut::activated, this, std::move(fn));
     };
-    Bind(QKeySequence(Qt::CTRL | Qt::Key_S), [pSaveAll] { pSaveAll->trigger(); });
-    Bind(QKeySequence(Qt::CTRL | Qt::Key_O), [pOpen] { pOpen->trigger(); });
-    Bind(QKeySequence(Qt::CTRL | Qt::Key_P), [pPrint] { pPrint->trigger(); });
     // New re-runs the views' initial updates, whose one-time set-up guards itself.
     Bind(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { m_pListView->OnInitialUpdate(); });
     Bind(QKeySequence(Qt::Key_F6), [this] {
@@ -214,28 +126,67 @@ void CMainFrame::CreateToolBar() {
     m_wndToolBar->setObjectName(QStringLiteral("ToolBar"));
     m_wndToolBar->setIconSize(QSize(16, 15));
     m_wndToolBar->setMovable(true);
-    const std::pair<int, const char*> kButtons[] = {{ID_READ_DATA, ":/read.xpm"},
-                                                    {ID_FILE_SAVE, ":/saveall.xpm"},
-                                                    {ID_FILE_SAVE_AS, ":/saveselect.xpm"},
-                                                    {ID_DELETE_ALL_DATA, ":/delete.xpm"},
-                                                    {ID_FILE_OPEN, ":/open.xpm"},
-                                                    {ID_FILE_PRINT, ":/print.xpm"},
-                                                    {0, nullptr},
-                                                    {ID_VIEW_DATA_INFO, ":/datainfo.xpm"},
-                                                    {0, nullptr},
-                                                    {ID_APP_ABOUT, ":/about.xpm"}};
-    for (const auto& [nId, pszIcon] : kButtons) {
-        if (nId == 0) {
+    for (int nId : ToolBarLayout()) {
+        if (nId == 0)
             m_wndToolBar->addSeparator();
-            continue;
-        }
-        QAction* pAction = m_actions.value(nId);
-        pAction->setIcon(QIcon(QPixmap(QString::fromLatin1(pszIcon))));
-        m_wndToolBar->addAction(pAction);
+        else
+            m_wndToolBar->addAction(m_actions.value(nId));
     }
     // Hidden from its own right-click menu, the toolbar is unticked in the View menu too.
     connect(m_wndToolBar, &QToolBar::visibilityChanged, this,
             [this] { m_actions.value(ID_VIEW_TOOLBAR)->setChecked(!m_wndToolBar->isHidden()); });
+}
+
+void CMainFrame::OnReadData() {
+    m_pDoc->OnReadData();
+}
+void CMainFrame::OnSaveAll() {
+    m_pDoc->OnSaveAll();
+}
+void CMainFrame::OnSaveSelect() {
+    m_pDoc->OnSaveSelect();
+}
+void CMainFrame::OnDeleteAllData() {
+    m_pDoc->OnDeleteAllData();
+}
+void CMainFrame::OnFileOpen() {
+    m_pDoc->OnFileOpen();
+}
+void CMainFrame::OnFilePrint() {
+    m_pReportView->setFocus();  // the report pane becomes the active one
+    m_pReportView->OnFilePrint();
+}
+void CMainFrame::OnFilePrintPreview() {
+    m_pReportView->setFocus();
+    m_pReportView->OnFilePrintPreview();
+}
+void CMainFrame::OnFilePrintSetup() {
+    QPageSetupDialog setup(&m_pReportView->Printer(), this);
+    setup.exec();
+}
+void CMainFrame::OnAppExit() {
+    close();
+}
+void CMainFrame::OnSelectK207() {
+    m_actions.value(ID_SELECT_K207)->setChecked(false);  // listed, never chosen
+}
+void CMainFrame::OnSelectK508() {
+    m_pReportView->SetModelText("K508");
+    m_actions.value(ID_SELECT_K508)->setChecked(true);
+    m_actions.value(ID_SELECT_K207)->setChecked(false);
+}
+void CMainFrame::OnViewToolBar() {
+    m_wndToolBar->setVisible(m_actions.value(ID_VIEW_TOOLBAR)->isChecked());
+}
+void CMainFrame::OnViewStatusBar() {
+    m_wndStatusBar->setVisible(m_actions.value(ID_VIEW_STATUS_BAR)->isChecked());
+}
+void CMainFrame::OnWindowSplit() {
+    BeginSplitTracking();
+}
+void CMainFrame::OnAppAbout() {
+    CAboutDlg about(this);
+    about.exec();
 }
 
 void CMainFrame::SetUiState(int nCode) {
@@ -245,12 +196,10 @@ void CMainFrame::SetUiState(int nCode) {
 }
 
 void CMainFrame::UpdateCommandUI() {
-    const std::pair<int, const std::atomic<bool>*> kGoverned[] = {
-        {ID_READ_DATA, &g_bReadDisabled},          {ID_FILE_SAVE, &g_bSaveAllDisabled},
-        {ID_FILE_SAVE_AS, &g_bSaveSelectDisabled}, {ID_DELETE_ALL_DATA, &g_bDeleteDisabled},
-        {ID_FILE_PRINT, &g_bPrintDisabled},        {ID_FILE_OPEN, &g_bOpenDisabled}};
-    for (const auto& [nId, pbDisabled] : kGoverned)
-        m_actions.value(nId)->setEnabled(!*pbDisabled);
+    // The commands that a state code greys; the others are drawn normally and only guarded.
+    for (int nId : {ID_READ_DATA, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_DELETE_ALL_DATA, ID_FILE_PRINT,
+                    ID_FILE_OPEN})
+        m_actions.value(nId)->setEnabled(FindCommand(nId)->pfnAvailable());
 }
 
 void CMainFrame::OnProgressPercent(int nPercent) {
@@ -301,19 +250,6 @@ void CMainFrame::OnViewDataInfo() {
     }
     m_pDataInfo->SetRecord(nRecord);
     pAction->setChecked(true);
-}
-
-void CMainFrame::RouteToReportView(int nId) {
-    if (nId == ID_FILE_PRINT && g_bPrintDisabled)
-        return;
-    if (nId == ID_FILE_PRINT_PREVIEW && !g_bPrintPreviewEnabled)
-        return;
-    // The report pane becomes the active one, whichever had the focus.
-    m_pReportView->setFocus();
-    if (nId == ID_FILE_PRINT)
-        m_pReportView->OnFilePrint();
-    else
-        m_pReportView->OnFilePrintPreview();
 }
 
 void CMainFrame::BeginSplitTracking() {

@@ -52,7 +52,24 @@ public:
     // The download replaces the list with its progress bar, and back.
     void BeginDownloadProgress(int nRecordCount);
     void EndDownloadProgress();
+
+    // The commands' handlers, one per row of the command table (app/CommandTable.cpp).
+    void OnReadData();
+    void OnSaveAll();
+    void OnSaveSelect();
+    void OnDeleteAllData();
+    void OnFileOpen();
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFilePrintSetup();
+    void OnAppExit();
+    void OnSelectK207();
+    void OnSelectK508();
     void OnViewDataInfo();
+    void OnViewToolBar();
+    void OnViewStatusBar();
+    void OnWindowSplit();
+    void OnAppAbout();
 
     CPelkorVexloSoftwareDoc* Document() const { return m_pDoc; }
     QAction* Action(int nId) const { return m_actions.value(nId); }
@@ -74,10 +91,8 @@ private:
     void OnCreateClient();
     void CreateMenus();
     void CreateToolBar();
-    QAction* AddCommand(int nId, const QString& strText, const QString& strPrompt);
     void UpdateCommandUI();
     void OnShutdownWait();
-    void RouteToReportView(int nId);
     void BeginSplitTracking();
     void EndSplitTracking(bool bRestore);
 

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -31,6 +32,7 @@
 #include <functional>
 
 #include "GuiHarness.h"
+#include "app/CommandTable.h"
 #include "document/RecordRangeCheck.h"
 #include "document/SaveDataDlg.h"
 #include "report/ReportPrinter.h"
@@ -671,6 +673,60 @@ private slots:
                 QStringLiteral("scrolls to %1 of %2")
                     .arg(pReport->horizontalScrollBar()->maximum() + pReport->viewport()->width())
                     .arg(nWidest)));
+    }
+
+    // Menus, toolbar and accelerators are what the command table says, and a command whose
+    // guard says no does nothing, however it is chosen.
+    void everyCommandIsItsTableRow() {
+        CGuiHarness h;
+        QStringList toolbarIds;
+        for (QAction* pAction :
+             h.Frame()->findChild<QToolBar*>(QStringLiteral("ToolBar"))->actions())
+            toolbarIds << (pAction->isSeparator() ? QStringLiteral("-")
+                                                  : pAction->data().toString());
+        QStringList expectedToolbar;
+        for (int nId : ToolBarLayout())
+            expectedToolbar << (nId == 0 ? QStringLiteral("-") : QString::number(nId));
+        QCOMPARE(toolbarIds, expectedToolbar);
+        const QList<QShortcut*> shortcuts = h.Frame()->findChildren<QShortcut*>();
+        for (const CCommandRow& row : CommandTable()) {
+            QAction* pAction = h.Frame()->Action(row.nId);
+            QVERIFY2(pAction != nullptr, row.pszMenuText);
+            QCOMPARE(pAction->text(), QString::fromLatin1(row.pszMenuText));
+            const QStringList prompt = QString::fromLatin1(row.pszPrompt).split('\n');
+            QCOMPARE(pAction->statusTip(), prompt.value(0));
+            if (prompt.size() > 1)
+                QCOMPARE(pAction->toolTip(), prompt.value(1));
+            QCOMPARE(!pAction->icon().isNull(), row.pszIcon != nullptr);
+            if (row.nShortcut != 0)
+                QVERIFY2(std::any_of(shortcuts.begin(), shortcuts.end(),
+                                     [&row](QShortcut* p) {
+                                         return p->key() == QKeySequence(row.nShortcut);
+                                     }),
+                         row.pszMenuText);
+        }
+        // Idle: the guards of Save All, Save Select, Open, Print and Print Preview say no.
+        bool bDialog = false;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, [&] {
+            if (auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                bDialog = true;
+                pDialog->reject();
+            }
+        });
+        watcher.start(10);
+        for (int nId : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_OPEN, ID_FILE_PRINT,
+                        ID_FILE_PRINT_PREVIEW, ID_FILE_MRU_FILE1}) {
+            QVERIFY(!FindCommand(nId)->pfnAvailable());
+            h.Frame()->Action(nId)->trigger();
+            QTest::qWait(30);
+        }
+        for (int nKey : {Qt::Key_S, Qt::Key_P, Qt::Key_O}) {
+            QTest::keyClick(h.Frame(), static_cast<Qt::Key>(nKey), Qt::ControlModifier);
+            QTest::qWait(30);
+        }
+        QVERIFY(!bDialog);
+        QCOMPARE(h.Doc()->m_hSaveThread.load(), 0u);
     }
 
     void unavailableItemsDoNothing() {

@@ -1,0 +1,103 @@
+// VexloSoft — the main window's commands, one row each.
+#include "app/CommandTable.h"
+
+#include <Qt>
+#include <algorithm>
+
+#include "app/MainFrame.h"
+#include "app/UiState.h"
+
+namespace {
+
+bool Always() {
+    return true;
+}
+
+}  // namespace
+
+const std::vector<CCommandRow>& CommandTable() {
+    static const std::vector<CCommandRow> s_rows = {
+        {ID_READ_DATA, "&Read Data\tCtrl+R", "Read Test Data\nRead Records", ":/read.xpm", 0,
+         [] { return !g_bReadDisabled; }, &CMainFrame::OnReadData, 0},
+        {ID_FILE_SAVE, "&Save All\tCtrl+S", "Save the All Data\nSave All", ":/saveall.xpm",
+         (Qt::CTRL | Qt::Key_S).toCombined(), [] { return !g_bSaveAllDisabled; },
+         &CMainFrame::OnSaveAll, 0},
+        {ID_FILE_SAVE_AS, "Save Select Data", "Save the Select Data\nSave Select",
+         ":/saveselect.xpm", 0, [] { return !g_bSaveSelectDisabled; }, &CMainFrame::OnSaveSelect,
+         0},
+        {ID_DELETE_ALL_DATA, "&Delete All Data", "Delete All Data\nDelete", ":/delete.xpm", 0,
+         [] { return !g_bDeleteDisabled; }, &CMainFrame::OnDeleteAllData, 0},
+        {ID_FILE_OPEN, "&Open...\tCtrl+O", "Open an existing document\nOpen", ":/open.xpm",
+         (Qt::CTRL | Qt::Key_O).toCombined(), [] { return !g_bOpenDisabled; },
+         &CMainFrame::OnFileOpen, 0},
+        {ID_FILE_PRINT, "&Print...\tCtrl+P", "Print the active document\nPrint", ":/print.xpm",
+         (Qt::CTRL | Qt::Key_P).toCombined(), [] { return !g_bPrintDisabled; },
+         &CMainFrame::OnFilePrint, 0},
+        // Drawn normally but without effect until a download: not greyed, guarded.
+        {ID_FILE_PRINT_PREVIEW, "Print Pre&view", "Display full pages\nPrint Preview", nullptr, 0,
+         [] { return g_bPrintPreviewEnabled.load(); }, &CMainFrame::OnFilePrintPreview, 0},
+        {ID_FILE_PRINT_SETUP, "P&rint Setup...",
+         "Change the printer and printing options\nPrint Setup", nullptr, 0, Always,
+         &CMainFrame::OnFilePrintSetup, 0},
+        {ID_FILE_MRU_FILE1, "Recent File", "", nullptr, 0, [] { return false; }, nullptr,
+         CMD_GREYED},
+        {ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents\nExit", nullptr, 0,
+         Always, &CMainFrame::OnAppExit, 0},
+        {ID_SELECT_K207, "K207", "Select Device K207\nK207", nullptr, 0, Always,
+         &CMainFrame::OnSelectK207, CMD_CHECKABLE},
+        {ID_SELECT_K508, "K508", "Select Device K508\nK508", nullptr, 0, Always,
+         &CMainFrame::OnSelectK508, CMD_CHECKABLE | CMD_CHECKED},
+        {ID_VIEW_DATA_INFO, "Data &Info", "View data Info.\nView data info.", ":/datainfo.xpm", 0,
+         Always, &CMainFrame::OnViewDataInfo, CMD_CHECKABLE},
+        // "Data Graph" is drawn normally but cannot be chosen.
+        {ID_VIEW_DATA_GRAPH, "&Data Graph", "Show Data Graph\nShow Data Graph", nullptr, 0, Always,
+         nullptr, 0},
+        {ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar\nToggle ToolBar", nullptr, 0,
+         Always, &CMainFrame::OnViewToolBar, CMD_CHECKABLE | CMD_CHECKED | CMD_ON_TOGGLE},
+        {ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar\nToggle StatusBar",
+         nullptr, 0, Always, &CMainFrame::OnViewStatusBar,
+         CMD_CHECKABLE | CMD_CHECKED | CMD_ON_TOGGLE},
+        {ID_WINDOW_SPLIT, "S&plit", "Split the active window into panes\nSplit", nullptr, 0, Always,
+         &CMainFrame::OnWindowSplit, 0},
+        {ID_APP_ABOUT, "&About VexloSoft...",
+         "Display program information, version number and copyright\nAbout", ":/about.xpm", 0,
+         Always, &CMainFrame::OnAppAbout, 0},
+    };
+    return s_rows;
+}
+
+const std::vector<CMenuLayout>& MenuLayout() {
+    static const std::vector<CMenuLayout> s_menus = {
+        {"&File",
+         {ID_READ_DATA, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_DELETE_ALL_DATA, 0, ID_FILE_OPEN, 0,
+          ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0, ID_FILE_MRU_FILE1, 0,
+          ID_APP_EXIT}},
+        {"&Select", {ID_SELECT_K207, ID_SELECT_K508}},
+        {"&View",
+         {ID_VIEW_DATA_INFO, ID_VIEW_DATA_GRAPH, 0, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
+          ID_WINDOW_SPLIT}},
+        {"&Help", {0, ID_APP_ABOUT}},
+    };
+    return s_menus;
+}
+
+const std::vector<int>& ToolBarLayout() {
+    static const std::vector<int> s_buttons = {ID_READ_DATA,
+                                               ID_FILE_SAVE,
+                                               ID_FILE_SAVE_AS,
+                                               ID_DELETE_ALL_DATA,
+                                               ID_FILE_OPEN,
+                                               ID_FILE_PRINT,
+                                               0,
+                                               ID_VIEW_DATA_INFO,
+                                               0,
+                                               ID_APP_ABOUT};
+    return s_buttons;
+}
+
+const CCommandRow* FindCommand(int nId) {
+    const std::vector<CCommandRow>& rows = CommandTable();
+    const auto it = std::find_if(rows.begin(), rows.end(),
+                                 [nId](const CCommandRow& row) { return row.nId == nId; });
+    return it == rows.end() ? nullptr : &*it;
+}
