@@ -61,22 +61,20 @@ void CPelkorVexloSoftwareView::UpdateScrollExtent() {
     const int h = viewport()->height();
     const int nHeight =
         m_table.m_nLineCount + 1 > h / (cy + 4) ? (m_table.m_nLineCount + 4) * cy : h;
-    // As wide as the widest line drawn, with the left margin again on the right, so that a
-    // narrow window scrolls to the report's last column.
+    // As wide as the widest line drawn and a little room, so that a narrow window scrolls to
+    // the report's last column (and a wide one, where the report is centred, shows no bar).
     const QFontMetrics report(ReportFont());
     int nWidest = 0;
-    int nLeft = w;
     for (int nLine = 0; nLine < m_table.m_nLineCount && nLine < m_table.Capacity(); ++nLine) {
         const std::vector<CReportCell>& cells = m_table.Line(nLine);
         const std::size_t nCells =
             std::min<std::size_t>(cells.size(), ReportLineTable::CELLS_DRAWN);
-        for (std::size_t n = 0; n < nCells; ++n) {
+        for (std::size_t n = 0; n < nCells; ++n)
             nWidest = std::max(nWidest, cells[n].x + report.horizontalAdvance(QString::fromLatin1(
                                                          cells[n].strText.c_str())));
-            nLeft = std::min(nLeft, cells[n].x);
-        }
     }
-    const int nWidth = std::max({w, 61 * cx, nWidest > 0 ? nWidest + nLeft : 0});
+    const int nRoom = 2 * report.averageCharWidth();
+    const int nWidth = std::max({w, 61 * cx, nWidest > 0 ? nWidest + nRoom : 0});
     SetScrollSizes(nWidth, nHeight);
 }
 

@@ -12,12 +12,69 @@
 #include "views/DataInfoText.h"
 
 namespace {
-const int kSizeLabels[6] = {1011, 1015, 1017, 1019, 1021, 1023};
-const int kSizeValues[6] = {1012, 1016, 1018, 1020, 1022, 1024};
-const int kLimitLabels[6] = {1031, 1032, 1033, 1034, 1035, 1036};
-const int kLimitValues[6] = {1014, 1025, 1026, 1027, 1028, 1029};
-const int kLabelX[6] = {137, 177, 217, 257, 299, 339};
-const int kValueX[6] = {123, 164, 205, 246, 287, 328};
+
+// One value of the dialog: its label's id, text and place, its value's id and place (dialog
+// units), and where the value comes from. The dialog is built and filled from this table.
+struct CInfoField {
+    int nLabelId;
+    const char* pszLabel;
+    QRect label;
+    int nValueId;
+    QRect value;
+    std::string (*pfnValue)(const CDataInfoContent& content);
+};
+
+template <int CH>
+std::string SizeOf(const CDataInfoContent& c) {
+    return c.sizes[CH];
+}
+template <int CH>
+std::string LimitOf(const CDataInfoContent& c) {
+    return c.limits[CH];
+}
+
+#define VEXLO_CHANNEL_FIELDS(CH, SIZE_LABEL, SIZE_VALUE, LIMIT_LABEL, LIMIT_VALUE, LX, VX)     \
+    {SIZE_LABEL, "CH" #CH " :",         QRect(LX, 18, 18, 11),                                 \
+     SIZE_VALUE, QRect(VX, 29, 41, 13), SizeOf<CH - 1>},                                       \
+    {                                                                                          \
+        LIMIT_LABEL, "CH" #CH " :", QRect(LX, 55, 18, 11), LIMIT_VALUE, QRect(VX, 66, 41, 13), \
+            LimitOf<CH - 1>                                                                    \
+    }
+
+const CInfoField kFields[] = {
+    {1006, "Model :", QRect(13, 24, 53, 16), 1007, QRect(68, 24, 42, 16),
+     [](const CDataInfoContent& c) { return c.strModel; }},
+    {1008, "Serial Number :", QRect(13, 57, 53, 16), 1009, QRect(68, 57, 42, 16),
+     [](const CDataInfoContent& c) { return c.strSerial; }},
+    VEXLO_CHANNEL_FIELDS(1, 1011, 1012, 1031, 1014, 137, 123),
+    VEXLO_CHANNEL_FIELDS(2, 1015, 1016, 1032, 1025, 177, 164),
+    VEXLO_CHANNEL_FIELDS(3, 1017, 1018, 1033, 1026, 217, 205),
+    VEXLO_CHANNEL_FIELDS(4, 1019, 1020, 1034, 1027, 257, 246),
+    VEXLO_CHANNEL_FIELDS(5, 1021, 1022, 1035, 1028, 299, 287),
+    VEXLO_CHANNEL_FIELDS(6, 1023, 1024, 1036, 1029, 339, 328),
+    {1037, "Clean Level :", QRect(13, 96, 53, 11), 1040, QRect(68, 96, 42, 11),
+     [](const CDataInfoContent& c) { return c.strCleanLevel; }},
+    {1038, "Min. Locations :", QRect(13, 111, 53, 11), 1041, QRect(68, 111, 42, 11),
+     [](const CDataInfoContent& c) { return c.strMinLocations; }},
+    {1039, "Min. Cycles :", QRect(13, 126, 53, 11), 1042, QRect(68, 126, 42, 11),
+     [](const CDataInfoContent& c) { return c.strMinCycles; }},
+    {1043, "Room Area :", QRect(112, 96, 48, 11), 1046, QRect(161, 96, 68, 11),
+     [](const CDataInfoContent& c) { return c.strRoomArea; }},
+    {1044, "Room Status :", QRect(112, 111, 48, 11), 1047, QRect(161, 111, 68, 11),
+     [](const CDataInfoContent& c) { return c.strRoomStatus; }},
+    {1045, "Air Flow :", QRect(112, 125, 48, 11), 1048, QRect(161, 125, 68, 11),
+     [](const CDataInfoContent& c) { return c.strAirFlow; }},
+    {1050, "Sampling Unit :", QRect(241, 96, 61, 11), 1053, QRect(303, 96, 27, 11),
+     [](const CDataInfoContent& c) { return c.strSamplingUnit; }},
+    {1051, "Temperature :", QRect(241, 111, 61, 11), 1054, QRect(303, 111, 27, 11),
+     [](const CDataInfoContent& c) { return c.strTemperatureUnit; }},
+    {1052, "Relative Humidity :", QRect(241, 125, 61, 11), 1055, QRect(303, 125, 27, 11),
+     [](const CDataInfoContent& c) { return c.strHumidityUnit; }},
+};
+#undef VEXLO_CHANNEL_FIELDS
+
+constexpr int ID_ERROR_TEXT = 1057;
+
 }  // namespace
 
 CDataInfo::CDataInfo(int nRecord, CMainFrame* pFrame)
@@ -43,37 +100,15 @@ CDataInfo::CDataInfo(int nRecord, CMainFrame* pFrame)
     Group(237, 86, 98, 54, "Units");
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     const Qt::Alignment centre = Qt::AlignCenter;
-    AddLabel(13, 24, 53, 16, QStringLiteral("Model :"), right, 1006);
-    AddLabel(68, 24, 42, 16, QString(), centre, 1007);
-    AddLabel(13, 57, 53, 16, QStringLiteral("Serial Number :"), right, 1008);
-    AddLabel(68, 57, 42, 16, QString(), centre, 1009);
-    for (int ch = 0; ch < 6; ++ch) {
-        const QString strLabel = QStringLiteral("CH%1 :").arg(ch + 1);
-        AddLabel(kLabelX[ch], 18, 18, 11, strLabel, right, kSizeLabels[ch]);
-        AddLabel(kValueX[ch], 29, 41, 13, QString(), centre, kSizeValues[ch]);
-        AddLabel(kLabelX[ch], 55, 18, 11, strLabel, right, kLimitLabels[ch]);
-        AddLabel(kValueX[ch], 66, 41, 13, QString(), centre, kLimitValues[ch]);
+    for (const CInfoField& field : kFields) {
+        AddLabel(field.label.x(), field.label.y(), field.label.width(), field.label.height(),
+                 QString::fromLatin1(field.pszLabel), right, field.nLabelId);
+        AddLabel(field.value.x(), field.value.y(), field.value.width(), field.value.height(),
+                 QString(), centre, field.nValueId);
     }
-    AddLabel(13, 96, 53, 11, QStringLiteral("Clean Level :"), right, 1037);
-    AddLabel(13, 111, 53, 11, QStringLiteral("Min. Locations :"), right, 1038);
-    AddLabel(13, 126, 53, 11, QStringLiteral("Min. Cycles :"), right, 1039);
-    AddLabel(68, 96, 42, 11, QString(), centre, 1040);
-    AddLabel(68, 111, 42, 11, QString(), centre, 1041);
-    AddLabel(68, 126, 42, 11, QString(), centre, 1042);
-    AddLabel(112, 96, 48, 11, QStringLiteral("Room Area :"), right, 1043);
-    AddLabel(112, 111, 48, 11, QStringLiteral("Room Status :"), right, 1044);
-    AddLabel(112, 125, 48, 11, QStringLiteral("Air Flow :"), right, 1045);
-    AddLabel(161, 96, 68, 11, QString(), centre, 1046);
-    AddLabel(161, 111, 68, 11, QString(), centre, 1047);
-    AddLabel(161, 125, 68, 11, QString(), centre, 1048);
-    AddLabel(241, 96, 61, 11, QStringLiteral("Sampling Unit :"), right, 1050);
-    AddLabel(241, 111, 61, 11, QStringLiteral("Temperature :"), right, 1051);
-    AddLabel(241, 125, 61, 11, QStringLiteral("Relative Humidity :"), right, 1052);
-    AddLabel(303, 96, 27, 11, QString(), centre, 1053);
-    AddLabel(303, 111, 27, 11, QString(), centre, 1054);
-    AddLabel(303, 125, 27, 11, QString(), centre, 1055);
     // The error text may run over several lines below its line; it is drawn in red.
-    QLabel* pError = AddLabel(14, 142, 144, 10, QString(), Qt::AlignLeft | Qt::AlignTop, 1057);
+    QLabel* pError =
+        AddLabel(14, 142, 144, 10, QString(), Qt::AlignLeft | Qt::AlignTop, ID_ERROR_TEXT);
     QPalette palette = pError->palette();
     palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
     pError->setPalette(palette);
@@ -113,22 +148,9 @@ void CDataInfo::ShowRecord(int nIndex) {
         if (pLabel != nullptr && pLabel->text() != strNew)
             pLabel->setText(strNew);
     };
-    Set(1007, c.strModel);
-    Set(1009, c.strSerial);
-    for (int ch = 0; ch < 6; ++ch) {
-        Set(kSizeValues[ch], c.sizes[ch]);
-        Set(kLimitValues[ch], c.limits[ch]);
-    }
-    Set(1040, c.strCleanLevel);
-    Set(1041, c.strMinLocations);
-    Set(1042, c.strMinCycles);
-    Set(1046, c.strRoomArea);
-    Set(1047, c.strRoomStatus);
-    Set(1048, c.strAirFlow);
-    Set(1053, c.strSamplingUnit);
-    Set(1054, c.strTemperatureUnit);
-    Set(1055, c.strHumidityUnit);
-    Set(1057, c.strError);
+    for (const CInfoField& field : kFields)
+        Set(field.nValueId, field.pfnValue(c));
+    Set(ID_ERROR_TEXT, c.strError);
     const QString strTitle = QString::fromStdString(c.strTitle);
     if (windowTitle() != strTitle)
         setWindowTitle(strTitle);

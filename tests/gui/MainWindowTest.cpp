@@ -77,7 +77,7 @@ std::string ReportBanner(const CGuiHarness& h) {
     return lines.m_nLineCount > 0 && !lines.Line(0).empty() ? lines.Line(0)[0].strText : "";
 }
 
-// The right edge of the widest line of the report as drawn, and its left margin.
+// The right edge of the widest line of the report as drawn.
 int WidestLine(const CPelkorVexloSoftwareView& report) {
     const QFontMetrics metrics(ReportFont());
     int nWidest = 0;
@@ -87,14 +87,6 @@ int WidestLine(const CPelkorVexloSoftwareView& report) {
                                                      QString::fromLatin1(cell.strText.c_str())));
     return nWidest;
 }
-int LeftMargin(const CPelkorVexloSoftwareView& report) {
-    int nLeft = INT_MAX;
-    for (int nLine = 0; nLine < report.Lines().m_nLineCount; ++nLine)
-        for (const CReportCell& cell : report.Lines().Line(nLine))
-            nLeft = std::min(nLeft, cell.x);
-    return nLeft == INT_MAX ? 0 : nLeft;
-}
-
 // Runs fn on the next modal dialog of type T that appears (within half a minute).
 template <typename T>
 void OnNextDialog(std::function<void(T*)> fn) {
@@ -618,7 +610,8 @@ private slots:
         QCOMPARE(pBar->maximum(), (nLines + 4) * metrics.height() - pReport->viewport()->height());
         QCOMPARE(pReport->horizontalScrollBar()->maximum(),
                  std::max(std::max(61 * metrics.horizontalAdvance(QLatin1Char('X')),
-                                   WidestLine(*pReport) + LeftMargin(*pReport)) -
+                                   WidestLine(*pReport) +
+                                       2 * QFontMetrics(ReportFont()).averageCharWidth()) -
                               pReport->viewport()->width(),
                           0));
 
