@@ -29,22 +29,28 @@ void HandOffAcquire() {}
 }  // namespace
 #endif
 
-void RunOnGuiThread(QObject* pContext, std::function<void()> fn, bool bWait) {
+void PostToGuiThread(QObject* pContext, std::function<void()> fn) {
     if (pContext == nullptr)
         return;
     if (QThread::currentThread() == pContext->thread()) {
         fn();
         return;
     }
-    if (!bWait) {
-        HandOffRelease();
-        QMetaObject::invokeMethod(
-            pContext,
-            [fn = std::move(fn)] {
-                HandOffAcquire();
-                fn();
-            },
-            Qt::QueuedConnection);
+    HandOffRelease();
+    QMetaObject::invokeMethod(
+        pContext,
+        [fn = std::move(fn)] {
+            HandOffAcquire();
+            fn();
+        },
+        Qt::QueuedConnection);
+}
+
+void SendToGuiThread(QObject* pContext, std::function<void()> fn) {
+    if (pContext == nullptr)
+        return;
+    if (QThread::currentThread() == pContext->thread()) {
+        fn();
         return;
     }
     // The caller waits on a promise that only the queued call holds: it is kept when the call
@@ -66,17 +72,13 @@ void RunOnGuiThread(QObject* pContext, std::function<void()> fn, bool bWait) {
 
 int ShowMessageBox(const QString& strText, int nStyle) {
     int nResult = IDCANCEL;
-    RunOnGuiThread(
-        QCoreApplication::instance(),
-        [&] {
-            QMessageBox box(QMessageBox::Warning, QStringLiteral("Pelkor Vexlo Software"), strText,
-                            nStyle == MB_OKCANCEL_EXCLAMATION
-                                ? QMessageBox::Ok | QMessageBox::Cancel
-                                : QMessageBox::Ok,
-                            QApplication::activeWindow());
-            box.setDefaultButton(QMessageBox::Ok);
-            nResult = box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
-        },
-        true);
+    SendToGuiThread(QCoreApplication::instance(), [&] {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Pelkor Vexlo Software"), strText,
+                        nStyle == MB_OKCANCEL_EXCLAMATION ? QMessageBox::Ok | QMessageBox::Cancel
+                                                          : QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::Ok);
+        nResult = box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
+    });
     return nResult;
 }

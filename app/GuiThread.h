@@ -12,11 +12,14 @@ constexpr int IDCANCEL = 2;
 
 class QObject;
 
-// Runs fn on the GUI thread for pContext; a call still queued when pContext is destroyed is
-// dropped (and a waiting caller released). bWait: return only once it has run (the worker then
-// waits for the window, as a sent message would); never used while the GUI thread waits for
-// that worker without pumping events. Called on the GUI thread itself, fn runs at once.
-void RunOnGuiThread(QObject* pContext, std::function<void()> fn, bool bWait);
+// Queues fn to run on the GUI thread for pContext and returns at once (a posted message); a call
+// still queued when pContext is destroyed is dropped. Called on the GUI thread, fn runs at once.
+void PostToGuiThread(QObject* pContext, std::function<void()> fn);
+
+// Runs fn on the GUI thread for pContext and returns once it has run (a sent message): the worker
+// waits for the window. A call that pContext's destruction drops releases the caller all the
+// same. Never used while the GUI thread waits for that worker without pumping events.
+void SendToGuiThread(QObject* pContext, std::function<void()> fn);
 
 // A modal box on the GUI thread, from any thread; returns IDOK or IDCANCEL.
 int ShowMessageBox(const QString& strText, int nStyle);

@@ -191,8 +191,7 @@ void CMainFrame::OnAppAbout() {
 
 void CMainFrame::SetUiState(int nCode) {
     ApplyUiState(nCode);
-    RunOnGuiThread(
-        this, [this] { UpdateCommandUI(); }, false);
+    PostToGuiThread(this, [this] { UpdateCommandUI(); });
 }
 
 void CMainFrame::UpdateCommandUI() {

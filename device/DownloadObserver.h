@@ -1,4 +1,4 @@
-// VexloSoft — the window traffic of a download, so that the device link needs no GUI.
+// VexloSoft — what a download tells whoever watches it, in the device link's own words.
 #pragma once
 
 #include <string>
@@ -15,20 +15,20 @@ public:
 
     // The counter holds more records than the store can take; only nKept are read.
     virtual void OnRecordCountCapped(int nReported, int nKept) { (void)nReported, (void)nKept; }
-    // Hide the list, show the progress bar with range 0 to nRecordCount at 0, percentage 0.
+    // A download of nRecordCount records begins (a window hides its list and shows progress).
     virtual void OnDownloadBegin(int nRecordCount) { (void)nRecordCount; }
-    // Point the record details at no record: the store is about to be emptied.
-    virtual void OnNoRecordSelected() {}
-    // The store's texts are gone: the report must draw nothing.
-    virtual void OnClearReport() {}
+    // The store is about to be emptied: nothing may point at one of its records any more.
+    virtual void OnStoreEmptying() {}
+    // The store's texts are gone: nothing built from them may be drawn.
+    virtual void OnStoreEmptied() {}
     // Before record nRecord (0-based) is read; nPercent = nRecord * 100 / count.
     virtual void OnRecordProgress(int nRecord, int nPercent) { (void)nRecord, (void)nPercent; }
     // Record nSlot has been decoded from pBlock (RECORD_SIZE bytes as received).
     virtual void OnRecordReceived(int nSlot, const unsigned char* pBlock) {
         (void)nSlot, (void)pBlock;
     }
-    // The pipes are closed: percentage 0, progress bar hidden, list shown. On success the
-    // list is filled from the store and row 0 selected.
+    // The download ended and the pipes are closed; bSucceeded: every record arrived and the
+    // store holds them (a window then fills its list and selects the first record).
     virtual void OnDownloadEnd(bool bSucceeded) { (void)bSucceeded; }
     // Polled before each record; true ends the download there, without a device failure.
     virtual bool IsStopRequested() const { return false; }

@@ -36,9 +36,9 @@ bool CCommFuntion::ReadAllRecords(CUsbIF& usb, CDownloadObserver& observer) {
         observer.OnRecordCountCapped(g_nDeviceRecordCount, nCount);
 
     observer.OnDownloadBegin(nCount);
-    observer.OnNoRecordSelected();
+    observer.OnStoreEmptying();
     ClearRecordTexts();
-    observer.OnClearReport();
+    observer.OnStoreEmptied();
     ClearRecordNumbers();
 
     static const char kCommand[] = "@07R9999\r";

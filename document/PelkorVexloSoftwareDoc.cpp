@@ -42,18 +42,16 @@ public:
     }
     void OnDownloadBegin(int nRecordCount) override {
         CMainFrame* pFrame = m_pFrame;
-        RunOnGuiThread(
-            pFrame, [pFrame, nRecordCount] { pFrame->BeginDownloadProgress(nRecordCount); }, true);
+        SendToGuiThread(pFrame,
+                        [pFrame, nRecordCount] { pFrame->BeginDownloadProgress(nRecordCount); });
     }
-    void OnNoRecordSelected() override {
+    void OnStoreEmptying() override {
         CMainFrame* pFrame = m_pFrame;
-        RunOnGuiThread(
-            pFrame, [pFrame] { pFrame->m_pDataInfo->SetRecord(-1); }, false);
+        PostToGuiThread(pFrame, [pFrame] { pFrame->m_pDataInfo->SetRecord(-1); });
     }
-    void OnClearReport() override {
+    void OnStoreEmptied() override {
         CMainFrame* pFrame = m_pFrame;
-        RunOnGuiThread(
-            pFrame, [pFrame] { pFrame->m_pReportView->ClearReport(); }, true);
+        SendToGuiThread(pFrame, [pFrame] { pFrame->m_pReportView->ClearReport(); });
     }
     void OnRecordProgress(int nRecord, int nPercent) override {
         const auto now = std::chrono::steady_clock::now();
@@ -62,30 +60,24 @@ public:
         m_nLastPercent = nPercent;
         m_lastPost = now;
         CMainFrame* pFrame = m_pFrame;
-        RunOnGuiThread(
-            pFrame,
-            [pFrame, nRecord, nPercent] {
-                pFrame->m_wndDownloadProgress->setValue(nRecord);
-                pFrame->OnProgressPercent(nPercent);
-            },
-            false);
+        PostToGuiThread(pFrame, [pFrame, nRecord, nPercent] {
+            pFrame->m_wndDownloadProgress->setValue(nRecord);
+            pFrame->OnProgressPercent(nPercent);
+        });
     }
     void OnDownloadEnd(bool bSucceeded) override {
         CMainFrame* pFrame = m_pFrame;
         const bool bFill = bSucceeded && !m_bStop;
-        RunOnGuiThread(
-            pFrame,
-            [pFrame, bFill] {
-                pFrame->OnProgressPercent(0);
-                pFrame->EndDownloadProgress();
-                if (bFill) {
-                    pFrame->m_pListView->FillRecordList();
-                    pFrame->m_pListView->SelectAndFocusRow(0);
-                }
-                // The current record's report, drawn without waiting for a click.
-                pFrame->m_pReportView->viewport()->update();
-            },
-            true);
+        SendToGuiThread(pFrame, [pFrame, bFill] {
+            pFrame->OnProgressPercent(0);
+            pFrame->EndDownloadProgress();
+            if (bFill) {
+                pFrame->m_pListView->FillRecordList();
+                pFrame->m_pListView->SelectAndFocusRow(0);
+            }
+            // The current record's report, drawn without waiting for a click.
+            pFrame->m_pReportView->viewport()->update();
+        });
     }
     bool IsStopRequested() const override { return m_bStop; }
 
@@ -159,28 +151,22 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
         Report(CounterCheckText(check));
         SetState(UI_READ_FAILED);
     } else {
-        RunOnGuiThread(
-            pFrame, [pFrame] { pFrame->m_pListView->DeleteAllRows(); }, true);
+        SendToGuiThread(pFrame, [pFrame] { pFrame->m_pListView->DeleteAllRows(); });
         g_bDataUnsaved = false;
         SetState(UI_READING);
-        RunOnGuiThread(
-            pFrame, [] { QApplication::setOverrideCursor(Qt::WaitCursor); }, false);
+        PostToGuiThread(pFrame, [] { QApplication::setOverrideCursor(Qt::WaitCursor); });
         CGuiDownloadObserver observer(pFrame, m_bStopRequested);
         const bool bRead = CCommFuntion::ReadAllRecords(m_usb, observer);
-        RunOnGuiThread(
-            pFrame, [] { QApplication::restoreOverrideCursor(); }, false);
+        PostToGuiThread(pFrame, [] { QApplication::restoreOverrideCursor(); });
         if (!bRead) {
             Report("Failed to read records!");
             SetState(UI_READ_FAILED);
         } else if (!StopRequested()) {
             SetState(UI_READ_DONE);
-            RunOnGuiThread(
-                pFrame,
-                [pFrame] {
-                    pFrame->m_pListView->m_wndList->setFocus();
-                    pFrame->m_pDataInfo->SetRecord(0);
-                },
-                false);
+            PostToGuiThread(pFrame, [pFrame] {
+                pFrame->m_pListView->m_wndList->setFocus();
+                pFrame->m_pDataInfo->SetRecord(0);
+            });
         }
     }
     if (g_nRecordCount > 0)
@@ -214,34 +200,29 @@ void CPelkorVexloSoftwareDoc::StartSaveWorker(int nMode) {
 void CPelkorVexloSoftwareDoc::SaveDataThread() {
     CMainFrame* pFrame = m_pFrame;
     const auto FocusList = [pFrame] {
-        RunOnGuiThread(
-            pFrame, [pFrame] { pFrame->m_pListView->m_wndList->setFocus(); }, false);
+        PostToGuiThread(pFrame, [pFrame] { pFrame->m_pListView->m_wndList->setFocus(); });
     };
     // The save-as dialog runs on the GUI thread on the worker's behalf.
     QString strPath;
-    RunOnGuiThread(
-        pFrame,
-        [pFrame, &strPath] {
-            QFileDialog dialog(pFrame, QString(), QString(), QStringLiteral("DATA FILE(*.csv)"));
-            dialog.setObjectName(QStringLiteral("SaveFileDialog"));
-            dialog.setOption(QFileDialog::DontUseNativeDialog);
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setDefaultSuffix(QStringLiteral("csv"));
-            // The proposed name lies in the current folder, as a bare file name would.
-            dialog.setDirectory(QDir::currentPath());
-            const std::time_t now = std::time(nullptr);
-            std::tm local{};
-            localtime_r(&now, &local);
-            dialog.selectFile(QString::fromStdString(ProposedCsvFileName(local)));
-            if (dialog.exec() == QDialog::Accepted)
-                strPath = dialog.selectedFiles().value(0);
-        },
-        true);
+    SendToGuiThread(pFrame, [pFrame, &strPath] {
+        QFileDialog dialog(pFrame, QString(), QString(), QStringLiteral("DATA FILE(*.csv)"));
+        dialog.setObjectName(QStringLiteral("SaveFileDialog"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+        // The proposed name lies in the current folder, as a bare file name would.
+        dialog.setDirectory(QDir::currentPath());
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        dialog.selectFile(QString::fromStdString(ProposedCsvFileName(local)));
+        if (dialog.exec() == QDialog::Accepted)
+            strPath = dialog.selectedFiles().value(0);
+    });
     if (strPath.isEmpty()) {
         FocusList();
     } else {
-        RunOnGuiThread(
-            pFrame, [] { QApplication::setOverrideCursor(Qt::WaitCursor); }, false);
+        PostToGuiThread(pFrame, [] { QApplication::setOverrideCursor(Qt::WaitCursor); });
         pFrame->SetUiState(UI_SAVING);
         const bool bAll = m_nSaveMode == SAVE_ALL;
         const int nFirst = bAll ? 0 : g_nStartRecord - 1;
@@ -255,8 +236,7 @@ void CPelkorVexloSoftwareDoc::SaveDataThread() {
         FocusList();
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         pFrame->SetUiState(UI_SAVE_DONE);
-        RunOnGuiThread(
-            pFrame, [] { QApplication::restoreOverrideCursor(); }, false);
+        PostToGuiThread(pFrame, [] { QApplication::restoreOverrideCursor(); });
     }
     m_hSaveThread = 0;
 }

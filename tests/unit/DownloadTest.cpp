@@ -19,8 +19,8 @@ public:
         events.push_back("capped " + std::to_string(nReported) + " " + std::to_string(nKept));
     }
     void OnDownloadBegin(int n) override { events.push_back("begin " + std::to_string(n)); }
-    void OnNoRecordSelected() override { events.push_back("no record"); }
-    void OnClearReport() override {
+    void OnStoreEmptying() override { events.push_back("no record"); }
+    void OnStoreEmptied() override {
         // The texts are already gone when the report is cleared.
         events.push_back(g_RecordFields[0].empty() ? "clear report" : "clear report early");
     }
