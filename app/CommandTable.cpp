@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/MainFrame.h"
-#include "app/UiState.h"
+#include "gui/UiState.h"
 
 namespace {
 

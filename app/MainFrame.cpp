@@ -15,11 +15,11 @@
 
 #include "app/AboutDlg.h"
 #include "app/CommandTable.h"
-#include "app/GuiThread.h"
-#include "app/UiState.h"
 #include "device/DeviceStatus.h"
 #include "device/RecordStore.h"
 #include "document/PelkorVexloSoftwareDoc.h"
+#include "gui/GuiThread.h"
+#include "gui/UiState.h"
 #include "report/ReportView.h"
 #include "views/DataInfo.h"
 #include "views/RecordListView.h"

@@ -9,10 +9,10 @@
 #include "BenchRecords.h"
 #include "app/MainFrame.h"
 #include "app/PelkorVexloSoftwareApp.h"
-#include "app/UiState.h"
 #include "device/CommFuntion.h"
 #include "device/RecordStore.h"
 #include "document/PelkorVexloSoftwareDoc.h"
+#include "gui/UiState.h"
 #include "sim/SimBackend.h"
 #include "views/RecordListView.h"
 

@@ -10,9 +10,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "app/GuiThread.h"
 #include "app/MainFrame.h"
-#include "app/UiState.h"
 #include "device/CommFuntion.h"
 #include "device/CounterSession.h"
 #include "device/DeviceStatus.h"
@@ -21,6 +19,8 @@
 #include "document/CsvExport.h"
 #include "document/RecordRangeCheck.h"
 #include "document/SaveDataDlg.h"
+#include "gui/GuiThread.h"
+#include "gui/UiState.h"
 #include "report/ReportView.h"
 #include "views/DataInfo.h"
 #include "views/RecordListView.h"

@@ -3,11 +3,11 @@
 
 #include <QLabel>
 
-#include "app/DialogUnits.h"
-#include "app/GuiThread.h"
 #include "device/RecordStore.h"
 #include "device/TextFormat.h"
 #include "document/RecordRangeCheck.h"
+#include "gui/DialogUnits.h"
+#include "gui/GuiThread.h"
 #include "views/ShadeButton.h"
 
 CSaveDataDlg::CSaveDataDlg(QWidget* pParent) : QDialog(pParent) {

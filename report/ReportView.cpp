@@ -10,9 +10,9 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "app/GuiThread.h"
 #include "app/MainFrame.h"
 #include "document/PelkorVexloSoftwareDoc.h"
+#include "gui/GuiThread.h"
 #include "report/ReportContent.h"
 #include "report/ReportPrinter.h"
 #include "report/ReportTarget.h"

@@ -6,8 +6,8 @@
 #include <QGroupBox>
 #include <QPainter>
 
-#include "app/DialogUnits.h"
 #include "app/MainFrame.h"
+#include "gui/DialogUnits.h"
 #include "report/ReportView.h"
 #include "views/DataInfoText.h"
 

@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "app/MainFrame.h"
-#include "app/UiState.h"
 #include "device/RecordStore.h"
 #include "device/TextFormat.h"
 #include "document/PelkorVexloSoftwareDoc.h"
 #include "document/RecordRangeCheck.h"
+#include "gui/UiState.h"
 #include "report/ReportView.h"
 #include "views/DataInfo.h"
 #include "views/DragSelect.h"

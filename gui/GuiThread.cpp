@@ -1,5 +1,5 @@
 // VexloSoft — reaching the GUI thread from a worker, and the program's message boxes.
-#include "app/GuiThread.h"
+#include "gui/GuiThread.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,5 +1,5 @@
 // VexloSoft — state codes of the main window and the command-availability flags they set.
-#include "app/UiState.h"
+#include "gui/UiState.h"
 
 std::atomic<bool> g_bReadDisabled{false};
 std::atomic<bool> g_bSaveAllDisabled{false};
