@@ -53,20 +53,15 @@ void SendToGuiThread(QObject* pContext, std::function<void()> fn) {
         fn();
         return;
     }
-    // The caller waits on a promise that only the queued call holds: it is kept when the call
+    // The caller waits on a promise that only the posted call holds: it is kept when the call
     // has run, and broken, releasing the caller all the same, when pContext is destroyed
     // before it could run.
     auto pDone = std::make_shared<std::promise<void>>();
     std::future<void> done = pDone->get_future();
-    HandOffRelease();
-    QMetaObject::invokeMethod(
-        pContext,
-        [fn = std::move(fn), pDone = std::move(pDone)] {
-            HandOffAcquire();
-            fn();
-            pDone->set_value();
-        },
-        Qt::QueuedConnection);
+    PostToGuiThread(pContext, [fn = std::move(fn), pDone = std::move(pDone)] {
+        fn();
+        pDone->set_value();
+    });
     done.wait();
 }
 

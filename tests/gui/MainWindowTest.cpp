@@ -426,21 +426,21 @@ private slots:
         });
         h.Frame()->Action(ID_FILE_PRINT_SETUP)->trigger();
 
-        QPageLayout::Orientation printOrientation = QPageLayout::Portrait;
-        OnNextDialog<QPrintDialog>([&](QPrintDialog* pDialog) {
-            printOrientation = pDialog->printer()->pageLayout().orientation();
-            pDialog->reject();
-        });
-        h.Frame()->Action(ID_FILE_PRINT)->trigger();
-        QCOMPARE(printOrientation, QPageLayout::Landscape);
-
-        QPageLayout::Orientation previewOrientation = QPageLayout::Portrait;
-        OnNextDialog<QPrintPreviewDialog>([&](QPrintPreviewDialog* pPreview) {
-            previewOrientation = pPreview->printer()->pageLayout().orientation();
-            pPreview->reject();
-        });
-        h.Frame()->Action(ID_FILE_PRINT_PREVIEW)->trigger();
-        QCOMPARE(previewOrientation, QPageLayout::Landscape);
+        // The orientation of the printer that the next dialog of type T works on.
+        const auto OrientationIn = [&h](auto* pTypeTag, int nId) {
+            using T = std::remove_pointer_t<decltype(pTypeTag)>;
+            QPageLayout::Orientation orientation = QPageLayout::Portrait;
+            OnNextDialog<T>([&](T* pDialog) {
+                orientation = pDialog->printer()->pageLayout().orientation();
+                pDialog->reject();
+            });
+            h.Frame()->Action(nId)->trigger();
+            return orientation;
+        };
+        QCOMPARE(OrientationIn(static_cast<QPrintDialog*>(nullptr), ID_FILE_PRINT),
+                 QPageLayout::Landscape);
+        QCOMPARE(OrientationIn(static_cast<QPrintPreviewDialog*>(nullptr), ID_FILE_PRINT_PREVIEW),
+                 QPageLayout::Landscape);
 
         bool bLandscapeChecked = false;
         OnNextDialog<QPageSetupDialog>([&](QPageSetupDialog* pSetup) {
