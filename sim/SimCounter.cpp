@@ -48,6 +48,11 @@ std::size_t CSimCounter::StoredRecords() const {
     return m_records.size();
 }
 
+std::size_t CSimCounter::RecordsSent() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_nRecordsSent;
+}
+
 std::vector<std::string> CSimCounter::ReceivedCommands() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_commands;
@@ -137,6 +142,8 @@ bool CSimCounter::TakeReplyReadyBy(CClock::time_point by, CReply& reply) {
         return false;
     reply = std::move(m_replies.front());
     m_replies.pop_front();
+    if (reply.nRecord >= 0)
+        ++m_nRecordsSent;
     if (reply.nRecord >= 0 && reply.nRecord == m_faults.nVanishAfterRecord)
         m_bVanished = true;
     return true;

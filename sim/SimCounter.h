@@ -42,6 +42,8 @@ public:
     std::size_t StoredRecords() const;
     // Every command received, in order, for tests.
     std::vector<std::string> ReceivedCommands() const;
+    // How many records have been handed to the host so far, for tests.
+    std::size_t RecordsSent() const;
 
     // Transport side, called by the simulated pipes.
     bool ReceiveCommand(const unsigned char* pData, std::size_t nLength, std::string& strError);
@@ -78,5 +80,6 @@ private:
     bool m_bStreaming = false;
     std::size_t m_nNextRecord = 0;
     std::size_t m_nStreamEnd = 0;
+    std::size_t m_nRecordsSent = 0;
     CClock::time_point m_lastRecordReady;
 };

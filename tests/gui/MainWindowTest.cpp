@@ -1,5 +1,4 @@
 // VexloSoft GUI tests — the main window driven as a user drives it, on a simulated counter.
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -512,7 +511,7 @@ private slots:
 
     void closingDuringADownloadEndsPromptly() {
         CGuiHarness h(DemoRecords());
-        h.pCounter->SetPacing(std::chrono::milliseconds(80));  // about three seconds in all
+        h.pCounter->SetPacing(std::chrono::milliseconds(250));  // several seconds in all
         h.Frame()->Action(ID_READ_DATA)->trigger();
         QTRY_VERIFY(h.Frame()->m_wndDownloadProgress->isVisible());
         {
@@ -523,12 +522,11 @@ private slots:
             QVERIFY(h.Doc()->m_hReadThread != 0);
         }
         CBoxAnswerer boxes({QMessageBox::Ok});
-        QElapsedTimer timer;
-        timer.start();
         QVERIFY(h.Frame()->close());
         QCOMPARE(h.Doc()->m_hReadThread.load(), 0u);
         // It ended at the next record, not after the whole counter.
-        QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(h.pCounter->RecordsSent() < DemoRecords().size(),
+                 qPrintable(QString::number(h.pCounter->RecordsSent())));
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY(!g_hWritePipe && !g_hReadPipe);
     }
