@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -17,13 +16,12 @@
 #include "app/CommandTable.h"
 #include "device/DeviceStatus.h"
 #include "device/RecordStore.h"
-#include "document/PelkorVexloSoftwareDoc.h"
+#include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "gui/GuiThread.h"
 #include "gui/UiState.h"
-#include "report/ReportView.h"
-#include "views/DataInfo.h"
-#include "views/RecordListView.h"
-#include "views/ReportCtrl.h"
+#include "report/qt/ReportView.h"
+#include "views/qt/DataInfo.h"
+#include "views/qt/RecordListView.h"
 
 CMainFrame::CMainFrame(CPelkorVexloSoftwareDoc* pDoc) : m_pDoc(pDoc) {
     setObjectName(QStringLiteral("MainFrame"));
@@ -35,31 +33,31 @@ CMainFrame::CMainFrame(CPelkorVexloSoftwareDoc* pDoc) : m_pDoc(pDoc) {
     auto* pIdle = new QLabel(QStringLiteral("Ready"), m_wndStatusBar);
     m_wndStatusBar->addWidget(pIdle, 1);
     setStatusBar(m_wndStatusBar);
-    m_pDataInfo = new CDataInfo(-1, this);
-    // Closed by Esc or its close box, Data Info is no longer checked in the View menu.
-    connect(m_pDataInfo, &QDialog::finished, this,
-            [this] { m_actions.value(ID_VIEW_DATA_INFO)->setChecked(false); });
-    SetUiState(UI_IDLE);
-    m_wndDownloadProgress->hide();
+    m_pDataInfo = new CDataInfo(this);
+    m_pDoc->SetDialogParent(this);
+    ConnectPanes();
+    ApplyUiState(UI_IDLE);
+    UpdateCommandUI();
 }
 
 CMainFrame::~CMainFrame() {
     delete m_pDataInfo;
 }
 
+void CMainFrame::OnInitialUpdate() {
+    m_pListView->OnInitialUpdate();
+    m_pReportView->OnInitialUpdate();
+}
+
 void CMainFrame::OnCreateClient() {
     m_wndSplitter = new QSplitter(Qt::Vertical, this);
     m_wndSplitter->setObjectName(QStringLiteral("Splitter"));
     m_wndSplitter->setChildrenCollapsible(false);
-    m_pListView = new CPelkorVexloSoftwareFormView(this, m_wndSplitter);
-    m_pReportView = new CPelkorVexloSoftwareView(this, m_wndSplitter);
+    m_pListView = new CPelkorVexloSoftwareFormView(m_wndSplitter);
+    m_pReportView = new CPelkorVexloSoftwareView(m_wndSplitter);
     m_wndSplitter->addWidget(m_pListView);
     m_wndSplitter->addWidget(m_pReportView);
     m_wndSplitter->setSizes({220, 380});
-    m_wndDownloadProgress = new QProgressBar(m_pListView);
-    m_wndDownloadProgress->setObjectName(QStringLiteral("DownloadProgress"));
-    m_wndDownloadProgress->setTextVisible(false);
-    m_wndDownloadProgress->setGeometry(0, 45, 400, 20);
     setCentralWidget(m_wndSplitter);
 }
 
@@ -111,12 +109,10 @@ void CMainFrame::CreateMenus() {
     // New re-runs the views' initial updates, whose one-time set-up guards itself.
     Bind(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { m_pListView->OnInitialUpdate(); });
     Bind(QKeySequence(Qt::Key_F6), [this] {
-        (m_pListView->m_wndList->hasFocus() ? static_cast<QWidget*>(m_pReportView)
-                                            : m_pListView->m_wndList)
-            ->setFocus();
+        (m_pListView->hasFocus() ? static_cast<QWidget*>(m_pReportView) : m_pListView)->setFocus();
     });
     Bind(QKeySequence(Qt::SHIFT | Qt::Key_F6), [this] {
-        (m_pReportView->hasFocus() ? static_cast<QWidget*>(m_pListView->m_wndList) : m_pReportView)
+        (m_pReportView->hasFocus() ? static_cast<QWidget*>(m_pListView) : m_pReportView)
             ->setFocus();
     });
 }
@@ -132,9 +128,6 @@ void CMainFrame::CreateToolBar() {
         else
             m_wndToolBar->addAction(m_actions.value(nId));
     }
-    // Hidden from its own right-click menu, the toolbar is unticked in the View menu too.
-    connect(m_wndToolBar, &QToolBar::visibilityChanged, this,
-            [this] { m_actions.value(ID_VIEW_TOOLBAR)->setChecked(!m_wndToolBar->isHidden()); });
 }
 
 void CMainFrame::OnReadData() {
@@ -144,6 +137,9 @@ void CMainFrame::OnSaveAll() {
     m_pDoc->OnSaveAll();
 }
 void CMainFrame::OnSaveSelect() {
+    if (m_pDoc->IsSaving())
+        return;
+    m_pListView->GetSelectedRecordRange();
     m_pDoc->OnSaveSelect();
 }
 void CMainFrame::OnDeleteAllData() {
@@ -172,6 +168,7 @@ void CMainFrame::OnSelectK207() {
 }
 void CMainFrame::OnSelectK508() {
     m_pReportView->SetModelText("K508");
+    m_pDataInfo->SetModelText("K508");
     m_actions.value(ID_SELECT_K508)->setChecked(true);
     m_actions.value(ID_SELECT_K207)->setChecked(false);
 }
@@ -187,11 +184,6 @@ void CMainFrame::OnWindowSplit() {
 void CMainFrame::OnAppAbout() {
     CAboutDlg about(this);
     about.exec();
-}
-
-void CMainFrame::SetUiState(int nCode) {
-    ApplyUiState(nCode);
-    PostToGuiThread(this, [this] { UpdateCommandUI(); });
 }
 
 void CMainFrame::UpdateCommandUI() {
@@ -214,20 +206,6 @@ void CMainFrame::OnProgressPercent(int nPercent) {
                                                    : QStringLiteral("%1 %").arg(nPercent));
 }
 
-void CMainFrame::BeginDownloadProgress(int nRecordCount) {
-    m_pListView->m_wndList->hide();
-    m_wndDownloadProgress->setGeometry(0, 45, std::max(m_pListView->width() - 4, 0), 20);
-    m_wndDownloadProgress->show();
-    m_wndDownloadProgress->setRange(0, nRecordCount);
-    m_wndDownloadProgress->setValue(0);
-    OnProgressPercent(0);
-}
-
-void CMainFrame::EndDownloadProgress() {
-    m_wndDownloadProgress->hide();
-    m_pListView->m_wndList->show();
-}
-
 void CMainFrame::OnViewDataInfo() {
     QAction* pAction = m_actions.value(ID_VIEW_DATA_INFO);
     if (m_pDataInfo->IsShown()) {
@@ -242,13 +220,17 @@ void CMainFrame::OnViewDataInfo() {
             m_pListView->mapToGlobal(QPoint(m_pListView->width() / 2, m_pListView->height() / 4)));
     }
     m_pDataInfo->ShowWindow(true);
-    int nRecord = -1;
-    if (g_nRecordCount > 0) {
-        const int nMark = m_pListView->m_wndList->GetSelectionMark();
-        nRecord = m_pListView->m_pModel->List().RecordOfRow(nMark);
-    }
-    m_pDataInfo->SetRecord(nRecord);
+    m_pDataInfo->SetRecord(m_pListView->MarkedRecord());
     pAction->setChecked(true);
+}
+
+void CMainFrame::OnPrintingBegins() {
+    m_pDataInfo->ShowWindow(false);
+}
+
+void CMainFrame::OnPrintingEnded() {
+    if (m_actions.value(ID_VIEW_DATA_INFO)->isChecked())
+        m_pDataInfo->ShowWindow(true);
 }
 
 void CMainFrame::BeginSplitTracking() {
@@ -267,7 +249,7 @@ void CMainFrame::EndSplitTracking(bool bRestore) {
     qApp->removeEventFilter(this);
     if (bRestore)
         m_wndSplitter->setSizes(m_splitSizesBefore);
-    m_pListView->m_wndList->setFocus();
+    m_pListView->FocusList();
 }
 
 bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent) {
@@ -282,7 +264,7 @@ bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent) {
     const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
     if (nKey == Qt::Key_Up || nKey == Qt::Key_Down) {
         // One step is a list row; the panes keep their minimum sizes.
-        const int nStep = m_pListView->m_wndList->verticalHeader()->defaultSectionSize();
+        const int nStep = m_pListView->RowHeight();
         QList<int> sizes = m_wndSplitter->sizes();
         const int nMove = nKey == Qt::Key_Up ? -nStep : nStep;
         const int nTotal = sizes[0] + sizes[1];
@@ -299,14 +281,14 @@ bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent) {
-    if (m_pDoc->m_hReadThread != 0 &&
+    if (m_pDoc->IsReading() &&
         ShowMessageBox(QStringLiteral(" Data without reading completed!\n If forced to closed, "
                                       "must restart the instrument!"),
                        MB_OKCANCEL_EXCLAMATION) == IDCANCEL) {
         pEvent->ignore();
         return;
     }
-    if (m_pDoc->m_hSaveThread != 0) {
+    if (m_pDoc->IsSaving()) {
         ShowMessageBox(QStringLiteral(" Data without saving completed!"), MB_OK_EXCLAMATION);
         pEvent->ignore();
         return;

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMap>
-#include <QProgressBar>
 #include <QSplitter>
 #include <QToolBar>
 
@@ -42,16 +41,13 @@ enum CommandId : int {
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
+    // The window of document pDoc: its panes, menus, toolbar and status bar, connected to the
+    // document and to each other.
     explicit CMainFrame(CPelkorVexloSoftwareDoc* pDoc);
     ~CMainFrame() override;
 
-    // Sets the availability flags of a state code; from any thread.
-    void SetUiState(int nCode);
-    // Status-bar progress: 0 or 100 and above hide the bar, 1 to 99 show it; pane 3 the text.
-    void OnProgressPercent(int nPercent);
-    // The download replaces the list with its progress bar, and back.
-    void BeginDownloadProgress(int nRecordCount);
-    void EndDownloadProgress();
+    // The panes' initial updates, once the window has its size.
+    void OnInitialUpdate();
 
     // The commands' handlers, one per row of the command table (app/CommandTable.cpp).
     void OnReadData();
@@ -71,16 +67,13 @@ public:
     void OnWindowSplit();
     void OnAppAbout();
 
-    CPelkorVexloSoftwareDoc* Document() const { return m_pDoc; }
     QAction* Action(int nId) const { return m_actions.value(nId); }
 
-    QSplitter* m_wndSplitter = nullptr;
-    QProgressBar* m_wndDownloadProgress = nullptr;
-    CProgressInStsBar* m_wndStatusBar = nullptr;
-    QToolBar* m_wndToolBar = nullptr;
-    CPelkorVexloSoftwareFormView* m_pListView = nullptr;
-    CPelkorVexloSoftwareView* m_pReportView = nullptr;
-    CDataInfo* m_pDataInfo = nullptr;
+public slots:
+    // Status-bar progress: 0 or 100 and above hide the bar, 1 to 99 show it; pane 3 the text.
+    void OnProgressPercent(int nPercent);
+    // Greys and enables the commands after the availability flags.
+    void UpdateCommandUI();
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
@@ -91,13 +84,23 @@ private:
     void OnCreateClient();
     void CreateMenus();
     void CreateToolBar();
-    void UpdateCommandUI();
+    // Every connection between the document, the panes and the frame (app/MainFrameWiring.cpp).
+    void ConnectPanes();
     void OnShutdownWait();
     void BeginSplitTracking();
     void EndSplitTracking(bool bRestore);
+    // Data Info steps aside for a print job and comes back if it is still chosen.
+    void OnPrintingBegins();
+    void OnPrintingEnded();
 
     CPelkorVexloSoftwareDoc* m_pDoc;
     QMap<int, QAction*> m_actions;
+    QSplitter* m_wndSplitter = nullptr;
+    CProgressInStsBar* m_wndStatusBar = nullptr;
+    QToolBar* m_wndToolBar = nullptr;
+    CPelkorVexloSoftwareFormView* m_pListView = nullptr;
+    CPelkorVexloSoftwareView* m_pReportView = nullptr;
+    CDataInfo* m_pDataInfo = nullptr;
     bool m_bDataInfoPlaced = false;
     bool m_bSplitTracking = false;
     QList<int> m_splitSizesBefore;

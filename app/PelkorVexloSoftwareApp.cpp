@@ -6,10 +6,8 @@
 #include <QSettings>
 
 #include "app/MainFrame.h"
-#include "document/PelkorVexloSoftwareDoc.h"
+#include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "link/DeviceUri.h"
-#include "report/ReportView.h"
-#include "views/RecordListView.h"
 
 CPelkorVexloSoftwareApp::CPelkorVexloSoftwareApp() = default;
 
@@ -47,15 +45,14 @@ void CPelkorVexloSoftwareApp::InitInstance(std::unique_ptr<CUsbBackend> pBackend
     settings.endGroup();
 
     m_pDoc = std::make_unique<CPelkorVexloSoftwareDoc>(std::move(pBackend));
+    m_pDoc->OnNewDocument();
     m_pMainWnd = std::make_unique<CMainFrame>(m_pDoc.get());
-    m_pDoc->SetFrame(m_pMainWnd.get());
     // The document's title is always empty, so the caption is " - " and the application title.
     m_pMainWnd->setWindowTitle(QStringLiteral(" - Pelkor Vexlo Software"));
     // 1000 x 680 where the screen has room (at 200 % scaling a 1280 x 900 screen has not).
     const QRect available = m_pMainWnd->screen()->availableGeometry();
     m_pMainWnd->resize(std::min(1000, available.width()), std::min(680, available.height()));
-    m_pMainWnd->m_pListView->OnInitialUpdate();
-    m_pMainWnd->m_pReportView->OnInitialUpdate();
+    m_pMainWnd->OnInitialUpdate();
     m_pMainWnd->show();
     // The frame's own size is known only once the window is shown: keep the frame inside too.
     const QSize frame = m_pMainWnd->frameGeometry().size() - m_pMainWnd->size();

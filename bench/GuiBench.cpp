@@ -11,10 +11,11 @@
 #include "app/PelkorVexloSoftwareApp.h"
 #include "device/CommFuntion.h"
 #include "device/RecordStore.h"
-#include "document/PelkorVexloSoftwareDoc.h"
+#include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "gui/UiState.h"
 #include "sim/SimBackend.h"
-#include "views/RecordListView.h"
+#include "views/qt/RecordListView.h"
+#include "views/qt/ReportCtrl.h"
 
 namespace {
 
@@ -23,22 +24,24 @@ void BenchFill(CMainFrame* pFrame, const std::vector<CRecordBlock>& records) {
     for (std::size_t n = 0; n < records.size(); ++n)
         CCommFuntion::DecodeRecord(static_cast<int>(n), records[n].data());
     g_nRecordCount = static_cast<int>(records.size());
+    auto* pListView = pFrame->findChild<CPelkorVexloSoftwareFormView*>();
+    auto* pList = pFrame->findChild<CReportCtrl*>();
     double dBest = 1e9;
     for (int nRun = 0; nRun < 5; ++nRun) {
-        pFrame->m_pListView->DeleteAllRows();
+        pListView->DeleteAllRows();
         QCoreApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        pFrame->m_pListView->FillRecordList();
-        pFrame->m_pListView->SelectAndFocusRow(0);
-        pFrame->m_pListView->m_wndList->repaint();
+        pListView->EndDownloadProgress(true);  // the rows rebuilt, row 0 marked and focused
+        pList->repaint();
         dBest = std::min(dBest, timer.nsecsElapsed() / 1e6);
     }
     std::printf("FillRecordList of %zu records, repainted: %.2f ms (best of 5)\n", records.size(),
                 dBest);
 }
 
-void BenchDownload(CMainFrame* pFrame, CSimCounter& counter, int nRecords) {
+void BenchDownload(CMainFrame* pFrame, const CPelkorVexloSoftwareDoc* pDoc, CSimCounter& counter,
+                   int nRecords) {
     counter.SetPacing(FULL_SPEED_RECORD_TIME);
     // The longest gap between two ticks of a 5 ms timer is how long the GUI thread stalled.
     QElapsedTimer tick;
@@ -53,7 +56,7 @@ void BenchDownload(CMainFrame* pFrame, CSimCounter& counter, int nRecords) {
     QElapsedTimer clock;
     clock.start();
     pFrame->Action(ID_READ_DATA)->trigger();
-    while (pFrame->Document()->m_hReadThread != 0)
+    while (pDoc->IsReading())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double dSeconds = clock.nsecsElapsed() / 1e9;
     timer.stop();
@@ -74,7 +77,7 @@ int main(int argc, char** argv) {
     CPelkorVexloSoftwareApp app;
     app.InitInstance(std::make_unique<CSimBackend>(pCounter));
     BenchFill(app.MainWindow(), records);
-    BenchDownload(app.MainWindow(), *pCounter, MAX_RECORDS);
+    BenchDownload(app.MainWindow(), app.Document(), *pCounter, MAX_RECORDS);
     g_bDataUnsaved = false;
     return 0;
 }

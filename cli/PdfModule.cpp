@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "report/ReportPainter.h"
+#include "report/qt/ReportPainter.h"
 
 namespace {
 

@@ -5,22 +5,28 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <memory>
 
 #include "ProcessState.h"
 #include "app/MainFrame.h"
 #include "app/PelkorVexloSoftwareApp.h"
+#include "app/ProgressInStsBar.h"
 #include "device/DeviceStatus.h"
 #include "device/RecordStore.h"
-#include "document/PelkorVexloSoftwareDoc.h"
+#include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "gui/UiState.h"
-#include "report/ReportView.h"
+#include "report/qt/ReportView.h"
 #include "sim/DemoRecords.h"
 #include "sim/SimBackend.h"
 #include "views/RecordList.h"
-#include "views/RecordListView.h"
+#include "views/qt/DataInfo.h"
+#include "views/qt/RecordListModel.h"
+#include "views/qt/RecordListView.h"
+#include "views/qt/ReportCtrl.h"
 
 // Answers each modal message box as it appears, in order (OK when the list runs out), and
 // keeps the texts it saw.
@@ -78,7 +84,27 @@ public:
     }
     CMainFrame* Frame() const { return app.MainWindow(); }
     CPelkorVexloSoftwareDoc* Doc() const { return app.Document(); }
-    CPelkorVexloSoftwareFormView* ListView() const { return Frame()->m_pListView; }
+    // The window's parts as a user sees them, found by their types and names.
+    CPelkorVexloSoftwareFormView* ListView() const {
+        return Frame()->findChild<CPelkorVexloSoftwareFormView*>();
+    }
+    CReportCtrl* List() const { return Frame()->findChild<CReportCtrl*>(); }
+    const CRecordList& Rows() const {
+        return static_cast<CRecordListModel*>(List()->model())->List();
+    }
+    CPelkorVexloSoftwareView* Report() const {
+        return Frame()->findChild<CPelkorVexloSoftwareView*>();
+    }
+    // The record whose report the lower pane draws.
+    int CurrentRecord() const { return Report()->CurrentRecord(); }
+    CDataInfo* DataInfo() const { return Frame()->findChild<CDataInfo*>(); }
+    QProgressBar* DownloadProgress() const {
+        return Frame()->findChild<QProgressBar*>(QStringLiteral("DownloadProgress"));
+    }
+    CProgressInStsBar* StatusBar() const {
+        return static_cast<CProgressInStsBar*>(Frame()->statusBar());
+    }
+    QToolBar* ToolBar() const { return Frame()->findChild<QToolBar*>(QStringLiteral("ToolBar")); }
     bool Enabled(int nId) const { return Frame()->Action(nId)->isEnabled(); }
     // Read Data as the user starts it, then waits for the worker to end and for the window
     // to take in what the worker queued for it.
@@ -86,8 +112,7 @@ public:
         if (!Frame()->Action(ID_READ_DATA)->isEnabled())
             return false;
         Frame()->Action(ID_READ_DATA)->trigger();
-        const bool bEnded =
-            QTest::qWaitFor([this] { return Doc()->m_hReadThread == 0; }, nTimeoutMs);
+        const bool bEnded = QTest::qWaitFor([this] { return !Doc()->IsReading(); }, nTimeoutMs);
         QCoreApplication::processEvents();
         return bEnded;
     }

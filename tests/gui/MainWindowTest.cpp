@@ -33,13 +33,13 @@
 #include "GuiHarness.h"
 #include "app/CommandTable.h"
 #include "document/RecordRangeCheck.h"
-#include "document/SaveDataDlg.h"
-#include "report/ReportPrinter.h"
+#include "document/qt/SaveDataDlg.h"
+#include "gui/ShadeButton.h"
+#include "report/qt/ReportPrinter.h"
 #include "views/DragSelect.h"
-#include "views/ShadeButton.h"
 
-#include "views/DataInfo.h"
 #include "views/RecordListText.h"
+#include "views/qt/DataInfo.h"
 
 namespace {
 
@@ -61,16 +61,21 @@ int FirstRowWithImage(const CRecordList& list, int nImage) {
     return -1;
 }
 
-void ClickRow(CPelkorVexloSoftwareFormView* pView, int nRow, Qt::KeyboardModifiers modifiers = {}) {
-    CReportCtrl* pList = pView->m_wndList;
+void ClickRow(CReportCtrl* pList, int nRow, Qt::KeyboardModifiers modifiers = {}) {
     const QModelIndex index = pList->model()->index(nRow, 1);
     pList->scrollTo(index);
     QTest::mouseClick(pList->viewport(), Qt::LeftButton, modifiers,
                       pList->visualRect(index).center());
 }
 
+// The text of Data Info's value with control id nId.
+QString InfoValue(const CDataInfo* pInfo, int nId) {
+    const auto* pLabel = pInfo->findChild<QLabel*>(QStringLiteral("Control%1").arg(nId));
+    return pLabel != nullptr ? pLabel->text() : QStringLiteral("<no control %1>").arg(nId);
+}
+
 std::string ReportBanner(const CGuiHarness& h) {
-    CPelkorVexloSoftwareView* pReport = h.Frame()->m_pReportView;
+    CPelkorVexloSoftwareView* pReport = h.Report();
     pReport->viewport()->repaint();
     const ReportLineTable& lines = pReport->Lines();
     return lines.m_nLineCount > 0 && !lines.Line(0).empty() ? lines.Line(0)[0].strText : "";
@@ -150,7 +155,7 @@ private:
 };
 
 bool WaitForSave(const CGuiHarness& h) {
-    const bool bEnded = QTest::qWaitFor([&h] { return h.Doc()->m_hSaveThread == 0; }, 10000);
+    const bool bEnded = QTest::qWaitFor([&h] { return !h.Doc()->IsSaving(); }, 10000);
     QCoreApplication::processEvents();
     return bEnded;
 }
@@ -168,8 +173,8 @@ private slots:
         QCOMPARE(h.Frame()->windowTitle(), QStringLiteral(" - Pelkor Vexlo Software"));
         QCOMPARE(Availability(h), QStringLiteral("R - - D - -"));
         QVERIFY(!h.Enabled(ID_FILE_MRU_FILE1));
-        QCOMPARE(h.ListView()->m_pModel->rowCount(), 0);
-        QCOMPARE(h.Frame()->m_pReportView->Lines().m_nLineCount, 0);
+        QCOMPARE(h.List()->model()->rowCount(), 0);
+        QCOMPARE(h.Report()->Lines().m_nLineCount, 0);
         QStringList menus;
         for (QAction* pMenu : h.Frame()->menuBar()->actions())
             menus << pMenu->text();
@@ -181,10 +186,10 @@ private slots:
                                     "&Delete All Data", "-", "&Open...\tCtrl+O", "-",
                                     "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "-",
                                     "Recent File", "-", "E&xit"}));
-        QCOMPARE(h.Frame()->m_wndToolBar->actions().size(), 10);
+        QCOMPARE(h.ToolBar()->actions().size(), 10);
         QCOMPARE(h.Frame()->Action(ID_READ_DATA)->toolTip(), QStringLiteral("Read Records"));
         QCOMPARE(h.Frame()->Action(ID_READ_DATA)->statusTip(), QStringLiteral("Read Test Data"));
-        QCOMPARE(h.ListView()->m_pModel->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(),
+        QCOMPARE(h.List()->model()->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(),
                  QStringLiteral("Ch1        "));
     }
 
@@ -193,15 +198,15 @@ private slots:
         CBoxAnswerer boxes;
         QVERIFY(h.ReadData());
         QCOMPARE(boxes.texts, QStringList());
-        QCOMPARE(h.ListView()->m_pModel->rowCount(), static_cast<int>(DemoRecords().size()));
-        QCOMPARE(h.ListView()->m_wndList->GetSelectionMark(), 0);
-        QCOMPARE(h.ListView()->m_nCurRecord, 0);
-        QTRY_VERIFY(h.ListView()->m_wndList->isVisible());
-        QVERIFY(!h.Frame()->m_wndDownloadProgress->isVisible());
+        QCOMPARE(h.List()->model()->rowCount(), static_cast<int>(DemoRecords().size()));
+        QCOMPARE(h.List()->GetSelectionMark(), 0);
+        QCOMPARE(h.CurrentRecord(), 0);
+        QTRY_VERIFY(h.List()->isVisible());
+        QVERIFY(!h.DownloadProgress()->isVisible());
         QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P -"));
         QVERIFY(g_bPrintPreviewEnabled);
         QVERIFY(g_bDataUnsaved);
-        QCOMPARE(h.Frame()->m_pDataInfo->m_nRecord, 0);
+        QCOMPARE(h.DataInfo()->Record(), 0);
         QVERIFY(ReportBanner(h).find("AUTO: 11/02/2026") != std::string::npos);
     }
 
@@ -209,14 +214,14 @@ private slots:
         CGuiHarness h(DemoRecords());
         h.pCounter->SetPacing(std::chrono::milliseconds(30));  // about a second for the demo
         h.Frame()->Action(ID_READ_DATA)->trigger();
-        QTRY_VERIFY(h.Frame()->m_wndDownloadProgress->isVisible());
+        QTRY_VERIFY(h.DownloadProgress()->isVisible());
         QTRY_COMPARE(Availability(h), QStringLiteral("- - - - - -"));
-        QVERIFY(!h.ListView()->m_wndList->isVisible());
+        QVERIFY(!h.List()->isVisible());
         QVERIFY(!g_bPrintPreviewEnabled);
-        QTRY_VERIFY(h.Frame()->m_wndStatusBar->m_wndProgress->isVisible());
-        QVERIFY(QTest::qWaitFor([&] { return h.Doc()->m_hReadThread == 0; }, 10000));
+        QTRY_VERIFY(h.StatusBar()->m_wndProgress->isVisible());
+        QVERIFY(QTest::qWaitFor([&] { return !h.Doc()->IsReading(); }, 10000));
         QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P -"));
-        QVERIFY(!h.Frame()->m_wndStatusBar->m_wndProgress->isVisible());
+        QVERIFY(!h.StatusBar()->m_wndProgress->isVisible());
     }
 
     void eachReadFailureShowsItsBox_data() {
@@ -241,8 +246,8 @@ private slots:
         QVERIFY(h.ReadData());
         QTRY_COMPARE(boxes.texts, QStringList({strBox}));
         QTRY_COMPARE(Availability(h), QStringLiteral("R - - D - -"));
-        QCOMPARE(h.ListView()->m_pModel->rowCount(), 0);
-        QVERIFY(h.ListView()->m_wndList->isVisible());
+        QCOMPARE(h.List()->model()->rowCount(), 0);
+        QVERIFY(h.List()->isVisible());
     }
 
     void deleteAllDataAsksThreeTimes() {
@@ -268,10 +273,10 @@ private slots:
                               "Unrecoverable operation!\n\rAre you sure you want to proceed?",
                               "Records have been deleted successfully!"}));
         QCOMPARE(h.pCounter->StoredRecords(), std::size_t{0});
-        QCOMPARE(h.ListView()->m_pModel->rowCount(), 0);
+        QCOMPARE(h.List()->model()->rowCount(), 0);
         QCOMPARE(g_nRecordCount.load(), 0);
         QVERIFY(!g_bDataUnsaved);
-        QCOMPARE(h.Frame()->m_pReportView->Lines().m_nLineCount, 0);
+        QCOMPARE(h.Report()->Lines().m_nLineCount, 0);
         QTRY_COMPARE(Availability(h), QStringLiteral("R - - D - -"));
 
         boxes.reset();
@@ -513,17 +518,17 @@ private slots:
         CGuiHarness h(DemoRecords());
         h.pCounter->SetPacing(std::chrono::milliseconds(250));  // several seconds in all
         h.Frame()->Action(ID_READ_DATA)->trigger();
-        QTRY_VERIFY(h.Frame()->m_wndDownloadProgress->isVisible());
+        QTRY_VERIFY(h.DownloadProgress()->isVisible());
         {
             CBoxAnswerer boxes({QMessageBox::Cancel});
             QVERIFY(!h.Frame()->close());
             QCOMPARE(boxes.texts, QStringList({" Data without reading completed!\n If forced to "
                                                "closed, must restart the instrument!"}));
-            QVERIFY(h.Doc()->m_hReadThread != 0);
+            QVERIFY(h.Doc()->IsReading());
         }
         CBoxAnswerer boxes({QMessageBox::Ok});
         QVERIFY(h.Frame()->close());
-        QCOMPARE(h.Doc()->m_hReadThread.load(), 0u);
+        QVERIFY(!h.Doc()->IsReading());
         // It ended at the next record, not after the whole counter.
         QVERIFY2(h.pCounter->RecordsSent() < DemoRecords().size(),
                  qPrintable(QString::number(h.pCounter->RecordsSent())));
@@ -533,7 +538,7 @@ private slots:
 
     void statusBarProgressFollowsThePercentage() {
         CGuiHarness h;
-        CProgressInStsBar* pBar = h.Frame()->m_wndStatusBar;
+        CProgressInStsBar* pBar = h.StatusBar();
         const struct {
             int nPercent;
             bool bVisible;
@@ -555,51 +560,51 @@ private slots:
     void clickFoldsAndUnfoldsStatistics() {
         CGuiHarness h;
         QVERIFY(h.ReadData());
-        CRecordListModel* pModel = h.ListView()->m_pModel;
+        auto* pModel = static_cast<CRecordListModel*>(h.List()->model());
         const int nRows = pModel->rowCount();
         const int nRunEnd = FirstRowWithImage(pModel->List(), LIST_IMAGE_FOLDED);
         QVERIFY(nRunEnd > 0);
-        ClickRow(h.ListView(), nRunEnd);
+        ClickRow(h.List(), nRunEnd);
         QCOMPARE(pModel->rowCount(), nRows + 5);
         QCOMPARE(g_nLastRow, nRows + 4);
         QCOMPARE(QString::fromStdString(pModel->List().CellText(nRunEnd + 1, 6)),
                  QStringLiteral("MAX"));
-        ClickRow(h.ListView(), nRunEnd + 3);  // a statistic row: current record only
+        ClickRow(h.List(), nRunEnd + 3);  // a statistic row: current record only
         QCOMPARE(pModel->rowCount(), nRows + 5);
-        QCOMPARE(h.ListView()->m_nCurRecord, nRunEnd);
-        ClickRow(h.ListView(), nRunEnd);
+        QCOMPARE(h.CurrentRecord(), nRunEnd);
+        ClickRow(h.List(), nRunEnd);
         QCOMPARE(pModel->rowCount(), nRows);
         QCOMPARE(g_nLastRow, nRows - 1);
-        ClickRow(h.ListView(), 0);  // no statistics: nothing folds
+        ClickRow(h.List(), 0);  // no statistics: nothing folds
         QCOMPARE(pModel->rowCount(), nRows);
     }
 
     void keysAndClicksMoveTheCurrentRecordAndTheReportFollows() {
         CGuiHarness h;
         QVERIFY(h.ReadData());
-        CReportCtrl* pList = h.ListView()->m_wndList;
+        CReportCtrl* pList = h.List();
         QVERIFY(ReportBanner(h).find("AUTO") != std::string::npos);
         QTest::keyClick(pList, Qt::Key_Up);  // row 0: stays
-        QCOMPARE(h.ListView()->m_nCurRecord, 0);
+        QCOMPARE(h.CurrentRecord(), 0);
         QTest::keyClick(pList, Qt::Key_Down);
-        QCOMPARE(h.ListView()->m_nCurRecord, 1);
-        QCOMPARE(h.Frame()->m_pDataInfo->m_nRecord, 1);
-        const int nIsoRow = FirstRowWithImage(h.ListView()->m_pModel->List(), LIST_IMAGE_FOLDED);
-        ClickRow(h.ListView(), nIsoRow - 1);
-        QCOMPARE(h.ListView()->m_nCurRecord, nIsoRow - 1);
+        QCOMPARE(h.CurrentRecord(), 1);
+        QCOMPARE(h.DataInfo()->Record(), 1);
+        const int nIsoRow = FirstRowWithImage(h.Rows(), LIST_IMAGE_FOLDED);
+        ClickRow(h.List(), nIsoRow - 1);
+        QCOMPARE(h.CurrentRecord(), nIsoRow - 1);
         QVERIFY(ReportBanner(h).find("ISO 14644-1") != std::string::npos);
-        const int nLast = h.ListView()->m_pModel->rowCount() - 1;
-        ClickRow(h.ListView(), nLast);
+        const int nLast = h.List()->model()->rowCount() - 1;
+        ClickRow(h.List(), nLast);
         QTest::keyClick(pList, Qt::Key_Down);  // the last row: stays
-        QCOMPARE(h.ListView()->m_nCurRecord, nLast);
+        QCOMPARE(h.CurrentRecord(), nLast);
     }
 
     void reportScrollExtentAndWheel() {
         CGuiHarness h;
         QVERIFY(h.ReadData());
-        const int nIsoRow = FirstRowWithImage(h.ListView()->m_pModel->List(), LIST_IMAGE_FOLDED);
-        ClickRow(h.ListView(), nIsoRow);
-        CPelkorVexloSoftwareView* pReport = h.Frame()->m_pReportView;
+        const int nIsoRow = FirstRowWithImage(h.Rows(), LIST_IMAGE_FOLDED);
+        ClickRow(h.List(), nIsoRow);
+        CPelkorVexloSoftwareView* pReport = h.Report();
         pReport->viewport()->repaint();
         const int nLines = pReport->Lines().m_nLineCount;
         QVERIFY(nLines > 40);
@@ -635,10 +640,10 @@ private slots:
     void reportIsDrawnAfterReadDataAndGoneAfterDelete() {
         CGuiHarness h;
         QVERIFY(h.ReadData());
-        CPelkorVexloSoftwareView* pReport = h.Frame()->m_pReportView;
+        CPelkorVexloSoftwareView* pReport = h.Report();
         QTRY_VERIFY(pReport->Lines().m_nLineCount > 0);
-        const int nIsoRow = FirstRowWithImage(h.ListView()->m_pModel->List(), LIST_IMAGE_FOLDED);
-        ClickRow(h.ListView(), nIsoRow);
+        const int nIsoRow = FirstRowWithImage(h.Rows(), LIST_IMAGE_FOLDED);
+        ClickRow(h.List(), nIsoRow);
         QTRY_VERIFY(pReport->verticalScrollBar()->maximum() > 0);
         CBoxAnswerer boxes;
         h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
@@ -652,9 +657,9 @@ private slots:
         CGuiHarness h;
         h.Frame()->resize(420, 600);
         QVERIFY(h.ReadData());
-        const int nIsoRow = FirstRowWithImage(h.ListView()->m_pModel->List(), LIST_IMAGE_FOLDED);
-        ClickRow(h.ListView(), nIsoRow);
-        CPelkorVexloSoftwareView* pReport = h.Frame()->m_pReportView;
+        const int nIsoRow = FirstRowWithImage(h.Rows(), LIST_IMAGE_FOLDED);
+        ClickRow(h.List(), nIsoRow);
+        CPelkorVexloSoftwareView* pReport = h.Report();
         pReport->viewport()->repaint();
         const int nWidest = WidestLine(*pReport);
         QVERIFY(nWidest > pReport->viewport()->width());
@@ -717,7 +722,7 @@ private slots:
             QTest::qWait(30);
         }
         QVERIFY(!bDialog);
-        QCOMPARE(h.Doc()->m_hSaveThread.load(), 0u);
+        QVERIFY(!h.Doc()->IsSaving());
     }
 
     void unavailableItemsDoNothing() {
@@ -731,7 +736,7 @@ private slots:
         QVERIFY(!g_bPrintPreviewEnabled);
         h.Frame()->Action(ID_VIEW_DATA_INFO)->trigger();
         QVERIFY(h.Frame()->Action(ID_VIEW_DATA_INFO)->isChecked());
-        QCOMPARE(h.Frame()->m_pDataInfo->m_nRecord, -1);
+        QCOMPARE(h.DataInfo()->Record(), -1);
         h.Frame()->Action(ID_VIEW_DATA_INFO)->trigger();
         QVERIFY(!h.Frame()->Action(ID_VIEW_DATA_INFO)->isChecked());
     }
@@ -739,7 +744,7 @@ private slots:
     void dataInfoFollowsTheCurrentRecordAndItsCommand() {
         CGuiHarness h;
         QVERIFY(h.ReadData());
-        CDataInfo* pInfo = h.Frame()->m_pDataInfo;
+        CDataInfo* pInfo = h.DataInfo();
         QAction* pCommand = h.Frame()->Action(ID_VIEW_DATA_INFO);
         QVERIFY(!pInfo->isVisible());
         pCommand->trigger();
@@ -747,19 +752,18 @@ private slots:
         QVERIFY(pCommand->isChecked());
         QVERIFY(QTest::qWaitForWindowExposed(pInfo));
         pInfo->repaint();
-        QCOMPARE(
-            pInfo->windowTitle(),
-            QStringLiteral("Data Info. Record : 1/%1").arg(h.ListView()->m_pModel->rowCount()));
-        QCOMPARE(pInfo->Value(1007)->text(), QStringLiteral("K508"));
-        QCOMPARE(pInfo->Value(1009)->text(), QStringLiteral("0508117"));
-        QCOMPARE(pInfo->Value(1046)->text(), QString());  // AUTO has no room area
+        QCOMPARE(pInfo->windowTitle(),
+                 QStringLiteral("Data Info. Record : 1/%1").arg(h.List()->model()->rowCount()));
+        QCOMPARE(InfoValue(pInfo, 1007), QStringLiteral("K508"));
+        QCOMPARE(InfoValue(pInfo, 1009), QStringLiteral("0508117"));
+        QCOMPARE(InfoValue(pInfo, 1046), QString());  // AUTO has no room area
 
-        const int nIsoRow = FirstRowWithImage(h.ListView()->m_pModel->List(), LIST_IMAGE_FOLDED);
-        ClickRow(h.ListView(), nIsoRow - 1);
+        const int nIsoRow = FirstRowWithImage(h.Rows(), LIST_IMAGE_FOLDED);
+        ClickRow(h.List(), nIsoRow - 1);
         pInfo->repaint();
-        QCOMPARE(pInfo->m_nRecord, nIsoRow - 1);
-        QCOMPARE(pInfo->Value(1046)->text(), QStringLiteral("30(m2)"));
-        QCOMPARE(pInfo->Value(1040)->text(), QStringLiteral("ISO 7"));
+        QCOMPARE(pInfo->Record(), nIsoRow - 1);
+        QCOMPARE(InfoValue(pInfo, 1046), QStringLiteral("30(m2)"));
+        QCOMPARE(InfoValue(pInfo, 1040), QStringLiteral("ISO 7"));
 
         const QPoint where(140, 90);
         pInfo->move(where);
@@ -780,10 +784,10 @@ private slots:
         QVERIFY(h.ReadData());
         QCoreApplication::processEvents();
         QVERIFY(g_bPrintPreviewEnabled);
-        const int nIsoRow = FirstRowWithImage(h.ListView()->m_pModel->List(), LIST_IMAGE_FOLDED);
-        ClickRow(h.ListView(), nIsoRow);
+        const int nIsoRow = FirstRowWithImage(h.Rows(), LIST_IMAGE_FOLDED);
+        ClickRow(h.List(), nIsoRow);
         h.Frame()->Action(ID_VIEW_DATA_INFO)->trigger();
-        QVERIFY(h.Frame()->m_pDataInfo->isVisible());
+        QVERIFY(h.DataInfo()->isVisible());
         int nPages = 0;
         bool bInfoHidden = false;
         const QByteArray dir = qgetenv("VEXLO_SCREENSHOT_DIR");
@@ -792,7 +796,7 @@ private slots:
             QVERIFY(pPreview != nullptr);
             if (auto* pWidget = pPreview->findChild<QPrintPreviewWidget*>())
                 nPages = pWidget->pageCount();
-            bInfoHidden = !h.Frame()->m_pDataInfo->isVisible();
+            bInfoHidden = !h.DataInfo()->isVisible();
             if (!dir.isEmpty()) {
                 pPreview->resize(900, 760);
                 QTest::qWait(200);
@@ -803,7 +807,7 @@ private slots:
         h.Frame()->Action(ID_FILE_PRINT_PREVIEW)->trigger();
         QVERIFY(nPages >= 2);
         QVERIFY(bInfoHidden);
-        QVERIFY(h.Frame()->m_pDataInfo->isVisible());
+        QVERIFY(h.DataInfo()->isVisible());
     }
 
     void printOpensThePrintDialog() {
@@ -886,7 +890,7 @@ private slots:
         QTemporaryDir dir;
         CGuiHarness h;
         QVERIFY(h.ReadData());
-        CReportCtrl* pList = h.ListView()->m_wndList;
+        CReportCtrl* pList = h.List();
         pList->selectionModel()->select(
             QItemSelection(pList->model()->index(2, 0), pList->model()->index(6, 0)),
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -912,7 +916,7 @@ private slots:
     void rangeDialogChecksWhatIsTyped() {
         CGuiHarness h;
         QVERIFY(h.ReadData());
-        const int nCount = h.ListView()->m_pModel->rowCount();
+        const int nCount = h.List()->model()->rowCount();
         const QString strBounds =
             QStringLiteral("Records Range:00001------%1").arg(nCount, 5, 10, QLatin1Char('0'));
         const struct {
@@ -951,11 +955,11 @@ private slots:
             QCOMPARE(boxes, QStringList({c.strBox}));
             QVERIFY(bStillOpen);
             QCOMPARE(bStartHasFocus, c.bStartFocus);
-            QCOMPARE(h.Doc()->m_hSaveThread.load(), 0u);
+            QVERIFY(!h.Doc()->IsSaving());
         }
         // " 12 " passes; start equal to end exports one record; no selection: 0001 and the last
         // end.
-        h.ListView()->m_wndList->clearSelection();
+        h.List()->clearSelection();
         QString strStart;
         OnNextDialog<CSaveDataDlg>([&](CSaveDataDlg* pDialog) {
             strStart = pDialog->StartEdit()->text();
@@ -1020,7 +1024,7 @@ private slots:
     void dragSelectsARangeAndCtrlDiscardsClicks() {
         CGuiHarness h;
         QVERIFY(h.ReadData());
-        CReportCtrl* pList = h.ListView()->m_wndList;
+        CReportCtrl* pList = h.List();
         QWidget* pViewport = pList->viewport();
         const auto Centre = [pList](int nRow) {
             return pList->visualRect(pList->model()->index(nRow, 1)).center();
@@ -1043,21 +1047,21 @@ private slots:
         QCOMPARE(selected, QList<int>({3, 4, 5, 6}));
 
         // With Ctrl held, a left click changes neither the selection nor the current record.
-        const int nCurrent = h.ListView()->m_nCurRecord;
+        const int nCurrent = h.CurrentRecord();
         QTest::keyPress(pList, Qt::Key_Control);
         QTest::mouseClick(pViewport, Qt::LeftButton, Qt::ControlModifier, Centre(10));
-        QCOMPARE(h.ListView()->m_nCurRecord, nCurrent);
+        QCOMPARE(h.CurrentRecord(), nCurrent);
         QCOMPARE(pList->selectionModel()->selectedRows().size(), 4);
         QTest::keyRelease(pList, Qt::Key_Control);
         QTest::mouseClick(pViewport, Qt::LeftButton, {}, Centre(10));
-        QCOMPARE(h.ListView()->m_nCurRecord, 10);
+        QCOMPARE(h.CurrentRecord(), 10);
     }
 
     // After a drag, a plain click selects its one row: the list has left its drag state.
     void aClickAfterADragSelectsOneRow() {
         CGuiHarness h;
         QVERIFY(h.ReadData());
-        CReportCtrl* pList = h.ListView()->m_wndList;
+        CReportCtrl* pList = h.List();
         QWidget* pViewport = pList->viewport();
         const auto Centre = [pList](int nRow) {
             return pList->visualRect(pList->model()->index(nRow, 1)).center();
@@ -1081,7 +1085,7 @@ private slots:
     void ctrlReleasedInADialogLeavesTheListClickable() {
         CGuiHarness h;
         QVERIFY(h.ReadData());
-        CReportCtrl* pList = h.ListView()->m_wndList;
+        CReportCtrl* pList = h.List();
         pList->setFocus();
         QTest::keyPress(pList, Qt::Key_Control);
         OnNextDialog<QFileDialog>([](QFileDialog* pDialog) {
@@ -1090,8 +1094,8 @@ private slots:
         });
         h.Frame()->Action(ID_FILE_SAVE)->trigger();
         QVERIFY(WaitForSave(h));
-        ClickRow(h.ListView(), 10);
-        QCOMPARE(h.ListView()->m_nCurRecord, 10);
+        ClickRow(h.List(), 10);
+        QCOMPARE(h.CurrentRecord(), 10);
     }
 
     // Every text of the About box fits its label and the box, whatever the font size.
@@ -1143,26 +1147,26 @@ private slots:
             QSKIP("VEXLO_SCREENSHOT_DIR not set");
         CGuiHarness h;
         QVERIFY(h.ReadData());
-        const int nRunEnd = FirstRowWithImage(h.ListView()->m_pModel->List(), LIST_IMAGE_FOLDED);
-        ClickRow(h.ListView(), nRunEnd);
+        const int nRunEnd = FirstRowWithImage(h.Rows(), LIST_IMAGE_FOLDED);
+        ClickRow(h.List(), nRunEnd);
         h.Frame()->resize(1180, 760);
         QTest::qWait(200);
         QVERIFY(h.Frame()->grab().save(QString::fromUtf8(dir) + "/main-window.png"));
-        ClickRow(h.ListView(), FirstRowWithImage(h.ListView()->m_pModel->List(), LIST_IMAGE_NONE));
+        ClickRow(h.List(), FirstRowWithImage(h.Rows(), LIST_IMAGE_NONE));
         h.Frame()->Action(ID_VIEW_DATA_INFO)->trigger();
-        CDataInfo* pInfo = h.Frame()->m_pDataInfo;
+        CDataInfo* pInfo = h.DataInfo();
         const int nBeepRow = [&] {
-            const CRecordList& list = h.ListView()->m_pModel->List();
+            const CRecordList& list = h.Rows();
             for (int nRow = 0; nRow < list.RowCount(); ++nRow)
                 if (list.CellText(nRow, 2) == "BEEP" && list.CellImage(nRow, 7) == LIST_IMAGE_ALARM)
                     return nRow;
             return 0;
         }();
-        ClickRow(h.ListView(), nBeepRow + 1);  // the BEEP record with the laser diode error
+        ClickRow(h.List(), nBeepRow + 1);  // the BEEP record with the laser diode error
         QTest::qWait(100);
         QVERIFY(pInfo->grab().save(QString::fromUtf8(dir) + "/data-info.png"));
         h.Frame()->Action(ID_VIEW_DATA_INFO)->trigger();
-        CReportCtrl* pList = h.ListView()->m_wndList;
+        CReportCtrl* pList = h.List();
         pList->selectionModel()->select(
             QItemSelection(pList->model()->index(2, 0), pList->model()->index(6, 0)),
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -1,6 +1,6 @@
 // VexloSoft — the lower pane: the classification report of the current record, rebuilt and
 // drawn at every paint.
-#include "report/ReportView.h"
+#include "report/qt/ReportView.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -10,17 +10,13 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "app/MainFrame.h"
-#include "document/PelkorVexloSoftwareDoc.h"
 #include "gui/GuiThread.h"
 #include "report/ReportContent.h"
-#include "report/ReportPrinter.h"
 #include "report/ReportTarget.h"
-#include "views/DataInfo.h"
-#include "views/RecordListView.h"
+#include "report/qt/ReportPrinter.h"
 
-CPelkorVexloSoftwareView::CPelkorVexloSoftwareView(CMainFrame* pFrame, QWidget* pParent)
-    : QAbstractScrollArea(pParent), m_pFrame(pFrame) {
+CPelkorVexloSoftwareView::CPelkorVexloSoftwareView(QWidget* pParent)
+    : QAbstractScrollArea(pParent) {
     setObjectName(QStringLiteral("ReportView"));
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
@@ -42,6 +38,17 @@ void CPelkorVexloSoftwareView::ClearReport() {
 
 void CPelkorVexloSoftwareView::SetModelText(const std::string& strModel) {
     m_strModelText = strModel;
+    viewport()->update();
+}
+
+void CPelkorVexloSoftwareView::SetCurrentRecord(int nRecord) {
+    m_nCurRecord = nRecord;
+    viewport()->update();
+}
+
+void CPelkorVexloSoftwareView::SetReadRunning(bool bRunning) {
+    m_bReadRunning = bRunning;
+    viewport()->update();
 }
 
 void CPelkorVexloSoftwareView::SetScrollSizes(int nWidth, int nHeight) {
@@ -84,9 +91,6 @@ void CPelkorVexloSoftwareView::resizeEvent(QResizeEvent* pEvent) {
 }
 
 void CPelkorVexloSoftwareView::paintEvent(QPaintEvent*) {
-    CPelkorVexloSoftwareDoc* pDoc = m_pFrame->Document();
-    if (pDoc == nullptr)
-        return;
     const QFont font = ReportFont();
     QPainter painter(viewport());
     painter.setFont(font);
@@ -126,20 +130,10 @@ void CPelkorVexloSoftwareView::wheelEvent(QWheelEvent* pEvent) {
 
 CReportSource CPelkorVexloSoftwareView::Source() const {
     CReportSource source;
-    source.nSlot = m_pFrame->m_pListView->m_nCurRecord;
+    source.nSlot = m_nCurRecord;
     source.strModelText = m_strModelText;
-    CPelkorVexloSoftwareDoc* pDoc = m_pFrame->Document();
-    source.bReadRunning = pDoc == nullptr || pDoc->m_hReadThread != 0;
+    source.bReadRunning = m_bReadRunning;
     return source;
-}
-
-void CPelkorVexloSoftwareView::OnPreparePrinting() {
-    m_pFrame->m_pDataInfo->ShowWindow(false);
-}
-
-void CPelkorVexloSoftwareView::OnEndPrinting() {
-    if (m_pFrame->Action(ID_VIEW_DATA_INFO)->isChecked())
-        m_pFrame->m_pDataInfo->ShowWindow(true);
 }
 
 QPrinter& CPelkorVexloSoftwareView::Printer() {
@@ -149,7 +143,7 @@ QPrinter& CPelkorVexloSoftwareView::Printer() {
 }
 
 void CPelkorVexloSoftwareView::OnFilePrint() {
-    OnPreparePrinting();
+    emit printingBegins();
     QPrinter& printer = Printer();
     const int nPages = ReportPrintLayout(printer, m_table.m_nLineCount).nPageCount;
     QPrintDialog dialog(&printer, this);
@@ -174,11 +168,11 @@ void CPelkorVexloSoftwareView::OnFilePrint() {
                            MB_OK_EXCLAMATION);
         }
     }
-    OnEndPrinting();
+    emit printingEnded();
 }
 
 void CPelkorVexloSoftwareView::OnFilePrintPreview() {
-    OnPreparePrinting();
+    emit printingBegins();
     QPrintPreviewDialog preview(&Printer(), this);
     preview.setObjectName(QStringLiteral("PrintPreview"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pPrinter) {
@@ -186,5 +180,5 @@ void CPelkorVexloSoftwareView::OnFilePrintPreview() {
         PrintReportPages(*pPrinter, Source(), 0, 0, strError);
     });
     preview.exec();
-    OnEndPrinting();
+    emit printingEnded();
 }

@@ -1,14 +1,12 @@
 // VexloSoft — the Data Info dialog: the details of one record, modeless, shown and hidden by
 // the View menu's command and the toolbar button.
-#include "views/DataInfo.h"
+#include "views/qt/DataInfo.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QPainter>
 
-#include "app/MainFrame.h"
 #include "gui/DialogUnits.h"
-#include "report/ReportView.h"
 #include "views/DataInfoText.h"
 
 namespace {
@@ -77,10 +75,8 @@ constexpr int ID_ERROR_TEXT = 1057;
 
 }  // namespace
 
-CDataInfo::CDataInfo(int nRecord, CMainFrame* pFrame)
-    : QDialog(pFrame, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_nRecord(nRecord),
-      m_pFrame(pFrame) {
+CDataInfo::CDataInfo(QWidget* pParent)
+    : QDialog(pParent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("DataInfo"));
     setWindowTitle(QStringLiteral("Data Info"));
     setModal(false);
@@ -119,7 +115,8 @@ CDataInfo::CDataInfo(int nRecord, CMainFrame* pFrame)
     m_pClose->setObjectName(QStringLiteral("DataInfoClose"));
     m_pClose->setGeometry(DialogUnitsToPixels(dialogFont, 342, 126, 31, 14));
     m_pClose->setDefault(true);
-    connect(m_pClose, &QPushButton::clicked, this, &CDataInfo::OnBnClickedClose);
+    // Closed as by Esc or the close box: hidden, and finished() tells the window.
+    connect(m_pClose, &QPushButton::clicked, this, &QDialog::reject);
     ShowRecord(-1);
     hide();
 }
@@ -134,14 +131,18 @@ QLabel* CDataInfo::AddLabel(int x, int y, int cx, int cy, const QString& strText
     return pLabel;
 }
 
-QLabel* CDataInfo::Value(int nId) const {
-    return m_values.value(nId);
+void CDataInfo::SetRecord(int nRecord) {
+    m_nRecord = nRecord;
+    update();
+}
+
+void CDataInfo::SetModelText(const std::string& strModel) {
+    m_strModelText = strModel;
+    update();
 }
 
 void CDataInfo::ShowRecord(int nIndex) {
-    const std::string strModel =
-        m_pFrame != nullptr ? m_pFrame->m_pReportView->ModelText() : "K508";
-    const CDataInfoContent c = DataInfoContent(nIndex, strModel);
+    const CDataInfoContent c = DataInfoContent(nIndex, m_strModelText);
     const auto Set = [this](int nId, const std::string& strText) {
         QLabel* pLabel = m_values.value(nId);
         const QString strNew = QString::fromStdString(strText);
@@ -160,10 +161,4 @@ void CDataInfo::paintEvent(QPaintEvent* pEvent) {
     // Every paint shows the record that m_nRecord names at that moment.
     ShowRecord(m_nRecord);
     QDialog::paintEvent(pEvent);
-}
-
-void CDataInfo::OnBnClickedClose() {
-    if (m_pFrame != nullptr)
-        m_pFrame->Action(ID_VIEW_DATA_INFO)->setChecked(false);
-    hide();
 }

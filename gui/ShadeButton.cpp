@@ -1,6 +1,6 @@
 // VexloSoft — the range dialog's buttons: an icon on a light-grey shaded face, the highlight
 // colour under the pointer, a focus rectangle inset by 3 pixels.
-#include "views/ShadeButton.h"
+#include "gui/ShadeButton.h"
 
 #include <QLinearGradient>
 #include <QPainter>

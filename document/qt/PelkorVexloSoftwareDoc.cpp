@@ -1,16 +1,16 @@
 // VexloSoft — the document: owns the counter link and runs Read Data on a worker thread and
 // Delete All Data on the GUI thread.
-#include "document/PelkorVexloSoftwareDoc.h"
+#include "document/qt/PelkorVexloSoftwareDoc.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
-#include "app/MainFrame.h"
 #include "device/CommFuntion.h"
 #include "device/CounterSession.h"
 #include "device/DeviceStatus.h"
@@ -18,40 +18,35 @@
 #include "device/RecordStore.h"
 #include "document/CsvExport.h"
 #include "document/RecordRangeCheck.h"
-#include "document/SaveDataDlg.h"
+#include "document/qt/SaveDataDlg.h"
 #include "gui/GuiThread.h"
 #include "gui/UiState.h"
-#include "report/ReportView.h"
-#include "views/DataInfo.h"
-#include "views/RecordListView.h"
 
 std::atomic<bool> g_bDataUnsaved{false};
 
 namespace {
 
-// The download's window traffic as calls on the GUI thread. Calls that the download waits for
-// in the original (range, list fill) block; progress is posted, at a human rate.
+// The download's events as the document's signals, emitted on the GUI thread. Those that the
+// download waits for in the original (range, list fill) block; progress is posted, at a human
+// rate.
 class CGuiDownloadObserver : public CDownloadObserver {
 public:
-    CGuiDownloadObserver(CMainFrame* pFrame, const std::atomic<bool>& bStop)
-        : m_pFrame(pFrame), m_bStop(bStop) {}
+    CGuiDownloadObserver(CPelkorVexloSoftwareDoc* pDoc, const std::atomic<bool>& bStop)
+        : m_pDoc(pDoc), m_bStop(bStop) {}
 
     void OnRecordCountCapped(int nReported, int nKept) override {
         ShowMessageBox(QString::fromStdString(RecordCountCappedMessage(nReported, nKept)),
                        MB_OK_EXCLAMATION);
     }
     void OnDownloadBegin(int nRecordCount) override {
-        CMainFrame* pFrame = m_pFrame;
-        SendToGuiThread(pFrame,
-                        [pFrame, nRecordCount] { pFrame->BeginDownloadProgress(nRecordCount); });
+        CPelkorVexloSoftwareDoc* pDoc = m_pDoc;
+        SendToGuiThread(pDoc, [pDoc, nRecordCount] { emit pDoc->downloadBegan(nRecordCount); });
     }
-    void OnStoreEmptying() override {
-        CMainFrame* pFrame = m_pFrame;
-        PostToGuiThread(pFrame, [pFrame] { pFrame->m_pDataInfo->SetRecord(-1); });
-    }
+    // Nothing shows a record from before the download any more: the list went at the start.
+    void OnStoreEmptying() override {}
     void OnStoreEmptied() override {
-        CMainFrame* pFrame = m_pFrame;
-        SendToGuiThread(pFrame, [pFrame] { pFrame->m_pReportView->ClearReport(); });
+        CPelkorVexloSoftwareDoc* pDoc = m_pDoc;
+        SendToGuiThread(pDoc, [pDoc] { emit pDoc->recordsCleared(); });
     }
     void OnRecordProgress(int nRecord, int nPercent) override {
         const auto now = std::chrono::steady_clock::now();
@@ -59,30 +54,19 @@ public:
             return;
         m_nLastPercent = nPercent;
         m_lastPost = now;
-        CMainFrame* pFrame = m_pFrame;
-        PostToGuiThread(pFrame, [pFrame, nRecord, nPercent] {
-            pFrame->m_wndDownloadProgress->setValue(nRecord);
-            pFrame->OnProgressPercent(nPercent);
-        });
+        CPelkorVexloSoftwareDoc* pDoc = m_pDoc;
+        PostToGuiThread(
+            pDoc, [pDoc, nRecord, nPercent] { emit pDoc->downloadProgress(nRecord, nPercent); });
     }
     void OnDownloadEnd(bool bSucceeded) override {
-        CMainFrame* pFrame = m_pFrame;
-        const bool bFill = bSucceeded && !m_bStop;
-        SendToGuiThread(pFrame, [pFrame, bFill] {
-            pFrame->OnProgressPercent(0);
-            pFrame->EndDownloadProgress();
-            if (bFill) {
-                pFrame->m_pListView->FillRecordList();
-                pFrame->m_pListView->SelectAndFocusRow(0);
-            }
-            // The current record's report, drawn without waiting for a click.
-            pFrame->m_pReportView->viewport()->update();
-        });
+        CPelkorVexloSoftwareDoc* pDoc = m_pDoc;
+        const bool bFilled = bSucceeded && !m_bStop;
+        SendToGuiThread(pDoc, [pDoc, bFilled] { emit pDoc->downloadEnded(bFilled); });
     }
     bool IsStopRequested() const override { return m_bStop; }
 
 private:
-    CMainFrame* m_pFrame;
+    CPelkorVexloSoftwareDoc* m_pDoc;
     const std::atomic<bool>& m_bStop;
     int m_nLastPercent = -1;
     std::chrono::steady_clock::time_point m_lastPost{};
@@ -97,6 +81,17 @@ CPelkorVexloSoftwareDoc::~CPelkorVexloSoftwareDoc() {
     RequestStop();
     WaitForReadWorker();
     WaitForSaveWorker();
+}
+
+void CPelkorVexloSoftwareDoc::OnNewDocument() {
+    g_bDataUnsaved = false;
+    g_nRecordCount = 0;
+    std::fill(g_RawCounts.begin(), g_RawCounts.end(), CChannelCounts{});
+}
+
+void CPelkorVexloSoftwareDoc::SetUiState(int nCode) {
+    ApplyUiState(nCode);
+    PostToGuiThread(this, [this, nCode] { emit uiStateChanged(nCode); });
 }
 
 bool CPelkorVexloSoftwareDoc::WaitForReadWorker() {
@@ -130,19 +125,19 @@ void CPelkorVexloSoftwareDoc::OnReadData() {
         m_readWorker.join();
     m_bStopRequested = false;
     m_hReadThread = m_nNextThreadId++;
+    emit readRunningChanged(true);
     m_readWorker = std::thread(&CPelkorVexloSoftwareDoc::ReadDataThread, this);
 }
 
 void CPelkorVexloSoftwareDoc::ReadDataThread() {
-    CMainFrame* pFrame = m_pFrame;
     // Boxes and window changes are skipped once the window is closing.
     const auto Report = [this](const char* pszText) {
         if (!StopRequested())
             ShowMessageBox(QString::fromLatin1(pszText), MB_OK_EXCLAMATION);
     };
-    const auto SetState = [this, pFrame](int nCode) {
+    const auto SetState = [this](int nCode) {
         if (!StopRequested())
-            pFrame->SetUiState(nCode);
+            SetUiState(nCode);
     };
 
     int nRecords = 0;
@@ -151,26 +146,23 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
         Report(CounterCheckText(check));
         SetState(UI_READ_FAILED);
     } else {
-        SendToGuiThread(pFrame, [pFrame] { pFrame->m_pListView->DeleteAllRows(); });
+        SendToGuiThread(this, [this] { emit recordsCleared(); });
         g_bDataUnsaved = false;
         SetState(UI_READING);
-        PostToGuiThread(pFrame, [] { QApplication::setOverrideCursor(Qt::WaitCursor); });
-        CGuiDownloadObserver observer(pFrame, m_bStopRequested);
+        PostToGuiThread(this, [] { QApplication::setOverrideCursor(Qt::WaitCursor); });
+        CGuiDownloadObserver observer(this, m_bStopRequested);
         const bool bRead = CCommFuntion::ReadAllRecords(m_usb, observer);
-        PostToGuiThread(pFrame, [] { QApplication::restoreOverrideCursor(); });
+        PostToGuiThread(this, [] { QApplication::restoreOverrideCursor(); });
         if (!bRead) {
             Report("Failed to read records!");
             SetState(UI_READ_FAILED);
         } else if (!StopRequested()) {
             SetState(UI_READ_DONE);
-            PostToGuiThread(pFrame, [pFrame] {
-                pFrame->m_pListView->m_wndList->setFocus();
-                pFrame->m_pDataInfo->SetRecord(0);
-            });
         }
     }
     if (g_nRecordCount > 0)
         g_bDataUnsaved = true;
+    PostToGuiThread(this, [this] { emit readRunningChanged(false); });
     m_hReadThread = 0;
 }
 
@@ -181,8 +173,7 @@ void CPelkorVexloSoftwareDoc::OnSaveAll() {
 void CPelkorVexloSoftwareDoc::OnSaveSelect() {
     if (m_hSaveThread != 0)
         return;
-    m_pFrame->m_pListView->GetSelectedRecordRange();
-    CSaveDataDlg dialog(m_pFrame);
+    CSaveDataDlg dialog(m_pDialogParent);
     if (dialog.exec() == QDialog::Accepted)
         StartSaveWorker(SAVE_SELECT);
 }
@@ -198,14 +189,12 @@ void CPelkorVexloSoftwareDoc::StartSaveWorker(int nMode) {
 }
 
 void CPelkorVexloSoftwareDoc::SaveDataThread() {
-    CMainFrame* pFrame = m_pFrame;
-    const auto FocusList = [pFrame] {
-        PostToGuiThread(pFrame, [pFrame] { pFrame->m_pListView->m_wndList->setFocus(); });
-    };
+    const auto Ended = [this] { PostToGuiThread(this, [this] { emit saveEnded(); }); };
     // The save-as dialog runs on the GUI thread on the worker's behalf.
     QString strPath;
-    SendToGuiThread(pFrame, [pFrame, &strPath] {
-        QFileDialog dialog(pFrame, QString(), QString(), QStringLiteral("DATA FILE(*.csv)"));
+    SendToGuiThread(this, [this, &strPath] {
+        QFileDialog dialog(m_pDialogParent, QString(), QString(),
+                           QStringLiteral("DATA FILE(*.csv)"));
         dialog.setObjectName(QStringLiteral("SaveFileDialog"));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -220,10 +209,10 @@ void CPelkorVexloSoftwareDoc::SaveDataThread() {
             strPath = dialog.selectedFiles().value(0);
     });
     if (strPath.isEmpty()) {
-        FocusList();
+        Ended();
     } else {
-        PostToGuiThread(pFrame, [] { QApplication::setOverrideCursor(Qt::WaitCursor); });
-        pFrame->SetUiState(UI_SAVING);
+        PostToGuiThread(this, [] { QApplication::setOverrideCursor(Qt::WaitCursor); });
+        SetUiState(UI_SAVING);
         const bool bAll = m_nSaveMode == SAVE_ALL;
         const int nFirst = bAll ? 0 : g_nStartRecord - 1;
         const int nLast = bAll ? g_nRecordCount - 1 : g_nEndRecord - 1;
@@ -233,10 +222,10 @@ void CPelkorVexloSoftwareDoc::SaveDataThread() {
             g_bDataUnsaved = false;
         else
             ShowMessageBox(QStringLiteral("Failed to save records!"), MB_OK_EXCLAMATION);
-        FocusList();
+        Ended();
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        pFrame->SetUiState(UI_SAVE_DONE);
-        PostToGuiThread(pFrame, [] { QApplication::restoreOverrideCursor(); });
+        SetUiState(UI_SAVE_DONE);
+        PostToGuiThread(this, [] { QApplication::restoreOverrideCursor(); });
     }
     m_hSaveThread = 0;
 }
@@ -260,12 +249,10 @@ void CPelkorVexloSoftwareDoc::OnDeleteAllData() {
     if (CCommFuntion::DeleteAllRecords(m_usb)) {
         ShowMessageBox(QStringLiteral("Records have been deleted successfully!"),
                        MB_OK_EXCLAMATION);
-        m_pFrame->m_pListView->DeleteAllRows();
         g_bDataUnsaved = false;
-        m_pFrame->SetUiState(UI_IDLE);
-        m_pFrame->m_pDataInfo->SetRecord(-1);
         g_nRecordCount = 0;
-        m_pFrame->m_pReportView->ClearReport();
+        emit recordsCleared();
+        SetUiState(UI_IDLE);
     } else {
         ShowMessageBox(QStringLiteral("Failed to delete records!"), MB_OK_EXCLAMATION);
     }

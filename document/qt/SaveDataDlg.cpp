@@ -1,5 +1,5 @@
 // VexloSoft — the record-range dialog of Save Select Data.
-#include "document/SaveDataDlg.h"
+#include "document/qt/SaveDataDlg.h"
 
 #include <QLabel>
 
@@ -8,7 +8,7 @@
 #include "document/RecordRangeCheck.h"
 #include "gui/DialogUnits.h"
 #include "gui/GuiThread.h"
-#include "views/ShadeButton.h"
+#include "gui/ShadeButton.h"
 
 CSaveDataDlg::CSaveDataDlg(QWidget* pParent) : QDialog(pParent) {
     setObjectName(QStringLiteral("SaveDataDlg"));

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "report/ReportContent.h"
-#include "report/ReportPainter.h"
+#include "report/qt/ReportPainter.h"
 
 class QPageLayout;
 class QPrinter;

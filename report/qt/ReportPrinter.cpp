@@ -1,5 +1,5 @@
 // VexloSoft — printing the report of a downloaded record: paper, PDF and the print preview.
-#include "report/ReportPrinter.h"
+#include "report/qt/ReportPrinter.h"
 
 #include <QPrinter>
 

@@ -12,21 +12,16 @@ class QPrinter;
 #include "report/ReportContent.h"
 #include "report/ReportLineTable.h"
 
-class CMainFrame;
-
 class CPelkorVexloSoftwareView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit CPelkorVexloSoftwareView(CMainFrame* pFrame, QWidget* pParent = nullptr);
+    explicit CPelkorVexloSoftwareView(QWidget* pParent = nullptr);
     ~CPelkorVexloSoftwareView() override;
 
     void OnInitialUpdate();
-    // Nothing drawn until the next build: line count 0, whole area repainted.
-    void ClearReport();
-    void SetModelText(const std::string& strModel);
     const std::string& ModelText() const { return m_strModelText; }
-    // Scroll extent from the line count and the default font's "X".
-    void UpdateScrollExtent();
+    // The record whose report is drawn (a store slot).
+    int CurrentRecord() const { return m_nCurRecord; }
     const ReportLineTable& Lines() const { return m_table; }
 
     // Print (the print dialog, then the chosen pages) and Print Preview of the current record.
@@ -35,20 +30,33 @@ public:
     // The one printer of the window: what Print Setup chooses, Print and Print Preview use.
     QPrinter& Printer();
 
+public slots:
+    // Nothing drawn until the next build: line count 0, whole area repainted.
+    void ClearReport();
+    void SetCurrentRecord(int nRecord);
+    // While the read worker writes the store, the report is not built.
+    void SetReadRunning(bool bRunning);
+    void SetModelText(const std::string& strModel);
+
+signals:
+    // A print job or preview begins and ends: other windows stay out of its way meanwhile.
+    void printingBegins();
+    void printingEnded();
+
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void wheelEvent(QWheelEvent* pEvent) override;
     void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
+    // Scroll extent from the widest line drawn, the line count and the default font's "X".
+    void UpdateScrollExtent();
     void SetScrollSizes(int nWidth, int nHeight);
     CReportSource Source() const;
-    // The Data Info window stays out of the way of a print job.
-    void OnPreparePrinting();
-    void OnEndPrinting();
 
-    CMainFrame* m_pFrame;
     std::unique_ptr<QPrinter> m_pPrinter;
     ReportLineTable m_table;
     std::string m_strModelText = "K508";
+    int m_nCurRecord = 0;
+    bool m_bReadRunning = false;
 };

@@ -1,29 +1,31 @@
 // VexloSoft — the upper pane: the record list, and the download progress bar that replaces
 // it while records arrive.
-#include "views/RecordListView.h"
+#include "views/qt/RecordListView.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <algorithm>
 
-#include "app/MainFrame.h"
 #include "device/RecordStore.h"
 #include "device/TextFormat.h"
-#include "document/PelkorVexloSoftwareDoc.h"
 #include "document/RecordRangeCheck.h"
-#include "gui/UiState.h"
-#include "report/ReportView.h"
-#include "views/DataInfo.h"
 #include "views/DragSelect.h"
 #include "views/RecordListText.h"
+#include "views/qt/RecordListModel.h"
+#include "views/qt/ReportCtrl.h"
 
 bool g_bViewsReady = false;
 
-CPelkorVexloSoftwareFormView::CPelkorVexloSoftwareFormView(CMainFrame* pFrame, QWidget* pParent)
-    : QWidget(pParent), m_pFrame(pFrame) {
+CPelkorVexloSoftwareFormView::CPelkorVexloSoftwareFormView(QWidget* pParent) : QWidget(pParent) {
     setObjectName(QStringLiteral("RecordListView"));
     m_wndList = new CReportCtrl(this);
     m_pModel = new CRecordListModel(this);
+    setFocusProxy(m_wndList);
+    m_wndDownloadProgress = new QProgressBar(this);
+    m_wndDownloadProgress->setObjectName(QStringLiteral("DownloadProgress"));
+    m_wndDownloadProgress->setTextVisible(false);
+    m_wndDownloadProgress->setGeometry(0, 45, 400, 20);
+    m_wndDownloadProgress->hide();
     m_wndList->installEventFilter(this);
     connect(m_wndList, &QAbstractItemView::clicked, this,
             &CPelkorVexloSoftwareFormView::OnListClick);
@@ -33,10 +35,6 @@ void CPelkorVexloSoftwareFormView::OnInitialUpdate() {
     if (g_bViewsReady)
         return;
     g_bViewsReady = true;
-    m_pFrame->SetUiState(UI_IDLE);
-    g_bDataUnsaved = false;
-    g_nRecordCount = 0;
-    std::fill(g_RawCounts.begin(), g_RawCounts.end(), CChannelCounts{});
     SetupListColumns();
     m_wndList->show();
 }
@@ -54,16 +52,46 @@ void CPelkorVexloSoftwareFormView::SetupListColumns() {
 
 void CPelkorVexloSoftwareFormView::FillRecordList() {
     m_pModel->Fill();
-    m_nCurRecord = 0;
+    SetCurrentRecord(0);
 }
 
 void CPelkorVexloSoftwareFormView::DeleteAllRows() {
     m_pModel->DeleteAllItems();
 }
 
-void CPelkorVexloSoftwareFormView::SelectAndFocusRow(int nRow) {
-    m_wndList->SetSelectionMark(nRow);
+void CPelkorVexloSoftwareFormView::FocusList() {
     m_wndList->setFocus();
+}
+
+int CPelkorVexloSoftwareFormView::MarkedRecord() const {
+    const int nMark = m_wndList->GetSelectionMark();
+    return g_nRecordCount > 0 ? m_pModel->List().RecordOfRow(nMark) : -1;
+}
+
+int CPelkorVexloSoftwareFormView::RowHeight() const {
+    return m_wndList->verticalHeader()->defaultSectionSize();
+}
+
+void CPelkorVexloSoftwareFormView::BeginDownloadProgress(int nRecordCount) {
+    m_wndList->hide();
+    m_wndDownloadProgress->setGeometry(0, 45, std::max(width() - 4, 0), 20);
+    m_wndDownloadProgress->show();
+    m_wndDownloadProgress->setRange(0, nRecordCount);
+    m_wndDownloadProgress->setValue(0);
+}
+
+void CPelkorVexloSoftwareFormView::SetDownloadProgress(int nRecord) {
+    m_wndDownloadProgress->setValue(nRecord);
+}
+
+void CPelkorVexloSoftwareFormView::EndDownloadProgress(bool bFilled) {
+    m_wndDownloadProgress->hide();
+    m_wndList->show();
+    if (bFilled) {
+        FillRecordList();
+        m_wndList->SetSelectionMark(0);
+        m_wndList->setFocus();
+    }
 }
 
 void CPelkorVexloSoftwareFormView::resizeEvent(QResizeEvent* pEvent) {
@@ -71,13 +99,11 @@ void CPelkorVexloSoftwareFormView::resizeEvent(QResizeEvent* pEvent) {
     if (!g_bViewsReady)
         return;
     m_wndList->setGeometry(0, 0, width(), height());
-    if (m_pFrame->m_wndDownloadProgress != nullptr)
-        m_pFrame->m_wndDownloadProgress->setGeometry(0, 45, std::max(width() - 4, 0), 20);
+    m_wndDownloadProgress->setGeometry(0, 45, std::max(width() - 4, 0), 20);
 }
 
 void CPelkorVexloSoftwareFormView::SetCurrentRecord(int nRecord) {
-    m_nCurRecord = nRecord;
-    m_pFrame->m_pDataInfo->SetRecord(nRecord);
+    emit currentRecordChanged(nRecord);
 }
 
 void CPelkorVexloSoftwareFormView::OnListClick(const QModelIndex&) {
@@ -85,11 +111,12 @@ void CPelkorVexloSoftwareFormView::OnListClick(const QModelIndex&) {
     if (g_nRecordCount <= 0 || nMark < 0)
         return;
     const CRecordList& list = m_pModel->List();
-    SetCurrentRecord(list.RecordOfRow(nMark));
+    const int nRecord = list.RecordOfRow(nMark);
     const bool bRecordRow = !list.CellText(nMark, 1).empty();
+    // The fold is the report's too: it is told after the rows changed.
     if (m_wndList->HasSelectedRows() && !g_bDragSelect && bRecordRow)
         m_pModel->ToggleStatsRows(nMark);
-    m_pFrame->m_pReportView->viewport()->update();
+    SetCurrentRecord(nRecord);
 }
 
 void CPelkorVexloSoftwareFormView::OnListKeyDown(int nKey) {
@@ -104,7 +131,6 @@ void CPelkorVexloSoftwareFormView::OnListKeyDown(int nKey) {
             nTarget = nMark + 1;
         SetCurrentRecord(std::max(m_pModel->List().RecordOfRow(nTarget), 0));
     }
-    m_pFrame->m_pReportView->viewport()->update();
 }
 
 bool CPelkorVexloSoftwareFormView::eventFilter(QObject* pWatched, QEvent* pEvent) {

@@ -1,5 +1,5 @@
 // VexloSoft — painting the report's pages on any paged device (printer, PDF).
-#include "report/ReportPainter.h"
+#include "report/qt/ReportPainter.h"
 
 #include <QBuffer>
 #include <QPageLayout>

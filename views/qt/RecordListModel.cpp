@@ -1,9 +1,9 @@
 // VexloSoft — the record list as a Qt table model over the rows of CRecordList.
-#include "views/RecordListModel.h"
+#include "views/qt/RecordListModel.h"
 
 #include "device/RecordStore.h"
-#include "views/ListImages.h"
 #include "views/RecordListText.h"
+#include "views/qt/ListImages.h"
 
 int CRecordListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_list.RowCount();

@@ -1,5 +1,5 @@
 // VexloSoft — the record list's row images and header images.
-#include "views/ListImages.h"
+#include "views/qt/ListImages.h"
 
 #include <QPixmap>
 

@@ -1,0 +1,49 @@
+// VexloSoft — the one place where the document, the panes and the frame are connected: each
+// tells what happened through its signals and offers slots; none holds another.
+#include <QAction>
+#include <QToolBar>
+
+#include "app/MainFrame.h"
+#include "document/qt/PelkorVexloSoftwareDoc.h"
+#include "report/qt/ReportView.h"
+#include "views/qt/DataInfo.h"
+#include "views/qt/RecordListView.h"
+
+void CMainFrame::ConnectPanes() {
+    using Doc = CPelkorVexloSoftwareDoc;
+    using List = CPelkorVexloSoftwareFormView;
+    using Report = CPelkorVexloSoftwareView;
+
+    connect(m_pDoc, &Doc::uiStateChanged, this, &CMainFrame::UpdateCommandUI);
+    connect(m_pDoc, &Doc::readRunningChanged, m_pReportView, &Report::SetReadRunning);
+
+    // Records leave every pane at once; the report is cleared last, after the list and the
+    // details that point into the store.
+    connect(m_pDoc, &Doc::recordsCleared, m_pListView, &List::DeleteAllRows);
+    connect(m_pDoc, &Doc::recordsCleared, m_pDataInfo, [this] { m_pDataInfo->SetRecord(-1); });
+    connect(m_pDoc, &Doc::recordsCleared, m_pReportView, &Report::ClearReport);
+
+    connect(m_pDoc, &Doc::downloadBegan, m_pListView, &List::BeginDownloadProgress);
+    connect(m_pDoc, &Doc::downloadBegan, this, [this] { OnProgressPercent(0); });
+    connect(m_pDoc, &Doc::downloadProgress, m_pListView, &List::SetDownloadProgress);
+    connect(m_pDoc, &Doc::downloadProgress, this,
+            [this](int, int nPercent) { OnProgressPercent(nPercent); });
+    connect(m_pDoc, &Doc::downloadEnded, this, [this] { OnProgressPercent(0); });
+    connect(m_pDoc, &Doc::downloadEnded, m_pListView, &List::EndDownloadProgress);
+    connect(m_pDoc, &Doc::saveEnded, m_pListView, &List::FocusList);
+
+    // The current record's report and details follow the list.
+    connect(m_pListView, &List::currentRecordChanged, m_pReportView, &Report::SetCurrentRecord);
+    connect(m_pListView, &List::currentRecordChanged, m_pDataInfo, &CDataInfo::SetRecord);
+
+    connect(m_pReportView, &Report::printingBegins, this, &CMainFrame::OnPrintingBegins);
+    connect(m_pReportView, &Report::printingEnded, this, &CMainFrame::OnPrintingEnded);
+
+    // Closed by Esc, its close box or its CLOSE button, Data Info is no longer checked in the
+    // View menu.
+    connect(m_pDataInfo, &QDialog::finished, this,
+            [this] { m_actions.value(ID_VIEW_DATA_INFO)->setChecked(false); });
+    // Hidden from its own right-click menu, the toolbar is unticked in the View menu too.
+    connect(m_wndToolBar, &QToolBar::visibilityChanged, this,
+            [this] { m_actions.value(ID_VIEW_TOOLBAR)->setChecked(!m_wndToolBar->isHidden()); });
+}

@@ -1,0 +1,90 @@
+// VexloSoft — the document: owns the counter link, runs Read Data and the exports on worker
+// threads and Delete All Data on the GUI thread, and tells what happened through its signals.
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "device/UsbIF.h"
+
+class QWidget;
+
+// Downloaded records not yet exported: set by the read worker when it ends with records,
+// cleared when a download starts, after a successful export or erase and for a new document;
+// read by the close guard. The document owns it.
+extern std::atomic<bool> g_bDataUnsaved;
+
+constexpr int SAVE_ALL = 10;
+constexpr int SAVE_SELECT = 11;
+
+class CPelkorVexloSoftwareDoc : public QObject {
+    Q_OBJECT
+public:
+    explicit CPelkorVexloSoftwareDoc(std::unique_ptr<CUsbBackend> pBackend);
+    // Waits for running workers (pumping the events they may wait for).
+    ~CPelkorVexloSoftwareDoc() override;
+
+    // The window over which the document's dialogs (save as, record range) open.
+    void SetDialogParent(QWidget* pParent) { m_pDialogParent = pParent; }
+
+    // Nothing downloaded and nothing unsaved: the program's start.
+    void OnNewDocument();
+    void OnReadData();
+    // Save Select exports the range in g_nStartRecord..g_nEndRecord that the range dialog
+    // confirms; the caller proposes it first.
+    void OnSaveAll();
+    void OnSaveSelect();
+    void OnDeleteAllData();
+    void OnFileOpen() {}  // no file is ever opened
+
+    bool IsReading() const { return m_hReadThread != 0; }
+    bool IsSaving() const { return m_hSaveThread != 0; }
+    // Asks a running download to end at its next record; the worker then shows nothing more.
+    void RequestStop() { m_bStopRequested = true; }
+    // Waits without time limit for the worker to clear its marker, running the GUI calls it
+    // queues meanwhile; true when there was a worker to wait for.
+    bool WaitForReadWorker();
+    bool WaitForSaveWorker();
+
+signals:
+    // The availability flags follow state code nCode now. Emitted on the GUI thread.
+    void uiStateChanged(int nCode);
+    // The read worker started (true) or ended (false): while it runs it writes the store, and
+    // nothing may read it. Emitted on the GUI thread, the start before the worker runs.
+    void readRunningChanged(bool bRunning);
+    // No record is shown any more: before a download replaces the records, once the store is
+    // emptied, and after an erase. The worker waits until every receiver has run.
+    void recordsCleared();
+    // The download of nRecordCount records begins; the worker waits for the receivers.
+    void downloadBegan(int nRecordCount);
+    // Record nRecord (0-based) arrived, nPercent of the download; at a human rate.
+    void downloadProgress(int nRecord, int nPercent);
+    // The download ended; bFilled: it completed and the store holds the new records. The
+    // worker waits for the receivers.
+    void downloadEnded(bool bFilled);
+    // A save ended, written, failed or cancelled at its file dialog.
+    void saveEnded();
+
+private:
+    void ReadDataThread();
+    void SaveDataThread();
+    void StartSaveWorker(int nMode);
+    bool WaitForWorker(std::thread& worker, const std::atomic<unsigned>& marker);
+    bool StopRequested() const { return m_bStopRequested; }
+    // Sets the availability flags of a state code at once and tells the window; any thread.
+    void SetUiState(int nCode);
+
+    CUsbIF m_usb;
+    QWidget* m_pDialogParent = nullptr;
+    std::thread m_readWorker;
+    std::thread m_saveWorker;
+    // Non-zero while the worker runs; each worker clears its own as its last act.
+    std::atomic<unsigned> m_hReadThread{0};
+    std::atomic<unsigned> m_hSaveThread{0};
+    // What the next save worker exports: SAVE_ALL or SAVE_SELECT (the dialog's range).
+    std::atomic<int> m_nSaveMode{0};
+    std::atomic<bool> m_bStopRequested{false};
+    unsigned m_nNextThreadId = 1;
+};
