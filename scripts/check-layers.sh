@@ -12,7 +12,7 @@ allowed() {
     device) echo "" ;;
     sim) echo "device" ;;
     link) echo "device sim" ;;
-    document | report | views) echo "device document" ;;
+    document | report | views) echo "device" ;;
     gui) echo "" ;;
     document/qt) echo "device document gui" ;;
     views/qt) echo "device document views gui" ;;
