@@ -1,9 +1,6 @@
 // VexloSoft — the commands of `vexlo`.
 #include "cli/Commands.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/Console.h"
 #include "cli/PdfReport.h"
 #include "cli/StandardOutput.h"
 #include "cli/TerminalObserver.h"
@@ -76,8 +74,9 @@ int FailToSave(const std::string& strMessage, const std::string& strReason) {
 
 std::string AbsolutePath(const std::string& strPath) {
     std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(strPath, ec);
-    return ec ? strPath : absolute.string();
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(std::filesystem::u8path(strPath), ec);
+    return ec ? strPath : absolute.u8string();
 }
 
 std::unique_ptr<CUsbIF> OpenLink(const CCliOptions& options, int& nExit) {
@@ -147,32 +146,12 @@ int RunCount(const CCliOptions& options, CUsbIF& usb) {
     return EXIT_OK;
 }
 
-void OnInterrupt(int) {
+void OnInterrupt() {
     g_bInterrupted = true;
 }
 
-// Ctrl+C during a download ends it at the next record with the pipes closed.
-class CInterruptGuard {
-public:
-    CInterruptGuard() {
-        struct sigaction action {};
-        action.sa_handler = OnInterrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &m_previous);
-    }
-    ~CInterruptGuard() { sigaction(SIGINT, &m_previous, nullptr); }
-    CInterruptGuard(const CInterruptGuard&) = delete;
-    CInterruptGuard& operator=(const CInterruptGuard&) = delete;
-
-private:
-    struct sigaction m_previous {};
-};
-
 std::string LocalTimeFileName() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return ProposedCsvFileName(local) + ".csv";
+    return ProposedCsvFileName(LocalTimeNow()) + ".csv";
 }
 
 int WriteCsv(const CCliOptions& options, int nFirstSlot, int nLastSlot) {
@@ -196,11 +175,11 @@ int WriteCsv(const CCliOptions& options, int nFirstSlot, int nLastSlot) {
 
 // Downloads every record with a progress bar on a terminal; -1 to go on, else the exit status.
 int Download(const CCliOptions& options, CUsbIF& usb, std::string* pRaw) {
-    const bool bProgress = ::isatty(STDERR_FILENO) == 1;
+    const bool bProgress = StandardErrorIsTerminal();
     CTerminalObserver observer(bProgress, pRaw);
     bool bRead;
     {
-        CInterruptGuard guard;
+        CInterruptGuard guard(OnInterrupt);
         bRead = CCommFuntion::ReadAllRecords(usb, observer);
     }
     if (bRead)
@@ -326,11 +305,11 @@ int RunRead(const CCliOptions& options, CUsbIF& usb) {
     }
 
     std::string strRaw;
-    const bool bProgress = ::isatty(STDERR_FILENO) == 1;
+    const bool bProgress = StandardErrorIsTerminal();
     CTerminalObserver observer(bProgress, options.strRawPath.empty() ? nullptr : &strRaw);
     bool bRead;
     {
-        CInterruptGuard guard;
+        CInterruptGuard guard(OnInterrupt);
         bRead = CCommFuntion::ReadAllRecords(usb, observer);
     }
     if (!bRead) {

@@ -1,15 +1,23 @@
 // VexloSoft — `vexlo`, the command-line tool on the same core as the desktop program.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/CliOptions.h"
+#include "cli/Console.h"
 #include "cli/Commands.h"
 #include "cli/StandardOutput.h"
 
 int main(int argc, char** argv) {
+    std::vector<std::string> arguments = PrepareConsole(argc, argv);
+    std::vector<char*> argvUtf8;
+    for (std::string& strArgument : arguments)
+        argvUtf8.push_back(strArgument.data());
+    argvUtf8.push_back(nullptr);
     CCliOptions options;
     std::string strOut, strErr;
-    int nExit = ParseCliOptions(argc, argv, options, strOut, strErr);
+    int nExit = ParseCliOptions(static_cast<int>(arguments.size()), argvUtf8.data(), options,
+                                strOut, strErr);
     std::fputs(strErr.c_str(), stderr);
     PrintOut(strOut);
     if (nExit < 0)

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "device/UsbAdvice.h"
+
 namespace {
 
 constexpr unsigned char ENDPOINT_OUT = 0x01;
@@ -36,7 +38,10 @@ std::string OpenFailureText(int nError, libusb_device* pDevice) {
                   libusb_get_device_address(pDevice));
     if (nError == LIBUSB_ERROR_ACCESS)
         return std::string("no permission to open the counter on ") + szWhere +
-               " (LIBUSB_ERROR_ACCESS): install the counter's udev rule, then plug it in again";
+               " (LIBUSB_ERROR_ACCESS): " + UsbAccessAdvice();
+    if (nError == LIBUSB_ERROR_NOT_SUPPORTED)  // Windows: no driver that libusb can use
+        return std::string("cannot open the counter on ") + szWhere +
+               " (LIBUSB_ERROR_NOT_SUPPORTED): " + UsbAccessAdvice();
     if (nError == LIBUSB_ERROR_NO_DEVICE)
         return std::string("the counter on ") + szWhere + " was unplugged";
     return std::string("cannot open the counter on ") + szWhere + " (" + ErrorName(nError) + ")";

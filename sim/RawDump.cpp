@@ -7,10 +7,12 @@
 #include <cstring>
 #include <memory>
 
+#include "device/PlatformFile.h"
+
 bool LoadRawDump(const std::string& strPath, std::vector<CRecordBlock>& records,
                  std::string& strError) {
     records.clear();
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(std::fopen(strPath.c_str(), "rb"),
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(OpenFile(strPath, "rb"),
                                                           &std::fclose);
     if (!pFile) {
         strError = "cannot open " + strPath + ": " + std::strerror(errno);

@@ -1,6 +1,8 @@
 // VexloSoft tests — the CSV export file.
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -204,11 +206,13 @@ TEST_F(CsvTest, FailedExportKeepsTheEarlierFile) {
     EXPECT_EQ(ReadFile(strPath), "earlier export");
 
     EXPECT_FALSE(WriteCsvFile(0, Path("no/such/folder/x.csv"), 1, &strError));
+#ifndef _WIN32
     EXPECT_FALSE(WriteCsvFile(0, "/dev/full", 1, &strError))
         << "a full device fails, and stays a device";
     struct stat full {};
     ASSERT_EQ(::stat("/dev/full", &full), 0);
     EXPECT_TRUE(S_ISCHR(full.st_mode));
+#endif
     EXPECT_FALSE(WriteCsvFile(0, m_dir.string(), 1, &strError)) << "a folder is no file";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), {}), 1);
 }

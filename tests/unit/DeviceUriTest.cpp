@@ -23,13 +23,25 @@ TEST(DeviceUri, NamesABackendOrSaysWhyNot) {
     }
 }
 
+// Sets (or, for an empty value, removes) an environment variable.
+void SetEnvironment(const char* pszName, const char* pszValue) {
+#ifdef _WIN32
+    _putenv_s(pszName, pszValue);
+#else
+    if (*pszValue == '\0')
+        ::unsetenv(pszName);
+    else
+        ::setenv(pszName, pszValue, 1);
+#endif
+}
+
 TEST(DeviceUri, OptionWinsOverEnvironmentOverDefault) {
-    ::unsetenv("VEXLO_DEVICE");
+    SetEnvironment("VEXLO_DEVICE", "");
     EXPECT_EQ(ChooseDeviceUri(""), "usb");
-    ::setenv("VEXLO_DEVICE", "sim", 1);
+    SetEnvironment("VEXLO_DEVICE", "sim");
     EXPECT_EQ(ChooseDeviceUri(""), "sim");
     EXPECT_EQ(ChooseDeviceUri("usb:1234:5678"), "usb:1234:5678");
-    ::unsetenv("VEXLO_DEVICE");
+    SetEnvironment("VEXLO_DEVICE", "");
 }
 
 // Whatever this machine offers (no USB at all, or no counter), the real backend ends in the

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Cross-builds vexlo and its core for Windows: installs mingw-w64 and wine, builds libusb and
+# GoogleTest for Windows into build/windows-deps (once; reused when there), then the `windows`
+# preset.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+deps=$root/build/windows-deps
+mingw=x86_64-w64-mingw32
+
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+
+packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 googletest
+    dpkg-dev autoconf automake libtool make)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    "${as_root[@]}" apt-get update -q
+    "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# libusb: Debian has no mingw package; built from Debian's own source package.
+if [ ! -f "$deps/lib/libusb-1.0.a" ]; then
+    if ! apt-get source --print-uris libusb-1.0 >/dev/null 2>&1; then
+        # A deb-src entry for the suites and components of the existing deb entries.
+        src=/etc/apt/sources.list.d/vexlo-deb-src.sources
+        if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+            sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+                "${as_root[@]}" tee "$src" >/dev/null
+        else
+            grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+                "${as_root[@]}" tee /etc/apt/sources.list.d/vexlo-deb-src.list >/dev/null
+        fi
+        "${as_root[@]}" apt-get update -q
+    fi
+    work=$root/build/windows-deps-src
+    rm -rf "$work"
+    mkdir -p "$work"
+    (cd "$work" && apt-get source -q libusb-1.0 >/dev/null)
+    source_dir=$(find "$work" -maxdepth 1 -mindepth 1 -type d -name 'libusb-1.0*' | head -n 1)
+    (
+        cd "$source_dir"
+        [ -x configure ] || autoreconf -fi >/dev/null
+        ./configure -q --host=$mingw CC=$mingw-gcc-posix --prefix="$deps" \
+            --enable-static --disable-shared --disable-examples-build --disable-tests-build
+        make -s -j"$(nproc)"
+        make -s install
+    )
+    rm -rf "$work"
+fi
+
+# GoogleTest, from the sources that Debian's googletest package ships.
+if [ ! -f "$deps/lib/libgtest.a" ]; then
+    cmake -S /usr/src/googletest -B "$root/build/windows-deps-gtest" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" \
+        -Dgtest_disable_pthreads=OFF -DBUILD_GMOCK=OFF >/dev/null
+    cmake --build "$root/build/windows-deps-gtest"
+    cmake --install "$root/build/windows-deps-gtest" >/dev/null
+    rm -rf "$root/build/windows-deps-gtest"
+fi
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows
