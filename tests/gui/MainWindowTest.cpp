@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -102,8 +103,14 @@ void OnNextDialog(std::function<void(T*)> fn) {
             return;
         pTimer->stop();
         pTimer->deleteLater();
-        if (pDialog != nullptr)
-            fn(pDialog);
+        if (pDialog == nullptr)
+            return;
+        const QPointer<T> guard(pDialog);
+        fn(pDialog);
+        // A check that failed in fn returned before closing the dialog: it is closed all the
+        // same, so that the test fails instead of waiting for it forever.
+        if (guard && guard->isVisible())
+            guard->reject();
     });
     pTimer->start(10);
 }
@@ -791,11 +798,11 @@ private slots:
         int nPages = 0;
         bool bInfoHidden = false;
         const QByteArray dir = qgetenv("VEXLO_SCREENSHOT_DIR");
-        QTimer::singleShot(300, [&] {
-            auto* pPreview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-            QVERIFY(pPreview != nullptr);
-            if (auto* pWidget = pPreview->findChild<QPrintPreviewWidget*>())
+        OnNextDialog<QPrintPreviewDialog>([&](QPrintPreviewDialog* pPreview) {
+            if (auto* pWidget = pPreview->findChild<QPrintPreviewWidget*>()) {
+                (void)QTest::qWaitFor([pWidget] { return pWidget->pageCount() > 0; }, 5000);
                 nPages = pWidget->pageCount();
+            }
             bInfoHidden = !h.DataInfo()->isVisible();
             if (!dir.isEmpty()) {
                 pPreview->resize(900, 760);
@@ -815,11 +822,9 @@ private slots:
         QVERIFY(h.ReadData());
         QTRY_VERIFY(h.Enabled(ID_FILE_PRINT));
         bool bDialog = false;
-        QTimer::singleShot(300, [&] {
-            QWidget* pDialog = QApplication::activeModalWidget();
-            bDialog = qobject_cast<QDialog*>(pDialog) != nullptr;
-            if (bDialog)
-                static_cast<QDialog*>(pDialog)->reject();
+        OnNextDialog<QPrintDialog>([&](QPrintDialog* pDialog) {
+            bDialog = true;
+            pDialog->reject();
         });
         h.Frame()->Action(ID_FILE_PRINT)->trigger();
         QVERIFY(bDialog);
@@ -895,10 +900,12 @@ private slots:
             QItemSelection(pList->model()->index(2, 0), pList->model()->index(6, 0)),
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QString strStart, strEnd;
+        bool bOkFocused = false;
         OnNextDialog<CSaveDataDlg>([&](CSaveDataDlg* pDialog) {
             strStart = pDialog->StartEdit()->text();
             strEnd = pDialog->EndEdit()->text();
-            QVERIFY(pDialog->OkButton()->hasFocus());
+            bOkFocused =
+                QTest::qWaitFor([pDialog] { return pDialog->OkButton()->hasFocus(); }, 5000);
             AnswerFileDialog(dir.filePath(QStringLiteral("part.csv")));
             QTest::keyClick(pDialog, Qt::Key_Return);  // Enter accepts the proposal
         });
@@ -906,6 +913,7 @@ private slots:
         QVERIFY(WaitForSave(h));
         QCOMPARE(strStart, QStringLiteral("0003"));
         QCOMPARE(strEnd, QStringLiteral("0007"));
+        QVERIFY(bOkFocused);
         const QList<QByteArray> lines =
             ReadAll(dir.filePath(QStringLiteral("part.csv"))).split('\n');
         QCOMPARE(lines.size(), 6 + 5 + 1);

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Tests the Windows build (scripts/windows.sh) under wine: the unit tests, then vexlo.exe's
+# output for the same commands compared byte for byte with the Linux build's
+# (build/default/vexlo), and files written with UTF-8 names and over earlier files.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export WINEPREFIX=$PWD/build/windows/wine WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+# wine's server and prefix before any test, with no pipe of ours inherited: otherwise tests
+# fail with "recvmsg: Connection reset", or ctest waits for wine's services to close its pipe.
+wineserver -p </dev/null >/dev/null 2>&1
+wine wineboot --init </dev/null >/dev/null 2>&1
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+
+ctest --preset windows
+
+linux=build/default/vexlo
+windows=build/windows/vexlo.exe
+work=build/windows/compare
+rm -rf "$work"
+mkdir -p "$work"
+"$linux" read --device sim --raw "$work/demo.raw" >/dev/null 2>&1
+
+failures=0
+# Runs one command on both builds: the same standard output, byte for byte, and exit status.
+compare() {
+    local linux_status=0 windows_status=0
+    "$linux" "$@" >"$work/linux.out" 2>/dev/null </dev/null || linux_status=$?
+    wine "$windows" "$@" >"$work/windows.out" 2>/dev/null </dev/null || windows_status=$?
+    if [ "$linux_status" != "$windows_status" ] || ! cmp -s "$work/linux.out" "$work/windows.out"; then
+        echo "DIFFERS: vexlo $* (exit $linux_status on Linux, $windows_status on Windows)"
+        cmp "$work/linux.out" "$work/windows.out" | head -n 1 || true
+        failures=$((failures + 1))
+    fi
+    compared=$((compared + 1))
+}
+
+compared=0
+for dump in tests/data/fixture.raw tests/data/gmp.raw "$work/demo.raw"; do
+    device=sim:$dump
+    records=$("$linux" count --device "$device")
+    compare read --device "$device" --csv -
+    compare read --device "$device" --raw -
+    compare list --device "$device"
+    compare list --device "$device" --stats
+    for ((record = 1; record <= records; record++)); do
+        compare report --device "$device" --record "$record"
+        compare info --device "$device" --record "$record"
+    done
+    compare report --device "$device" --record $((records + 1))
+done
+compare count --device sim:no-such.raw
+compare read --device sim --yes=no
+
+# Files: a UTF-8 name kept as given, an earlier file replaced whole, the null device in place.
+name=$'\xce\xa9mega.csv'
+"$linux" read --device sim --csv "$work/linux.csv" >/dev/null 2>&1
+echo "an earlier, longer export that the new one replaces whole........................." \
+    >"$work/$name"
+wine "$windows" read --device sim --csv "$work/$name" >/dev/null 2>&1
+if ! cmp -s "$work/linux.csv" "$work/$name"; then
+    echo "DIFFERS: vexlo read --csv $name"
+    failures=$((failures + 1))
+fi
+wine "$windows" read --device sim --csv NUL >/dev/null 2>&1 ||
+    { echo "FAILED: vexlo read --csv NUL"; failures=$((failures + 1)); }
+status=0
+wine "$windows" report --device sim --record 1 --pdf "$work/r.pdf" >/dev/null 2>&1 || status=$?
+[ "$status" -eq 2 ] && [ ! -e "$work/r.pdf" ] ||
+    { echo "FAILED: report --pdf must say this build has none (exit 2), got $status"; failures=$((failures + 1)); }
+leftovers=$(find "$work" -name '.vexlo-*' | wc -l)
+[ "$leftovers" -eq 0 ] || { echo "LEFT BEHIND: $leftovers temporary files"; failures=$((failures + 1)); }
+
+# The zip for Windows users: vexlo.exe, which needs only the system's DLLs, its README and the
+# licence.
+(cd build/windows && rm -f vexlo-*.zip && cpack >/dev/null)
+listing=$(unzip -Z1 build/windows/vexlo-*-windows-x86_64.zip | sed 's|^[^/]*/||' | LC_ALL=C sort)
+if [ "$listing" != $'LICENSE.txt\nREADME.txt\nvexlo.exe' ]; then
+    echo "ZIP holds: $listing"
+    failures=$((failures + 1))
+fi
+dlls=$(x86_64-w64-mingw32-objdump -p build/windows/vexlo.exe | sed -n 's/.*DLL Name: //p' |
+    tr 'A-Z' 'a-z' | grep -Ev '^(kernel32|msvcrt|shell32|user32|advapi32|setupapi|ole32)\.dll$' || true)
+if [ -n "$dlls" ]; then
+    echo "vexlo.exe needs DLLs beyond the system's: $dlls"
+    failures=$((failures + 1))
+fi
+
+echo "vexlo.exe against vexlo: $compared commands compared, $failures differ"
+[ "$failures" -eq 0 ]
