@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "cli/CliOptions.h"
-#include "cli/Console.h"
 #include "cli/Commands.h"
+#include "cli/Console.h"
 #include "cli/StandardOutput.h"
 
 int main(int argc, char** argv) {

@@ -94,12 +94,14 @@ public:
     CInterruptHold& operator=(const CInterruptHold&) = delete;
 };
 
+// The folder part of a path as written: "C:\a\b.csv" gives "C:\a", "C:\b.csv" gives "C:\",
+// "b.csv" gives "." and "C:b.csv" gives "C:".
 std::wstring FolderOf(const std::wstring& strPath) {
     const std::size_t nSlash = strPath.find_last_of(L"\\/");
     if (nSlash == std::wstring::npos)
         return strPath.size() >= 2 && strPath[1] == L':' ? strPath.substr(0, 2) : L".";
-    return strPath.substr(0, nSlash + 1 == 1 || (nSlash == 2 && strPath[1] == L':') ? nSlash + 1
-                                                                                    : nSlash);
+    const bool bRoot = nSlash == 0 || (nSlash == 2 && strPath[1] == L':');
+    return strPath.substr(0, bRoot ? nSlash + 1 : nSlash);
 }
 
 std::wstring RandomSiblingName(const std::wstring& strFolder) {

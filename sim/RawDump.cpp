@@ -12,8 +12,7 @@
 bool LoadRawDump(const std::string& strPath, std::vector<CRecordBlock>& records,
                  std::string& strError) {
     records.clear();
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(OpenFile(strPath, "rb"),
-                                                          &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(OpenFile(strPath, "rb"), &std::fclose);
     if (!pFile) {
         strError = "cannot open " + strPath + ": " + std::strerror(errno);
         return false;

@@ -17,8 +17,8 @@ namespace {
 class WindowsFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("vexlo-windows-" + std::to_string(std::random_device()()));
+        m_dir =
+            fs::temp_directory_path() / ("vexlo-windows-" + std::to_string(std::random_device()()));
         fs::create_directories(m_dir);
     }
     void TearDown() override {
@@ -68,7 +68,8 @@ TEST_F(WindowsFile, TheNullDeviceIsWrittenInPlace) {
 }
 
 TEST_F(WindowsFile, NonAsciiNamesAreKeptAsGiven) {
-    const std::string strName = "\xce\xa9mega \xe2\x80\x93 r\xc3\xa9sum\xc3\xa9.csv";  // Ωmega – résumé
+    const std::string strName =
+        "\xce\xa9mega \xe2\x80\x93 r\xc3\xa9sum\xc3\xa9.csv";  // Ωmega – résumé
     std::string strError;
     ASSERT_TRUE(WriteFileAtomically(Path(strName), std::string("x"), strError)) << strError;
     ASSERT_EQ(FilesInFolder(), 1u);
