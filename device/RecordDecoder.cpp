@@ -7,22 +7,23 @@
 #include "device/CommFuntion.h"
 #include "device/RecordFields.h"
 #include "device/RecordLayout.h"
+#include "device/RecordMode.h"
 #include "device/RecordStore.h"
 #include "device/TextFormat.h"
 
-namespace {
-
-constexpr int MODE_MANUAL = 1;
-constexpr int MODE_ISO = 2;
-constexpr int MODE_EC_GMP = 3;
-
-std::string ModeText(unsigned nMode) {
+std::string RecordModeText(unsigned nMode) {
     static const char* const kModes[] = {"AUTO", "MANUAL", "ISO", "EC GMP", "BEEP", "CONC"};
     if (nMode < 6)
         return kModes[nMode];
     // No reader compares this with a mode name, and the code stays visible for a service check.
     return "MODE " + IntText(nMode);
 }
+
+namespace {
+
+constexpr int MODE_MANUAL = 1;
+constexpr int MODE_ISO = 2;
+constexpr int MODE_EC_GMP = 3;
 
 const char* UnitText(unsigned nUnit) {
     switch (nUnit) {
@@ -176,7 +177,7 @@ bool CCommFuntion::DecodeRecord(int nSlot, const unsigned char* b) {
     fields.reserve(bFlagged ? FLAGGED_FIELD_COUNT : PLAIN_FIELD_COUNT, bFlagged ? 448 : 256);
 
     fields.push_back(IntText(ReadBE32<AT_SERIAL>(b), 7));
-    fields.push_back(ModeText(nMode));
+    fields.push_back(RecordModeText(nMode));
     std::string strPair = IntText(ReadByte<AT_PAIR_FIRST>(b));
     strPair.push_back(',');
     AppendInt(strPair, ReadByte<AT_PAIR_SECOND>(b));

@@ -1,0 +1,533 @@
+// VexloSoft — the record archive.
+#include "archive/Archive.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <unordered_map>
+
+#include "archive/ArchiveSchema.h"
+#include "archive/ArchiveUri.h"
+#include "archive/Database.h"
+#include "archive/Identity.h"
+#include "archive/Sha256.h"
+#include "device/ByteReader.h"
+#include "device/RecordMode.h"
+
+namespace {
+
+constexpr const char* DOWNLOAD_COLUMNS =
+    "id, started_at, ended_at, host, os_user, program, device_uri, counter_serial, "
+    "reported_count, received_count, outcome, first_sampled_at, last_sampled_at, "
+    "records_sha256, record_ids, chain_sha256";
+constexpr const char* EVENT_COLUMNS =
+    "id, at, os_user, host, kind, download_id, details, chain_sha256";
+
+CDigest DigestOf(const std::string& strBytes) {
+    CDigest digest{};
+    if (strBytes.size() == digest.size())
+        std::copy(strBytes.begin(), strBytes.end(), digest.begin());
+    return digest;
+}
+
+CDigest Chain(const CDigest& previous, const std::string& strCanonical) {
+    CSha256 hash;
+    hash.Update(previous.data(), previous.size());
+    hash.Update(strCanonical);
+    return hash.Final();
+}
+
+std::string IdsBlob(const std::vector<std::int64_t>& ids) {
+    std::string strBlob(ids.size() * 8, '\0');
+    for (std::size_t n = 0; n < ids.size(); ++n)
+        for (int nByte = 0; nByte < 8; ++nByte)
+            strBlob[n * 8 + static_cast<std::size_t>(nByte)] =
+                static_cast<char>(static_cast<std::uint64_t>(ids[n]) >> (56 - 8 * nByte));
+    return strBlob;
+}
+
+std::vector<std::int64_t> IdsOf(const std::string& strBlob) {
+    std::vector<std::int64_t> ids(strBlob.size() / 8);
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+        std::uint64_t v = 0;
+        for (int nByte = 0; nByte < 8; ++nByte)
+            v = (v << 8) |
+                static_cast<unsigned char>(strBlob[n * 8 + static_cast<std::size_t>(nByte)]);
+        ids[n] = static_cast<std::int64_t>(v);
+    }
+    return ids;
+}
+
+// The decoded columns that a record is searched by.
+struct CRecordSummary {
+    std::int64_t nSerial;
+    std::string strSampledAt;
+    std::string strMode;
+    std::int64_t nLocation, nCycle, nFlag;
+};
+
+CRecordSummary Summarize(const CRecordBlock& block) {
+    const unsigned char* b = block.data();
+    char szAt[32];
+    std::snprintf(szAt, sizeof szAt, "%04u-%02u-%02u %02u:%02u:%02u", 2000 + ReadByte<AT_DATE>(b),
+                  ReadByte<AT_DATE + 1>(b), ReadByte<AT_DATE + 2>(b), ReadByte<AT_CLOCK>(b),
+                  ReadByte<AT_CLOCK + 1>(b), ReadByte<AT_CLOCK + 2>(b));
+    return {ReadBE32Bits<AT_SERIAL>(b),
+            szAt,
+            RecordModeText(ReadByte<AT_MODE>(b)),
+            ReadBE16<AT_LOCATION>(b),
+            ReadBE16<AT_CYCLE>(b),
+            ReadByte<AT_RUN_FLAG>(b)};
+}
+
+// The text that a download's or an event's chain hash covers: every column in a fixed order.
+std::string CanonicalDownload(const CDownloadRow& row, const std::string& strRecordIds) {
+    std::string strText = "vexlo download 1";
+    for (const std::string& strField :
+         {std::to_string(row.nId), row.strStartedAt, row.strEndedAt, row.strHost, row.strUser,
+          row.strProgram, row.strDeviceUri, std::to_string(row.nCounterSerial),
+          std::to_string(row.nReportedCount), std::to_string(row.nReceivedCount), row.strOutcome,
+          row.strFirstSampledAt, row.strLastSampledAt, row.strRecordsSha256,
+          HexOf(Sha256(strRecordIds.data(), strRecordIds.size()))})
+        strText += "\n" + strField;
+    return strText;
+}
+
+std::string CanonicalEvent(const CEventRow& row) {
+    std::string strText = "vexlo event 1";
+    for (const std::string& strField :
+         {std::to_string(row.nId), row.strAt, row.strUser, row.strHost, row.strKind,
+          std::to_string(row.nDownloadId), row.strDetails})
+        strText += "\n" + strField;
+    return strText;
+}
+
+CDownloadRow DownloadOf(const CStatement& s) {
+    CDownloadRow row;
+    row.nId = s.Int(0);
+    row.strStartedAt = s.Text(1);
+    row.strEndedAt = s.Text(2);
+    row.strHost = s.Text(3);
+    row.strUser = s.Text(4);
+    row.strProgram = s.Text(5);
+    row.strDeviceUri = s.Text(6);
+    row.nCounterSerial = s.Int(7);
+    row.nReportedCount = s.Int(8);
+    row.nReceivedCount = s.Int(9);
+    row.strOutcome = s.Text(10);
+    row.strFirstSampledAt = s.Text(11);
+    row.strLastSampledAt = s.Text(12);
+    row.strRecordsSha256 = HexOf(DigestOf(s.Blob(13)));
+    return row;
+}
+
+CEventRow EventOf(const CStatement& s) {
+    CEventRow row;
+    row.nId = s.Int(0);
+    row.strAt = s.Text(1);
+    row.strUser = s.Text(2);
+    row.strHost = s.Text(3);
+    row.strKind = s.Text(4);
+    row.nDownloadId = s.IsNull(5) ? 0 : s.Int(5);
+    row.strDetails = s.Text(6);
+    return row;
+}
+
+std::int64_t NextId(CDatabase& db, const char* pszTable) {
+    auto pStmt = db.Prepare(std::string("SELECT COALESCE(MAX(id), 0) + 1 FROM ") + pszTable);
+    return pStmt->Step() ? pStmt->Int(0) : 1;
+}
+
+CDigest LastChain(CDatabase& db, const char* pszTable) {
+    auto pStmt = db.Prepare(std::string("SELECT chain_sha256 FROM ") + pszTable +
+                            " ORDER BY id DESC LIMIT 1");
+    return pStmt->Step() ? DigestOf(pStmt->Blob(0)) : CDigest{};
+}
+
+// Appends an event inside the caller's write transaction.
+void AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t nDownloadId,
+                 const std::string& strDetails) {
+    CEventRow row;
+    row.nId = NextId(db, "event");
+    row.strAt = UtcNow();
+    row.strUser = LocalUser();
+    row.strHost = LocalHost();
+    row.strKind = strKind;
+    row.nDownloadId = nDownloadId;
+    row.strDetails = strDetails;
+    const CDigest chain = Chain(LastChain(db, "event"), CanonicalEvent(row));
+    auto pInsert = db.Prepare(std::string("INSERT INTO event (") + EVENT_COLUMNS +
+                              ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8)");
+    pInsert->BindInt(1, row.nId);
+    pInsert->BindText(2, row.strAt);
+    pInsert->BindText(3, row.strUser);
+    pInsert->BindText(4, row.strHost);
+    pInsert->BindText(5, row.strKind);
+    if (nDownloadId != 0)
+        pInsert->BindInt(6, nDownloadId);
+    else
+        pInsert->BindNull(6);
+    pInsert->BindText(7, row.strDetails);
+    pInsert->BindBlob(8, chain.data(), chain.size());
+    pInsert->Step();
+}
+
+// The raw records of the given ids, in that order; a missing or malformed one throws.
+std::vector<CRecordBlock> LoadRecords(CDatabase& db, const std::vector<std::int64_t>& ids) {
+    std::vector<CRecordBlock> records(ids.size());
+    std::unordered_map<std::int64_t, std::string> found;
+    if (db.Engine() == CEngine::Postgres) {
+        // One round trip: the ids as one array parameter.
+        std::string strArray = "{";
+        for (std::size_t n = 0; n < ids.size(); ++n)
+            strArray += (n > 0 ? "," : "") + std::to_string(ids[n]);
+        strArray += "}";
+        auto pStmt = db.Prepare("SELECT id, raw FROM record WHERE id = ANY ($1::bigint[])");
+        pStmt->BindText(1, strArray);
+        while (pStmt->Step())
+            found.emplace(pStmt->Int(0), pStmt->Blob(1));
+    } else {
+        auto pStmt = db.Prepare("SELECT raw FROM record WHERE id = $1");
+        for (std::int64_t nId : ids) {
+            if (found.count(nId) != 0)
+                continue;
+            pStmt->Reset();
+            pStmt->BindInt(1, nId);
+            if (pStmt->Step())
+                found.emplace(nId, pStmt->Blob(0));
+        }
+    }
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+        const auto it = found.find(ids[n]);
+        if (it == found.end())
+            throw CDatabaseError("record " + std::to_string(ids[n]) + " is missing");
+        if (it->second.size() != RECORD_SIZE)
+            throw CDatabaseError("record " + std::to_string(ids[n]) + " is not " +
+                                 std::to_string(RECORD_SIZE) + " bytes long");
+        std::copy(it->second.begin(), it->second.end(), records[n].begin());
+    }
+    return records;
+}
+
+CDigest RecordsDigest(const std::vector<CRecordBlock>& records) {
+    CSha256 hash;
+    for (const CRecordBlock& block : records)
+        hash.Update(block.data(), block.size());
+    return hash.Final();
+}
+
+}  // namespace
+
+std::string UtcNow() {
+    // The civil date of a day count (Howard Hinnant's algorithm): no time-zone state touched.
+    const std::int64_t nNow = static_cast<std::int64_t>(std::time(nullptr));
+    std::int64_t nDays = nNow / 86400;
+    std::int64_t nSeconds = nNow % 86400;
+    if (nSeconds < 0) {
+        nSeconds += 86400;
+        --nDays;
+    }
+    nDays += 719468;
+    const std::int64_t nEra = (nDays >= 0 ? nDays : nDays - 146096) / 146097;
+    const std::int64_t nDayOfEra = nDays - nEra * 146097;
+    const std::int64_t nYearOfEra =
+        (nDayOfEra - nDayOfEra / 1460 + nDayOfEra / 36524 - nDayOfEra / 146096) / 365;
+    const std::int64_t nDayOfYear =
+        nDayOfEra - (365 * nYearOfEra + nYearOfEra / 4 - nYearOfEra / 100);
+    const std::int64_t nMonthIndex = (5 * nDayOfYear + 2) / 153;
+    const std::int64_t nDay = nDayOfYear - (153 * nMonthIndex + 2) / 5 + 1;
+    const std::int64_t nMonth = nMonthIndex < 10 ? nMonthIndex + 3 : nMonthIndex - 9;
+    const std::int64_t nYear = nYearOfEra + nEra * 400 + (nMonth <= 2 ? 1 : 0);
+    char szText[96];
+    std::snprintf(szText, sizeof szText, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ",
+                  static_cast<long long>(nYear), static_cast<long long>(nMonth),
+                  static_cast<long long>(nDay), static_cast<long long>(nSeconds / 3600),
+                  static_cast<long long>(nSeconds / 60 % 60),
+                  static_cast<long long>(nSeconds % 60));
+    return szText;
+}
+
+CArchive::CArchive(std::unique_ptr<CDatabase> pDb, std::string strShownUri)
+    : m_pDb(std::move(pDb)), m_strShownUri(std::move(strShownUri)) {}
+
+CArchive::~CArchive() = default;
+
+std::string CArchive::Fail(const std::string& strWhat, const std::string& strReason) const {
+    return strWhat + " (" + m_strShownUri + "): " + strReason;
+}
+
+std::unique_ptr<CArchive> CArchive::Open(const std::string& strUri, std::string& strError) {
+    CArchiveLocation location;
+    if (!ParseArchiveUri(strUri, location, strError))
+        return nullptr;
+    const std::string strShown = MaskPasswords(strUri);
+    if (location.kind == CArchiveKind::None) {
+        strError = "no archive (none)";
+        return nullptr;
+    }
+    try {
+        std::unique_ptr<CDatabase> pDb = location.kind == CArchiveKind::Sqlite
+                                             ? OpenSqliteDatabase(location.strTarget)
+                                             : OpenPostgresDatabase(location.strTarget);
+        PrepareArchiveSchema(*pDb, strShown);
+        return std::unique_ptr<CArchive>(new CArchive(std::move(pDb), strShown));
+    } catch (const std::exception& error) {
+        strError = "the archive " + strShown + " cannot be opened: " + MaskPasswords(error.what());
+        return nullptr;
+    }
+}
+
+bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRecordBlock>& records,
+                             std::int64_t& nId, std::string& strError) {
+    try {
+        CDatabase& db = *m_pDb;
+        CWriteTransaction transaction(db);
+        std::int64_t nNextRecord = NextId(db, "record");
+        auto pInsert = db.Prepare(
+            "INSERT INTO record (id, sha256, raw, serial, sampled_at, mode, location, cycle, flag) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (sha256) DO NOTHING "
+            "RETURNING id");
+        auto pFind = db.Prepare("SELECT id FROM record WHERE sha256 = $1");
+        std::vector<std::int64_t> ids;
+        ids.reserve(records.size());
+        std::string strFirst, strLast;
+        for (const CRecordBlock& block : records) {
+            const CDigest digest = Sha256(block.data(), block.size());
+            const CRecordSummary summary = Summarize(block);
+            if (strFirst.empty() || summary.strSampledAt < strFirst)
+                strFirst = summary.strSampledAt;
+            strLast = std::max(strLast, summary.strSampledAt);
+            pInsert->Reset();
+            pInsert->BindInt(1, nNextRecord);
+            pInsert->BindBlob(2, digest.data(), digest.size());
+            pInsert->BindBlob(3, block.data(), block.size());
+            pInsert->BindInt(4, summary.nSerial);
+            pInsert->BindText(5, summary.strSampledAt);
+            pInsert->BindText(6, summary.strMode);
+            pInsert->BindInt(7, summary.nLocation);
+            pInsert->BindInt(8, summary.nCycle);
+            pInsert->BindInt(9, summary.nFlag);
+            if (pInsert->Step()) {
+                ids.push_back(nNextRecord++);
+                continue;
+            }
+            pFind->Reset();  // archived before: only the link is new
+            pFind->BindBlob(1, digest.data(), digest.size());
+            if (!pFind->Step())
+                throw CDatabaseError("a record vanished while it was archived");
+            ids.push_back(pFind->Int(0));
+        }
+
+        CDownloadRow row;
+        row.nId = NextId(db, "download");
+        row.strStartedAt = facts.strStartedAt;
+        row.strEndedAt = facts.strEndedAt;
+        row.strHost = LocalHost();
+        row.strUser = LocalUser();
+        row.strProgram = facts.strProgram;
+        row.strDeviceUri = facts.strDeviceUri;
+        row.nCounterSerial = records.empty() ? 0 : Summarize(records.front()).nSerial;
+        row.nReportedCount = facts.nReportedCount;
+        row.nReceivedCount = static_cast<std::int64_t>(records.size());
+        row.strOutcome = facts.strOutcome;
+        row.strFirstSampledAt = strFirst;
+        row.strLastSampledAt = strLast;
+        const CDigest recordsDigest = RecordsDigest(records);
+        row.strRecordsSha256 = HexOf(recordsDigest);
+        const std::string strIds = IdsBlob(ids);
+        const CDigest chain = Chain(LastChain(db, "download"), CanonicalDownload(row, strIds));
+
+        auto pDownload = db.Prepare(std::string("INSERT INTO download (") + DOWNLOAD_COLUMNS +
+                                    ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, "
+                                    "$12, $13, $14, $15, $16)");
+        pDownload->BindInt(1, row.nId);
+        pDownload->BindText(2, row.strStartedAt);
+        pDownload->BindText(3, row.strEndedAt);
+        pDownload->BindText(4, row.strHost);
+        pDownload->BindText(5, row.strUser);
+        pDownload->BindText(6, row.strProgram);
+        pDownload->BindText(7, row.strDeviceUri);
+        pDownload->BindInt(8, row.nCounterSerial);
+        pDownload->BindInt(9, row.nReportedCount);
+        pDownload->BindInt(10, row.nReceivedCount);
+        pDownload->BindText(11, row.strOutcome);
+        pDownload->BindText(12, row.strFirstSampledAt);
+        pDownload->BindText(13, row.strLastSampledAt);
+        pDownload->BindBlob(14, recordsDigest.data(), recordsDigest.size());
+        pDownload->BindBlob(15, strIds.data(), strIds.size());
+        pDownload->BindBlob(16, chain.data(), chain.size());
+        pDownload->Step();
+
+        const bool bImport = facts.strOutcome == OUTCOME_IMPORTED;
+        AppendEvent(db, bImport ? "import" : "download", row.nId,
+                    std::to_string(row.nReceivedCount) + " of " +
+                        std::to_string(row.nReportedCount) + " records, " + row.strOutcome +
+                        ", from " + row.strDeviceUri + " by " + row.strProgram);
+        transaction.Commit();
+        nId = row.nId;
+        return true;
+    } catch (const std::exception& error) {
+        strError = Fail("The download could not be archived", MaskPasswords(error.what()));
+        return false;
+    }
+}
+
+bool CArchive::AddEvent(const std::string& strKind, std::int64_t nDownloadId,
+                        const std::string& strDetails, std::string& strError) {
+    try {
+        CWriteTransaction transaction(*m_pDb);
+        AppendEvent(*m_pDb, strKind, nDownloadId, strDetails);
+        transaction.Commit();
+        return true;
+    } catch (const std::exception& error) {
+        strError = Fail("The event could not be archived", MaskPasswords(error.what()));
+        return false;
+    }
+}
+
+bool CArchive::ListDownloads(const CDownloadFilter& filter, std::vector<CDownloadRow>& rows,
+                             std::string& strError) {
+    rows.clear();
+    try {
+        std::string strSql =
+            std::string("SELECT ") + DOWNLOAD_COLUMNS + " FROM download WHERE 1 = 1";
+        int nParam = 0;
+        if (filter.nCounterSerial != 0)
+            strSql += " AND counter_serial = $" + std::to_string(++nParam);
+        if (!filter.strSinceUtc.empty())
+            strSql += " AND started_at >= $" + std::to_string(++nParam);
+        strSql += " ORDER BY id DESC";
+        auto pStmt = m_pDb->Prepare(strSql);
+        nParam = 0;
+        if (filter.nCounterSerial != 0)
+            pStmt->BindInt(++nParam, filter.nCounterSerial);
+        if (!filter.strSinceUtc.empty())
+            pStmt->BindText(++nParam, filter.strSinceUtc);
+        while (pStmt->Step())
+            rows.push_back(DownloadOf(*pStmt));
+        return true;
+    } catch (const std::exception& error) {
+        strError = Fail("The archive could not be read", MaskPasswords(error.what()));
+        return false;
+    }
+}
+
+bool CArchive::LoadDownload(std::int64_t nId, CDownloadRow& row, std::vector<CRecordBlock>& records,
+                            std::string& strError) {
+    records.clear();
+    try {
+        auto pStmt = m_pDb->Prepare(std::string("SELECT ") + DOWNLOAD_COLUMNS + " FROM download " +
+                                    (nId != 0 ? "WHERE id = $1" : "ORDER BY id DESC LIMIT 1"));
+        if (nId != 0)
+            pStmt->BindInt(1, nId);
+        if (!pStmt->Step()) {
+            strError = nId != 0 ? "the archive " + m_strShownUri + " has no download " +
+                                      std::to_string(nId)
+                                : "the archive " + m_strShownUri + " holds no download yet";
+            return false;
+        }
+        row = DownloadOf(*pStmt);
+        records = LoadRecords(*m_pDb, IdsOf(pStmt->Blob(14)));
+        return true;
+    } catch (const std::exception& error) {
+        strError = Fail("The archive could not be read", MaskPasswords(error.what()));
+        return false;
+    }
+}
+
+bool CArchive::Events(std::int64_t nDownloadId, std::vector<CEventRow>& events,
+                      std::string& strError) {
+    events.clear();
+    try {
+        auto pStmt =
+            m_pDb->Prepare(std::string("SELECT ") + EVENT_COLUMNS + " FROM event " +
+                           (nDownloadId != 0 ? "WHERE download_id = $1 " : "") + "ORDER BY id");
+        if (nDownloadId != 0)
+            pStmt->BindInt(1, nDownloadId);
+        while (pStmt->Step())
+            events.push_back(EventOf(*pStmt));
+        return true;
+    } catch (const std::exception& error) {
+        strError = Fail("The archive could not be read", MaskPasswords(error.what()));
+        return false;
+    }
+}
+
+bool CArchive::Verify(CVerifyReport& report, std::string& strError) {
+    report = CVerifyReport{};
+    const auto Broken = [&report](const std::string& strWhat) {
+        if (report.bIntact) {
+            report.bIntact = false;
+            report.strFirstBroken = strWhat;
+        }
+    };
+    try {
+        CDatabase& db = *m_pDb;
+        // Every record: its bytes against their SHA-256.
+        {
+            auto pStmt = db.Prepare("SELECT id, sha256, raw FROM record ORDER BY id");
+            while (pStmt->Step()) {
+                ++report.nRecords;
+                const std::string strRaw = pStmt->Blob(2);
+                report.nRecordBytes += strRaw.size();
+                if (strRaw.size() != RECORD_SIZE ||
+                    Sha256(strRaw.data(), strRaw.size()) != DigestOf(pStmt->Blob(1)))
+                    Broken("record " + std::to_string(pStmt->Int(0)) +
+                           ": its bytes no longer match their SHA-256");
+            }
+        }
+        // Every download: its records in order against its digest, and the chain.
+        CDigest chain{};
+        std::unordered_map<std::int64_t, bool> downloads;
+        {
+            auto pStmt = db.Prepare(std::string("SELECT ") + DOWNLOAD_COLUMNS +
+                                    " FROM download ORDER BY id");
+            while (pStmt->Step()) {
+                ++report.nDownloads;
+                const CDownloadRow row = DownloadOf(*pStmt);
+                downloads[row.nId] = true;
+                const std::string strIds = pStmt->Blob(14);
+                const std::vector<std::int64_t> ids = IdsOf(strIds);
+                try {
+                    if (HexOf(RecordsDigest(LoadRecords(db, ids))) != row.strRecordsSha256 ||
+                        static_cast<std::int64_t>(ids.size()) != row.nReceivedCount)
+                        Broken("download " + std::to_string(row.nId) +
+                               ": its records no longer match its SHA-256");
+                } catch (const CDatabaseError& error) {
+                    Broken("download " + std::to_string(row.nId) + ": " + error.what());
+                }
+                chain = Chain(chain, CanonicalDownload(row, strIds));
+                if (chain != DigestOf(pStmt->Blob(15)))
+                    Broken("download " + std::to_string(row.nId) +
+                           ": the chain breaks here (the download, or one before it, was "
+                           "changed, removed or inserted)");
+                chain = DigestOf(pStmt->Blob(15));  // later breaks are told on their own
+            }
+            report.strDownloadHead = HexOf(chain);
+        }
+        // Every event: the chain, and the download it names.
+        chain = CDigest{};
+        {
+            auto pStmt =
+                db.Prepare(std::string("SELECT ") + EVENT_COLUMNS + " FROM event ORDER BY id");
+            while (pStmt->Step()) {
+                ++report.nEvents;
+                const CEventRow row = EventOf(*pStmt);
+                if (row.nDownloadId != 0 && downloads.count(row.nDownloadId) == 0)
+                    Broken("event " + std::to_string(row.nId) + ": it names download " +
+                           std::to_string(row.nDownloadId) + ", which is missing");
+                chain = Chain(chain, CanonicalEvent(row));
+                if (chain != DigestOf(pStmt->Blob(7)))
+                    Broken("event " + std::to_string(row.nId) +
+                           ": the chain breaks here (the event, or one before it, was changed, "
+                           "removed or inserted)");
+                chain = DigestOf(pStmt->Blob(7));
+            }
+            report.strEventHead = HexOf(chain);
+        }
+        return true;
+    } catch (const std::exception& error) {
+        strError = Fail("The archive could not be read", MaskPasswords(error.what()));
+        return false;
+    }
+}

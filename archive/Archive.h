@@ -1,0 +1,105 @@
+// VexloSoft — the record archive: every download's raw records kept as evidence, each record
+// once, each download and each event chained to the one before by SHA-256, nothing ever
+// updated or deleted.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/RecordLayout.h"
+
+class CDatabase;
+
+// How a download ended.
+constexpr const char* OUTCOME_COMPLETE = "complete";
+constexpr const char* OUTCOME_STOPPED = "stopped";
+constexpr const char* OUTCOME_FAILED = "failed";
+constexpr const char* OUTCOME_IMPORTED = "imported";
+
+// What the caller knows of a download; the archive adds host, user and the records' facts.
+struct CDownloadFacts {
+    std::string strStartedAt;  // UTC, "YYYY-MM-DDTHH:MM:SSZ"
+    std::string strEndedAt;
+    std::string strProgram;    // "vexlo 0.1.0", "VexloSoft 0.1.0"
+    std::string strDeviceUri;  // where the records came from (a dump's path for an import)
+    int nReportedCount = 0;    // the count the counter reported
+    std::string strOutcome;    // OUTCOME_*
+};
+
+// One archived download as listed and shown.
+struct CDownloadRow {
+    std::int64_t nId = 0;
+    std::string strStartedAt, strEndedAt, strHost, strUser, strProgram, strDeviceUri;
+    std::int64_t nCounterSerial = 0;  // of its first record; 0 without records
+    std::int64_t nReportedCount = 0, nReceivedCount = 0;
+    std::string strOutcome;
+    std::string strFirstSampledAt, strLastSampledAt;  // "YYYY-MM-DD HH:MM:SS", or empty
+    std::string strRecordsSha256;                     // hex, of the raw records in order
+};
+
+struct CEventRow {
+    std::int64_t nId = 0;
+    std::string strAt, strUser, strHost, strKind;
+    std::int64_t nDownloadId = 0;  // 0: none
+    std::string strDetails;
+};
+
+struct CDownloadFilter {
+    std::int64_t nCounterSerial = 0;  // 0: every counter
+    std::string strSinceUtc;          // "YYYY-MM-DDTHH:MM:SSZ", or empty
+};
+
+struct CVerifyReport {
+    bool bIntact = true;
+    std::string strFirstBroken;  // e.g. "record 12: its bytes no longer match their SHA-256"
+    std::int64_t nRecords = 0, nDownloads = 0, nEvents = 0;
+    std::uint64_t nRecordBytes = 0;
+    std::string strDownloadHead, strEventHead;  // the last chain hashes, hex
+};
+
+class CArchive {
+public:
+    ~CArchive();
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    // Opens the archive at strUri ("sqlite:PATH" or "postgresql://..."), creating it on first
+    // use. Null, with a message that never shows a password, when it cannot; an archive of a
+    // newer schema is refused and left untouched.
+    static std::unique_ptr<CArchive> Open(const std::string& strUri, std::string& strError);
+
+    // The URI as it may be shown: passwords masked.
+    const std::string& ShownUri() const { return m_strShownUri; }
+
+    // In one transaction: the records not yet archived, the download with the order of its
+    // records, and its event (kind "download", or "import"). nId is the new download's number.
+    bool StoreDownload(const CDownloadFacts& facts, const std::vector<CRecordBlock>& records,
+                       std::int64_t& nId, std::string& strError);
+    // An event of the audit trail: erase, export, print, verify, settings, ...
+    bool AddEvent(const std::string& strKind, std::int64_t nDownloadId,
+                  const std::string& strDetails, std::string& strError);
+
+    // Newest first.
+    bool ListDownloads(const CDownloadFilter& filter, std::vector<CDownloadRow>& rows,
+                       std::string& strError);
+    // Download nId (0: the latest) and its records in the order received.
+    bool LoadDownload(std::int64_t nId, CDownloadRow& row, std::vector<CRecordBlock>& records,
+                      std::string& strError);
+    // The audit trail, oldest first; of one download when nDownloadId is not 0.
+    bool Events(std::int64_t nDownloadId, std::vector<CEventRow>& events, std::string& strError);
+    // Rehashes every record and download and walks both chains. False only when the archive
+    // cannot be read; a broken archive gives true with report.bIntact false.
+    bool Verify(CVerifyReport& report, std::string& strError);
+
+private:
+    CArchive(std::unique_ptr<CDatabase> pDb, std::string strShownUri);
+    std::string Fail(const std::string& strWhat, const std::string& strReason) const;
+
+    std::unique_ptr<CDatabase> m_pDb;
+    std::string m_strShownUri;
+};
+
+// The time now in UTC, "YYYY-MM-DDTHH:MM:SSZ".
+std::string UtcNow();

@@ -1,0 +1,27 @@
+// VexloSoft — where the archive lives: "sqlite:PATH", "postgresql://..." (or "postgres://...",
+// libpq's own form) or "none".
+#pragma once
+
+#include <string>
+
+enum class CArchiveKind { None, Sqlite, Postgres };
+
+struct CArchiveLocation {
+    CArchiveKind kind = CArchiveKind::None;
+    std::string strTarget;  // the SQLite file, or the URI for libpq
+};
+
+// False, with a message for the user, for a URI that names no archive.
+bool ParseArchiveUri(const std::string& strUri, CArchiveLocation& location, std::string& strError);
+
+// $XDG_DATA_HOME/VexloSoft/archive.sqlite (~/.local/share/... without it; %LOCALAPPDATA% on
+// Windows).
+std::string DefaultArchivePath();
+std::string DefaultArchiveUri();
+
+// The option, else VEXLO_ARCHIVE, else the default archive. bNamed: the user named one (option
+// or environment), as the built-in demo counter needs for its downloads to be archived.
+std::string ChooseArchiveUri(const std::string& strOption, bool& bNamed);
+
+// The text with every password of a URI ("user:PASSWORD@", "password=PASSWORD") masked.
+std::string MaskPasswords(const std::string& strText);

@@ -1,0 +1,184 @@
+// VexloSoft — a facility's shared archive: one PostgreSQL database, through libpq. Integers and
+// texts travel as text, blobs and every result in binary.
+#include <libpq-fe.h>
+
+#include <vector>
+
+#include "archive/ArchiveUri.h"
+#include "archive/Database.h"
+
+namespace {
+
+// The advisory lock that every writing transaction holds: the chains grow one writer at a time.
+constexpr const char* WRITER_LOCK = "SELECT pg_advisory_xact_lock(5080508)";
+
+std::string ErrorOf(PGconn* pConn) {
+    std::string strText = PQerrorMessage(pConn);
+    while (!strText.empty() && (strText.back() == '\n' || strText.back() == ' '))
+        strText.pop_back();
+    return MaskPasswords(strText);
+}
+
+class CPgResult {
+public:
+    explicit CPgResult(PGresult* p = nullptr) : m_p(p) {}
+    ~CPgResult() { PQclear(m_p); }
+    CPgResult(const CPgResult&) = delete;
+    CPgResult& operator=(const CPgResult&) = delete;
+    void Reset(PGresult* p) {
+        PQclear(m_p);
+        m_p = p;
+    }
+    PGresult* Get() const { return m_p; }
+
+private:
+    PGresult* m_p;
+};
+
+void CheckResult(PGconn* pConn, const CPgResult& result) {
+    const ExecStatusType status = PQresultStatus(result.Get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const char* pszError = PQresultErrorMessage(result.Get());
+        std::string strText = pszError != nullptr && *pszError != '\0' ? pszError : "";
+        while (!strText.empty() && (strText.back() == '\n' || strText.back() == ' '))
+            strText.pop_back();
+        throw CDatabaseError(strText.empty() ? ErrorOf(pConn) : MaskPasswords(strText));
+    }
+}
+
+class CPgStatement : public CStatement {
+public:
+    CPgStatement(PGconn* pConn, const std::string& strName, const std::string& strSql)
+        : m_pConn(pConn), m_strName(strName) {
+        CPgResult result(PQprepare(pConn, strName.c_str(), strSql.c_str(), 0, nullptr));
+        CheckResult(pConn, result);
+        CPgResult described(PQdescribePrepared(pConn, strName.c_str()));
+        CheckResult(pConn, described);
+        const int nParams = PQnparams(described.Get());
+        m_values.resize(static_cast<std::size_t>(nParams));
+        m_null.assign(static_cast<std::size_t>(nParams), true);
+        m_formats.assign(static_cast<std::size_t>(nParams), 0);
+    }
+    ~CPgStatement() override {
+        const std::string strDeallocate = "DEALLOCATE " + m_strName;
+        PQclear(PQexec(m_pConn, strDeallocate.c_str()));
+    }
+
+    void BindInt(int n, std::int64_t nValue) override { Set(n, std::to_string(nValue), 0); }
+    void BindText(int n, const std::string& strValue) override { Set(n, strValue, 0); }
+    void BindBlob(int n, const void* pData, std::size_t nLength) override {
+        Set(n, std::string(static_cast<const char*>(pData), nLength), 1);
+    }
+    void BindNull(int n) override { m_null.at(static_cast<std::size_t>(n - 1)) = true; }
+
+    bool Step() override {
+        if (!m_bRun) {
+            m_bRun = true;
+            std::vector<const char*> values(m_values.size());
+            std::vector<int> lengths(m_values.size());
+            for (std::size_t n = 0; n < m_values.size(); ++n) {
+                values[n] = m_null[n] ? nullptr : m_values[n].data();
+                lengths[n] = static_cast<int>(m_values[n].size());
+            }
+            m_result.Reset(PQexecPrepared(m_pConn, m_strName.c_str(),
+                                          static_cast<int>(values.size()), values.data(),
+                                          lengths.data(), m_formats.data(), 1));
+            CheckResult(m_pConn, m_result);
+            m_nRow = -1;
+        }
+        return ++m_nRow < PQntuples(m_result.Get());
+    }
+    bool IsNull(int nColumn) const override {
+        return PQgetisnull(m_result.Get(), m_nRow, nColumn) != 0;
+    }
+    std::int64_t Int(int nColumn) const override {
+        const auto* p =
+            reinterpret_cast<const unsigned char*>(PQgetvalue(m_result.Get(), m_nRow, nColumn));
+        const int nLength = PQgetlength(m_result.Get(), m_nRow, nColumn);
+        std::uint64_t v = 0;
+        for (int n = 0; n < nLength; ++n)
+            v = (v << 8) | p[n];
+        // A 2- or 4-byte integer is sign-extended.
+        if (nLength > 0 && nLength < 8 && (p[0] & 0x80) != 0)
+            v |= ~std::uint64_t{0} << (8 * nLength);
+        return static_cast<std::int64_t>(v);
+    }
+    std::string Text(int nColumn) const override { return Blob(nColumn); }
+    std::string Blob(int nColumn) const override {
+        return std::string(PQgetvalue(m_result.Get(), m_nRow, nColumn),
+                           static_cast<std::size_t>(PQgetlength(m_result.Get(), m_nRow, nColumn)));
+    }
+    void Reset() override {
+        m_bRun = false;
+        m_result.Reset(nullptr);
+        m_null.assign(m_null.size(), true);
+    }
+
+private:
+    void Set(int n, std::string strValue, int nFormat) {
+        const std::size_t i = static_cast<std::size_t>(n - 1);
+        if (i >= m_values.size())
+            throw CDatabaseError("no parameter $" + std::to_string(n) + " in the statement");
+        m_values[i] = std::move(strValue);
+        m_null[i] = false;
+        m_formats[i] = nFormat;
+    }
+
+    PGconn* m_pConn;
+    std::string m_strName;
+    std::vector<std::string> m_values;
+    std::vector<bool> m_null;
+    std::vector<int> m_formats;
+    CPgResult m_result;
+    bool m_bRun = false;
+    int m_nRow = -1;
+};
+
+class CPostgresDatabase : public CDatabase {
+public:
+    explicit CPostgresDatabase(const std::string& strUri) {
+        m_pConn = PQconnectdb(strUri.c_str());
+        if (PQstatus(m_pConn) != CONNECTION_OK) {
+            const std::string strReason = ErrorOf(m_pConn);
+            PQfinish(m_pConn);
+            m_pConn = nullptr;
+            throw CDatabaseError(strReason);
+        }
+        Execute("SET client_min_messages = warning");
+    }
+    ~CPostgresDatabase() override { PQfinish(m_pConn); }
+
+    CEngine Engine() const override { return CEngine::Postgres; }
+    std::unique_ptr<CStatement> Prepare(const std::string& strSql) override {
+        return std::make_unique<CPgStatement>(m_pConn, "vexlo_" + std::to_string(++m_nStatements),
+                                              strSql);
+    }
+    void Execute(const std::string& strSql) override {
+        CPgResult result(PQexec(m_pConn, strSql.c_str()));
+        CheckResult(m_pConn, result);
+    }
+    void BeginWrite() override {
+        Execute("BEGIN");
+        try {
+            Execute(WRITER_LOCK);
+        } catch (...) {
+            Rollback();
+            throw;
+        }
+    }
+    void Commit() override { Execute("COMMIT"); }
+    void Rollback() noexcept override {
+        if (PQtransactionStatus(m_pConn) != PQTRANS_IDLE)
+            PQclear(PQexec(m_pConn, "ROLLBACK"));
+    }
+
+private:
+    PGconn* m_pConn = nullptr;
+    unsigned m_nStatements = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<CDatabase> OpenPostgresDatabase(const std::string& strUri) {
+    return std::make_unique<CPostgresDatabase>(strUri);
+}

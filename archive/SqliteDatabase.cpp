@@ -1,0 +1,153 @@
+// VexloSoft — the archive's embedded engine: one SQLite file.
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "archive/Database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CSqliteStatement : public CStatement {
+public:
+    CSqliteStatement(sqlite3* pDb, const std::string& strSql) : m_pDb(pDb) {
+        if (sqlite3_prepare_v2(pDb, strSql.c_str(), static_cast<int>(strSql.size()), &m_pStmt,
+                               nullptr) != SQLITE_OK)
+            throw CDatabaseError(sqlite3_errmsg(pDb));
+    }
+    ~CSqliteStatement() override { sqlite3_finalize(m_pStmt); }
+
+    void BindInt(int n, std::int64_t nValue) override {
+        Check(sqlite3_bind_int64(m_pStmt, Index(n), nValue));
+    }
+    void BindText(int n, const std::string& strValue) override {
+        Check(sqlite3_bind_text(m_pStmt, Index(n), strValue.data(),
+                                static_cast<int>(strValue.size()), SQLITE_TRANSIENT));
+    }
+    void BindBlob(int n, const void* pData, std::size_t nLength) override {
+        Check(sqlite3_bind_blob(m_pStmt, Index(n), pData, static_cast<int>(nLength),
+                                SQLITE_TRANSIENT));
+    }
+    void BindNull(int n) override { Check(sqlite3_bind_null(m_pStmt, Index(n))); }
+    bool Step() override {
+        const int nResult = sqlite3_step(m_pStmt);
+        if (nResult == SQLITE_ROW)
+            return true;
+        if (nResult == SQLITE_DONE)
+            return false;
+        throw CDatabaseError(sqlite3_errmsg(m_pDb));
+    }
+    bool IsNull(int nColumn) const override {
+        return sqlite3_column_type(m_pStmt, nColumn) == SQLITE_NULL;
+    }
+    std::int64_t Int(int nColumn) const override { return sqlite3_column_int64(m_pStmt, nColumn); }
+    std::string Text(int nColumn) const override {
+        const auto* p = sqlite3_column_text(m_pStmt, nColumn);
+        return p != nullptr
+                   ? std::string(reinterpret_cast<const char*>(p),
+                                 static_cast<std::size_t>(sqlite3_column_bytes(m_pStmt, nColumn)))
+                   : std::string();
+    }
+    std::string Blob(int nColumn) const override {
+        const void* p = sqlite3_column_blob(m_pStmt, nColumn);
+        return p != nullptr
+                   ? std::string(static_cast<const char*>(p),
+                                 static_cast<std::size_t>(sqlite3_column_bytes(m_pStmt, nColumn)))
+                   : std::string();
+    }
+    void Reset() override {
+        sqlite3_reset(m_pStmt);
+        sqlite3_clear_bindings(m_pStmt);
+    }
+
+private:
+    // "$n" is a named parameter to SQLite: its index is looked up by name.
+    int Index(int n) const {
+        const std::string strName = "$" + std::to_string(n);
+        const int nIndex = sqlite3_bind_parameter_index(m_pStmt, strName.c_str());
+        if (nIndex == 0)
+            throw CDatabaseError("no parameter " + strName + " in the statement");
+        return nIndex;
+    }
+    void Check(int nResult) const {
+        if (nResult != SQLITE_OK)
+            throw CDatabaseError(sqlite3_errmsg(m_pDb));
+    }
+
+    sqlite3* m_pDb;
+    sqlite3_stmt* m_pStmt = nullptr;
+};
+
+class CSqliteDatabase : public CDatabase {
+public:
+    explicit CSqliteDatabase(const std::string& strPath) {
+        const int nOpen = sqlite3_open_v2(strPath.c_str(), &m_pDb,
+                                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (nOpen != SQLITE_OK) {
+            const std::string strReason =
+                m_pDb != nullptr ? sqlite3_errmsg(m_pDb) : sqlite3_errstr(nOpen);
+            sqlite3_close(m_pDb);
+            m_pDb = nullptr;
+            throw CDatabaseError(strReason);
+        }
+        sqlite3_busy_timeout(m_pDb, 10000);  // another process's write ends first
+        sqlite3_extended_result_codes(m_pDb, 1);
+        // The first statement reads the file: a file that is no database fails here.
+        Execute("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL");
+    }
+    ~CSqliteDatabase() override { sqlite3_close_v2(m_pDb); }
+
+    CEngine Engine() const override { return CEngine::Sqlite; }
+    std::unique_ptr<CStatement> Prepare(const std::string& strSql) override {
+        return std::make_unique<CSqliteStatement>(m_pDb, strSql);
+    }
+    void Execute(const std::string& strSql) override {
+        char* pszError = nullptr;
+        if (sqlite3_exec(m_pDb, strSql.c_str(), nullptr, nullptr, &pszError) != SQLITE_OK) {
+            const std::string strReason = pszError != nullptr ? pszError : sqlite3_errmsg(m_pDb);
+            sqlite3_free(pszError);
+            throw CDatabaseError(strReason);
+        }
+    }
+    void BeginWrite() override { Execute("BEGIN IMMEDIATE"); }
+    void Commit() override {
+        // A statement that still holds a row (an INSERT ... RETURNING read once) would keep the
+        // transaction open: each is finished first.
+        for (sqlite3_stmt* p = sqlite3_next_stmt(m_pDb, nullptr); p != nullptr;
+             p = sqlite3_next_stmt(m_pDb, p))
+            if (sqlite3_stmt_busy(p))
+                sqlite3_reset(p);
+        Execute("COMMIT");
+    }
+    void Rollback() noexcept override {
+        if (!sqlite3_get_autocommit(m_pDb))
+            sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+
+private:
+    sqlite3* m_pDb = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<CDatabase> OpenSqliteDatabase(const std::string& strPath) {
+    const fs::path path = fs::u8path(strPath);
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        // A new archive: its folder and the file itself are the user's alone.
+        const fs::path folder = path.parent_path();
+        if (!folder.empty() && !fs::exists(folder, ec)) {
+            fs::create_directories(folder, ec);
+            if (ec)
+                throw CDatabaseError("cannot make the folder " + folder.u8string() + ": " +
+                                     ec.message());
+            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+        }
+        { std::ofstream create(path, std::ios::app); }
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::replace, ec);
+    }
+    return std::make_unique<CSqliteDatabase>(strPath);
+}

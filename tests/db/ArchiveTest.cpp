@@ -1,0 +1,419 @@
+// VexloSoft tests — the record archive on both engines: downloads kept whole and once,
+// append-only, every change found by verify, bad archives refused with a reason.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include "ArchiveEngines.h"
+#include "archive/Archive.h"
+#include "archive/ArchiveUri.h"
+#include "archive/Sha256.h"
+#include "sim/RecordBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<CRecordBlock> Records(int nCount, int nFirst = 0) {
+    std::vector<CRecordBlock> blocks;
+    CSimRecord r;
+    r.nSerial = 508117;
+    for (int n = nFirst; n < nFirst + nCount; ++n) {
+        r.nSecond = static_cast<unsigned>(n % 60);
+        r.nMinute = static_cast<unsigned>(n / 60 % 60);
+        r.rawCounts = {n, 2 * n, 3 * n, 4 * n, 5 * n, 6 * n};
+        blocks.push_back(r.Encode());
+    }
+    return blocks;
+}
+
+CDownloadFacts Facts(int nReported, const char* pszOutcome = OUTCOME_COMPLETE) {
+    CDownloadFacts facts;
+    facts.strStartedAt = "2026-12-16T08:00:00Z";
+    facts.strEndedAt = "2026-12-16T08:00:05Z";
+    facts.strProgram = "vexlo test";
+    facts.strDeviceUri = "sim:test.raw";
+    facts.nReportedCount = nReported;
+    facts.strOutcome = pszOutcome;
+    return facts;
+}
+
+std::string ReadBytes(const std::string& strPath) {
+    std::ifstream in(strPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ArchiveOn : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        m_pPlace = std::make_unique<CTestArchive>(GetParam());
+        if (!m_pPlace->IsAvailable()) {
+            if (PostgresRequired())
+                FAIL() << m_pPlace->WhyUnavailable();
+            GTEST_SKIP() << m_pPlace->WhyUnavailable();
+        }
+    }
+    std::unique_ptr<CArchive> Open() {
+        std::string strError;
+        std::unique_ptr<CArchive> pArchive = CArchive::Open(m_pPlace->Uri(), strError);
+        EXPECT_TRUE(pArchive) << strError;
+        return pArchive;
+    }
+    std::int64_t Store(CArchive& archive, const std::vector<CRecordBlock>& records,
+                       const char* pszOutcome = OUTCOME_COMPLETE) {
+        std::int64_t nId = 0;
+        std::string strError;
+        EXPECT_TRUE(archive.StoreDownload(Facts(static_cast<int>(records.size()), pszOutcome),
+                                          records, nId, strError))
+            << strError;
+        return nId;
+    }
+    CVerifyReport Verify(CArchive& archive) {
+        CVerifyReport report;
+        std::string strError;
+        EXPECT_TRUE(archive.Verify(report, strError)) << strError;
+        return report;
+    }
+    std::int64_t Count(const char* pszTable) {
+        std::unique_ptr<CArchive> pArchive = Open();
+        CVerifyReport report = Verify(*pArchive);
+        return std::string(pszTable) == "record"     ? report.nRecords
+               : std::string(pszTable) == "download" ? report.nDownloads
+                                                     : report.nEvents;
+    }
+    std::unique_ptr<CTestArchive> m_pPlace;
+};
+
+TEST(Sha256, KnownDigests) {
+    EXPECT_EQ(HexOf(Sha256("abc", 3)),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(HexOf(Sha256("", 0)),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    CSha256 pieces;
+    pieces.Update("a", 1);
+    pieces.Update("bc", 2);
+    EXPECT_EQ(pieces.Final(), Sha256("abc", 3));
+}
+
+TEST(ArchiveUri, KindsAndMaskedPasswords) {
+    CArchiveLocation location;
+    std::string strError;
+    ASSERT_TRUE(ParseArchiveUri("sqlite:/tmp/a b.sqlite", location, strError));
+    EXPECT_EQ(location.kind, CArchiveKind::Sqlite);
+    EXPECT_EQ(location.strTarget, "/tmp/a b.sqlite");
+    ASSERT_TRUE(ParseArchiveUri("postgres://h/db", location, strError));
+    EXPECT_EQ(location.kind, CArchiveKind::Postgres);
+    ASSERT_TRUE(ParseArchiveUri("none", location, strError));
+    EXPECT_EQ(location.kind, CArchiveKind::None);
+    for (const char* pszBad : {"", "sqlite:", "mysql://x", "file.sqlite"})
+        EXPECT_FALSE(ParseArchiveUri(pszBad, location, strError)) << pszBad;
+
+    const struct {
+        const char *pszIn, *pszOut;
+    } kMasks[] = {
+        {"postgresql://ann:s3cret@db.lab/vexlo", "postgresql://ann:***@db.lab/vexlo"},
+        {"postgres://ann@db.lab/vexlo", "postgres://ann@db.lab/vexlo"},
+        {"postgresql://db.lab/vexlo?user=ann&password=s3cret&sslmode=require",
+         "postgresql://db.lab/vexlo?user=ann&password=***&sslmode=require"},
+        {"unknown archive \"postgresql://a:b:c@h/d\"",
+         "unknown archive \"postgresql://a:***@h/d\""},
+    };
+    for (const auto& c : kMasks)
+        EXPECT_EQ(MaskPasswords(c.pszIn), c.pszOut);
+}
+
+TEST(ArchiveOpen, AnUnreachableServerIsToldWithoutThePassword) {
+    std::string strError;
+    EXPECT_FALSE(
+        CArchive::Open("postgresql://ann:s3cret@127.0.0.1:9/vexlo?connect_timeout=2", strError));
+    EXPECT_NE(strError.find("cannot be opened"), std::string::npos) << strError;
+    EXPECT_EQ(strError.find("s3cret"), std::string::npos) << strError;
+}
+
+TEST_P(ArchiveOn, ADownloadComesBackByteForByteWithItsFacts) {
+    std::unique_ptr<CArchive> pArchive = Open();
+    ASSERT_TRUE(pArchive);
+    const std::vector<CRecordBlock> records = Records(50);
+    const std::int64_t nId = Store(*pArchive, records);
+    ASSERT_EQ(nId, 1);
+
+    CDownloadRow row;
+    std::vector<CRecordBlock> loaded;
+    std::string strError;
+    ASSERT_TRUE(pArchive->LoadDownload(0, row, loaded, strError)) << strError;  // the latest
+    EXPECT_TRUE(loaded == records);
+    EXPECT_EQ(row.nId, 1);
+    EXPECT_EQ(row.nCounterSerial, 508117);
+    EXPECT_EQ(row.nReportedCount, 50);
+    EXPECT_EQ(row.nReceivedCount, 50);
+    EXPECT_EQ(row.strOutcome, "complete");
+    EXPECT_EQ(row.strDeviceUri, "sim:test.raw");
+    EXPECT_FALSE(row.strUser.empty());
+    EXPECT_FALSE(row.strHost.empty());
+    // The digest of the raw records in order: what sha256sum says of the download's raw dump.
+    std::string strDump;
+    for (const CRecordBlock& block : records)
+        strDump.append(block.begin(), block.end());
+    EXPECT_EQ(row.strRecordsSha256, HexOf(Sha256(strDump.data(), strDump.size())));
+    EXPECT_LE(row.strFirstSampledAt, row.strLastSampledAt);
+
+    std::vector<CEventRow> events;
+    ASSERT_TRUE(pArchive->Events(nId, events, strError)) << strError;
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].strKind, "download");
+    EXPECT_FALSE(pArchive->LoadDownload(7, row, loaded, strError));
+    EXPECT_NE(strError.find("no download 7"), std::string::npos) << strError;
+    EXPECT_TRUE(Verify(*pArchive).bIntact);
+}
+
+TEST_P(ArchiveOn, RecordsAreStoredOnceAndADownloadKeepsItsOrder) {
+    std::unique_ptr<CArchive> pArchive = Open();
+    ASSERT_TRUE(pArchive);
+    const std::vector<CRecordBlock> first = Records(30);
+    Store(*pArchive, first);
+    // Overlapping: the last 10 of the first again, 10 new, in another order.
+    std::vector<CRecordBlock> second = Records(20, 20);
+    std::reverse(second.begin(), second.end());
+    const std::int64_t nSecond = Store(*pArchive, second, OUTCOME_STOPPED);
+    const CVerifyReport report = Verify(*pArchive);
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    EXPECT_EQ(report.nRecords, 40);
+    EXPECT_EQ(report.nDownloads, 2);
+    CDownloadRow row;
+    std::vector<CRecordBlock> loaded;
+    std::string strError;
+    ASSERT_TRUE(pArchive->LoadDownload(nSecond, row, loaded, strError)) << strError;
+    EXPECT_TRUE(loaded == second);
+    EXPECT_EQ(row.strOutcome, "stopped");
+
+    std::vector<CDownloadRow> rows;
+    ASSERT_TRUE(pArchive->ListDownloads({}, rows, strError)) << strError;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].nId, nSecond) << "newest first";
+    CDownloadFilter other;
+    other.nCounterSerial = 1;
+    ASSERT_TRUE(pArchive->ListDownloads(other, rows, strError));
+    EXPECT_TRUE(rows.empty());
+    CDownloadFilter since;
+    since.strSinceUtc = "2026-12-17T00:00:00Z";
+    ASSERT_TRUE(pArchive->ListDownloads(since, rows, strError));
+    EXPECT_TRUE(rows.empty());
+}
+
+TEST_P(ArchiveOn, AFailedDownloadKeepsWhatArrived) {
+    std::unique_ptr<CArchive> pArchive = Open();
+    ASSERT_TRUE(pArchive);
+    std::int64_t nId = 0;
+    std::string strError;
+    ASSERT_TRUE(pArchive->StoreDownload(Facts(40, OUTCOME_FAILED), Records(3), nId, strError));
+    ASSERT_TRUE(pArchive->StoreDownload(Facts(0, OUTCOME_FAILED), {}, nId, strError)) << strError;
+    CDownloadRow row;
+    std::vector<CRecordBlock> loaded;
+    ASSERT_TRUE(pArchive->LoadDownload(1, row, loaded, strError));
+    EXPECT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(row.nReportedCount, 40);
+    EXPECT_EQ(row.strOutcome, "failed");
+    EXPECT_TRUE(Verify(*pArchive).bIntact);
+}
+
+TEST_P(ArchiveOn, TheEngineRefusesEveryUpdateAndDelete) {
+    {
+        std::unique_ptr<CArchive> pArchive = Open();
+        ASSERT_TRUE(pArchive);
+        Store(*pArchive, Records(5));
+    }
+    for (const char* pszSql : {"UPDATE record SET mode = 'AUTO'", "DELETE FROM record",
+                               "DELETE FROM download", "UPDATE download SET outcome = 'complete'",
+                               "DELETE FROM event", "UPDATE vexlo_archive SET value = '1'"}) {
+        std::string strError;
+        EXPECT_FALSE(m_pPlace->Sql(pszSql, false, &strError)) << pszSql;
+        EXPECT_NE(strError.find("append-only"), std::string::npos) << pszSql << ": " << strError;
+    }
+    EXPECT_EQ(Count("record"), 5);
+}
+
+// Each change an intruder could make, and what verify names.
+TEST_P(ArchiveOn, VerifyNamesTheFirstChangedRemovedOrInsertedRow) {
+    const auto Sql = [](const char* pszSql) {
+        return [pszSql](CTestArchive& place) { return place.Sql(pszSql, true); };
+    };
+    const struct {
+        std::function<bool(CTestArchive&)> tamper;
+        const char* pszNamed;
+    } kCases[] = {
+        {[](CTestArchive& place) { return place.FlipRecordByte(2, 100); }, "record 2"},
+        {Sql("DELETE FROM download WHERE id = 2"), "download 3"},
+        {Sql("DELETE FROM download WHERE id = 3"), "event 3"},
+        {Sql("UPDATE event SET details = 'nothing happened' WHERE id = 2"), "event 2"},
+        {Sql("UPDATE download SET outcome = 'complete' WHERE id = 1"), "download 1"},
+        {Sql("UPDATE download SET record_ids = substr(record_ids, 9) WHERE id = 1"), "download 1"},
+        {Sql("INSERT INTO event (id, at, os_user, host, kind, download_id, details, chain_sha256) "
+             "SELECT 99, at, os_user, host, kind, NULL, details, chain_sha256 FROM event "
+             "WHERE id = 1"),
+         "event 99"},
+    };
+    for (const auto& c : kCases) {
+        CTestArchive place(GetParam());
+        std::string strError;
+        std::unique_ptr<CArchive> pArchive = CArchive::Open(place.Uri(), strError);
+        ASSERT_TRUE(pArchive) << strError;
+        std::int64_t nId = 0;
+        for (int n = 0; n < 3; ++n)
+            ASSERT_TRUE(
+                pArchive->StoreDownload(Facts(4, n == 0 ? OUTCOME_STOPPED : OUTCOME_COMPLETE),
+                                        Records(4, 4 * n), nId, strError))
+                << strError;
+        pArchive.reset();
+        ASSERT_TRUE(c.tamper(place)) << c.pszNamed;
+        pArchive = CArchive::Open(place.Uri(), strError);
+        ASSERT_TRUE(pArchive) << strError;
+        CVerifyReport report;
+        ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+        EXPECT_FALSE(report.bIntact) << c.pszNamed;
+        EXPECT_EQ(report.strFirstBroken.rfind(c.pszNamed, 0), 0u)
+            << "expected " << c.pszNamed << ", got: " << report.strFirstBroken;
+    }
+}
+
+TEST_P(ArchiveOn, ANewerSchemaIsRefusedAndLeftAsItIs) {
+    {
+        std::unique_ptr<CArchive> pArchive = Open();
+        ASSERT_TRUE(pArchive);
+        Store(*pArchive, Records(2));
+    }
+    ASSERT_TRUE(m_pPlace->Sql("UPDATE vexlo_archive SET value = '7' WHERE name = 'schema'", true));
+    const std::string strBefore = m_pPlace->File().empty() ? "" : ReadBytes(m_pPlace->File());
+    std::string strError;
+    EXPECT_FALSE(CArchive::Open(m_pPlace->Uri(), strError));
+    EXPECT_NE(strError.find("newer VexloSoft (schema 7"), std::string::npos) << strError;
+    if (!m_pPlace->File().empty()) {
+        EXPECT_EQ(ReadBytes(m_pPlace->File()), strBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ArchiveOn, ::testing::Values("sqlite", "postgres"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The SQLite file itself: made private, refused when it is no archive, never half-written.
+class SqliteArchive : public ::testing::Test {
+protected:
+    CTestArchive m_place{"sqlite"};
+};
+
+TEST_F(SqliteArchive, FolderAndFileAreTheUsersAlone) {
+    std::string strError;
+    ASSERT_TRUE(CArchive::Open(m_place.Uri(), strError)) << strError;
+    EXPECT_EQ(fs::status(m_place.Folder()).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(m_place.File()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(SqliteArchive, AFileThatIsNoArchiveIsToldAndLeftAlone) {
+    fs::create_directories(m_place.Folder());
+    std::mt19937 random(508);
+    std::string strNoise(8192, '\0');
+    for (char& ch : strNoise)
+        ch = static_cast<char>(random());
+    {
+        std::string strError;
+        std::unique_ptr<CArchive> pArchive = CArchive::Open(m_place.Uri(), strError);
+        ASSERT_TRUE(pArchive) << strError;
+        std::int64_t nId = 0;
+        ASSERT_TRUE(pArchive->StoreDownload(Facts(400), Records(400), nId, strError));
+    }
+    const std::string strWhole = ReadBytes(m_place.File());
+    const struct {
+        const char* pszName;
+        std::string strBytes;
+    } kCases[] = {{"random bytes", strNoise},
+                  {"truncated", strWhole.substr(0, strWhole.size() / 3)},
+                  {"empty header", std::string(100, '\0') + strWhole.substr(100)}};
+    for (const auto& c : kCases) {
+        fs::remove(m_place.File() + "-wal");
+        fs::remove(m_place.File() + "-shm");
+        { std::ofstream(m_place.File(), std::ios::binary | std::ios::trunc) << c.strBytes; }
+        std::string strError;
+        std::unique_ptr<CArchive> pArchive = CArchive::Open(m_place.Uri(), strError);
+        if (pArchive) {  // a truncated file may open; reading it must then fail or find damage
+            CVerifyReport report;
+            const bool bRead = pArchive->Verify(report, strError);
+            EXPECT_TRUE(!bRead || !report.bIntact) << c.pszName;
+        } else {
+            EXPECT_NE(strError.find("cannot be opened"), std::string::npos) << strError;
+        }
+        EXPECT_EQ(ReadBytes(m_place.File()), c.strBytes) << c.pszName << ": the file was changed";
+    }
+}
+
+TEST_F(SqliteArchive, AFullDiskLeavesTheArchiveAsItWas) {
+    std::string strError;
+    std::unique_ptr<CArchive> pArchive = CArchive::Open(m_place.Uri(), strError);
+    ASSERT_TRUE(pArchive) << strError;
+    std::int64_t nId = 0;
+    ASSERT_TRUE(pArchive->StoreDownload(Facts(10), Records(10), nId, strError));
+    {
+        // No file of this process may grow meanwhile (EFBIG, even for root).
+        struct rlimit previous {};
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        struct rlimit none = previous;
+        none.rlim_cur = 0;
+        std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+        const bool bStored =
+            pArchive->StoreDownload(Facts(3000), Records(3000, 100), nId, strError);
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        EXPECT_FALSE(bStored);
+        EXPECT_NE(strError.find("could not be archived"), std::string::npos) << strError;
+    }
+    pArchive.reset();
+    pArchive = CArchive::Open(m_place.Uri(), strError);
+    ASSERT_TRUE(pArchive) << strError;
+    CVerifyReport report;
+    ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    EXPECT_EQ(report.nDownloads, 1);
+    EXPECT_EQ(report.nRecords, 10);
+}
+
+// Killed at any moment while it archives, the program leaves an archive that opens, verifies,
+// and holds either the whole download or none of it.
+TEST_F(SqliteArchive, AKillDuringArchivingLeavesNoPartialDownload) {
+    const std::vector<CRecordBlock> records = Records(9999);
+    std::string strError;
+    ASSERT_TRUE(CArchive::Open(m_place.Uri(), strError)) << strError;
+    for (int nDelayUs : {0, 2000, 5000, 10000, 20000, 40000, 80000}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::string strChildError;
+            std::unique_ptr<CArchive> pArchive = CArchive::Open(m_place.Uri(), strChildError);
+            std::int64_t nId = 0;
+            const bool bOk =
+                pArchive && pArchive->StoreDownload(Facts(9999), records, nId, strChildError);
+            ::_exit(bOk ? 0 : 1);
+        }
+        ::usleep(static_cast<useconds_t>(nDelayUs));
+        ::kill(pid, SIGKILL);
+        int nStatus = 0;
+        ::waitpid(pid, &nStatus, 0);
+        std::unique_ptr<CArchive> pArchive = CArchive::Open(m_place.Uri(), strError);
+        ASSERT_TRUE(pArchive) << strError;
+        CVerifyReport report;
+        ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+        EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+        std::vector<CDownloadRow> rows;
+        ASSERT_TRUE(pArchive->ListDownloads({}, rows, strError));
+        for (const CDownloadRow& row : rows)
+            EXPECT_EQ(row.nReceivedCount, 9999) << "download " << row.nId;
+        EXPECT_EQ(report.nRecords, rows.empty() ? 0 : 9999);
+    }
+}
+
+}  // namespace
