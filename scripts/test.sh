@@ -16,8 +16,14 @@ build() {
     cmake --build --preset "$1"
 }
 
+# The tests, with a throwaway PostgreSQL server for the archive's tests on that engine
+# (pg_virtualenv sets libpq's environment); without it they would be skipped, here they fail.
+run_tests() {
+    VEXLO_REQUIRE_POSTGRES=1 pg_virtualenv ctest --preset "$1"
+}
+
 build default
-ctest --preset default
+run_tests default
 
 # The Linux package, built by CPack from the default build and checked unpacked.
 (cd build/default && rm -f ./*.deb && cpack)
@@ -29,10 +35,10 @@ scripts/windows.sh
 scripts/windows-test.sh
 
 build asan
-ctest --preset asan
+run_tests asan
 
 build tsan
-ctest --preset tsan
+run_tests tsan
 
 build fuzz
 scripts/fuzz.sh "${VEXLO_FUZZ_SECONDS:-30}"

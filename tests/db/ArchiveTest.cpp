@@ -298,6 +298,53 @@ TEST_P(ArchiveOn, ANewerSchemaIsRefusedAndLeftAsItIs) {
     }
 }
 
+// Two workstations archive overlapping downloads of the same counter at the same moment.
+TEST_P(ArchiveOn, TwoProcessesArchivingAtOnceStoreEachRecordOnce) {
+    ASSERT_TRUE(Open());  // the tables exist before the race
+    const std::vector<CRecordBlock> first = Records(6000), second = Records(6000, 3000);
+    int fdGo[2];
+    ASSERT_EQ(::pipe(fdGo), 0);
+    std::vector<pid_t> children;
+    for (const std::vector<CRecordBlock>* pRecords : {&first, &second}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fdGo[1]);
+            std::string strError;
+            std::unique_ptr<CArchive> pArchive = CArchive::Open(m_pPlace->Uri(), strError);
+            char ch;
+            const bool bGo = ::read(fdGo[0], &ch, 1) == 0;  // both start when the pipe closes
+            std::int64_t nId = 0;
+            const bool bOk = bGo && pArchive &&
+                             pArchive->StoreDownload(Facts(6000), *pRecords, nId, strError);
+            if (!bOk)
+                std::fprintf(stderr, "%s\n", strError.c_str());
+            ::_exit(bOk ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    ::close(fdGo[0]);
+    ::close(fdGo[1]);
+    for (pid_t pid : children) {
+        int nStatus = 0;
+        ::waitpid(pid, &nStatus, 0);
+        EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
+    }
+    std::unique_ptr<CArchive> pArchive = Open();
+    ASSERT_TRUE(pArchive);
+    const CVerifyReport report = Verify(*pArchive);
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    EXPECT_EQ(report.nRecords, 9000);
+    std::vector<CDownloadRow> rows;
+    std::string strError;
+    ASSERT_TRUE(pArchive->ListDownloads({}, rows, strError)) << strError;
+    ASSERT_EQ(rows.size(), 2u);
+    for (const CDownloadRow& row : rows) {
+        EXPECT_EQ(row.nReceivedCount, 6000);
+        EXPECT_EQ(row.strOutcome, "complete");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ArchiveOn, ::testing::Values("sqlite", "postgres"),
                          [](const auto& info) { return std::string(info.param); });
 
