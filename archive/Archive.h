@@ -101,5 +101,8 @@ private:
     std::string m_strShownUri;
 };
 
-// The time now in UTC, "YYYY-MM-DDTHH:MM:SSZ".
+// Times as the archive keeps them: UTC, "YYYY-MM-DDTHH:MM:SSZ".
 std::string UtcNow();
+std::string UtcText(std::int64_t nUnixSeconds);
+// False for a text not in that form.
+bool UnixSecondsOfUtc(const std::string& strUtc, std::int64_t& nUnixSeconds);

@@ -61,6 +61,10 @@ std::string ChooseArchiveUri(const std::string& strOption, bool& bNamed) {
     return DefaultArchiveUri();
 }
 
+bool IsArchivedDownloadUri(const std::string& strDeviceUri) {
+    return StartsWith(strDeviceUri, "archive:");
+}
+
 std::string MaskPasswords(const std::string& strText) {
     std::string strOut = strText;
     // "scheme://user:password@host": the part between the user's colon and the '@'.

@@ -23,5 +23,9 @@ std::string DefaultArchiveUri();
 // or environment), as the built-in demo counter needs for its downloads to be archived.
 std::string ChooseArchiveUri(const std::string& strOption, bool& bNamed);
 
+// "archive:ID" or "archive:latest": a download served from the archive, never archived again
+// and never erased.
+bool IsArchivedDownloadUri(const std::string& strDeviceUri);
+
 // The text with every password of a URI ("user:PASSWORD@", "password=PASSWORD") masked.
 std::string MaskPasswords(const std::string& strText);

@@ -3,17 +3,34 @@
 
 #include <bcrypt.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "archive/Sha256.h"
+
+namespace {
+
+// The algorithm provider, opened once for the process (the handles are thread-safe).
+BCRYPT_ALG_HANDLE Sha256Provider() {
+    static const BCRYPT_ALG_HANDLE s_hProvider = [] {
+        BCRYPT_ALG_HANDLE h = nullptr;
+        return BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&h, BCRYPT_SHA256_ALGORITHM, nullptr, 0))
+                   ? h
+                   : nullptr;
+    }();
+    return s_hProvider;
+}
+
+}  // namespace
 
 struct CSha256::CState {
     BCRYPT_HASH_HANDLE hHash = nullptr;
 };
 
 CSha256::CSha256() : m_pState(std::make_unique<CState>()) {
-    if (!BCRYPT_SUCCESS(BCryptCreateHash(BCRYPT_SHA256_ALG_HANDLE, &m_pState->hHash, nullptr, 0,
-                                         nullptr, 0, 0)))
+    if (Sha256Provider() == nullptr ||
+        !BCRYPT_SUCCESS(
+            BCryptCreateHash(Sha256Provider(), &m_pState->hHash, nullptr, 0, nullptr, 0, 0)))
         throw std::runtime_error("SHA-256 is not available from the system");
 }
 

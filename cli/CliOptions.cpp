@@ -7,12 +7,19 @@
 
 namespace {
 
-const char* const FLAGS[] = {"--help", "-h", "--version", "--verbose", "--yes", "--stats"};
+const char* const FLAGS[] = {"--help", "-h",      "--version",   "--verbose",
+                             "--yes",  "--stats", "--no-backup", "--json"};
 
 const char* const FOOTER =
     "Every command takes --device URI: usb (the default), usb:VVVV:PPPP, sim (the simulated\n"
-    "counter) or sim:PATH (a simulated counter serving a raw dump); VEXLO_DEVICE is used when\n"
-    "the option is absent. FILE - is standard output.\n"
+    "counter), sim:PATH (a simulated counter serving a raw dump) or archive:ID (an archived\n"
+    "download, archive:latest the newest); VEXLO_DEVICE is used when the option is absent.\n"
+    "FILE - is standard output.\n"
+    "\n"
+    "Every download from a counter is kept in the archive that --archive URI names:\n"
+    "sqlite:PATH, postgresql://... or none (VEXLO_ARCHIVE when absent, else\n"
+    "~/.local/share/VexloSoft/archive.sqlite); from the demo counter sim only when an archive\n"
+    "is named. delete erases only after every record is archived and read back.\n"
     "\n"
     "Exit status: 0 success, 1 failure, 2 bad command line or range, 3 no data on the\n"
     "counter, 4 cancelled, 130 interrupted.";
@@ -51,9 +58,13 @@ std::string CheckValues(int argc, const char* const* argv) {
 
 void AddCommon(CLI::App& app, CCliOptions& options) {
     app.add_option("--device", options.strDevice,
-                   "usb (the default), usb:VVVV:PPPP, sim or sim:PATH")
+                   "usb (the default), usb:VVVV:PPPP, sim, sim:PATH or archive:ID")
         ->type_name("URI");
     app.add_flag("--verbose", options.bVerbose, "print the detail of a failure");
+    app.add_option("--archive", options.strArchive,
+                   "sqlite:PATH, postgresql://... or none (default: VEXLO_ARCHIVE, else "
+                   "~/.local/share/VexloSoft/archive.sqlite)")
+        ->type_name("URI");
 }
 
 CLI::App* AddCommand(CLI::App& app, CCliOptions& options, const char* pszName,
@@ -136,6 +147,38 @@ int ParseCliOptions(int argc, const char* const* argv, CCliOptions& options, std
     CLI::App* pDelete = AddCommand(app, options, "delete",
                                    "erase every record on the counter, after three confirmations");
     pDelete->add_flag("--yes", options.bYes, "answer the three confirmations");
+    pDelete->add_flag("--no-backup", options.bNoBackup,
+                      "erase without first archiving and verifying every record");
+
+    CLI::App* pArchive =
+        AddCommand(app, options, "archive", "the archive of every download: list, show, verify");
+    pArchive->require_subcommand(1);
+    CLI::App* pArchiveList =
+        AddCommand(*pArchive, options, "list", "one line per download, newest first");
+    pArchiveList->add_option("--counter", options.strCounter, "only this counter's downloads")
+        ->type_name("SERIAL")
+        ->check(CLI::PositiveNumber);
+    pArchiveList->add_option("--since", options.strSince, "only downloads from this day on")
+        ->type_name("YYYY-MM-DD");
+    pArchiveList->add_flag("--json", options.bJson, "as JSON");
+    CLI::App* pShow = AddCommand(*pArchive, options, "show", "a download and its events");
+    pShow->add_option("id", options.strDownloadId, "the download's number")->required();
+    pShow->add_flag("--json", options.bJson, "as JSON");
+    CLI::App* pLog = AddCommand(*pArchive, options, "log", "the audit trail, oldest first");
+    pLog->add_flag("--json", options.bJson, "as JSON");
+    CLI::App* pImport =
+        AddCommand(*pArchive, options, "import", "keep a raw dump as a download (imported)");
+    pImport->add_option("dump", options.strDumpPath, "a raw dump, as read --raw writes")
+        ->type_name("DUMP.raw")
+        ->required();
+    AddCommand(*pArchive, options, "verify",
+               "rehash every record and download and walk the chains");
+    CLI::App* pExport =
+        AddCommand(*pArchive, options, "export", "write a download's raw records back out");
+    pExport->add_option("id", options.strDownloadId, "the download's number")->required();
+    pExport->add_option("--raw", options.strRawPath, "the records as the counter sent them")
+        ->type_name("FILE|-")
+        ->required();
 
     // --version needs no command.
     for (int n = 1; n < argc; ++n) {
@@ -158,7 +201,10 @@ int ParseCliOptions(int argc, const char* const* argv, CCliOptions& options, std
         }
     }
     if (strProblem.empty()) {
-        options.strCommand = app.get_subcommands().front()->get_name();
+        const CLI::App* pCommand = app.get_subcommands().front();
+        options.strCommand = pCommand->get_name();
+        if (options.strCommand == "archive")
+            options.strArchiveCommand = pCommand->get_subcommands().front()->get_name();
         options.bCsv = pCsv->count() > 0;
         strProblem = CheckCombination(options, strRange);
     }

@@ -29,10 +29,20 @@ struct CCliOptions {
     std::string strRecord;    // report, info: the record number as typed, 1-based
     std::string strPdfPath;   // report: the PDF to write; "-": stdout
     std::string strPageSize;  // report --pdf: "A4" (the default) or "Letter"
+    std::string strArchive;   // empty: VEXLO_ARCHIVE, else the default SQLite archive
+    bool bNoBackup = false;   // delete: erase without the verified backup
+    // archive: the subcommand (list, show, log, import, verify, export) and its values.
+    std::string strArchiveCommand;
+    std::string strDownloadId;  // show, export: the download's number as typed
+    std::string strCounter;     // list --counter SERIAL
+    std::string strSince;       // list --since YYYY-MM-DD (local date)
+    std::string strDumpPath;    // import DUMP.raw
+    bool bJson = false;
 
     // Data (not messages) goes to standard output: the messages then go to standard error.
     bool DataOnStandardOutput() const {
-        return strCsvPath == STDOUT_NAME || strRawPath == STDOUT_NAME || strPdfPath == STDOUT_NAME;
+        return strCsvPath == STDOUT_NAME || strRawPath == STDOUT_NAME ||
+               strPdfPath == STDOUT_NAME || bJson;
     }
 };
 

@@ -9,6 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "archive/ArchiveUri.h"
+#include "archive/DownloadArchiving.h"
+#include "cli/ArchiveCommands.h"
+#include "cli/CliOutput.h"
 #include "cli/Console.h"
 #include "cli/PdfReport.h"
 #include "cli/StandardOutput.h"
@@ -30,59 +34,22 @@
 
 namespace {
 
-// Message texts carry the line breaks of message boxes ("\r\n", "\n\r"); a terminal wants "\n".
-std::string ForTerminal(const std::string& strText) {
-    std::string strOut;
-    for (char ch : strText)
-        if (ch != '\r')
-            strOut += ch;
-    return strOut;
+// Where this run's download goes, and what became of it.
+struct CArchiving {
+    CArchiveChoice choice;
+    std::int64_t nDownloadId = 0;  // once archived
+    bool bFailed = false;          // the download could not be archived: exit 1 at the end
+};
+
+std::string ProgramName() {
+    return std::string("vexlo ") + VEXLO_VERSION;
 }
 
-int Fail(const CCliOptions& options, const std::string& strMessage, const std::string& strDetail,
-         int nExit = EXIT_FAILED) {
-    std::fprintf(stderr, "%s\n", ForTerminal(strMessage).c_str());
-    if (options.bVerbose && !strDetail.empty())
-        std::fprintf(stderr, "detail: %s\n", strDetail.c_str());
-    return nExit;
-}
-
-// A message of the program: on standard output, unless data goes there.
-void Tell(const CCliOptions& options, const std::string& strText) {
-    if (options.DataOnStandardOutput())
-        std::fputs(strText.c_str(), stderr);
-    else
-        PrintOut(strText);
-}
-
-// A file, or standard output for "-"; a failure of standard output is told once, by main.
-bool WriteTarget(const std::string& strPath, const std::string& strBytes, std::string& strError) {
-    if (strPath != STDOUT_NAME)
-        return WriteFileAtomically(strPath, strBytes, strError);
-    PrintOut(strBytes);
-    strError.clear();
-    return StandardOutputFailure().empty();
-}
-
-// A file that could not be written: the message, then what failed and why, always.
-int FailToSave(const std::string& strMessage, const std::string& strReason) {
-    std::fprintf(stderr, "%s\n", strMessage.c_str());
-    if (!strReason.empty())
-        std::fprintf(stderr, "%s\n", strReason.c_str());
-    return EXIT_FAILED;
-}
-
-std::string AbsolutePath(const std::string& strPath) {
-    std::error_code ec;
-    const std::filesystem::path absolute =
-        std::filesystem::absolute(std::filesystem::u8path(strPath), ec);
-    return ec ? strPath : absolute.u8string();
-}
-
-std::unique_ptr<CUsbIF> OpenLink(const CCliOptions& options, int& nExit) {
+std::unique_ptr<CUsbIF> OpenLink(const CCliOptions& options, const std::string& strArchiveUri,
+                                 int& nExit) {
     std::string strError;
     std::unique_ptr<CUsbBackend> pBackend =
-        CreateUsbBackend(ChooseDeviceUri(options.strDevice), strError);
+        CreateUsbBackend(ChooseDeviceUri(options.strDevice), strError, strArchiveUri);
     if (!pBackend) {
         nExit = Fail(options, strError, "", EXIT_USAGE);
         return nullptr;
@@ -173,15 +140,41 @@ int WriteCsv(const CCliOptions& options, int nFirstSlot, int nLastSlot) {
     return EXIT_OK;
 }
 
-// Downloads every record with a progress bar on a terminal; -1 to go on, else the exit status.
-int Download(const CCliOptions& options, CUsbIF& usb, std::string* pRaw) {
+// Keeps what arrived in the archive, whatever the download's end; a failure is told and makes
+// the exit status 1 once the command's output is written.
+void ArchiveWhatArrived(const CCliOptions& options, const CRecordKeeper& keeper,
+                        const std::string& strStartedAt, bool bRead, CArchiving& archiving) {
+    const CDownloadFacts facts = FactsOfDownload(
+        strStartedAt, ProgramName(), ChooseDeviceUri(options.strDevice), bRead, g_bInterrupted);
+    std::string strError;
+    if (ArchiveDownload(archiving.choice.strUri, facts, keeper.Records(), archiving.nDownloadId,
+                        strError)) {
+        std::fprintf(stderr, "Archived as download %lld in %s.\n",
+                     static_cast<long long>(archiving.nDownloadId),
+                     MaskPasswords(archiving.choice.strUri).c_str());
+        return;
+    }
+    archiving.bFailed = true;
+    std::fprintf(stderr, "%s\nThe records were not archived; they are only in this output.\n",
+                 strError.c_str());
+    (void)options;
+}
+
+// Downloads every record with a progress bar on a terminal, and archives what arrived; -1 to go
+// on, else the exit status.
+int Download(const CCliOptions& options, CUsbIF& usb, std::string* pRaw, CArchiving& archiving) {
     const bool bProgress = StandardErrorIsTerminal();
     CTerminalObserver observer(bProgress, pRaw);
+    CRecordKeeper keeper(observer);
+    const std::string strStartedAt = UtcNow();
     bool bRead;
     {
         CInterruptGuard guard(OnInterrupt);
-        bRead = CCommFuntion::ReadAllRecords(usb, observer);
+        bRead = CCommFuntion::ReadAllRecords(
+            usb, archiving.choice.bArchive ? static_cast<CDownloadObserver&>(keeper) : observer);
     }
+    if (archiving.choice.bArchive)
+        ArchiveWhatArrived(options, keeper, strStartedAt, bRead, archiving);
     if (bRead)
         return -1;
     if (g_bInterrupted)
@@ -189,7 +182,7 @@ int Download(const CCliOptions& options, CUsbIF& usb, std::string* pRaw) {
     return Fail(options, "Failed to read records!", usb.LastError());
 }
 
-int RunReport(const CCliOptions& options, CUsbIF& usb) {
+int RunReport(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
     const std::string strUsage = "--record wants a record number, for example --record 3";
     if (CCommFuntion::CheckDigits(options.strRecord) != DEVICE_STATUS_OK)
         return Fail(options, strUsage, "", EXIT_USAGE);
@@ -205,7 +198,7 @@ int RunReport(const CCliOptions& options, CUsbIF& usb) {
                         std::to_string(g_nRecordCount.load()) + ".",
                     "", EXIT_USAGE);
     }
-    nExit = Download(options, usb, nullptr);
+    nExit = Download(options, usb, nullptr, archiving);
     if (nExit >= 0)
         return nExit;
     const int nRecord = static_cast<int>(dRecord);
@@ -241,16 +234,16 @@ int RunReport(const CCliOptions& options, CUsbIF& usb) {
 }
 
 // Downloads after connecting and counting; -1 to go on, else the exit status.
-int ConnectCountDownload(const CCliOptions& options, CUsbIF& usb) {
+int ConnectCountDownload(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
     const int nExit = ConnectAndCountRecords(options, usb);
     if (nExit >= 0)
         return nExit;
-    return Download(options, usb, nullptr);
+    return Download(options, usb, nullptr, archiving);
 }
 
 // The rows as the record list shows them: 15 cells, the alarm channels, the fold mark.
-int RunList(const CCliOptions& options, CUsbIF& usb) {
-    const int nExit = ConnectCountDownload(options, usb);
+int RunList(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
+    const int nExit = ConnectCountDownload(options, usb, archiving);
     if (nExit >= 0)
         return nExit;
     CRecordList list;
@@ -287,7 +280,7 @@ int RunList(const CCliOptions& options, CUsbIF& usb) {
     return EXIT_OK;
 }
 
-int RunRead(const CCliOptions& options, CUsbIF& usb) {
+int RunRead(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
     int nExit = ConnectAndCountRecords(options, usb);
     if (nExit >= 0)
         return nExit;
@@ -305,18 +298,9 @@ int RunRead(const CCliOptions& options, CUsbIF& usb) {
     }
 
     std::string strRaw;
-    const bool bProgress = StandardErrorIsTerminal();
-    CTerminalObserver observer(bProgress, options.strRawPath.empty() ? nullptr : &strRaw);
-    bool bRead;
-    {
-        CInterruptGuard guard(OnInterrupt);
-        bRead = CCommFuntion::ReadAllRecords(usb, observer);
-    }
-    if (!bRead) {
-        if (g_bInterrupted)
-            return Fail(options, "Interrupted.", usb.LastError(), EXIT_INTERRUPTED);
-        return Fail(options, "Failed to read records!", usb.LastError());
-    }
+    nExit = Download(options, usb, options.strRawPath.empty() ? nullptr : &strRaw, archiving);
+    if (nExit >= 0)
+        return nExit;
     Tell(options, "Read " + std::to_string(g_nRecordCount.load()) + " records from the counter.\n");
 
     if (!options.strRawPath.empty()) {
@@ -333,8 +317,24 @@ int RunRead(const CCliOptions& options, CUsbIF& usb) {
     return nExit < 0 ? EXIT_OK : nExit;
 }
 
-int RunDelete(const CCliOptions& options, CUsbIF& usb) {
-    const int nExit = ConnectAndCountRecords(options, usb);
+// The erase, after every record on the counter is archived, read back and verified (unless
+// --no-backup, or no archive is used).
+int RunDelete(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
+    const std::string strDevice = ChooseDeviceUri(options.strDevice);
+    if (IsArchivedDownloadUri(strDevice))
+        return Fail(options,
+                    "An archived download cannot be erased: the archive keeps every download as "
+                    "it was received.",
+                    "");
+    const bool bBackup = archiving.choice.bArchive && !options.bNoBackup;
+    std::unique_ptr<CArchive> pArchive;
+    if (archiving.choice.bArchive) {
+        std::string strError;
+        pArchive = CArchive::Open(archiving.choice.strUri, strError);
+        if (!pArchive && bBackup)
+            return FailToSave("Nothing was deleted: the records cannot be backed up.", strError);
+    }
+    int nExit = ConnectAndCountRecords(options, usb);
     if (nExit >= 0)
         return nExit;
     for (const char* pszQuestion : ERASE_QUESTIONS) {
@@ -344,32 +344,87 @@ int RunDelete(const CCliOptions& options, CUsbIF& usb) {
             return EXIT_CANCELLED;
         }
     }
+    std::int64_t nBackup = 0;
+    const int nRecords = g_nDeviceRecordCount;
+    if (bBackup) {
+        std::string strError;
+        CTerminalObserver observer(StandardErrorIsTerminal(), nullptr);
+        bool bBackedUp;
+        {
+            CInterruptGuard guard(OnInterrupt);
+            bBackedUp = BackUpCounter(usb, *pArchive, observer, ProgramName(), strDevice, nBackup,
+                                      strError);
+        }
+        if (!bBackedUp) {
+            usb.ClosePipes();
+            FailToSave("Nothing was deleted: the backup failed.", strError);
+            return g_bInterrupted ? EXIT_INTERRUPTED : EXIT_FAILED;
+        }
+        std::fprintf(stderr,
+                     "Backed up %d records as download %lld in %s, read back and verified.\n",
+                     nRecords, static_cast<long long>(nBackup), pArchive->ShownUri().c_str());
+        // The counter must still hold exactly what was backed up: it may have sampled meanwhile.
+        int nNow = 0;
+        const CounterCheck check = ConnectAndCount(usb, false, nNow);
+        if (check != CounterCheck::Ready || nNow != nRecords) {
+            usb.ClosePipes();
+            return FailToSave("Nothing was deleted.",
+                              check != CounterCheck::Ready
+                                  ? std::string(CounterCheckText(check))
+                                  : "the counter now holds " + std::to_string(nNow) +
+                                        " records, and " + std::to_string(nRecords) +
+                                        " were backed up");
+        }
+    }
     const bool bDeleted = CCommFuntion::DeleteAllRecords(usb);
     usb.ClosePipes();
     if (!bDeleted)
         return Fail(options, "Failed to delete records!", usb.LastError());
     g_nRecordCount = 0;
     PrintOut("Records have been deleted successfully!\n");
+    if (pArchive) {
+        std::string strError;
+        if (!pArchive->AddEvent("erase", nBackup, EraseEventDetails(nBackup, nRecords, strDevice),
+                                strError)) {
+            std::fprintf(stderr, "%s\n", strError.c_str());
+            return EXIT_FAILED;
+        }
+    }
     return EXIT_OK;
 }
 
 }  // namespace
 
 int RunCommand(const CCliOptions& options) {
+    bool bArchiveNamed = false;
+    const std::string strArchive = ChooseArchiveUri(options.strArchive, bArchiveNamed);
+    CArchiveLocation location;
+    std::string strError;
+    if (!ParseArchiveUri(strArchive, location, strError))
+        return Fail(options, strError, "", EXIT_USAGE);
+    if (options.strCommand == "archive")
+        return RunArchiveCommand(options, strArchive);
+    CArchiving archiving;
+    archiving.choice =
+        ChooseArchiveFor(ChooseDeviceUri(options.strDevice), strArchive, bArchiveNamed);
+
     int nExit = EXIT_OK;
-    std::unique_ptr<CUsbIF> pUsb = OpenLink(options, nExit);
+    std::unique_ptr<CUsbIF> pUsb = OpenLink(options, strArchive, nExit);
     if (!pUsb)
         return nExit;
     const std::string& c = options.strCommand;
     if (c == "devices")
-        return RunDevices(options, *pUsb);
-    if (c == "count")
-        return RunCount(options, *pUsb);
-    if (c == "read")
-        return RunRead(options, *pUsb);
-    if (c == "report" || c == "info")
-        return RunReport(options, *pUsb);
-    if (c == "list")
-        return RunList(options, *pUsb);
-    return RunDelete(options, *pUsb);
+        nExit = RunDevices(options, *pUsb);
+    else if (c == "count")
+        nExit = RunCount(options, *pUsb);
+    else if (c == "read")
+        nExit = RunRead(options, *pUsb, archiving);
+    else if (c == "report" || c == "info")
+        nExit = RunReport(options, *pUsb, archiving);
+    else if (c == "list")
+        nExit = RunList(options, *pUsb, archiving);
+    else
+        nExit = RunDelete(options, *pUsb, archiving);
+    // The output is written; a download that could not be archived still fails the command.
+    return nExit == EXIT_OK && archiving.bFailed ? EXIT_FAILED : nExit;
 }

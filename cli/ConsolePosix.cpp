@@ -25,9 +25,12 @@ bool StandardErrorIsTerminal() {
 }
 
 std::tm LocalTimeNow() {
-    const std::time_t now = std::time(nullptr);
+    return LocalTimeOf(std::time(nullptr));
+}
+
+std::tm LocalTimeOf(std::time_t nTime) {
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&nTime, &local);
     return local;
 }
 

@@ -49,9 +49,12 @@ bool StandardErrorIsTerminal() {
 }
 
 std::tm LocalTimeNow() {
-    const std::time_t now = std::time(nullptr);
+    return LocalTimeOf(std::time(nullptr));
+}
+
+std::tm LocalTimeOf(std::time_t nTime) {
     std::tm local{};
-    localtime_s(&local, &now);
+    localtime_s(&local, &nTime);
     return local;
 }
 

@@ -8,26 +8,46 @@
 #include <memory>
 
 // Qt hands a queued call over with futexes that ThreadSanitizer does not see. Each hand-off is
-// a real synchronisation point (a mutex guards Qt's event queue), so it is told so here: what
-// one side did before the hand-off happens before what the other side does after it.
+// a real synchronisation point (a mutex guards Qt's event queue), so it is told so here: the
+// call object releases itself once it is built, wherever Qt moves it, and acquires itself
+// before it is run or destroyed. What the worker wrote before it posted then happens before
+// what the GUI thread does with it.
 #if defined(__SANITIZE_THREAD__)
 extern "C" void __tsan_acquire(void* pAddress);
 extern "C" void __tsan_release(void* pAddress);
-namespace {
-char g_handOff;
-void HandOffRelease() {
-    __tsan_release(&g_handOff);
-}
-void HandOffAcquire() {
-    __tsan_acquire(&g_handOff);
-}
-}  // namespace
+#define VEXLO_HAND_OFF_RELEASE(p) __tsan_release(p)
+#define VEXLO_HAND_OFF_ACQUIRE(p) __tsan_acquire(p)
 #else
-namespace {
-void HandOffRelease() {}
-void HandOffAcquire() {}
-}  // namespace
+#define VEXLO_HAND_OFF_RELEASE(p) (void)(p)
+#define VEXLO_HAND_OFF_ACQUIRE(p) (void)(p)
 #endif
+
+namespace {
+
+// The posted call: built on the worker, run (or dropped) on the GUI thread.
+class CGuiCall {
+public:
+    explicit CGuiCall(std::function<void()> fn) : m_fn(std::move(fn)) {
+        VEXLO_HAND_OFF_RELEASE(this);
+    }
+    CGuiCall(CGuiCall&& other) noexcept : m_fn(std::move(other.m_fn)) {
+        VEXLO_HAND_OFF_RELEASE(this);
+    }
+    CGuiCall(const CGuiCall& other) : m_fn(other.m_fn) { VEXLO_HAND_OFF_RELEASE(this); }
+    CGuiCall& operator=(const CGuiCall&) = delete;
+    CGuiCall& operator=(CGuiCall&&) = delete;
+    ~CGuiCall() { VEXLO_HAND_OFF_ACQUIRE(this); }
+
+    void operator()() {
+        VEXLO_HAND_OFF_ACQUIRE(this);
+        m_fn();
+    }
+
+private:
+    std::function<void()> m_fn;
+};
+
+}  // namespace
 
 void PostToGuiThread(QObject* pContext, std::function<void()> fn) {
     if (pContext == nullptr)
@@ -36,14 +56,7 @@ void PostToGuiThread(QObject* pContext, std::function<void()> fn) {
         fn();
         return;
     }
-    HandOffRelease();
-    QMetaObject::invokeMethod(
-        pContext,
-        [fn = std::move(fn)] {
-            HandOffAcquire();
-            fn();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(pContext, CGuiCall(std::move(fn)), Qt::QueuedConnection);
 }
 
 void SendToGuiThread(QObject* pContext, std::function<void()> fn) {

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "archive/Archive.h"
+#include "archive/ArchiveUri.h"
 #include "device/LibusbBackend.h"
 #include "sim/DemoRecords.h"
 #include "sim/RawDump.h"
@@ -30,9 +32,53 @@ bool ParseHex16(const std::string& strText, std::uint16_t& nValue) {
     return true;
 }
 
+// The records of an archived download, served as a counter that answers an erase with an error.
+std::unique_ptr<CUsbBackend> ArchivedDownload(const std::string& strUri,
+                                              const std::string& strArchiveUri,
+                                              std::string& strError) {
+    const std::string strWhich = strUri.substr(8);
+    std::int64_t nId = 0;
+    if (strWhich != "latest") {
+        if (strWhich.empty() || strWhich.size() > 18 ||
+            strWhich.find_first_not_of("0123456789") != std::string::npos ||
+            (nId = std::stoll(strWhich)) <= 0) {
+            strError =
+                "device "
+                " + strUri + "
+                ": write archive:ID (a download's number) or "
+                "archive:latest";
+            return nullptr;
+        }
+    }
+    bool bNamed = false;
+    const std::string strArchive =
+        strArchiveUri.empty() ? ChooseArchiveUri("", bNamed) : strArchiveUri;
+    std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchive, strError);
+    if (!pArchive) {
+        if (strArchive == "none")
+            strError =
+                "device "
+                " + strUri + "
+                " needs an archive, and the archive is none";
+        return nullptr;
+    }
+    CDownloadRow row;
+    std::vector<CRecordBlock> records;
+    if (!pArchive->LoadDownload(nId, row, records, strError))
+        return nullptr;
+    auto pCounter = std::make_shared<CSimCounter>(std::move(records));
+    CSimFaults readOnly;
+    readOnly.bErrorOnErase = true;  // the archive is append-only
+    pCounter->SetFaults(readOnly);
+    return std::make_unique<CSimBackend>(pCounter);
+}
+
 }  // namespace
 
-std::unique_ptr<CUsbBackend> CreateUsbBackend(const std::string& strUri, std::string& strError) {
+std::unique_ptr<CUsbBackend> CreateUsbBackend(const std::string& strUri, std::string& strError,
+                                              const std::string& strArchiveUri) {
+    if (IsArchivedDownloadUri(strUri))
+        return ArchivedDownload(strUri, strArchiveUri, strError);
     if (strUri == "usb")
         return std::make_unique<CLibusbBackend>(COUNTER_VENDOR_ID, COUNTER_PRODUCT_ID);
     if (strUri.rfind("usb:", 0) == 0) {
@@ -52,7 +98,8 @@ std::unique_ptr<CUsbBackend> CreateUsbBackend(const std::string& strUri, std::st
             return nullptr;
         return std::make_unique<CSimBackend>(std::make_shared<CSimCounter>(std::move(records)));
     }
-    strError = "unknown device \"" + strUri + "\": use usb, usb:VVVV:PPPP, sim or sim:PATH";
+    strError =
+        "unknown device \"" + strUri + "\": use usb, usb:VVVV:PPPP, sim, sim:PATH or archive:ID";
     return nullptr;
 }
 

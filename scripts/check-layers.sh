@@ -11,14 +11,14 @@ allowed() {
     case "$1" in
     device) echo "" ;;
     sim) echo "device" ;;
-    link) echo "device sim" ;;
-    document | report | views) echo "device" ;;
+    link) echo "device sim archive" ;;
+    document | report | views | archive) echo "device" ;;
     gui) echo "" ;;
     document/qt) echo "device document gui" ;;
     views/qt) echo "device document views gui" ;;
     report/qt) echo "device document report gui" ;;
-    app) echo "device link document report views gui document/qt views/qt report/qt" ;;
-    cli) echo "device sim link document report views report/qt" ;;
+    app) echo "device archive link document report views gui document/qt views/qt report/qt" ;;
+    cli) echo "device sim archive link document report views report/qt" ;;
     setup) echo "" ;;
     *) echo "?" ;;
     esac
@@ -27,12 +27,12 @@ allowed() {
 status=0
 edges=$(mktemp)
 trap 'rm -f "$edges"' EXIT
-for folder in device sim link document report views gui document/qt views/qt report/qt app cli setup; do
+for folder in device sim archive link document report views gui document/qt views/qt report/qt app cli setup; do
     [ -d "$folder" ] || continue
     for file in "$folder"/*.cpp "$folder"/*.h; do
         [ -f "$file" ] || continue
         case "$folder" in
-        device | sim | link | document | report | views)
+        device | sim | archive | link | document | report | views)
             if grep -Eq '^#include <Q' "$file"; then
                 echo "Qt in the core: $file" >&2
                 status=1

@@ -20,6 +20,8 @@ windows=build/windows/vexlo.exe
 work=build/windows/compare
 rm -rf "$work"
 mkdir -p "$work"
+# Both builds keep their downloads in the comparison's own folder, never in the user's.
+export XDG_DATA_HOME=$PWD/$work/data
 "$linux" read --device sim --raw "$work/demo.raw" >/dev/null 2>&1
 
 failures=0
@@ -65,6 +67,14 @@ if ! cmp -s "$work/linux.csv" "$work/$name"; then
 fi
 wine "$windows" read --device sim --csv NUL >/dev/null 2>&1 ||
     { echo "FAILED: vexlo read --csv NUL"; failures=$((failures + 1)); }
+# The archive on Windows: a download kept, verified, and exported byte for byte as received.
+archive="--archive sqlite:$work/windows.sqlite"
+wine "$windows" read --device sim:tests/data/fixture.raw $archive >/dev/null 2>&1 &&
+    wine "$windows" archive verify $archive >/dev/null 2>&1 &&
+    wine "$windows" archive export 1 --raw - $archive >"$work/exported.raw" 2>/dev/null &&
+    cmp -s "$work/exported.raw" tests/data/fixture.raw ||
+    { echo "FAILED: the archive round trip on Windows"; failures=$((failures + 1)); }
+
 status=0
 wine "$windows" report --device sim --record 1 --pdf "$work/r.pdf" >/dev/null 2>&1 || status=$?
 [ "$status" -eq 2 ] && [ ! -e "$work/r.pdf" ] ||
@@ -81,7 +91,7 @@ if [ "$listing" != $'LICENSE.txt\nREADME.txt\nvexlo.exe' ]; then
     failures=$((failures + 1))
 fi
 dlls=$(x86_64-w64-mingw32-objdump -p build/windows/vexlo.exe | sed -n 's/.*DLL Name: //p' |
-    tr 'A-Z' 'a-z' | grep -Ev '^(kernel32|msvcrt|shell32|user32|advapi32|setupapi|ole32)\.dll$' || true)
+    tr 'A-Z' 'a-z' | grep -Ev '^(kernel32|msvcrt|shell32|user32|advapi32|setupapi|ole32|bcrypt)\.dll$' || true)
 if [ -n "$dlls" ]; then
     echo "vexlo.exe needs DLLs beyond the system's: $dlls"
     failures=$((failures + 1))

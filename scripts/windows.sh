@@ -13,7 +13,7 @@ as_root=()
 export DEBIAN_FRONTEND=noninteractive
 
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 googletest
-    dpkg-dev autoconf automake libtool make unzip)
+    dpkg-dev autoconf automake libtool make unzip tcl)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -50,6 +50,21 @@ if [ ! -f "$deps/lib/libusb-1.0.a" ]; then
         make -s -j"$(nproc)"
         make -s install
     )
+    rm -rf "$work"
+fi
+
+# SQLite: the amalgamation made from Debian's source package, compiled for Windows.
+if [ ! -f "$deps/lib/libsqlite3.a" ]; then
+    work=$root/build/windows-deps-src
+    rm -rf "$work"
+    mkdir -p "$work" "$deps/include" "$deps/lib"
+    (cd "$work" && apt-get source -q sqlite3 >/dev/null)
+    source_dir=$(find "$work" -maxdepth 1 -mindepth 1 -type d -name 'sqlite3*' | head -n 1)
+    (cd "$source_dir" && ./configure -q --disable-tcl >/dev/null && make -s sqlite3.c >/dev/null)
+    $mingw-gcc-posix -O2 -DSQLITE_THREADSAFE=1 -DSQLITE_DQS=0 -c "$source_dir/sqlite3.c" \
+        -o "$work/sqlite3.o"
+    $mingw-ar rcs "$deps/lib/libsqlite3.a" "$work/sqlite3.o"
+    cp "$source_dir/sqlite3.h" "$deps/include/"
     rm -rf "$work"
 fi
 

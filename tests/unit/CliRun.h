@@ -37,16 +37,18 @@ inline ::testing::AssertionResult SameContent(const std::string& strGot,
 }
 
 // Runs vexlo in dir with the arguments (our own, shell-safe) and strStdin as its input.
-// strEnv adds settings ("NAME=value ..."); VEXLO_DEVICE of the test's own environment is unset.
+// strEnv adds settings ("NAME=value ..."); VEXLO_DEVICE and VEXLO_ARCHIVE of the test's own
+// environment are unset, and the default archive lies in dir/data.
 // strStdout names where standard output goes (kept in strOut only when it is stdout.txt).
 inline CCliRun RunVexlo(const std::filesystem::path& dir, const std::string& strArgs,
                         const std::string& strStdin = "", const std::string& strEnv = "",
                         const std::string& strStdout = "stdout.txt") {
     { std::ofstream(dir / "stdin.txt") << strStdin; }
     std::filesystem::remove(dir / "stdout.txt");
-    const std::string strCommand = "cd '" + dir.string() + "' && env -u VEXLO_DEVICE " + strEnv +
-                                   " '" + VEXLO_CLI_PATH + "' " + strArgs + " <stdin.txt >" +
-                                   strStdout + " 2>stderr.txt";
+    const std::string strCommand = "cd '" + dir.string() +
+                                   "' && env -u VEXLO_DEVICE -u VEXLO_ARCHIVE XDG_DATA_HOME='" +
+                                   (dir / "data").string() + "' " + strEnv + " '" + VEXLO_CLI_PATH +
+                                   "' " + strArgs + " <stdin.txt >" + strStdout + " 2>stderr.txt";
     const int nStatus = std::system(strCommand.c_str());
     CCliRun run;
     run.nExit = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;

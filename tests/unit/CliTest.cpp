@@ -371,8 +371,10 @@ TEST_F(Cli, FullStandardOutputFailsEveryCommand) {
 
 // Making a PDF needs no screen: a display that cannot be reached changes nothing.
 TEST_F(Cli, ReportPdfIgnoresAnUnreachableDisplay) {
-    const CCliRun run = RunVexlo(m_dir, "report --record 4 --pdf out.pdf --device sim:" + Fixture(),
-                                 "", "DISPLAY=unreachable.invalid:7 WAYLAND_DISPLAY=/nowhere");
+    const CCliRun run =
+        RunVexlo(m_dir, "report --record 4 --pdf out.pdf --device sim:" + Fixture(), "",
+                 "DISPLAY=unreachable.invalid:7 WAYLAND_DISPLAY=/nowhere "
+                 "VEXLO_ARCHIVE=none");
     ASSERT_EQ(run.nExit, 0) << run.strErr;
     EXPECT_EQ(ReadFile(m_dir / "out.pdf").rfind("%PDF-", 0), 0u);
     EXPECT_EQ(run.strErr, "") << "Qt's own notes stay out of vexlo's output";

@@ -1,0 +1,112 @@
+// VexloSoft — a download kept in the archive.
+#include "archive/DownloadArchiving.h"
+
+#include <cstring>
+
+#include "archive/ArchiveUri.h"
+#include "archive/Sha256.h"
+#include "device/CommFuntion.h"
+#include "device/RecordStore.h"
+#include "device/UsbIF.h"
+
+CArchiveChoice ChooseArchiveFor(const std::string& strDeviceUri, const std::string& strArchiveUri,
+                                bool bArchiveNamed) {
+    CArchiveChoice choice;
+    choice.strUri = strArchiveUri;
+    choice.bArchive = strArchiveUri != "none" && !IsArchivedDownloadUri(strDeviceUri) &&
+                      (strDeviceUri != "sim" || bArchiveNamed);
+    return choice;
+}
+
+void CRecordKeeper::OnDownloadBegin(int nRecordCount) {
+    m_records.clear();
+    m_records.reserve(static_cast<std::size_t>(nRecordCount));
+    m_inner.OnDownloadBegin(nRecordCount);
+}
+
+void CRecordKeeper::OnRecordReceived(int nSlot, const unsigned char* pBlock) {
+    CRecordBlock block;
+    std::memcpy(block.data(), pBlock, block.size());
+    m_records.push_back(block);
+    m_inner.OnRecordReceived(nSlot, pBlock);
+}
+
+CDownloadFacts FactsOfDownload(const std::string& strStartedAt, const std::string& strProgram,
+                               const std::string& strDeviceUri, bool bRead, bool bStopped) {
+    CDownloadFacts facts;
+    facts.strStartedAt = strStartedAt;
+    facts.strEndedAt = UtcNow();
+    facts.strProgram = strProgram;
+    facts.strDeviceUri = strDeviceUri;
+    facts.nReportedCount = g_nDeviceRecordCount;
+    facts.strOutcome = bRead ? OUTCOME_COMPLETE : bStopped ? OUTCOME_STOPPED : OUTCOME_FAILED;
+    return facts;
+}
+
+bool ArchiveDownload(const std::string& strArchiveUri, const CDownloadFacts& facts,
+                     const std::vector<CRecordBlock>& records, std::int64_t& nId,
+                     std::string& strError) {
+    std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchiveUri, strError);
+    return pArchive && pArchive->StoreDownload(facts, records, nId, strError);
+}
+
+bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
+                   const std::string& strProgram, const std::string& strDeviceUri,
+                   std::int64_t& nId, std::string& strError) {
+    if (g_nDeviceRecordCount > MAX_RECORDS) {
+        strError = "the counter holds " + std::to_string(g_nDeviceRecordCount.load()) +
+                   " records and only the first " + std::to_string(MAX_RECORDS) +
+                   " can be read: they cannot all be backed up, so nothing was erased";
+        return false;
+    }
+    const std::string strStartedAt = UtcNow();
+    CRecordKeeper keeper(observer);
+    const bool bRead = CCommFuntion::ReadAllRecords(usb, keeper);
+    const bool bStopped = observer.IsStopRequested();
+    const CDownloadFacts facts =
+        FactsOfDownload(strStartedAt, strProgram, strDeviceUri, bRead, bStopped);
+    if (!archive.StoreDownload(facts, keeper.Records(), nId, strError))
+        return false;
+    if (!bRead) {
+        strError = std::string("the backup download ") + (bStopped ? "was stopped" : "failed") +
+                   " (" + usb.LastError() + "): what arrived is archived as download " +
+                   std::to_string(nId) + ", and nothing was erased";
+        return false;
+    }
+    if (static_cast<int>(keeper.Records().size()) != g_nDeviceRecordCount) {
+        strError = "the counter reported " + std::to_string(g_nDeviceRecordCount.load()) +
+                   " records and sent " + std::to_string(keeper.Records().size()) +
+                   ": nothing was erased";
+        return false;
+    }
+    // Read back: every record in the archive as the counter sent it.
+    CDownloadRow row;
+    std::vector<CRecordBlock> stored;
+    if (!archive.LoadDownload(nId, row, stored, strError))
+        return false;
+    const std::vector<CRecordBlock>& sent = keeper.Records();
+    if (stored.size() != sent.size()) {
+        strError = "download " + std::to_string(nId) + " reads back " +
+                   std::to_string(stored.size()) + " records of " + std::to_string(sent.size()) +
+                   ": nothing was erased";
+        return false;
+    }
+    for (std::size_t n = 0; n < sent.size(); ++n) {
+        if (Sha256(stored[n].data(), stored[n].size()) != Sha256(sent[n].data(), sent[n].size())) {
+            strError = "record " + std::to_string(n + 1) + " of download " + std::to_string(nId) +
+                       " reads back other than the counter sent it: nothing was erased";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string EraseEventDetails(std::int64_t nVerifiedDownload, int nRecords,
+                              const std::string& strDeviceUri) {
+    if (nVerifiedDownload == 0)
+        return std::to_string(nRecords) + " records erased on " + strDeviceUri +
+               " without a backup (--no-backup)";
+    return std::to_string(nRecords) + " records erased on " + strDeviceUri +
+           " after their backup in download " + std::to_string(nVerifiedDownload) +
+           " was read back and verified";
+}

@@ -1,0 +1,69 @@
+// VexloSoft — a download kept in the archive, as the desktop program and vexlo both do it:
+// where it goes, what arrived, and the verified backup that an erase needs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/Archive.h"
+#include "device/DownloadObserver.h"
+
+class CUsbIF;
+
+// Whether a download from strDeviceUri is archived, and where: never with the archive "none",
+// nor from an archived download; from the built-in demo counter "sim" only when the user named
+// an archive (bArchiveNamed).
+struct CArchiveChoice {
+    bool bArchive = false;
+    std::string strUri;
+};
+CArchiveChoice ChooseArchiveFor(const std::string& strDeviceUri, const std::string& strArchiveUri,
+                                bool bArchiveNamed);
+
+// Watches a download for another observer and keeps every block as it arrived.
+class CRecordKeeper : public CDownloadObserver {
+public:
+    explicit CRecordKeeper(CDownloadObserver& inner) : m_inner(inner) {}
+
+    void OnRecordCountCapped(int nReported, int nKept) override {
+        m_inner.OnRecordCountCapped(nReported, nKept);
+    }
+    void OnDownloadBegin(int nRecordCount) override;
+    void OnStoreEmptying() override { m_inner.OnStoreEmptying(); }
+    void OnStoreEmptied() override { m_inner.OnStoreEmptied(); }
+    void OnRecordProgress(int nRecord, int nPercent) override {
+        m_inner.OnRecordProgress(nRecord, nPercent);
+    }
+    void OnRecordReceived(int nSlot, const unsigned char* pBlock) override;
+    void OnDownloadEnd(bool bSucceeded) override { m_inner.OnDownloadEnd(bSucceeded); }
+    bool IsStopRequested() const override { return m_inner.IsStopRequested(); }
+
+    const std::vector<CRecordBlock>& Records() const { return m_records; }
+
+private:
+    CDownloadObserver& m_inner;
+    std::vector<CRecordBlock> m_records;
+};
+
+// The archive's view of a download that has ended: OUTCOME_COMPLETE, _STOPPED or _FAILED.
+CDownloadFacts FactsOfDownload(const std::string& strStartedAt, const std::string& strProgram,
+                               const std::string& strDeviceUri, bool bRead, bool bStopped);
+
+// Opens the archive and stores the download in one transaction; nId its number.
+bool ArchiveDownload(const std::string& strArchiveUri, const CDownloadFacts& facts,
+                     const std::vector<CRecordBlock>& records, std::int64_t& nId,
+                     std::string& strError);
+
+// The backup before an erase: downloads every record on the counter (connected and counted
+// already) into the archive, reads the download back and compares every record's SHA-256
+// with what the counter sent. False, with what failed, when anything on the way fails; the
+// counter must then not be erased.
+bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
+                   const std::string& strProgram, const std::string& strDeviceUri,
+                   std::int64_t& nId, std::string& strError);
+
+// The text of the erase event: which verified download holds the erased records.
+std::string EraseEventDetails(std::int64_t nVerifiedDownload, int nRecords,
+                              const std::string& strDeviceUri);

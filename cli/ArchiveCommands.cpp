@@ -1,0 +1,296 @@
+// VexloSoft — `vexlo archive`: list, show, log, import, verify, export.
+#include "cli/ArchiveCommands.h"
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "archive/Archive.h"
+#include "cli/CliOutput.h"
+#include "cli/Console.h"
+#include "cli/JsonText.h"
+#include "cli/StandardOutput.h"
+#include "sim/RawDump.h"
+
+namespace {
+
+std::string ProgramName() {
+    return std::string("vexlo ") + VEXLO_VERSION;
+}
+
+// An archived UTC time in the local time zone, "YYYY-MM-DD HH:MM:SS".
+std::string LocalText(const std::string& strUtc) {
+    std::int64_t nSeconds = 0;
+    if (!UnixSecondsOfUtc(strUtc, nSeconds))
+        return strUtc;
+    const std::tm local = LocalTimeOf(static_cast<std::time_t>(nSeconds));
+    char szText[32];
+    std::strftime(szText, sizeof szText, "%Y-%m-%d %H:%M:%S", &local);
+    return szText;
+}
+
+// "YYYY-MM-DD" (a local date) as the UTC time of its first second; false when it is none.
+bool SinceUtc(const std::string& strDate, std::string& strUtc) {
+    int nYear = 0, nMonth = 0, nDay = 0;
+    char chEnd = 0;
+    if (strDate.size() != 10 ||
+        std::sscanf(strDate.c_str(), "%4d-%2d-%2d%c", &nYear, &nMonth, &nDay, &chEnd) != 3 ||
+        nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > 31)
+        return false;
+    std::tm local{};
+    local.tm_year = nYear - 1900;
+    local.tm_mon = nMonth - 1;
+    local.tm_mday = nDay;
+    local.tm_isdst = -1;
+    const std::time_t nTime = std::mktime(&local);
+    if (nTime == static_cast<std::time_t>(-1))
+        return false;
+    strUtc = UtcText(static_cast<std::int64_t>(nTime));
+    return true;
+}
+
+bool ParseId(const std::string& strText, std::int64_t& nId) {
+    if (strText.empty() || strText.size() > 18 ||
+        strText.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    nId = std::stoll(strText);
+    return nId > 0;
+}
+
+std::string SampledRange(const CDownloadRow& row) {
+    return row.strFirstSampledAt.empty() ? "-"
+                                         : row.strFirstSampledAt + " - " + row.strLastSampledAt;
+}
+
+std::string SerialText(std::int64_t nSerial) {
+    char szText[24];
+    std::snprintf(szText, sizeof szText, "%07lld", static_cast<long long>(nSerial));
+    return szText;
+}
+
+std::string DownloadJson(const CDownloadRow& row) {
+    return CJsonObject()
+        .Add("id", row.nId)
+        .Add("started_at", row.strStartedAt)
+        .Add("ended_at", row.strEndedAt)
+        .Add("host", row.strHost)
+        .Add("user", row.strUser)
+        .Add("program", row.strProgram)
+        .Add("device", row.strDeviceUri)
+        .Add("counter", SerialText(row.nCounterSerial))
+        .Add("reported", row.nReportedCount)
+        .Add("received", row.nReceivedCount)
+        .Add("outcome", row.strOutcome)
+        .Add("first_sampled_at", row.strFirstSampledAt)
+        .Add("last_sampled_at", row.strLastSampledAt)
+        .Add("records_sha256", row.strRecordsSha256)
+        .Text();
+}
+
+std::string EventJson(const CEventRow& row) {
+    CJsonObject object;
+    object.Add("id", row.nId)
+        .Add("at", row.strAt)
+        .Add("user", row.strUser)
+        .Add("host", row.strHost);
+    object.Add("kind", row.strKind);
+    if (row.nDownloadId != 0)
+        object.Add("download", row.nDownloadId);
+    else
+        object.AddRaw("download", "null");
+    return object.Add("details", row.strDetails).Text();
+}
+
+template <typename T, typename F>
+std::string JsonArray(const std::vector<T>& rows, F toJson) {
+    std::string strOut = "[";
+    for (std::size_t n = 0; n < rows.size(); ++n)
+        strOut += (n > 0 ? ",\n " : "") + toJson(rows[n]);
+    return strOut + "]\n";
+}
+
+std::string EventLine(const CEventRow& row) {
+    return std::to_string(row.nId) + "\t" + LocalText(row.strAt) + "\t" + row.strUser + "@" +
+           row.strHost + "\t" + row.strKind + "\t" +
+           (row.nDownloadId != 0 ? std::to_string(row.nDownloadId) : std::string("-")) + "\t" +
+           row.strDetails + "\n";
+}
+
+int RunList(const CCliOptions& options, CArchive& archive) {
+    CDownloadFilter filter;
+    if (!options.strCounter.empty())
+        filter.nCounterSerial = std::stoll(options.strCounter);
+    if (!options.strSince.empty() && !SinceUtc(options.strSince, filter.strSinceUtc))
+        return Fail(options, "--since wants a date, for example --since 2026-11-30", "",
+                    EXIT_USAGE);
+    std::vector<CDownloadRow> rows;
+    std::string strError;
+    if (!archive.ListDownloads(filter, rows, strError))
+        return FailToSave("The archive could not be read.", strError);
+    if (options.bJson) {
+        PrintOut(JsonArray(rows, DownloadJson));
+        return EXIT_OK;
+    }
+    std::string strOut = "ID\tDOWNLOADED\tCOUNTER\tRECORDS\tOUTCOME\tSAMPLED\n";
+    for (const CDownloadRow& row : rows)
+        strOut += std::to_string(row.nId) + "\t" + LocalText(row.strStartedAt) + "\t" +
+                  SerialText(row.nCounterSerial) + "\t" + std::to_string(row.nReceivedCount) +
+                  "\t" + row.strOutcome + "\t" + SampledRange(row) + "\n";
+    PrintOut(strOut);
+    return EXIT_OK;
+}
+
+int RunShow(const CCliOptions& options, CArchive& archive) {
+    std::int64_t nId = 0;
+    if (!ParseId(options.strDownloadId, nId))
+        return Fail(options, "show wants a download's number, for example: archive show 3", "",
+                    EXIT_USAGE);
+    CDownloadRow row;
+    std::vector<CRecordBlock> records;
+    std::vector<CEventRow> events;
+    std::string strError;
+    if (!archive.LoadDownload(nId, row, records, strError) ||
+        !archive.Events(nId, events, strError))
+        return FailToSave("The download cannot be shown.", strError);
+    if (options.bJson) {
+        PrintOut(CJsonObject()
+                     .AddRaw("download", DownloadJson(row))
+                     .AddRaw("events", JsonArray(events, EventJson))
+                     .Text() +
+                 "\n");
+        return EXIT_OK;
+    }
+    std::string strOut;
+    const auto Line = [&strOut](const char* pszKey, const std::string& strValue) {
+        strOut += std::string(pszKey) + ":" + std::string(18 - std::string(pszKey).size(), ' ') +
+                  strValue + "\n";
+    };
+    Line("Download", std::to_string(row.nId));
+    Line("Started", LocalText(row.strStartedAt) + " (" + row.strStartedAt + ")");
+    Line("Ended", LocalText(row.strEndedAt) + " (" + row.strEndedAt + ")");
+    Line("By", row.strUser + " on " + row.strHost + " with " + row.strProgram);
+    Line("Device", row.strDeviceUri);
+    Line("Counter", SerialText(row.nCounterSerial));
+    Line("Records", std::to_string(row.nReceivedCount) + " received of " +
+                        std::to_string(row.nReportedCount) + " reported");
+    Line("Outcome", row.strOutcome);
+    Line("Sampled", SampledRange(row));
+    Line("Records SHA-256", row.strRecordsSha256);
+    strOut += "\nEvents:\n";
+    for (const CEventRow& event : events)
+        strOut += EventLine(event);
+    PrintOut(strOut);
+    return EXIT_OK;
+}
+
+int RunLog(const CCliOptions& options, CArchive& archive) {
+    std::vector<CEventRow> events;
+    std::string strError;
+    if (!archive.Events(0, events, strError))
+        return FailToSave("The archive could not be read.", strError);
+    if (options.bJson) {
+        PrintOut(JsonArray(events, EventJson));
+        return EXIT_OK;
+    }
+    std::string strOut = "ID\tAT\tBY\tKIND\tDOWNLOAD\tDETAILS\n";
+    for (const CEventRow& event : events)
+        strOut += EventLine(event);
+    PrintOut(strOut);
+    return EXIT_OK;
+}
+
+int RunImport(const CCliOptions& options, CArchive& archive) {
+    std::vector<CRecordBlock> records;
+    std::string strError;
+    if (!LoadRawDump(options.strDumpPath, records, strError))
+        return FailToSave("The dump cannot be imported.", strError);
+    CDownloadFacts facts;
+    facts.strStartedAt = facts.strEndedAt = UtcNow();
+    facts.strProgram = ProgramName();
+    facts.strDeviceUri = "file:" + AbsolutePath(options.strDumpPath);
+    facts.nReportedCount = static_cast<int>(records.size());
+    facts.strOutcome = OUTCOME_IMPORTED;
+    std::int64_t nId = 0;
+    if (!archive.StoreDownload(facts, records, nId, strError))
+        return FailToSave("The dump could not be imported.", strError);
+    Tell(options, "Imported " + std::to_string(records.size()) + " records as download " +
+                      std::to_string(nId) + ".\n");
+    return EXIT_OK;
+}
+
+int RunVerify(const CCliOptions& options, CArchive& archive) {
+    CVerifyReport report;
+    std::string strError;
+    if (!archive.Verify(report, strError))
+        return FailToSave("The archive could not be verified.", strError);
+    const std::string strCounts = std::to_string(report.nRecords) + " records (" +
+                                  std::to_string(report.nRecordBytes) + " bytes), " +
+                                  std::to_string(report.nDownloads) + " downloads, " +
+                                  std::to_string(report.nEvents) + " events";
+    std::string strLogError;
+    archive.AddEvent(
+        "verify", 0,
+        (report.bIntact ? "intact: " : "broken: " + report.strFirstBroken + "; ") + strCounts,
+        strLogError);
+    if (!report.bIntact) {
+        std::fprintf(stderr, "The archive %s is broken: %s\n", archive.ShownUri().c_str(),
+                     report.strFirstBroken.c_str());
+        return EXIT_FAILED;
+    }
+    Tell(options, "The archive " + archive.ShownUri() + " is intact: " + strCounts +
+                      ".\nLast download: " + report.strDownloadHead +
+                      "\nLast event:    " + report.strEventHead + "\n");
+    if (!strLogError.empty())
+        std::fprintf(stderr, "%s\n", strLogError.c_str());
+    return EXIT_OK;
+}
+
+int RunExport(const CCliOptions& options, CArchive& archive) {
+    std::int64_t nId = 0;
+    if (!ParseId(options.strDownloadId, nId))
+        return Fail(options,
+                    "export wants a download's number, for example: archive export 3 "
+                    "--raw out.raw",
+                    "", EXIT_USAGE);
+    CDownloadRow row;
+    std::vector<CRecordBlock> records;
+    std::string strError;
+    if (!archive.LoadDownload(nId, row, records, strError))
+        return FailToSave("The download cannot be exported.", strError);
+    std::string strBytes;
+    strBytes.reserve(records.size() * RECORD_SIZE);
+    for (const CRecordBlock& block : records)
+        strBytes.append(block.begin(), block.end());
+    if (!WriteTarget(options.strRawPath, strBytes, strError))
+        return FailToSave("Failed to save records!", strError);
+    const std::string strWhere =
+        options.strRawPath == STDOUT_NAME ? "standard output" : AbsolutePath(options.strRawPath);
+    archive.AddEvent("export", nId, "raw records to " + strWhere, strError);
+    Tell(options, "Saved the " + std::to_string(records.size()) + " raw records of download " +
+                      std::to_string(nId) + " to " + strWhere + ".\n");
+    return EXIT_OK;
+}
+
+}  // namespace
+
+int RunArchiveCommand(const CCliOptions& options, const std::string& strArchiveUri) {
+    if (strArchiveUri == "none")
+        return Fail(options, "No archive: --archive none names none.", "", EXIT_USAGE);
+    std::string strError;
+    std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchiveUri, strError);
+    if (!pArchive)
+        return FailToSave("The archive cannot be opened.", strError);
+    const std::string& c = options.strArchiveCommand;
+    if (c == "list")
+        return RunList(options, *pArchive);
+    if (c == "show")
+        return RunShow(options, *pArchive);
+    if (c == "log")
+        return RunLog(options, *pArchive);
+    if (c == "import")
+        return RunImport(options, *pArchive);
+    if (c == "verify")
+        return RunVerify(options, *pArchive);
+    return RunExport(options, *pArchive);
+}

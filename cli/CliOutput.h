@@ -1,0 +1,25 @@
+// VexloSoft — what `vexlo` prints: messages, failures, data to files or standard output.
+#pragma once
+
+#include <string>
+
+#include "cli/CliOptions.h"
+
+// Message texts carry the line breaks of message boxes ("\r\n", "\n\r"); a terminal wants "\n".
+std::string ForTerminal(const std::string& strText);
+
+// The message on standard error, and the detail with --verbose; returns nExit.
+int Fail(const CCliOptions& options, const std::string& strMessage, const std::string& strDetail,
+         int nExit = EXIT_FAILED);
+
+// A message of the program: on standard output, unless data goes there.
+void Tell(const CCliOptions& options, const std::string& strText);
+
+// A file, or standard output for "-"; a failure of standard output is told once, by main.
+bool WriteTarget(const std::string& strPath, const std::string& strBytes, std::string& strError);
+
+// A file that could not be written: the message, then what failed and why, always; EXIT_FAILED.
+int FailToSave(const std::string& strMessage, const std::string& strReason);
+
+// The path made absolute, for the messages that name a written file.
+std::string AbsolutePath(const std::string& strPath);
