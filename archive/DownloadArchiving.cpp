@@ -47,7 +47,11 @@ bool ArchiveDownload(const std::string& strArchiveUri, const CDownloadFacts& fac
                      const std::vector<CRecordBlock>& records, std::int64_t& nId,
                      std::string& strError) {
     std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchiveUri, strError);
-    return pArchive && pArchive->StoreDownload(facts, records, nId, strError);
+    if (!pArchive) {
+        strError = "The download could not be archived: " + strError;
+        return false;
+    }
+    return pArchive->StoreDownload(facts, records, nId, strError);
 }
 
 bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,

@@ -315,8 +315,8 @@ TEST_P(ArchiveOn, TwoProcessesArchivingAtOnceStoreEachRecordOnce) {
             char ch;
             const bool bGo = ::read(fdGo[0], &ch, 1) == 0;  // both start when the pipe closes
             std::int64_t nId = 0;
-            const bool bOk = bGo && pArchive &&
-                             pArchive->StoreDownload(Facts(6000), *pRecords, nId, strError);
+            const bool bOk =
+                bGo && pArchive && pArchive->StoreDownload(Facts(6000), *pRecords, nId, strError);
             if (!bOk)
                 std::fprintf(stderr, "%s\n", strError.c_str());
             ::_exit(bOk ? 0 : 1);

@@ -1,0 +1,140 @@
+// VexloSoft tests — `vexlo` and the archive end to end: every download kept, reopened and
+// exported as received; an erase only after a verified backup; failures told, output kept.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "CliRun.h"
+
+namespace {
+
+class CliArchive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("vexlo-cli-archive-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    CCliRun Run(const std::string& strArgs, const std::string& strEnv = "") {
+        return RunVexlo(m_dir, strArgs, "", strEnv);
+    }
+    static std::string Fixture() { return std::string(VEXLO_TEST_DATA) + "/fixture.raw"; }
+    static std::string Device() { return " --device sim:" + Fixture(); }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(CliArchive, EveryDownloadIsKeptAndComesBackAsReceived) {
+    const CCliRun direct = Run("list" + Device());
+    ASSERT_EQ(direct.nExit, 0) << direct.strErr;
+    EXPECT_NE(direct.strErr.find("Archived as download 1 in sqlite:" +
+                                 (m_dir / "data/VexloSoft/archive.sqlite").string()),
+              std::string::npos)
+        << direct.strErr;
+
+    // The archived download is a counter like any other, and serves the same records.
+    CCliRun run = Run("list --device archive:1");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, direct.strOut);
+    EXPECT_EQ(run.strErr.find("Archived"), std::string::npos) << "never archived twice";
+    run = Run("archive export 1 --raw -");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_TRUE(run.strOut == ReadFile(Fixture())) << "the raw bytes as the counter sent them";
+
+    run = Run("archive list");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("\t1234567\t5\tcomplete\t"), std::string::npos) << run.strOut;
+    run = Run("archive show 1 --json");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(run.strOut.rfind("{\"download\": {\"id\": 1,", 0), 0u) << run.strOut;
+    EXPECT_NE(run.strOut.find("\"kind\": \"download\""), std::string::npos) << run.strOut;
+    run = Run("archive verify");
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("is intact: 5 records (960 bytes), 1 downloads"), std::string::npos)
+        << run.strOut;
+
+    // The demo counter is kept only where an archive is named.
+    run = Run("list --device sim");
+    EXPECT_EQ(run.strErr.find("Archived"), std::string::npos) << run.strErr;
+    run = Run("list --device sim", "VEXLO_ARCHIVE=sqlite:named.sqlite");
+    EXPECT_NE(run.strErr.find("Archived as download 1 in sqlite:named.sqlite"), std::string::npos)
+        << run.strErr;
+}
+
+TEST_F(CliArchive, AnArchiveThatFailsIsToldAndTheOutputStays) {
+    const CCliRun direct = Run("list --archive none" + Device());
+    ASSERT_EQ(direct.nExit, 0) << direct.strErr;
+    { std::ofstream(m_dir / "plain-file") << "x"; }
+    const struct {
+        const char* pszArchive;
+        const char* pszSays;
+    } kCases[] = {
+        {"sqlite:plain-file/archive.sqlite", "could not be archived"},
+        {"'postgresql://ann:s3cret@127.0.0.1:9/vexlo?connect_timeout=2'", "127.0.0.1"},
+    };
+    for (const auto& c : kCases) {
+        const CCliRun run = Run(std::string("list --archive ") + c.pszArchive + Device());
+        EXPECT_EQ(run.nExit, 1) << c.pszArchive;
+        EXPECT_EQ(run.strOut, direct.strOut) << "the rows are printed all the same";
+        EXPECT_NE(run.strErr.find(c.pszSays), std::string::npos) << run.strErr;
+        EXPECT_NE(run.strErr.find("were not archived"), std::string::npos) << run.strErr;
+        EXPECT_EQ(run.strErr.find("s3cret"), std::string::npos) << run.strErr;
+    }
+    const CCliRun bogus = Run("list --archive mysql://x" + Device());
+    EXPECT_EQ(bogus.nExit, 2);
+    EXPECT_NE(bogus.strErr.find("unknown archive"), std::string::npos) << bogus.strErr;
+}
+
+TEST_F(CliArchive, AnEraseFollowsAVerifiedBackupOnly) {
+    CCliRun run = Run("delete --yes" + Device());
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strErr.find("Backed up 5 records as download 1"), std::string::npos)
+        << run.strErr;
+    EXPECT_EQ(run.strOut, "Records have been deleted successfully!\n");
+    run = Run("archive log");
+    EXPECT_NE(run.strOut.find("\terase\t1\t5 records erased on sim:" + Fixture() +
+                              " after their backup in download 1 was read back and verified"),
+              std::string::npos)
+        << run.strOut;
+
+    // No archive to back up into: nothing is erased.
+    { std::ofstream(m_dir / "plain-file") << "x"; }
+    run = Run("delete --yes --archive sqlite:plain-file/a.sqlite" + Device());
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.strErr.find("Nothing was deleted"), std::string::npos) << run.strErr;
+    EXPECT_EQ(run.strOut.find("deleted successfully"), std::string::npos);
+    // Unless the user asks for the old erase.
+    run = Run("delete --yes --no-backup --archive none" + Device());
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+
+    // An archived download is never erased.
+    run = Run("delete --yes --device archive:1");
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.strErr.find("An archived download cannot be erased"), std::string::npos)
+        << run.strErr;
+}
+
+TEST_F(CliArchive, ImportKeepsWholeDumpsOnly) {
+    const std::string strDump = ReadFile(Fixture());
+    std::ofstream(m_dir / "whole.raw", std::ios::binary) << strDump;
+    std::ofstream(m_dir / "cut.raw", std::ios::binary) << strDump.substr(0, strDump.size() - 5);
+    CCliRun run = Run("archive import cut.raw");
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.strErr.find("cannot be imported"), std::string::npos) << run.strErr;
+    run = Run("archive import whole.raw");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("Imported 5 records as download 1."), std::string::npos);
+    run = Run("archive list --json");
+    EXPECT_NE(run.strOut.find("\"outcome\": \"imported\""), std::string::npos) << run.strOut;
+    run = Run("archive show 2");
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.strErr.find("has no download 2"), std::string::npos) << run.strErr;
+}
+
+}  // namespace
