@@ -186,6 +186,11 @@ void CMainFrame::OnAppAbout() {
     about.exec();
 }
 
+void CMainFrame::OnDownloadArchived(qint64 nId, const QString& strWhere) {
+    m_wndStatusBar->showMessage(
+        QStringLiteral("Archived as download %1 in %2").arg(nId).arg(strWhere));
+}
+
 void CMainFrame::UpdateCommandUI() {
     // The commands that a state code greys; the others are drawn normally and only guarded.
     for (int nId : {ID_READ_DATA, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_DELETE_ALL_DATA, ID_FILE_PRINT,

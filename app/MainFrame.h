@@ -74,6 +74,8 @@ public slots:
     void OnProgressPercent(int nPercent);
     // Greys and enables the commands after the availability flags.
     void UpdateCommandUI();
+    // The status bar tells the download's number in the archive.
+    void OnDownloadArchived(qint64 nId, const QString& strWhere);
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;

@@ -6,10 +6,24 @@
 #include <QSettings>
 
 #include "app/MainFrame.h"
+#include "archive/ArchiveUri.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "link/DeviceUri.h"
 
 CPelkorVexloSoftwareApp::CPelkorVexloSoftwareApp() = default;
+
+std::string CPelkorVexloSoftwareApp::ArchiveUri(bool* pNamed) {
+    // The archive chosen in Archive Settings, else VEXLO_ARCHIVE, else the default one.
+    QSettings settings(QStringLiteral("Local AppWizard-Generated Applications"),
+                       QStringLiteral("Pelkor Vexlo Software"));
+    const std::string strSetting =
+        settings.value(QStringLiteral("Archive/Uri")).toString().toStdString();
+    bool bNamed = false;
+    const std::string strUri = ChooseArchiveUri(strSetting, bNamed);
+    if (pNamed != nullptr)
+        *pNamed = bNamed;
+    return strUri;
+}
 
 CPelkorVexloSoftwareApp::~CPelkorVexloSoftwareApp() {
     // A worker still running talks to the window: it is stopped and waited for while the
@@ -24,10 +38,13 @@ CPelkorVexloSoftwareApp::~CPelkorVexloSoftwareApp() {
 }
 
 bool CPelkorVexloSoftwareApp::InitInstance(const std::string& strDeviceUri, std::string& strError) {
-    std::unique_ptr<CUsbBackend> pBackend = CreateUsbBackend(strDeviceUri, strError);
+    std::unique_ptr<CUsbBackend> pBackend = CreateUsbBackend(strDeviceUri, strError, ArchiveUri());
     if (!pBackend)
         return false;
     InitInstance(std::move(pBackend));
+    bool bNamed = false;
+    const std::string strArchive = ArchiveUri(&bNamed);
+    m_pDoc->SetArchiving(strDeviceUri, strArchive, bNamed);
     return true;
 }
 

@@ -20,6 +20,10 @@ public:
     // The same with the way to the counter already chosen (tests pass a simulated one).
     void InitInstance(std::unique_ptr<CUsbBackend> pBackend);
 
+    // The archive of the downloads: the one chosen in Archive Settings, else VEXLO_ARCHIVE, else
+    // the default one; *pNamed tells whether the user named it.
+    static std::string ArchiveUri(bool* pNamed = nullptr);
+
     CMainFrame* MainWindow() const { return m_pMainWnd.get(); }
     CPelkorVexloSoftwareDoc* Document() const { return m_pDoc.get(); }
 

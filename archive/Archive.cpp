@@ -175,8 +175,21 @@ void AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t nDownlo
 // The raw records of the given ids, in that order; a missing or malformed one throws.
 std::vector<CRecordBlock> LoadRecords(CDatabase& db, const std::vector<std::int64_t>& ids) {
     std::vector<CRecordBlock> records(ids.size());
+    if (ids.empty())
+        return records;
+    const auto [itLow, itHigh] = std::minmax_element(ids.begin(), ids.end());
+    const std::int64_t nLow = *itLow, nSpan = *itHigh - *itLow + 1;
     std::unordered_map<std::int64_t, std::string> found;
-    if (db.Engine() == CEngine::Postgres) {
+    std::vector<std::string> inRange;
+    if (nSpan <= 2 * static_cast<std::int64_t>(ids.size()) + 64) {
+        // A download's records lie close together: one pass over their id range.
+        inRange.resize(static_cast<std::size_t>(nSpan));
+        auto pStmt = db.Prepare("SELECT id, raw FROM record WHERE id BETWEEN $1 AND $2");
+        pStmt->BindInt(1, nLow);
+        pStmt->BindInt(2, *itHigh);
+        while (pStmt->Step())
+            inRange[static_cast<std::size_t>(pStmt->Int(0) - nLow)] = pStmt->Blob(1);
+    } else if (db.Engine() == CEngine::Postgres) {
         // One round trip: the ids as one array parameter.
         std::string strArray = "{";
         for (std::size_t n = 0; n < ids.size(); ++n)
@@ -197,14 +210,22 @@ std::vector<CRecordBlock> LoadRecords(CDatabase& db, const std::vector<std::int6
                 found.emplace(nId, pStmt->Blob(0));
         }
     }
+    static const std::string s_strMissing;
     for (std::size_t n = 0; n < ids.size(); ++n) {
-        const auto it = found.find(ids[n]);
-        if (it == found.end())
+        const std::string* pRaw = &s_strMissing;
+        if (!inRange.empty()) {
+            pRaw = &inRange[static_cast<std::size_t>(ids[n] - nLow)];
+        } else {
+            const auto it = found.find(ids[n]);
+            if (it != found.end())
+                pRaw = &it->second;
+        }
+        if (pRaw->empty())
             throw CDatabaseError("record " + std::to_string(ids[n]) + " is missing");
-        if (it->second.size() != RECORD_SIZE)
+        if (pRaw->size() != RECORD_SIZE)
             throw CDatabaseError("record " + std::to_string(ids[n]) + " is not " +
                                  std::to_string(RECORD_SIZE) + " bytes long");
-        std::copy(it->second.begin(), it->second.end(), records[n].begin());
+        std::copy(pRaw->begin(), pRaw->end(), records[n].begin());
     }
     return records;
 }

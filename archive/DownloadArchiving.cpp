@@ -6,6 +6,7 @@
 #include "archive/ArchiveUri.h"
 #include "archive/Sha256.h"
 #include "device/CommFuntion.h"
+#include "device/CounterSession.h"
 #include "device/RecordStore.h"
 #include "device/UsbIF.h"
 
@@ -101,6 +102,16 @@ bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
                        " reads back other than the counter sent it: nothing was erased";
             return false;
         }
+    }
+    // The counter must still hold exactly what was backed up: it may have sampled meanwhile.
+    int nNow = 0;
+    const CounterCheck check = ConnectAndCount(usb, false, nNow);
+    if (check != CounterCheck::Ready || nNow != static_cast<int>(sent.size())) {
+        strError = check != CounterCheck::Ready
+                       ? std::string(CounterCheckText(check)) + ": nothing was erased"
+                       : "the counter now holds " + std::to_string(nNow) + " records, and " +
+                             std::to_string(sent.size()) + " were backed up: nothing was erased";
+        return false;
     }
     return true;
 }

@@ -58,8 +58,9 @@ bool ArchiveDownload(const std::string& strArchiveUri, const CDownloadFacts& fac
 
 // The backup before an erase: downloads every record on the counter (connected and counted
 // already) into the archive, reads the download back and compares every record's SHA-256
-// with what the counter sent. False, with what failed, when anything on the way fails; the
-// counter must then not be erased.
+// with what the counter sent, then connects and counts again: true only when the counter still
+// holds exactly the backed-up records, with the pipes open for the erase. False, with what
+// failed, when anything on the way fails; the counter must then not be erased.
 bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
                    const std::string& strProgram, const std::string& strDeviceUri,
                    std::int64_t& nId, std::string& strError);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "archive/Database.h"
 
@@ -16,6 +17,12 @@ public:
         if (sqlite3_prepare_v2(pDb, strSql.c_str(), static_cast<int>(strSql.size()), &m_pStmt,
                                nullptr) != SQLITE_OK)
             throw CDatabaseError(sqlite3_errmsg(pDb));
+        // "$n" is a named parameter to SQLite: each one's index is looked up once, by name.
+        const int nCount = sqlite3_bind_parameter_count(m_pStmt);
+        m_indices.assign(static_cast<std::size_t>(nCount) + 1, 0);
+        for (int n = 1; n <= nCount; ++n)
+            m_indices[static_cast<std::size_t>(n)] =
+                sqlite3_bind_parameter_index(m_pStmt, ("$" + std::to_string(n)).c_str());
     }
     ~CSqliteStatement() override { sqlite3_finalize(m_pStmt); }
 
@@ -63,13 +70,11 @@ public:
     }
 
 private:
-    // "$n" is a named parameter to SQLite: its index is looked up by name.
     int Index(int n) const {
-        const std::string strName = "$" + std::to_string(n);
-        const int nIndex = sqlite3_bind_parameter_index(m_pStmt, strName.c_str());
-        if (nIndex == 0)
-            throw CDatabaseError("no parameter " + strName + " in the statement");
-        return nIndex;
+        if (n < 1 || static_cast<std::size_t>(n) >= m_indices.size() ||
+            m_indices[static_cast<std::size_t>(n)] == 0)
+            throw CDatabaseError("no parameter $" + std::to_string(n) + " in the statement");
+        return m_indices[static_cast<std::size_t>(n)];
     }
     void Check(int nResult) const {
         if (nResult != SQLITE_OK)
@@ -78,6 +83,7 @@ private:
 
     sqlite3* m_pDb;
     sqlite3_stmt* m_pStmt = nullptr;
+    std::vector<int> m_indices;  // the index of $n at [n]
 };
 
 class CSqliteDatabase : public CDatabase {

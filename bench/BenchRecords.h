@@ -8,3 +8,7 @@
 // nCount records: the demo records repeated, so that every run stays whole and flagged
 // records compute their statistics.
 std::vector<CRecordBlock> BenchRecords(int nCount);
+
+// nCount records as BenchRecords makes them, each with a sampling time of its own, so that no
+// two are alike: batch nBatch (0 to 335) samples on a day of its own.
+std::vector<CRecordBlock> DistinctBenchRecords(int nCount, int nBatch = 0);

@@ -1,4 +1,4 @@
-// VexloSoft benchmarks — writes a raw dump of N records (default 9999) for `vexlo read`.
+// VexloSoft benchmarks — writes a raw dump of N distinct records (default 9999) for `vexlo read`.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     }
     const int nCount = argc > 2 ? std::atoi(argv[2]) : 9999;
     std::string strBytes;
-    for (const CRecordBlock& block : BenchRecords(nCount))
+    for (const CRecordBlock& block : DistinctBenchRecords(nCount))
         strBytes.append(reinterpret_cast<const char*>(block.data()), block.size());
     std::string strError;
     if (!WriteFileAtomically(argv[1], strBytes, strError)) {

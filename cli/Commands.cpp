@@ -363,18 +363,6 @@ int RunDelete(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
         std::fprintf(stderr,
                      "Backed up %d records as download %lld in %s, read back and verified.\n",
                      nRecords, static_cast<long long>(nBackup), pArchive->ShownUri().c_str());
-        // The counter must still hold exactly what was backed up: it may have sampled meanwhile.
-        int nNow = 0;
-        const CounterCheck check = ConnectAndCount(usb, false, nNow);
-        if (check != CounterCheck::Ready || nNow != nRecords) {
-            usb.ClosePipes();
-            return FailToSave("Nothing was deleted.",
-                              check != CounterCheck::Ready
-                                  ? std::string(CounterCheckText(check))
-                                  : "the counter now holds " + std::to_string(nNow) +
-                                        " records, and " + std::to_string(nRecords) +
-                                        " were backed up");
-        }
     }
     const bool bDeleted = CCommFuntion::DeleteAllRecords(usb);
     usb.ClosePipes();

@@ -14,7 +14,7 @@ allowed() {
     link) echo "device sim archive" ;;
     document | report | views | archive) echo "device" ;;
     gui) echo "" ;;
-    document/qt) echo "device document gui" ;;
+    document/qt) echo "device archive document gui" ;;
     views/qt) echo "device document views gui" ;;
     report/qt) echo "device document report gui" ;;
     app) echo "device archive link document report views gui document/qt views/qt report/qt" ;;

@@ -40,7 +40,9 @@ done
 usr/bin/vexlo --version >/dev/null || fail "the packaged vexlo does not start"
 usr/bin/vexlo count --device sim | grep -qx '[0-9][0-9]*' || fail "the packaged vexlo cannot count"
 # The packaged vexlo finds its PDF module in the package's library folder.
-usr/bin/vexlo report --device sim --record 1 --pdf - 2>/dev/null | head -c 5 | grep -qx '%PDF-' ||
+# (Into a file: a reader that stops after five bytes would fail the writer of a pipe.)
+usr/bin/vexlo report --device sim --record 1 --pdf "$root/report.pdf" >/dev/null 2>&1 &&
+    [ "$(head -c 5 "$root/report.pdf")" = "%PDF-" ] ||
     fail "the packaged vexlo cannot write a PDF"
 
 rule=usr/lib/udev/rules.d/70-vexlo-k508.rules

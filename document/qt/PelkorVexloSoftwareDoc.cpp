@@ -11,6 +11,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "archive/ArchiveUri.h"
 #include "device/CommFuntion.h"
 #include "device/CounterSession.h"
 #include "device/DeviceStatus.h"
@@ -117,16 +118,45 @@ bool CPelkorVexloSoftwareDoc::WaitForWorker(std::thread& worker,
     return bWasRunning;
 }
 
+void CPelkorVexloSoftwareDoc::SetArchiving(const std::string& strDeviceUri,
+                                           const std::string& strArchiveUri, bool bArchiveNamed) {
+    m_strDeviceUri = strDeviceUri;
+    m_archiving = ChooseArchiveFor(strDeviceUri, strArchiveUri, bArchiveNamed);
+}
+
 void CPelkorVexloSoftwareDoc::OnReadData() {
     if (m_hReadThread != 0)
         return;                    // one read worker at a time
     CCommFuntion::Connect(m_usb);  // the worker's own connect replaces this one
+    StartReadWorker(&CPelkorVexloSoftwareDoc::ReadDataThread);
+}
+
+void CPelkorVexloSoftwareDoc::StartReadWorker(void (CPelkorVexloSoftwareDoc::*pfnWork)()) {
     if (m_readWorker.joinable())
         m_readWorker.join();
     m_bStopRequested = false;
+    m_workerArchiving = m_archiving;
     m_hReadThread = m_nNextThreadId++;
     emit readRunningChanged(true);
-    m_readWorker = std::thread(&CPelkorVexloSoftwareDoc::ReadDataThread, this);
+    m_readWorker = std::thread(pfnWork, this);
+}
+
+void CPelkorVexloSoftwareDoc::ArchiveOnWorker(const std::vector<CRecordBlock>& records,
+                                              const std::string& strStartedAt, bool bRead) {
+    const CDownloadFacts facts =
+        FactsOfDownload(strStartedAt, std::string("VexloSoft ") + VEXLO_VERSION, m_strDeviceUri,
+                        bRead, StopRequested());
+    std::int64_t nId = 0;
+    std::string strError;
+    if (ArchiveDownload(m_workerArchiving.strUri, facts, records, nId, strError)) {
+        const QString strWhere = QString::fromStdString(MaskPasswords(m_workerArchiving.strUri));
+        PostToGuiThread(this, [this, nId, strWhere] { emit downloadArchived(nId, strWhere); });
+    } else if (!StopRequested()) {
+        ShowMessageBox(QString::fromStdString(strError) +
+                           QStringLiteral("\nThe records stay in the window: Save All exports "
+                                          "them."),
+                       MB_OK_EXCLAMATION);
+    }
 }
 
 void CPelkorVexloSoftwareDoc::ReadDataThread() {
@@ -151,8 +181,15 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
         SetState(UI_READING);
         PostToGuiThread(this, [] { QApplication::setOverrideCursor(Qt::WaitCursor); });
         CGuiDownloadObserver observer(this, m_bStopRequested);
-        const bool bRead = CCommFuntion::ReadAllRecords(m_usb, observer);
+        CRecordKeeper keeper(observer);
+        const std::string strStartedAt = UtcNow();
+        const bool bArchive = m_workerArchiving.bArchive;
+        const bool bRead = CCommFuntion::ReadAllRecords(
+            m_usb, bArchive ? static_cast<CDownloadObserver&>(keeper) : observer);
         PostToGuiThread(this, [] { QApplication::restoreOverrideCursor(); });
+        // Reported done only once it is kept: a failed or stopped download keeps what arrived.
+        if (bArchive)
+            ArchiveOnWorker(keeper.Records(), strStartedAt, bRead);
         if (!bRead) {
             Report("Failed to read records!");
             SetState(UI_READ_FAILED);
@@ -246,6 +283,11 @@ void CPelkorVexloSoftwareDoc::OnDeleteAllData() {
         if (ShowMessageBox(QString::fromLatin1(pszQuestion), MB_OKCANCEL_EXCLAMATION) == IDCANCEL)
             return;
     }
+    if (m_archiving.bArchive) {
+        // Every record into the archive first, with the download's progress, on the worker.
+        StartReadWorker(&CPelkorVexloSoftwareDoc::BackUpAndEraseThread);
+        return;
+    }
     if (CCommFuntion::DeleteAllRecords(m_usb)) {
         ShowMessageBox(QStringLiteral("Records have been deleted successfully!"),
                        MB_OK_EXCLAMATION);
@@ -257,4 +299,66 @@ void CPelkorVexloSoftwareDoc::OnDeleteAllData() {
         ShowMessageBox(QStringLiteral("Failed to delete records!"), MB_OK_EXCLAMATION);
     }
     m_usb.ClosePipes();
+}
+
+void CPelkorVexloSoftwareDoc::BackUpAndEraseThread() {
+    const auto Refuse = [this](const std::string& strWhy) {
+        ShowMessageBox(QStringLiteral("Nothing was deleted: ") + QString::fromStdString(strWhy),
+                       MB_OK_EXCLAMATION);
+    };
+    std::string strError;
+    std::unique_ptr<CArchive> pArchive = CArchive::Open(m_workerArchiving.strUri, strError);
+    if (!pArchive) {
+        m_usb.ClosePipes();
+        Refuse("the records cannot be backed up.\n" + strError);
+        PostToGuiThread(this, [this] { emit readRunningChanged(false); });
+        m_hReadThread = 0;
+        return;
+    }
+    // The counter was connected and counted for the questions; the backup counts again.
+    int nRecords = 0;
+    if (ConnectAndCount(m_usb, true, nRecords) != CounterCheck::Ready) {
+        Refuse("the counter no longer answers.");
+    } else {
+        SendToGuiThread(this, [this] { emit recordsCleared(); });
+        SetUiState(UI_READING);
+        PostToGuiThread(this, [] { QApplication::setOverrideCursor(Qt::WaitCursor); });
+        CGuiDownloadObserver observer(this, m_bStopRequested);
+        std::int64_t nBackup = 0;
+        const bool bBackedUp =
+            BackUpCounter(m_usb, *pArchive, observer, std::string("VexloSoft ") + VEXLO_VERSION,
+                          m_strDeviceUri, nBackup, strError);
+        PostToGuiThread(this, [] { QApplication::restoreOverrideCursor(); });
+        if (nBackup != 0) {
+            const QString strWhere = QString::fromStdString(pArchive->ShownUri());
+            PostToGuiThread(
+                this, [this, nBackup, strWhere] { emit downloadArchived(nBackup, strWhere); });
+        }
+        if (!bBackedUp) {
+            m_usb.ClosePipes();
+            if (!StopRequested())
+                Refuse("the backup failed.\n" + strError);
+            SetUiState(g_nDeviceStatus == DEVICE_READ_FAILED ? UI_READ_FAILED : UI_READ_DONE);
+            if (g_nRecordCount > 0)
+                g_bDataUnsaved = true;
+        } else if (CCommFuntion::DeleteAllRecords(m_usb)) {
+            m_usb.ClosePipes();
+            pArchive->AddEvent("erase", nBackup,
+                               EraseEventDetails(nBackup, nRecords, m_strDeviceUri), strError);
+            ShowMessageBox(QStringLiteral("Records have been deleted successfully!"),
+                           MB_OK_EXCLAMATION);
+            SendToGuiThread(this, [this] {
+                g_bDataUnsaved = false;
+                g_nRecordCount = 0;
+                emit recordsCleared();
+            });
+            SetUiState(UI_IDLE);
+        } else {
+            m_usb.ClosePipes();
+            ShowMessageBox(QStringLiteral("Failed to delete records!"), MB_OK_EXCLAMATION);
+            SetUiState(UI_READ_DONE);
+        }
+    }
+    PostToGuiThread(this, [this] { emit readRunningChanged(false); });
+    m_hReadThread = 0;
 }

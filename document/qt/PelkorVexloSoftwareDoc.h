@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "archive/DownloadArchiving.h"
 #include "device/UsbIF.h"
 
 class QWidget;
@@ -28,6 +29,11 @@ public:
 
     // The window over which the document's dialogs (save as, record range) open.
     void SetDialogParent(QWidget* pParent) { m_pDialogParent = pParent; }
+    // Where the counter is reached ("usb", "sim", ...) and where its downloads are archived;
+    // bArchiveNamed: the user named that archive (the demo counter is archived only then).
+    // Taken by the next download or erase; from the GUI thread.
+    void SetArchiving(const std::string& strDeviceUri, const std::string& strArchiveUri,
+                      bool bArchiveNamed);
 
     // Nothing downloaded and nothing unsaved: the program's start.
     void OnNewDocument();
@@ -66,9 +72,18 @@ signals:
     void downloadEnded(bool bFilled);
     // A save ended, written, failed or cancelled at its file dialog.
     void saveEnded();
+    // The download is kept in the archive at strWhere (passwords masked) as download nId.
+    void downloadArchived(qint64 nId, const QString& strWhere);
 
 private:
     void ReadDataThread();
+    // The erase after its backup: downloads every record into the archive, reads them back,
+    // and erases only when all of them match.
+    void BackUpAndEraseThread();
+    void StartReadWorker(void (CPelkorVexloSoftwareDoc::*pfnWork)());
+    // Keeps what a download brought in the archive; tells the window, or the user why not.
+    void ArchiveOnWorker(const std::vector<CRecordBlock>& records, const std::string& strStartedAt,
+                         bool bRead);
     void SaveDataThread();
     void StartSaveWorker(int nMode);
     bool WaitForWorker(std::thread& worker, const std::atomic<unsigned>& marker);
@@ -78,6 +93,10 @@ private:
 
     CUsbIF m_usb;
     QWidget* m_pDialogParent = nullptr;
+    std::string m_strDeviceUri = "sim";
+    CArchiveChoice m_archiving;
+    // The archiving of the running worker: copied from m_archiving before it starts.
+    CArchiveChoice m_workerArchiving;
     std::thread m_readWorker;
     std::thread m_saveWorker;
     // Non-zero while the worker runs; each worker clears its own as its last act.

@@ -33,6 +33,7 @@
 
 #include "GuiHarness.h"
 #include "app/CommandTable.h"
+#include "archive/Archive.h"
 #include "document/RecordRangeCheck.h"
 #include "document/qt/SaveDataDlg.h"
 #include "gui/ShadeButton.h"
@@ -290,6 +291,68 @@ private slots:
         CBoxAnswerer again;
         h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
         QCOMPARE(again.texts, QStringList({"No data!"}));
+    }
+
+    // With an archive, every download is kept, and Delete All Data erases only after every
+    // record on the counter is archived and read back.
+    void downloadsAreArchivedAndTheEraseWaitsForItsBackup() {
+        QTemporaryDir dir;
+        const std::string strArchive = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        CGuiHarness h;
+        h.Doc()->SetArchiving("sim:counter", strArchive, true);
+        QVERIFY(h.ReadData());
+        QTRY_COMPARE(h.StatusBar()->currentMessage(), QStringLiteral("Archived as download 1 in ") +
+                                                          QString::fromStdString(strArchive));
+        {
+            CBoxAnswerer boxes;
+            h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
+            QVERIFY(QTest::qWaitFor([&] { return !h.Doc()->IsReading(); }, 10000));
+            QTRY_COMPARE(boxes.texts.size(), 4);
+            QCOMPARE(boxes.texts.last(), QStringLiteral("Records have been deleted successfully!"));
+        }
+        QCOMPARE(h.pCounter->StoredRecords(), std::size_t{0});
+        QTRY_COMPARE(h.List()->model()->rowCount(), 0);
+        QTRY_COMPARE(Availability(h), QStringLiteral("R - - D - -"));
+        std::string strError;
+        std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchive, strError);
+        QVERIFY2(pArchive, strError.c_str());
+        std::vector<CEventRow> events;
+        QVERIFY(pArchive->Events(0, events, strError));
+        QCOMPARE(events.size(), std::size_t{3});
+        QCOMPARE(events[2].strKind, std::string("erase"));
+        QCOMPARE(events[2].nDownloadId, std::int64_t{2});
+        CDownloadRow row;
+        std::vector<CRecordBlock> records;
+        QVERIFY(pArchive->LoadDownload(2, row, records, strError));
+        QVERIFY(records == DemoRecords());
+    }
+
+    // An archive that cannot be written: the user is told, the records stay in the window and
+    // nothing is erased.
+    void anArchiveThatFailsKeepsTheRecordsAndTheCounter() {
+        QTemporaryDir dir;
+        QFile plain(dir.filePath("plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        CGuiHarness h;
+        h.Doc()->SetArchiving("sim:counter",
+                              "sqlite:" + dir.filePath("plain/archive.sqlite").toStdString(), true);
+        {
+            CBoxAnswerer boxes;
+            QVERIFY(h.ReadData());
+            QTRY_COMPARE(boxes.texts.size(), 1);
+            QVERIFY2(boxes.texts[0].startsWith("The download could not be archived"),
+                     qPrintable(boxes.texts[0]));
+        }
+        QCOMPARE(h.List()->model()->rowCount() > 0, true);
+        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P -"));
+        CBoxAnswerer boxes;
+        h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
+        QVERIFY(QTest::qWaitFor([&] { return !h.Doc()->IsReading(); }, 10000));
+        QTRY_COMPARE(boxes.texts.size(), 4);
+        QVERIFY2(boxes.texts.last().startsWith("Nothing was deleted"),
+                 qPrintable(boxes.texts.last()));
+        QCOMPARE(h.pCounter->StoredRecords(), DemoRecords().size());
     }
 
     // The counter's count may change after Read Data (erased on the device, another counter,

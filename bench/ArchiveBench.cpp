@@ -1,0 +1,133 @@
+// VexloSoft benchmarks — the SQLite archive: archiving a full counter, and an archive of 100
+// full downloads (a million distinct records): listing, opening, verifying, bytes per record,
+// and what the same downloads archived again add.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BenchRecords.h"
+#include "archive/Archive.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using CClock = std::chrono::steady_clock;
+
+double MillisecondsSince(CClock::time_point start) {
+    return std::chrono::duration<double, std::milli>(CClock::now() - start).count();
+}
+
+CDownloadFacts Facts() {
+    CDownloadFacts facts;
+    facts.strStartedAt = facts.strEndedAt = UtcNow();
+    facts.strProgram = "vexlo_archive_bench";
+    facts.strDeviceUri = "sim:bench";
+    facts.nReportedCount = 9999;
+    facts.strOutcome = OUTCOME_COMPLETE;
+    return facts;
+}
+
+std::unique_ptr<CArchive> Open(const fs::path& file) {
+    std::string strError;
+    std::unique_ptr<CArchive> pArchive = CArchive::Open("sqlite:" + file.string(), strError);
+    if (!pArchive)
+        std::fprintf(stderr, "%s\n", strError.c_str());
+    return pArchive;
+}
+
+std::uintmax_t ArchiveBytes(const fs::path& file) {
+    std::uintmax_t nBytes = fs::file_size(file);
+    std::error_code ec;
+    const std::uintmax_t nWal = fs::file_size(file.string() + "-wal", ec);
+    return nBytes + (ec ? 0 : nWal);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int nDownloads = argc > 1 ? std::atoi(argv[1]) : 100;
+    const fs::path dir = fs::temp_directory_path() / "vexlo-archive-bench";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string strError;
+    std::int64_t nId = 0;
+
+    // A full counter into a new archive, and into one that holds a download already.
+    std::vector<double> fresh;
+    for (int nRun = 0; nRun < 5; ++nRun) {
+        const fs::path file = dir / ("fresh" + std::to_string(nRun) + ".sqlite");
+        std::unique_ptr<CArchive> pArchive = Open(file);
+        const std::vector<CRecordBlock> records = DistinctBenchRecords(9999, nRun);
+        const auto start = CClock::now();
+        if (!pArchive || !pArchive->StoreDownload(Facts(), records, nId, strError))
+            return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
+        fresh.push_back(MillisecondsSince(start));
+    }
+    std::printf("archiving 9999 records: %.1f ms (median of 5, new archive)\n", Median(fresh));
+
+    const fs::path file = dir / "big.sqlite";
+    std::unique_ptr<CArchive> pArchive = Open(file);
+    std::vector<std::vector<CRecordBlock>> batches;
+    const auto startBuild = CClock::now();
+    for (int n = 0; n < nDownloads; ++n) {
+        batches.push_back(DistinctBenchRecords(9999, n));
+        if (!pArchive->StoreDownload(Facts(), batches.back(), nId, strError))
+            return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
+    }
+    const double dBuild = MillisecondsSince(startBuild);
+    pArchive.reset();
+    pArchive = Open(file);
+    const std::int64_t nRecords = static_cast<std::int64_t>(nDownloads) * 9999;
+    const std::uintmax_t nBytesOnce = ArchiveBytes(file);
+    std::printf(
+        "archive of %d downloads, %lld distinct records: built in %.0f ms (%.1f ms a "
+        "download), %.1f bytes a record\n",
+        nDownloads, static_cast<long long>(nRecords), dBuild, dBuild / nDownloads,
+        static_cast<double>(nBytesOnce) / static_cast<double>(nRecords));
+
+    std::vector<double> lists, opens;
+    for (int nRun = 0; nRun < 5; ++nRun) {
+        std::vector<CDownloadRow> rows;
+        auto start = CClock::now();
+        pArchive->ListDownloads({}, rows, strError);
+        lists.push_back(MillisecondsSince(start));
+        CDownloadRow row;
+        std::vector<CRecordBlock> records;
+        start = CClock::now();
+        pArchive->LoadDownload(1 + (nRun * 37) % nDownloads, row, records, strError);
+        opens.push_back(MillisecondsSince(start));
+    }
+    std::printf("archive list: %.1f ms; opening a 9999-record download: %.1f ms (medians of 5)\n",
+                Median(lists), Median(opens));
+
+    CVerifyReport report;
+    const auto startVerify = CClock::now();
+    if (!pArchive->Verify(report, strError) || !report.bIntact)
+        return std::fprintf(stderr, "verify: %s %s\n", strError.c_str(),
+                            report.strFirstBroken.c_str()),
+               1;
+    const double dVerify = MillisecondsSince(startVerify);
+    std::printf("verify: %.0f ms for %llu record bytes: %.0f MB/s\n", dVerify,
+                static_cast<unsigned long long>(report.nRecordBytes),
+                static_cast<double>(report.nRecordBytes) / 1e6 / (dVerify / 1000));
+
+    // The same downloads again: only their links are new.
+    for (const std::vector<CRecordBlock>& batch : batches)
+        if (!pArchive->StoreDownload(Facts(), batch, nId, strError))
+            return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
+    pArchive.reset();
+    const std::uintmax_t nBytesTwice = ArchiveBytes(file);
+    std::printf("the same downloads archived again: %.1f bytes a record more\n",
+                static_cast<double>(nBytesTwice - nBytesOnce) / static_cast<double>(nRecords));
+    fs::remove_all(dir);
+    return 0;
+}
