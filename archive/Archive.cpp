@@ -66,18 +66,27 @@ struct CRecordSummary {
     std::int64_t nLocation, nCycle, nFlag;
 };
 
+// "20YY-MM-DD hh:mm:ss", each field as the counter keeps it (two digits; the year four).
+std::string SampledAtText(const CRecordBlock& block) {
+    const unsigned char* b = block.data();
+    std::string strAt = "2000-00-00 00:00:00";
+    const auto Put = [&strAt](std::size_t nAt, unsigned nValue, unsigned nDigits) {
+        for (unsigned n = 0; n < nDigits; ++n, nValue /= 10)
+            strAt[nAt + nDigits - 1 - n] = static_cast<char>('0' + nValue % 10);
+    };
+    Put(0, 2000 + ReadByte<AT_DATE>(b), 4);
+    Put(5, ReadByte<AT_DATE + 1>(b) % 100, 2);
+    Put(8, ReadByte<AT_DATE + 2>(b) % 100, 2);
+    Put(11, ReadByte<AT_CLOCK>(b) % 100, 2);
+    Put(14, ReadByte<AT_CLOCK + 1>(b) % 100, 2);
+    Put(17, ReadByte<AT_CLOCK + 2>(b) % 100, 2);
+    return strAt;
+}
+
 CRecordSummary Summarize(const CRecordBlock& block) {
     const unsigned char* b = block.data();
-    char szAt[32];
-    std::snprintf(szAt, sizeof szAt, "%04u-%02u-%02u %02u:%02u:%02u", 2000 + ReadByte<AT_DATE>(b),
-                  ReadByte<AT_DATE + 1>(b), ReadByte<AT_DATE + 2>(b), ReadByte<AT_CLOCK>(b),
-                  ReadByte<AT_CLOCK + 1>(b), ReadByte<AT_CLOCK + 2>(b));
-    return {ReadBE32Bits<AT_SERIAL>(b),
-            szAt,
-            RecordModeText(ReadByte<AT_MODE>(b)),
-            ReadBE16<AT_LOCATION>(b),
-            ReadBE16<AT_CYCLE>(b),
-            ReadByte<AT_RUN_FLAG>(b)};
+    return {ReadBE32Bits<AT_SERIAL>(b), SampledAtText(block),  RecordModeText(ReadByte<AT_MODE>(b)),
+            ReadBE16<AT_LOCATION>(b),   ReadBE16<AT_CYCLE>(b), ReadByte<AT_RUN_FLAG>(b)};
 }
 
 // The text that a download's or an event's chain hash covers: every column in a fixed order.
@@ -330,39 +339,92 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
         CDatabase& db = *m_pDb;
         CWriteTransaction transaction(db);
         std::int64_t nNextRecord = NextId(db, "record");
-        auto pInsert = db.Prepare(
-            "INSERT INTO record (id, sha256, raw, serial, sampled_at, mode, location, cycle, flag) "
-            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT (sha256) DO NOTHING "
-            "RETURNING id");
-        auto pFind = db.Prepare("SELECT id FROM record WHERE sha256 = $1");
         std::vector<std::int64_t> ids;
         ids.reserve(records.size());
         std::string strFirst, strLast;
-        for (const CRecordBlock& block : records) {
-            const CDigest digest = Sha256(block.data(), block.size());
-            const CRecordSummary summary = Summarize(block);
-            if (strFirst.empty() || summary.strSampledAt < strFirst)
-                strFirst = summary.strSampledAt;
-            strLast = std::max(strLast, summary.strSampledAt);
-            pInsert->Reset();
-            pInsert->BindInt(1, nNextRecord);
-            pInsert->BindBlob(2, digest.data(), digest.size());
-            pInsert->BindBlob(3, block.data(), block.size());
-            pInsert->BindInt(4, summary.nSerial);
-            pInsert->BindText(5, summary.strSampledAt);
-            pInsert->BindText(6, summary.strMode);
-            pInsert->BindInt(7, summary.nLocation);
-            pInsert->BindInt(8, summary.nCycle);
-            pInsert->BindInt(9, summary.nFlag);
-            if (pInsert->Step()) {
-                ids.push_back(nNextRecord++);
-                continue;
+        // In batches: which of the batch's records are archived already (one query), then the
+        // others in one statement, each under the next free id. The write transaction keeps
+        // every other writer out meanwhile.
+        constexpr std::size_t BATCH = 64;
+        const auto Statement = [&db](const std::string& strHead, std::size_t nRows,
+                                     std::size_t nColumns, const char* pszTail) {
+            std::string strSql = strHead;
+            int nParam = 0;
+            for (std::size_t nRow = 0; nRow < nRows; ++nRow) {
+                strSql += nRow == 0 ? "" : ", ";
+                strSql += nColumns > 1 ? "(" : "";
+                for (std::size_t nColumn = 0; nColumn < nColumns; ++nColumn)
+                    strSql += (nColumn == 0 ? "$" : ", $") + std::to_string(++nParam);
+                strSql += nColumns > 1 ? ")" : "";
             }
-            pFind->Reset();  // archived before: only the link is new
-            pFind->BindBlob(1, digest.data(), digest.size());
-            if (!pFind->Step())
-                throw CDatabaseError("a record vanished while it was archived");
-            ids.push_back(pFind->Int(0));
+            return db.Prepare(strSql + pszTail);
+        };
+        std::vector<CDigest> digests(records.size());
+        std::unique_ptr<CStatement> pFind;
+        std::unordered_map<std::size_t, std::unique_ptr<CStatement>> inserts;  // by row count
+        for (std::size_t nStart = 0; nStart < records.size(); nStart += BATCH) {
+            const std::size_t nCount = std::min(BATCH, records.size() - nStart);
+            std::unordered_map<std::string, std::int64_t> known;
+            {
+                // Always BATCH digests: a short batch repeats its last, so one statement serves.
+                if (!pFind)
+                    pFind =
+                        Statement("SELECT sha256, id FROM record WHERE sha256 IN (", BATCH, 1, ")");
+                pFind->Reset();
+                for (std::size_t n = 0; n < BATCH; ++n) {
+                    const std::size_t nRecord = nStart + std::min(n, nCount - 1);
+                    if (n < nCount) {
+                        const CRecordBlock& block = records[nRecord];
+                        digests[nRecord] = Sha256(block.data(), block.size());
+                    }
+                    pFind->BindBlob(static_cast<int>(n + 1), digests[nRecord].data(),
+                                    digests[nRecord].size());
+                }
+                while (pFind->Step())
+                    known.emplace(pFind->Blob(0), pFind->Int(1));
+            }
+            std::vector<std::size_t> fresh;
+            for (std::size_t n = nStart; n < nStart + nCount; ++n) {
+                const std::string strKey(digests[n].begin(), digests[n].end());
+                const auto it = known.find(strKey);
+                if (it != known.end()) {
+                    ids.push_back(it->second);  // archived before: only the link is new
+                } else {
+                    known.emplace(strKey, nNextRecord);  // twice in one download: stored once
+                    ids.push_back(nNextRecord++);
+                    fresh.push_back(n);
+                }
+            }
+            for (std::size_t n = nStart; n < nStart + nCount; ++n) {
+                const std::string strAt = SampledAtText(records[n]);
+                if (strFirst.empty() || strAt < strFirst)
+                    strFirst = strAt;
+                strLast = std::max(strLast, strAt);
+            }
+            if (fresh.empty())
+                continue;
+            std::unique_ptr<CStatement>& pInsert = inserts[fresh.size()];
+            if (!pInsert)
+                pInsert = Statement(
+                    "INSERT INTO record (id, sha256, raw, serial, sampled_at, mode, location, "
+                    "cycle, flag) VALUES ",
+                    fresh.size(), 9, "");
+            pInsert->Reset();
+            int nParam = 0;
+            for (std::size_t n : fresh) {
+                const CRecordBlock& block = records[n];
+                const CRecordSummary summary = Summarize(block);
+                pInsert->BindInt(++nParam, ids[n]);
+                pInsert->BindBlob(++nParam, digests[n].data(), digests[n].size());
+                pInsert->BindBlob(++nParam, block.data(), block.size());
+                pInsert->BindInt(++nParam, summary.nSerial);
+                pInsert->BindText(++nParam, summary.strSampledAt);
+                pInsert->BindText(++nParam, summary.strMode);
+                pInsert->BindInt(++nParam, summary.nLocation);
+                pInsert->BindInt(++nParam, summary.nCycle);
+                pInsert->BindInt(++nParam, summary.nFlag);
+            }
+            pInsert->Step();
         }
 
         CDownloadRow row;
