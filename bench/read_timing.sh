@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Times whole `vexlo` processes, medians over several runs: `vexlo --help`, and `vexlo read
-# --device sim:DUMP --csv` of a full counter (9,999 records) with its peak memory. Run after
-# building the default preset.
+# Times whole `vexlo` processes, medians over several runs: `vexlo --help`, `vexlo read --device
+# sim:DUMP --csv` of a full counter (9,999 distinct records) with its peak memory, without and
+# with the SQLite archive, and the same download reopened from the archive. Run after building
+# the default preset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/default
@@ -26,5 +27,11 @@ measure() {
 
 "$build/bench/vexlo_make_dump" "$work/full.raw" 9999
 echo "vexlo --help: $(measure "$build/vexlo" --help) (median of $runs)"
-echo "vexlo read of 9999 records to CSV: $(measure "$build/vexlo" read --device "sim:$work/full.raw" --csv "$work/out.csv") (median of $runs)"
+echo "vexlo read of 9999 records to CSV, no archive: $(measure "$build/vexlo" read --archive none --device "sim:$work/full.raw" --csv "$work/out.csv") (median of $runs)"
 echo "CSV lines: $(wc -l <"$work/out.csv")"
+# With the archive: a new one each run, as the first download of a counter is.
+printf 'rm -f "%s"/archive.sqlite*\nexec "%s" read --archive "sqlite:%s/archive.sqlite" --device "sim:%s/full.raw" --csv "%s/out.csv"\n' \
+    "$work" "$build/vexlo" "$work" "$work" "$work" >"$work/archived.sh"
+echo "vexlo read of 9999 records to CSV, SQLite archive: $(measure sh "$work/archived.sh") (median of $runs)"
+sh "$work/archived.sh" >/dev/null 2>&1
+echo "vexlo list of the download reopened from the archive: $(measure "$build/vexlo" list --archive "sqlite:$work/archive.sqlite" --device archive:1) (median of $runs)"
