@@ -39,6 +39,9 @@ const std::vector<CCommandRow>& CommandTable() {
         {ID_FILE_PRINT_SETUP, "P&rint Setup...",
          "Change the printer and printing options\nPrint Setup", nullptr, 0, Always,
          &CMainFrame::OnFilePrintSetup, 0},
+        {ID_ARCHIVE_SETTINGS, "&Archive Settings...",
+         "Choose the archive that keeps every download\nArchive Settings", nullptr, 0,
+         [] { return !g_bReadDisabled; }, &CMainFrame::OnArchiveSettings, 0},
         {ID_FILE_MRU_FILE1, "Recent File", "", nullptr, 0, [] { return false; }, nullptr,
          CMD_GREYED},
         {ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents\nExit", nullptr, 0,
@@ -69,9 +72,9 @@ const std::vector<CCommandRow>& CommandTable() {
 const std::vector<CMenuLayout>& MenuLayout() {
     static const std::vector<CMenuLayout> s_menus = {
         {"&File",
-         {ID_READ_DATA, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_DELETE_ALL_DATA, 0, ID_FILE_OPEN, 0,
-          ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0, ID_FILE_MRU_FILE1, 0,
-          ID_APP_EXIT}},
+         {ID_READ_DATA, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_DELETE_ALL_DATA, 0, ID_FILE_OPEN,
+          ID_ARCHIVE_SETTINGS, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0,
+          ID_FILE_MRU_FILE1, 0, ID_APP_EXIT}},
         {"&Select", {ID_SELECT_K207, ID_SELECT_K508}},
         {"&View",
          {ID_VIEW_DATA_INFO, ID_VIEW_DATA_GRAPH, 0, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,

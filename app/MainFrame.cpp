@@ -9,11 +9,16 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QSettings>
 #include <QShortcut>
 #include <thread>
 
 #include "app/AboutDlg.h"
 #include "app/CommandTable.h"
+#include "archive/Archive.h"
+#include "archive/ArchiveUri.h"
+#include "archive/qt/ArchiveOpenDlg.h"
+#include "archive/qt/ArchiveSettingsDlg.h"
 #include "device/DeviceStatus.h"
 #include "device/RecordStore.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
@@ -146,7 +151,42 @@ void CMainFrame::OnDeleteAllData() {
     m_pDoc->OnDeleteAllData();
 }
 void CMainFrame::OnFileOpen() {
-    m_pDoc->OnFileOpen();
+    CArchiveOpenDlg dialog(m_pDoc->ArchiveUri(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::string strError;
+    if (!m_pDoc->OpenArchivedDownload(dialog.ChosenDownload(), dialog.ChosenTitle(), strError))
+        ShowMessageBox(
+            QStringLiteral("The download cannot be opened:\n") + QString::fromStdString(strError),
+            MB_OK_EXCLAMATION);
+}
+
+void CMainFrame::OnArchiveSettings() {
+    QSettings settings;
+    const QString strKey = QStringLiteral("Archive/Uri");
+    CArchiveSettingsDlg dialog(m_pDoc->ArchiveUri(),
+                               settings.value(strKey).toString().toStdString(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::string strSetting = dialog.Setting();
+    if (strSetting.empty())
+        settings.remove(strKey);
+    else
+        settings.setValue(strKey, QString::fromStdString(strSetting));
+    bool bNamed = false;
+    const std::string strArchive = ChooseArchiveUri(strSetting, bNamed);
+    m_pDoc->SetArchiving(m_pDoc->DeviceUri(), strArchive, bNamed);
+    // The change is part of the trail of the archive that now keeps the downloads.
+    std::string strError;
+    if (std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchive, strError))
+        pArchive->AddEvent("settings", 0, "VexloSoft keeps its downloads here from now on",
+                           strError);
+    m_wndStatusBar->showMessage(QStringLiteral("Downloads are kept in ") +
+                                QString::fromStdString(MaskPasswords(strArchive)));
+}
+
+void CMainFrame::OnTitleChanged(const QString& strTitle) {
+    setWindowTitle(strTitle + QStringLiteral(" - Pelkor Vexlo Software"));
 }
 void CMainFrame::OnFilePrint() {
     m_pReportView->setFocus();  // the report pane becomes the active one

@@ -23,6 +23,7 @@ enum CommandId : int {
     ID_DELETE_ALL_DATA = 32777,
     ID_VIEW_DATA_GRAPH = 32780,
     ID_VIEW_DATA_INFO = 32787,
+    ID_ARCHIVE_SETTINGS = 32790,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,
@@ -58,6 +59,7 @@ public:
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFilePrintSetup();
+    void OnArchiveSettings();
     void OnAppExit();
     void OnSelectK207();
     void OnSelectK508();
@@ -74,6 +76,8 @@ public slots:
     void OnProgressPercent(int nPercent);
     // Greys and enables the commands after the availability flags.
     void UpdateCommandUI();
+    // The title names the archived download that is open (empty: none).
+    void OnTitleChanged(const QString& strTitle);
     // The status bar tells the download's number in the archive.
     void OnDownloadArchived(qint64 nId, const QString& strWhere);
 

@@ -32,6 +32,7 @@ void CMainFrame::ConnectPanes() {
     connect(m_pDoc, &Doc::downloadEnded, m_pListView, &List::EndDownloadProgress);
     connect(m_pDoc, &Doc::saveEnded, m_pListView, &List::FocusList);
     connect(m_pDoc, &Doc::downloadArchived, this, &CMainFrame::OnDownloadArchived);
+    connect(m_pDoc, &Doc::titleChanged, this, &CMainFrame::OnTitleChanged);
 
     // The current record's report and details follow the list.
     connect(m_pListView, &List::currentRecordChanged, m_pReportView, &Report::SetCurrentRecord);

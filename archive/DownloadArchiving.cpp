@@ -44,6 +44,17 @@ CDownloadFacts FactsOfDownload(const std::string& strStartedAt, const std::strin
     return facts;
 }
 
+CDownloadFacts FactsOfImport(const std::string& strPath, const std::string& strProgram,
+                             int nRecords) {
+    CDownloadFacts facts;
+    facts.strStartedAt = facts.strEndedAt = UtcNow();
+    facts.strProgram = strProgram;
+    facts.strDeviceUri = "file:" + strPath;
+    facts.nReportedCount = nRecords;
+    facts.strOutcome = OUTCOME_IMPORTED;
+    return facts;
+}
+
 bool ArchiveDownload(const std::string& strArchiveUri, const CDownloadFacts& facts,
                      const std::vector<CRecordBlock>& records, std::int64_t& nId,
                      std::string& strError) {

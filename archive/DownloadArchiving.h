@@ -51,6 +51,10 @@ private:
 CDownloadFacts FactsOfDownload(const std::string& strStartedAt, const std::string& strProgram,
                                const std::string& strDeviceUri, bool bRead, bool bStopped);
 
+// The archive's view of a raw dump imported from strPath.
+CDownloadFacts FactsOfImport(const std::string& strPath, const std::string& strProgram,
+                             int nRecords);
+
 // Opens the archive and stores the download in one transaction; nId its number.
 bool ArchiveDownload(const std::string& strArchiveUri, const CDownloadFacts& facts,
                      const std::vector<CRecordBlock>& records, std::int64_t& nId,

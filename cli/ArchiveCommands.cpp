@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/Archive.h"
+#include "archive/DownloadArchiving.h"
 #include "cli/CliOutput.h"
 #include "cli/Console.h"
 #include "cli/JsonText.h"
@@ -205,14 +206,10 @@ int RunImport(const CCliOptions& options, CArchive& archive) {
     std::string strError;
     if (!LoadRawDump(options.strDumpPath, records, strError))
         return FailToSave("The dump cannot be imported.", strError);
-    CDownloadFacts facts;
-    facts.strStartedAt = facts.strEndedAt = UtcNow();
-    facts.strProgram = ProgramName();
-    facts.strDeviceUri = "file:" + AbsolutePath(options.strDumpPath);
-    facts.nReportedCount = static_cast<int>(records.size());
-    facts.strOutcome = OUTCOME_IMPORTED;
     std::int64_t nId = 0;
-    if (!archive.StoreDownload(facts, records, nId, strError))
+    if (!archive.StoreDownload(FactsOfImport(AbsolutePath(options.strDumpPath), ProgramName(),
+                                             static_cast<int>(records.size())),
+                               records, nId, strError))
         return FailToSave("The dump could not be imported.", strError);
     Tell(options, "Imported " + std::to_string(records.size()) + " records as download " +
                       std::to_string(nId) + ".\n");

@@ -18,7 +18,7 @@ void ApplyUiState(int nCode) {
             g_bSaveSelectDisabled = true;
             g_bDeleteDisabled = false;
             g_bPrintDisabled = true;
-            g_bOpenDisabled = true;
+            g_bOpenDisabled = false;  // an archived download can be opened
             g_bPrintPreviewEnabled = false;
             break;
         case UI_READING:
@@ -31,6 +31,7 @@ void ApplyUiState(int nCode) {
             g_bPrintPreviewEnabled = false;
             break;
         case UI_READ_DONE:
+            g_bOpenDisabled = false;
             g_bReadDisabled = false;
             g_bSaveAllDisabled = false;
             g_bSaveSelectDisabled = false;
@@ -39,12 +40,14 @@ void ApplyUiState(int nCode) {
             g_bPrintPreviewEnabled = true;
             break;
         case UI_SAVING:
+            g_bOpenDisabled = true;
             g_bReadDisabled = true;
             g_bSaveAllDisabled = true;
             g_bSaveSelectDisabled = true;
             g_bDeleteDisabled = true;
             break;
         case UI_SAVE_DONE:
+            g_bOpenDisabled = false;
             g_bReadDisabled = false;
             g_bSaveAllDisabled = false;
             g_bSaveSelectDisabled = false;

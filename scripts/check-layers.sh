@@ -14,10 +14,11 @@ allowed() {
     link) echo "device sim archive" ;;
     document | report | views | archive) echo "device" ;;
     gui) echo "" ;;
-    document/qt) echo "device archive document gui" ;;
+    document/qt) echo "device archive link document gui" ;;
+    archive/qt) echo "device sim archive gui" ;;
     views/qt) echo "device document views gui" ;;
     report/qt) echo "device document report gui" ;;
-    app) echo "device archive link document report views gui document/qt views/qt report/qt" ;;
+    app) echo "device archive link document report views gui archive/qt document/qt views/qt report/qt" ;;
     cli) echo "device sim archive link document report views report/qt" ;;
     setup) echo "" ;;
     *) echo "?" ;;
@@ -27,7 +28,7 @@ allowed() {
 status=0
 edges=$(mktemp)
 trap 'rm -f "$edges"' EXIT
-for folder in device sim archive link document report views gui document/qt views/qt report/qt app cli setup; do
+for folder in device sim archive link document report views gui archive/qt document/qt views/qt report/qt app cli setup; do
     [ -d "$folder" ] || continue
     for file in "$folder"/*.cpp "$folder"/*.h; do
         [ -f "$file" ] || continue

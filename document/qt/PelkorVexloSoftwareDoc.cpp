@@ -22,6 +22,7 @@
 #include "document/qt/SaveDataDlg.h"
 #include "gui/GuiThread.h"
 #include "gui/UiState.h"
+#include "link/DeviceUri.h"
 
 std::atomic<bool> g_bDataUnsaved{false};
 
@@ -128,7 +129,31 @@ void CPelkorVexloSoftwareDoc::OnReadData() {
     if (m_hReadThread != 0)
         return;                    // one read worker at a time
     CCommFuntion::Connect(m_usb);  // the worker's own connect replaces this one
+    m_pWorkerUsb = &m_usb;
+    m_strWorkerDevice = m_strDeviceUri;
+    m_strWorkerTitle.clear();
     StartReadWorker(&CPelkorVexloSoftwareDoc::ReadDataThread);
+}
+
+bool CPelkorVexloSoftwareDoc::OpenArchivedDownload(std::int64_t nId, const QString& strTitle,
+                                                   std::string& strError) {
+    if (m_hReadThread != 0 || m_hSaveThread != 0) {
+        strError = "a download or an export is running";
+        return false;
+    }
+    const std::string strDevice = "archive:" + std::to_string(nId);
+    std::unique_ptr<CUsbBackend> pBackend =
+        CreateUsbBackend(strDevice, strError, m_archiving.strUri);
+    if (!pBackend)
+        return false;
+    if (m_readWorker.joinable())
+        m_readWorker.join();
+    m_pArchivedUsb = std::make_unique<CUsbIF>(std::move(pBackend));
+    m_pWorkerUsb = m_pArchivedUsb.get();
+    m_strWorkerDevice = strDevice;
+    m_strWorkerTitle = strTitle;
+    StartReadWorker(&CPelkorVexloSoftwareDoc::ReadDataThread);
+    return true;
 }
 
 void CPelkorVexloSoftwareDoc::StartReadWorker(void (CPelkorVexloSoftwareDoc::*pfnWork)()) {
@@ -136,6 +161,8 @@ void CPelkorVexloSoftwareDoc::StartReadWorker(void (CPelkorVexloSoftwareDoc::*pf
         m_readWorker.join();
     m_bStopRequested = false;
     m_workerArchiving = m_archiving;
+    if (IsArchivedDownloadUri(m_strWorkerDevice))
+        m_workerArchiving.bArchive = false;  // kept already, never twice
     m_hReadThread = m_nNextThreadId++;
     emit readRunningChanged(true);
     m_readWorker = std::thread(pfnWork, this);
@@ -144,7 +171,7 @@ void CPelkorVexloSoftwareDoc::StartReadWorker(void (CPelkorVexloSoftwareDoc::*pf
 void CPelkorVexloSoftwareDoc::ArchiveOnWorker(const std::vector<CRecordBlock>& records,
                                               const std::string& strStartedAt, bool bRead) {
     const CDownloadFacts facts =
-        FactsOfDownload(strStartedAt, std::string("VexloSoft ") + VEXLO_VERSION, m_strDeviceUri,
+        FactsOfDownload(strStartedAt, std::string("VexloSoft ") + VEXLO_VERSION, m_strWorkerDevice,
                         bRead, StopRequested());
     std::int64_t nId = 0;
     std::string strError;
@@ -160,6 +187,7 @@ void CPelkorVexloSoftwareDoc::ArchiveOnWorker(const std::vector<CRecordBlock>& r
 }
 
 void CPelkorVexloSoftwareDoc::ReadDataThread() {
+    CUsbIF& usb = *m_pWorkerUsb;
     // Boxes and window changes are skipped once the window is closing.
     const auto Report = [this](const char* pszText) {
         if (!StopRequested())
@@ -171,7 +199,7 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
     };
 
     int nRecords = 0;
-    const CounterCheck check = ConnectAndCount(m_usb, true, nRecords);
+    const CounterCheck check = ConnectAndCount(usb, true, nRecords);
     if (check != CounterCheck::Ready) {
         Report(CounterCheckText(check));
         SetState(UI_READ_FAILED);
@@ -185,7 +213,7 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
         const std::string strStartedAt = UtcNow();
         const bool bArchive = m_workerArchiving.bArchive;
         const bool bRead = CCommFuntion::ReadAllRecords(
-            m_usb, bArchive ? static_cast<CDownloadObserver&>(keeper) : observer);
+            usb, bArchive ? static_cast<CDownloadObserver&>(keeper) : observer);
         PostToGuiThread(this, [] { QApplication::restoreOverrideCursor(); });
         // Reported done only once it is kept: a failed or stopped download keeps what arrived.
         if (bArchive)
@@ -195,6 +223,8 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
             SetState(UI_READ_FAILED);
         } else if (!StopRequested()) {
             SetState(UI_READ_DONE);
+            const QString strTitle = m_strWorkerTitle;
+            PostToGuiThread(this, [this, strTitle] { emit titleChanged(strTitle); });
         }
     }
     if (g_nRecordCount > 0)
@@ -285,6 +315,8 @@ void CPelkorVexloSoftwareDoc::OnDeleteAllData() {
     }
     if (m_archiving.bArchive) {
         // Every record into the archive first, with the download's progress, on the worker.
+        m_pWorkerUsb = &m_usb;
+        m_strWorkerDevice = m_strDeviceUri;
         StartReadWorker(&CPelkorVexloSoftwareDoc::BackUpAndEraseThread);
         return;
     }

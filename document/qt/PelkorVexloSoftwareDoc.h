@@ -43,7 +43,12 @@ public:
     void OnSaveAll();
     void OnSaveSelect();
     void OnDeleteAllData();
-    void OnFileOpen() {}  // no file is ever opened
+    // Opens download nId of the archive as a download would arrive (progress, list, report),
+    // without the counter; strTitle names it in the window's title. False, with the reason,
+    // when it cannot start.
+    bool OpenArchivedDownload(std::int64_t nId, const QString& strTitle, std::string& strError);
+    const std::string& DeviceUri() const { return m_strDeviceUri; }
+    const std::string& ArchiveUri() const { return m_archiving.strUri; }
 
     bool IsReading() const { return m_hReadThread != 0; }
     bool IsSaving() const { return m_hSaveThread != 0; }
@@ -72,6 +77,8 @@ signals:
     void downloadEnded(bool bFilled);
     // A save ended, written, failed or cancelled at its file dialog.
     void saveEnded();
+    // The window's title names what is shown: an archived download, or nothing (the counter).
+    void titleChanged(const QString& strTitle);
     // The download is kept in the archive at strWhere (passwords masked) as download nId.
     void downloadArchived(qint64 nId, const QString& strWhere);
 
@@ -92,6 +99,12 @@ private:
     void SetUiState(int nCode);
 
     CUsbIF m_usb;
+    // An archived download served as a counter, while the worker reads it.
+    std::unique_ptr<CUsbIF> m_pArchivedUsb;
+    // What the running read worker reads: the counter, or an archived download.
+    CUsbIF* m_pWorkerUsb = &m_usb;
+    std::string m_strWorkerDevice;
+    QString m_strWorkerTitle;
     QWidget* m_pDialogParent = nullptr;
     std::string m_strDeviceUri = "sim";
     CArchiveChoice m_archiving;

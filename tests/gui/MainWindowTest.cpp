@@ -22,9 +22,11 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <climits>
@@ -34,6 +36,8 @@
 #include "GuiHarness.h"
 #include "app/CommandTable.h"
 #include "archive/Archive.h"
+#include "archive/qt/ArchiveOpenDlg.h"
+#include "archive/qt/ArchiveSettingsDlg.h"
 #include "document/RecordRangeCheck.h"
 #include "document/qt/SaveDataDlg.h"
 #include "gui/ShadeButton.h"
@@ -179,7 +183,7 @@ private slots:
         CGuiHarness h;
         QVERIFY(h.bExposed);
         QCOMPARE(h.Frame()->windowTitle(), QStringLiteral(" - Pelkor Vexlo Software"));
-        QCOMPARE(Availability(h), QStringLiteral("R - - D - -"));
+        QCOMPARE(Availability(h), QStringLiteral("R - - D - O"));
         QVERIFY(!h.Enabled(ID_FILE_MRU_FILE1));
         QCOMPARE(h.List()->model()->rowCount(), 0);
         QCOMPARE(h.Report()->Lines().m_nLineCount, 0);
@@ -190,10 +194,11 @@ private slots:
         QStringList file;
         for (QAction* pItem : h.Frame()->menuBar()->actions()[0]->menu()->actions())
             file << (pItem->isSeparator() ? QStringLiteral("-") : pItem->text());
-        QCOMPARE(file, QStringList({"&Read Data\tCtrl+R", "&Save All\tCtrl+S", "Save Select Data",
-                                    "&Delete All Data", "-", "&Open...\tCtrl+O", "-",
-                                    "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "-",
-                                    "Recent File", "-", "E&xit"}));
+        QCOMPARE(file,
+                 QStringList({"&Read Data\tCtrl+R", "&Save All\tCtrl+S", "Save Select Data",
+                              "&Delete All Data", "-", "&Open...\tCtrl+O", "&Archive Settings...",
+                              "-", "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "-",
+                              "Recent File", "-", "E&xit"}));
         QCOMPARE(h.ToolBar()->actions().size(), 10);
         QCOMPARE(h.Frame()->Action(ID_READ_DATA)->toolTip(), QStringLiteral("Read Records"));
         QCOMPARE(h.Frame()->Action(ID_READ_DATA)->statusTip(), QStringLiteral("Read Test Data"));
@@ -211,7 +216,7 @@ private slots:
         QCOMPARE(h.CurrentRecord(), 0);
         QTRY_VERIFY(h.List()->isVisible());
         QVERIFY(!h.DownloadProgress()->isVisible());
-        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P -"));
+        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P O"));
         QVERIFY(g_bPrintPreviewEnabled);
         QVERIFY(g_bDataUnsaved);
         QCOMPARE(h.DataInfo()->Record(), 0);
@@ -228,7 +233,7 @@ private slots:
         QVERIFY(!g_bPrintPreviewEnabled);
         QTRY_VERIFY(h.StatusBar()->m_wndProgress->isVisible());
         QVERIFY(QTest::qWaitFor([&] { return !h.Doc()->IsReading(); }, 10000));
-        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P -"));
+        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P O"));
         QVERIFY(!h.StatusBar()->m_wndProgress->isVisible());
     }
 
@@ -253,7 +258,7 @@ private slots:
         CBoxAnswerer boxes;
         QVERIFY(h.ReadData());
         QTRY_COMPARE(boxes.texts, QStringList({strBox}));
-        QTRY_COMPARE(Availability(h), QStringLiteral("R - - D - -"));
+        QTRY_COMPARE(Availability(h), QStringLiteral("R - - D - O"));
         QCOMPARE(h.List()->model()->rowCount(), 0);
         QVERIFY(h.List()->isVisible());
     }
@@ -285,7 +290,7 @@ private slots:
         QCOMPARE(g_nRecordCount.load(), 0);
         QVERIFY(!g_bDataUnsaved);
         QCOMPARE(h.Report()->Lines().m_nLineCount, 0);
-        QTRY_COMPARE(Availability(h), QStringLiteral("R - - D - -"));
+        QTRY_COMPARE(Availability(h), QStringLiteral("R - - D - O"));
 
         boxes.reset();
         CBoxAnswerer again;
@@ -312,7 +317,7 @@ private slots:
         }
         QCOMPARE(h.pCounter->StoredRecords(), std::size_t{0});
         QTRY_COMPARE(h.List()->model()->rowCount(), 0);
-        QTRY_COMPARE(Availability(h), QStringLiteral("R - - D - -"));
+        QTRY_COMPARE(Availability(h), QStringLiteral("R - - D - O"));
         std::string strError;
         std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchive, strError);
         QVERIFY2(pArchive, strError.c_str());
@@ -345,7 +350,7 @@ private slots:
                      qPrintable(boxes.texts[0]));
         }
         QCOMPARE(h.List()->model()->rowCount() > 0, true);
-        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P -"));
+        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P O"));
         CBoxAnswerer boxes;
         h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
         QVERIFY(QTest::qWaitFor([&] { return !h.Doc()->IsReading(); }, 10000));
@@ -353,6 +358,87 @@ private slots:
         QVERIFY2(boxes.texts.last().startsWith("Nothing was deleted"),
                  qPrintable(boxes.texts.last()));
         QCOMPARE(h.pCounter->StoredRecords(), DemoRecords().size());
+    }
+
+    // File > Open lists the archived downloads and opens one as a download would arrive; the
+    // title names it, and it is not archived again. A raw dump is imported from the same box.
+    void openShowsTheArchiveAndOpensADownload() {
+        QTemporaryDir dir;
+        const std::string strArchive = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        CGuiHarness h;
+        h.Doc()->SetArchiving("sim:counter", strArchive, true);
+        QVERIFY(h.ReadData());
+        const int nRows = h.List()->model()->rowCount();
+        // A second counter's dump, imported from the box.
+        std::vector<CRecordBlock> other = DemoRecords();
+        other.resize(3);
+        for (CRecordBlock& block : other)
+            block[3] ^= 1;  // another serial number
+        const QString strDump = dir.filePath("other.raw");
+        {
+            QFile dump(strDump);
+            QVERIFY(dump.open(QIODevice::WriteOnly));
+            for (const CRecordBlock& block : other)
+                dump.write(reinterpret_cast<const char*>(block.data()), block.size());
+        }
+        QStringList listed;
+        OnNextDialog<CArchiveOpenDlg>([&](CArchiveOpenDlg* pDialog) {
+            OnNextDialog<QFileDialog>([&](QFileDialog* pFiles) {
+                pFiles->selectFile(strDump);
+                static_cast<QDialog*>(pFiles)->accept();
+            });
+            QTest::mouseClick(pDialog->findChild<QPushButton*>("ImportDump"), Qt::LeftButton);
+            auto* pTable = pDialog->findChild<QTableWidget*>("Downloads");
+            for (int nRow = 0; nRow < pTable->rowCount(); ++nRow)
+                listed << pTable->item(nRow, 0)->text() + " " + pTable->item(nRow, 3)->text() +
+                              " " + pTable->item(nRow, 4)->text();
+            if (!qgetenv("VEXLO_SCREENSHOT_DIR").isEmpty())
+                pDialog->grab().save(QString::fromUtf8(qgetenv("VEXLO_SCREENSHOT_DIR")) +
+                                     "/open-archived.png");
+            // Only the first counter's downloads, then the first download.
+            pDialog->findChild<QLineEdit*>("CounterFilter")->setText("508117");
+            QCOMPARE(pTable->rowCount(), 1);
+            pTable->selectRow(0);
+            QTest::mouseClick(pDialog->findChild<QPushButton*>("OpenDownload"), Qt::LeftButton);
+        });
+        h.Frame()->Action(ID_FILE_OPEN)->trigger();
+        QCOMPARE(listed,
+                 QStringList({QStringLiteral("2 3 of 3 imported"),
+                              QStringLiteral("1 %1 of %1 complete").arg(DemoRecords().size())}));
+        QVERIFY(QTest::qWaitFor([&] { return !h.Doc()->IsReading(); }, 10000));
+        QTRY_VERIFY(h.Frame()->windowTitle().startsWith("Download 1 of counter 0508117, "));
+        QTRY_COMPARE(h.List()->model()->rowCount(), nRows);
+        std::string strError;
+        std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchive, strError);
+        std::vector<CDownloadRow> rows;
+        QVERIFY(pArchive && pArchive->ListDownloads({}, rows, strError));
+        QCOMPARE(rows.size(), std::size_t{2});
+        // Read Data reads the counter again, and the title says so.
+        QVERIFY(h.ReadData());
+        QTRY_COMPARE(h.Frame()->windowTitle(), QStringLiteral(" - Pelkor Vexlo Software"));
+    }
+
+    // Archive Settings keeps the URI in the settings and refuses a password.
+    void archiveSettingsKeepTheUriButNoPassword() {
+        QTemporaryDir dir;
+        CGuiHarness h;
+        const QString strUri = "sqlite:" + dir.filePath("kept.sqlite");
+        QString strRefusal;
+        OnNextDialog<CArchiveSettingsDlg>([&](CArchiveSettingsDlg* pDialog) {
+            auto* pUri = pDialog->findChild<QLineEdit*>("ArchiveUri");
+            auto* pUse = pDialog->findChild<QPushButton*>("UseArchive");
+            pUri->setText("postgresql://ann:s3cret@db.lab/vexlo");
+            QTest::mouseClick(pUse, Qt::LeftButton);
+            strRefusal = pDialog->findChild<QLabel*>("ArchiveSettingsStatus")->text();
+            pUri->setText(strUri);
+            QTest::mouseClick(pUse, Qt::LeftButton);
+        });
+        h.Frame()->Action(ID_ARCHIVE_SETTINGS)->trigger();
+        QVERIFY2(strRefusal.contains("password"), qPrintable(strRefusal));
+        QCOMPARE(QSettings().value("Archive/Uri").toString(), strUri);
+        QCOMPARE(h.Doc()->ArchiveUri(), strUri.toStdString());
+        QVERIFY(QFileInfo::exists(dir.filePath("kept.sqlite")));
+        QSettings().remove("Archive/Uri");
     }
 
     // The counter's count may change after Read Data (erased on the device, another counter,
@@ -771,7 +857,7 @@ private slots:
                                      }),
                          row.pszMenuText);
         }
-        // Idle: the guards of Save All, Save Select, Open, Print and Print Preview say no.
+        // Idle: the guards of Save All, Save Select, Print and Print Preview say no.
         bool bDialog = false;
         QTimer watcher;
         connect(&watcher, &QTimer::timeout, [&] {
@@ -781,13 +867,13 @@ private slots:
             }
         });
         watcher.start(10);
-        for (int nId : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_OPEN, ID_FILE_PRINT,
-                        ID_FILE_PRINT_PREVIEW, ID_FILE_MRU_FILE1}) {
+        for (int nId : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
+                        ID_FILE_MRU_FILE1}) {
             QVERIFY(!FindCommand(nId)->pfnAvailable());
             h.Frame()->Action(nId)->trigger();
             QTest::qWait(30);
         }
-        for (int nKey : {Qt::Key_S, Qt::Key_P, Qt::Key_O}) {
+        for (int nKey : {Qt::Key_S, Qt::Key_P}) {
             QTest::keyClick(h.Frame(), static_cast<Qt::Key>(nKey), Qt::ControlModifier);
             QTest::qWait(30);
         }
@@ -948,7 +1034,7 @@ private slots:
             QRegularExpression(QStringLiteral("^\\d{14}(\\.csv)?$")).match(strProposed).hasMatch());
         QVERIFY(SameAsVexloCsv(dir, dir.filePath(QStringLiteral("all.csv"))));
         QVERIFY(!g_bDataUnsaved);
-        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P -"));
+        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P O"));
         CBoxAnswerer boxes;
         QVERIFY(h.Frame()->close());
         QCOMPARE(boxes.texts, QStringList());  // nothing unsaved any more
@@ -1049,12 +1135,12 @@ private slots:
     void cancelledOrFailedSaves() {
         CGuiHarness h;
         QVERIFY(h.ReadData());
-        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P -"));
+        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P O"));
         AnswerFileDialog(QString());
         h.Frame()->Action(ID_FILE_SAVE)->trigger();
         QVERIFY(WaitForSave(h));
         QVERIFY(g_bDataUnsaved);  // a cancelled dialog exports nothing
-        QCOMPARE(Availability(h), QStringLiteral("R S s D P -"));
+        QCOMPARE(Availability(h), QStringLiteral("R S s D P O"));
 
         // Closing while the save worker runs (here: its file dialog is open) is refused.
         QStringList closing;
@@ -1089,7 +1175,7 @@ private slots:
         QTRY_COMPARE(boxes.texts.filter(QStringLiteral("Failed to save records!")).size(), 1);
         QCOMPARE(ReadAll(strEarlier), QByteArray("earlier export"));
         QVERIFY(g_bDataUnsaved);  // nothing was saved: closing still asks
-        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P -"));
+        QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P O"));
     }
 
     void dragSelectsARangeAndCtrlDiscardsClicks() {

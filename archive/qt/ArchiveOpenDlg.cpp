@@ -1,0 +1,192 @@
+// VexloSoft — File > Open: the archived downloads.
+#include "archive/qt/ArchiveOpenDlg.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QVBoxLayout>
+#include <memory>
+#include <vector>
+
+#include "archive/Archive.h"
+#include "archive/ArchiveUri.h"
+#include "archive/DownloadArchiving.h"
+#include "sim/RawDump.h"
+
+namespace {
+
+// An archived UTC time in the local time zone.
+QString LocalText(const std::string& strUtc) {
+    const QDateTime at = QDateTime::fromString(QString::fromStdString(strUtc), Qt::ISODate);
+    return at.isValid() ? at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                        : QString::fromStdString(strUtc);
+}
+
+QString Serial(std::int64_t nSerial) {
+    return QStringLiteral("%1").arg(nSerial, 7, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+CArchiveOpenDlg::CArchiveOpenDlg(const std::string& strArchiveUri, QWidget* pParent)
+    : QDialog(pParent), m_strArchiveUri(strArchiveUri) {
+    setObjectName(QStringLiteral("ArchiveOpen"));
+    setWindowTitle(QStringLiteral("Open an Archived Download"));
+    auto* pLayout = new QVBoxLayout(this);
+    auto* pWhere = new QLabel(
+        QStringLiteral("Archive: ") + QString::fromStdString(MaskPasswords(strArchiveUri)), this);
+    pWhere->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pLayout->addWidget(pWhere);
+
+    auto* pFilter = new QHBoxLayout;
+    pFilter->addWidget(new QLabel(QStringLiteral("Counter:"), this));
+    m_pCounter = new QLineEdit(this);
+    m_pCounter->setObjectName(QStringLiteral("CounterFilter"));
+    m_pCounter->setPlaceholderText(QStringLiteral("every counter"));
+    m_pCounter->setValidator(new QIntValidator(0, 99999999, m_pCounter));
+    pFilter->addWidget(m_pCounter);
+    auto* pSinceOn = new QCheckBox(QStringLiteral("Since:"), this);
+    pSinceOn->setObjectName(QStringLiteral("SinceFilterOn"));
+    pFilter->addWidget(pSinceOn);
+    m_pSince = new QDateEdit(QDate::currentDate().addMonths(-1), this);
+    m_pSince->setObjectName(QStringLiteral("SinceFilter"));
+    m_pSince->setCalendarPopup(true);
+    m_pSince->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_pSince->setEnabled(false);
+    pFilter->addWidget(m_pSince);
+    pFilter->addStretch(1);
+    pLayout->addLayout(pFilter);
+
+    m_pTable = new QTableWidget(0, 7, this);
+    m_pTable->setObjectName(QStringLiteral("Downloads"));
+    m_pTable->setHorizontalHeaderLabels({QStringLiteral("Download"), QStringLiteral("Downloaded"),
+                                         QStringLiteral("Counter"), QStringLiteral("Records"),
+                                         QStringLiteral("Outcome"), QStringLiteral("First Sample"),
+                                         QStringLiteral("Last Sample")});
+    m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pTable->verticalHeader()->hide();
+    m_pTable->horizontalHeader()->setStretchLastSection(true);
+    pLayout->addWidget(m_pTable, 1);
+    m_pStatus = new QLabel(this);
+    m_pStatus->setObjectName(QStringLiteral("ArchiveStatus"));
+    m_pStatus->setWordWrap(true);
+    pLayout->addWidget(m_pStatus);
+
+    auto* pButtons = new QHBoxLayout;
+    auto* pImport = new QPushButton(QStringLiteral("Import Raw Dump..."), this);
+    pImport->setObjectName(QStringLiteral("ImportDump"));
+    pButtons->addWidget(pImport);
+    pButtons->addStretch(1);
+    m_pOpen = new QPushButton(QStringLiteral("Open"), this);
+    m_pOpen->setObjectName(QStringLiteral("OpenDownload"));
+    m_pOpen->setDefault(true);
+    auto* pCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    pButtons->addWidget(m_pOpen);
+    pButtons->addWidget(pCancel);
+    pLayout->addLayout(pButtons);
+
+    connect(m_pCounter, &QLineEdit::textChanged, this, &CArchiveOpenDlg::Refill);
+    connect(pSinceOn, &QCheckBox::toggled, this, [this](bool bOn) {
+        m_pSince->setEnabled(bOn);
+        Refill();
+    });
+    connect(m_pSince, &QDateEdit::dateChanged, this, &CArchiveOpenDlg::Refill);
+    connect(m_pTable, &QTableWidget::itemSelectionChanged, this,
+            [this] { m_pOpen->setEnabled(!m_pTable->selectedItems().isEmpty()); });
+    connect(m_pTable, &QTableWidget::cellDoubleClicked, this, &CArchiveOpenDlg::OnOpen);
+    connect(m_pOpen, &QPushButton::clicked, this, &CArchiveOpenDlg::OnOpen);
+    connect(pImport, &QPushButton::clicked, this, &CArchiveOpenDlg::OnImport);
+    connect(pCancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(860, 420);
+    Refill();
+}
+
+void CArchiveOpenDlg::Refill() {
+    m_pTable->setRowCount(0);
+    m_pOpen->setEnabled(false);
+    std::string strError;
+    std::unique_ptr<CArchive> pArchive = CArchive::Open(m_strArchiveUri, strError);
+    if (!pArchive) {
+        m_pStatus->setText(QString::fromStdString(
+            m_strArchiveUri == "none" ? "No archive is in use (none)." : strError));
+        return;
+    }
+    CDownloadFilter filter;
+    filter.nCounterSerial = m_pCounter->text().toLongLong();
+    if (m_pSince->isEnabled())
+        filter.strSinceUtc = QDateTime(m_pSince->date(), QTime(0, 0))
+                                 .toUTC()
+                                 .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"))
+                                 .toStdString();
+    std::vector<CDownloadRow> rows;
+    if (!pArchive->ListDownloads(filter, rows, strError)) {
+        m_pStatus->setText(QString::fromStdString(strError));
+        return;
+    }
+    m_pTable->setRowCount(static_cast<int>(rows.size()));
+    for (int nRow = 0; nRow < static_cast<int>(rows.size()); ++nRow) {
+        const CDownloadRow& row = rows[static_cast<std::size_t>(nRow)];
+        const QStringList cells = {
+            QString::number(row.nId),
+            LocalText(row.strStartedAt),
+            Serial(row.nCounterSerial),
+            QStringLiteral("%1 of %2").arg(row.nReceivedCount).arg(row.nReportedCount),
+            QString::fromStdString(row.strOutcome),
+            QString::fromStdString(row.strFirstSampledAt),
+            QString::fromStdString(row.strLastSampledAt)};
+        for (int nColumn = 0; nColumn < cells.size(); ++nColumn) {
+            auto* pItem = new QTableWidgetItem(cells[nColumn]);
+            pItem->setData(Qt::UserRole, QVariant::fromValue<qint64>(row.nId));
+            m_pTable->setItem(nRow, nColumn, pItem);
+        }
+    }
+    m_pTable->resizeColumnsToContents();
+    m_pStatus->setText(rows.empty() ? QStringLiteral("No download matches.")
+                                    : QStringLiteral("%1 downloads.").arg(rows.size()));
+    if (!rows.empty())
+        m_pTable->selectRow(0);
+}
+
+void CArchiveOpenDlg::OnOpen() {
+    const QList<QTableWidgetItem*> selected = m_pTable->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int nRow = selected.front()->row();
+    m_nChosen = m_pTable->item(nRow, 0)->data(Qt::UserRole).toLongLong();
+    m_strChosenTitle = QStringLiteral("Download %1 of counter %2, %3")
+                           .arg(m_nChosen)
+                           .arg(m_pTable->item(nRow, 2)->text(), m_pTable->item(nRow, 1)->text());
+    accept();
+}
+
+void CArchiveOpenDlg::OnImport() {
+    QFileDialog dialog(this, QStringLiteral("Import a Raw Dump"), QString(),
+                       QStringLiteral("Raw dumps (*.raw);;All files (*)"));
+    dialog.setObjectName(QStringLiteral("ImportFileDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const std::string strPath = dialog.selectedFiles().front().toStdString();
+    std::vector<CRecordBlock> records;
+    std::string strError;
+    std::unique_ptr<CArchive> pArchive;
+    std::int64_t nId = 0;
+    if (LoadRawDump(strPath, records, strError) &&
+        (pArchive = CArchive::Open(m_strArchiveUri, strError))) {
+        const CDownloadFacts facts = FactsOfImport(
+            strPath, std::string("VexloSoft ") + VEXLO_VERSION, static_cast<int>(records.size()));
+        if (pArchive->StoreDownload(facts, records, nId, strError))
+            strError.clear();
+    }
+    Refill();
+    m_pStatus->setText(
+        strError.empty()
+            ? QStringLiteral("Imported %1 records as download %2.").arg(records.size()).arg(nId)
+            : QStringLiteral("The dump was not imported: ") + QString::fromStdString(strError));
+}

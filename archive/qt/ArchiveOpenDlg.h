@@ -1,0 +1,36 @@
+// VexloSoft — File > Open: the archived downloads, newest first, filtered by counter and date;
+// one is chosen to be opened as a download, or a raw dump is imported.
+#pragma once
+
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <cstdint>
+#include <string>
+
+class CArchiveOpenDlg : public QDialog {
+    Q_OBJECT
+public:
+    CArchiveOpenDlg(const std::string& strArchiveUri, QWidget* pParent = nullptr);
+
+    // The chosen download once accepted, and how the window's title names it.
+    std::int64_t ChosenDownload() const { return m_nChosen; }
+    QString ChosenTitle() const { return m_strChosenTitle; }
+
+private:
+    void Refill();
+    void OnOpen();
+    void OnImport();
+
+    std::string m_strArchiveUri;
+    QLineEdit* m_pCounter;
+    QDateEdit* m_pSince;
+    QTableWidget* m_pTable;
+    QLabel* m_pStatus;
+    QPushButton* m_pOpen;
+    std::int64_t m_nChosen = 0;
+    QString m_strChosenTitle;
+};
