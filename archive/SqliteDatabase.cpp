@@ -100,8 +100,16 @@ public:
         }
         sqlite3_busy_timeout(m_pDb, 10000);  // another process's write ends first
         sqlite3_extended_result_codes(m_pDb, 1);
-        // The first statement reads the file: a file that is no database fails here.
-        Execute("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL");
+        // The first statement reads the file: a file that is no database fails here, and the
+        // connection is closed, as no destructor will.
+        try {
+            Execute(
+                "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL");
+        } catch (...) {
+            sqlite3_close_v2(m_pDb);
+            m_pDb = nullptr;
+            throw;
+        }
     }
     ~CSqliteDatabase() override { sqlite3_close_v2(m_pDb); }
 
