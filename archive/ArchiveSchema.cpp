@@ -20,8 +20,8 @@ namespace {
 
 const char* const kTables[] = {"record", "download", "event", "vexlo_archive"};
 
-std::string SqliteSchema() {
-    std::string strSql = R"(
+// The tables in SQLite's words; PostgreSQL's differ only in the names of two types.
+const char* const TABLES_SQL = R"(
 CREATE TABLE vexlo_archive (name TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE record (
     id INTEGER PRIMARY KEY,
@@ -62,6 +62,16 @@ CREATE TABLE event (
     chain_sha256 BLOB NOT NULL);
 CREATE INDEX event_by_download ON event (download_id);
 )";
+
+std::string Replaced(std::string strText, const std::string& strFrom, const std::string& strTo) {
+    for (std::size_t n = strText.find(strFrom); n != std::string::npos;
+         n = strText.find(strFrom, n + strTo.size()))
+        strText.replace(n, strFrom.size(), strTo);
+    return strText;
+}
+
+std::string SqliteSchema() {
+    std::string strSql = TABLES_SQL;
     for (const char* pszTable : kTables) {
         for (const char* pszAction : {"UPDATE", "DELETE"}) {
             strSql += std::string("CREATE TRIGGER ") + pszTable + "_no_" + pszAction + " BEFORE " +
@@ -73,49 +83,11 @@ CREATE INDEX event_by_download ON event (download_id);
 }
 
 std::string PostgresSchema() {
-    std::string strSql = R"(
-CREATE TABLE vexlo_archive (name TEXT PRIMARY KEY, value TEXT NOT NULL);
-CREATE TABLE record (
-    id BIGINT PRIMARY KEY,
-    sha256 BYTEA NOT NULL UNIQUE,
-    raw BYTEA NOT NULL,
-    serial BIGINT NOT NULL,
-    sampled_at TEXT NOT NULL,
-    mode TEXT NOT NULL,
-    location BIGINT NOT NULL,
-    cycle BIGINT NOT NULL,
-    flag BIGINT NOT NULL);
-CREATE TABLE download (
-    id BIGINT PRIMARY KEY,
-    started_at TEXT NOT NULL,
-    ended_at TEXT NOT NULL,
-    host TEXT NOT NULL,
-    os_user TEXT NOT NULL,
-    program TEXT NOT NULL,
-    device_uri TEXT NOT NULL,
-    counter_serial BIGINT NOT NULL,
-    reported_count BIGINT NOT NULL,
-    received_count BIGINT NOT NULL,
-    outcome TEXT NOT NULL CHECK (outcome IN ('complete', 'stopped', 'failed', 'imported')),
-    first_sampled_at TEXT NOT NULL,
-    last_sampled_at TEXT NOT NULL,
-    records_sha256 BYTEA NOT NULL,
-    record_ids BYTEA NOT NULL,
-    chain_sha256 BYTEA NOT NULL);
-CREATE INDEX download_by_counter ON download (counter_serial, started_at);
-CREATE TABLE event (
-    id BIGINT PRIMARY KEY,
-    at TEXT NOT NULL,
-    os_user TEXT NOT NULL,
-    host TEXT NOT NULL,
-    kind TEXT NOT NULL,
-    download_id BIGINT REFERENCES download (id),
-    details TEXT NOT NULL,
-    chain_sha256 BYTEA NOT NULL);
-CREATE INDEX event_by_download ON event (download_id);
-CREATE FUNCTION vexlo_append_only() RETURNS trigger LANGUAGE plpgsql AS
-    $$ BEGIN RAISE EXCEPTION 'the archive is append-only'; END $$;
-)";
+    // 64-bit integers throughout, so that every integer column reads back alike.
+    std::string strSql = Replaced(Replaced(TABLES_SQL, " INTEGER", " BIGINT"), " BLOB", " BYTEA");
+    strSql +=
+        "CREATE FUNCTION vexlo_append_only() RETURNS trigger LANGUAGE plpgsql AS\n"
+        "    $$ BEGIN RAISE EXCEPTION 'the archive is append-only'; END $$;\n";
     for (const char* pszTable : kTables) {
         strSql += std::string("CREATE TRIGGER ") + pszTable + "_append_only BEFORE UPDATE OR " +
                   "DELETE ON " + pszTable +

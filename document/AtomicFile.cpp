@@ -16,3 +16,20 @@ bool WriteFileAtomically(const std::string& strPath, const std::string& strBytes
         },
         strError);
 }
+
+bool WriteEachPiece(const CFileContent& content,
+                    const std::function<bool(const std::string& strPiece)>& pfnWrite,
+                    std::string& strContentError, bool& bContentFailed) {
+    bContentFailed = false;
+    std::string strChunk;
+    for (bool bLast = false; !bLast;) {
+        strChunk.clear();
+        if (!content(strChunk, bLast, strContentError)) {
+            bContentFailed = true;
+            return false;
+        }
+        if (!pfnWrite(strChunk))
+            return false;
+    }
+    return true;
+}

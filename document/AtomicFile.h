@@ -24,3 +24,9 @@ bool WriteFileAtomically(const std::string& strPath, const std::string& strBytes
 using CFileContent = std::function<bool(std::string& strChunk, bool& bLast, std::string& strError)>;
 bool WriteFileAtomically(const std::string& strPath, const CFileContent& content,
                          std::string& strError);
+
+// For the platform writers: hands each piece of the content to pfnWrite, which says whether it
+// was written. False when a write failed, or (bContentFailed) the content could not be made.
+bool WriteEachPiece(const CFileContent& content,
+                    const std::function<bool(const std::string& strPiece)>& pfnWrite,
+                    std::string& strContentError, bool& bContentFailed);

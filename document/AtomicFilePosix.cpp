@@ -39,17 +39,13 @@ bool WriteAll(int fd, const std::string& strBytes, int& nError) {
 // Writes the content piece by piece. False with nError when a write fails, or with nError 0 and
 // strContentError when the content cannot be made.
 bool WriteContent(int fd, const CFileContent& content, int& nError, std::string& strContentError) {
-    std::string strChunk;
-    for (bool bLast = false; !bLast;) {
-        strChunk.clear();
-        if (!content(strChunk, bLast, strContentError)) {
-            nError = 0;
-            return false;
-        }
-        if (!WriteAll(fd, strChunk, nError))
-            return false;
-    }
-    return true;
+    bool bContentFailed = false;
+    const bool bWritten = WriteEachPiece(
+        content, [&](const std::string& strPiece) { return WriteAll(fd, strPiece, nError); },
+        strContentError, bContentFailed);
+    if (bContentFailed)
+        nError = 0;
+    return bWritten;
 }
 
 // "cannot write PATH: reason", or the content's own reason.

@@ -64,17 +64,13 @@ bool WriteAll(HANDLE h, const std::string& strBytes, DWORD& nError) {
 // strContentError when the content cannot be made.
 bool WriteContent(HANDLE h, const CFileContent& content, DWORD& nError,
                   std::string& strContentError) {
-    std::string strChunk;
-    for (bool bLast = false; !bLast;) {
-        strChunk.clear();
-        if (!content(strChunk, bLast, strContentError)) {
-            nError = 0;
-            return false;
-        }
-        if (!WriteAll(h, strChunk, nError))
-            return false;
-    }
-    return true;
+    bool bContentFailed = false;
+    const bool bWritten = WriteEachPiece(
+        content, [&](const std::string& strPiece) { return WriteAll(h, strPiece, nError); },
+        strContentError, bContentFailed);
+    if (bContentFailed)
+        nError = 0;
+    return bWritten;
 }
 
 std::string WriteError(const std::string& strPath, DWORD nError,
