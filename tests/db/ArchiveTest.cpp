@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +15,12 @@
 #include "ArchiveEngines.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveUri.h"
+#include "archive/DownloadArchiving.h"
 #include "archive/Sha256.h"
+#include "device/CounterSession.h"
+#include "device/UsbIF.h"
 #include "sim/RecordBuilder.h"
+#include "sim/SimBackend.h"
 
 namespace fs = std::filesystem;
 
@@ -460,6 +465,45 @@ TEST_F(SqliteArchive, AKillDuringArchivingLeavesNoPartialDownload) {
         for (const CDownloadRow& row : rows)
             EXPECT_EQ(row.nReceivedCount, 9999) << "download " << row.nId;
         EXPECT_EQ(report.nRecords, rows.empty() ? 0 : 9999);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The backup before an erase refuses a counter that holds more than can be read; a counter that
+// matches its backup is archived. Neither is erased by the backup itself.
+TEST(BackUpCounter, RefusesMoreThanCanBeReadAndLeavesTheCounter) {
+    CTestArchive place("sqlite");
+    std::string strError;
+    std::unique_ptr<CArchive> pArchive = CArchive::Open(place.Uri(), strError);
+    ASSERT_TRUE(pArchive) << strError;
+    for (int nReported : {12000, 5}) {
+        auto pCounter = std::make_shared<CSimCounter>(Records(5));
+        CSimFaults faults;
+        faults.nCountOverride = nReported;
+        pCounter->SetFaults(faults);
+        CUsbIF usb(std::make_unique<CSimBackend>(pCounter));
+        int nRecords = 0;
+        ASSERT_EQ(ConnectAndCount(usb, true, nRecords), CounterCheck::Ready);
+        CDownloadObserver observer;
+        std::int64_t nId = 0;
+        const bool bBackedUp =
+            BackUpCounter(usb, *pArchive, observer, "test", "sim:test", nId, strError);
+        usb.ClosePipes();
+        const std::vector<std::string> commands = pCounter->ReceivedCommands();
+        EXPECT_TRUE(std::find(commands.begin(), commands.end(), "@03C\r") == commands.end());
+        if (nReported > 9999) {
+            EXPECT_FALSE(bBackedUp);
+            EXPECT_NE(strError.find("12000 records and only the first 9999 can be read"),
+                      std::string::npos)
+                << strError;
+            EXPECT_EQ(nId, 0);
+        } else {
+            EXPECT_TRUE(bBackedUp) << strError;
+            EXPECT_EQ(nId, 1);
+        }
     }
 }
 
