@@ -410,10 +410,13 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
                     "cycle, flag) VALUES ",
                     fresh.size(), 9, "");
             pInsert->Reset();
+            // The texts stay until the statement has run: bound values are not copied.
+            std::vector<CRecordSummary> summaries;
+            summaries.reserve(fresh.size());
             int nParam = 0;
             for (std::size_t n : fresh) {
                 const CRecordBlock& block = records[n];
-                const CRecordSummary summary = Summarize(block);
+                const CRecordSummary& summary = summaries.emplace_back(Summarize(block));
                 pInsert->BindInt(++nParam, ids[n]);
                 pInsert->BindBlob(++nParam, digests[n].data(), digests[n].size());
                 pInsert->BindBlob(++nParam, block.data(), block.size());

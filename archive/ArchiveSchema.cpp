@@ -117,7 +117,8 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
             db.Execute(db.Engine() == CEngine::Sqlite ? SqliteSchema() : PostgresSchema());
             auto pInsert =
                 db.Prepare("INSERT INTO vexlo_archive (name, value) VALUES ('schema', $1)");
-            pInsert->BindText(1, std::to_string(ARCHIVE_SCHEMA_VERSION));
+            const std::string strVersion = std::to_string(ARCHIVE_SCHEMA_VERSION);
+            pInsert->BindText(1, strVersion);
             pInsert->Step();
         }
         transaction.Commit();

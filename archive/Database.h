@@ -19,7 +19,8 @@ enum class CEngine { Sqlite, Postgres };
 class CStatement {
 public:
     virtual ~CStatement() = default;
-    // Values for $n (from 1); they stay bound until Reset.
+    // Values for $n (from 1); they stay bound until Reset. Bound text and bytes are not copied:
+    // they must stay as they are until the statement has run.
     virtual void BindInt(int n, std::int64_t nValue) = 0;
     virtual void BindText(int n, const std::string& strValue) = 0;
     virtual void BindBlob(int n, const void* pData, std::size_t nLength) = 0;

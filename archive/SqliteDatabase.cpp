@@ -1,6 +1,7 @@
 // VexloSoft — the archive's embedded engine: one SQLite file.
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -17,12 +18,16 @@ public:
         if (sqlite3_prepare_v2(pDb, strSql.c_str(), static_cast<int>(strSql.size()), &m_pStmt,
                                nullptr) != SQLITE_OK)
             throw CDatabaseError(sqlite3_errmsg(pDb));
-        // "$n" is a named parameter to SQLite: each one's index is looked up once, by name.
+        // "$n" is a named parameter to SQLite: each index is read once from its name.
         const int nCount = sqlite3_bind_parameter_count(m_pStmt);
         m_indices.assign(static_cast<std::size_t>(nCount) + 1, 0);
-        for (int n = 1; n <= nCount; ++n)
-            m_indices[static_cast<std::size_t>(n)] =
-                sqlite3_bind_parameter_index(m_pStmt, ("$" + std::to_string(n)).c_str());
+        for (int nIndex = 1; nIndex <= nCount; ++nIndex) {
+            const char* pszName = sqlite3_bind_parameter_name(m_pStmt, nIndex);
+            const long nNumber =
+                pszName != nullptr && pszName[0] == '$' ? std::strtol(pszName + 1, nullptr, 10) : 0;
+            if (nNumber >= 1 && nNumber <= nCount)
+                m_indices[static_cast<std::size_t>(nNumber)] = nIndex;
+        }
     }
     ~CSqliteStatement() override { sqlite3_finalize(m_pStmt); }
 
@@ -31,11 +36,11 @@ public:
     }
     void BindText(int n, const std::string& strValue) override {
         Check(sqlite3_bind_text(m_pStmt, Index(n), strValue.data(),
-                                static_cast<int>(strValue.size()), SQLITE_TRANSIENT));
+                                static_cast<int>(strValue.size()), SQLITE_STATIC));
     }
     void BindBlob(int n, const void* pData, std::size_t nLength) override {
-        Check(sqlite3_bind_blob(m_pStmt, Index(n), pData, static_cast<int>(nLength),
-                                SQLITE_TRANSIENT));
+        Check(
+            sqlite3_bind_blob(m_pStmt, Index(n), pData, static_cast<int>(nLength), SQLITE_STATIC));
     }
     void BindNull(int n) override { Check(sqlite3_bind_null(m_pStmt, Index(n))); }
     bool Step() override {
