@@ -109,7 +109,8 @@ public:
         // connection is closed, as no destructor will.
         try {
             Execute(
-                "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL");
+                "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; "
+                "PRAGMA cache_size = -16384; PRAGMA temp_store = MEMORY");
         } catch (...) {
             sqlite3_close_v2(m_pDb);
             m_pDb = nullptr;
