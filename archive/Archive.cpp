@@ -395,8 +395,14 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
                     fresh.push_back(n);
                 }
             }
+            // Each record's decoded columns, once: the download's first and last sample, and
+            // the new records' columns. They stay until the statement has run: bound values
+            // are not copied.
+            std::vector<CRecordSummary> summaries;
+            summaries.reserve(nCount);
             for (std::size_t n = nStart; n < nStart + nCount; ++n) {
-                const std::string strAt = SampledAtText(records[n]);
+                const std::string& strAt =
+                    summaries.emplace_back(Summarize(records[n])).strSampledAt;
                 if (strFirst.empty() || strAt < strFirst)
                     strFirst = strAt;
                 strLast = std::max(strLast, strAt);
@@ -410,13 +416,10 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
                     "cycle, flag) VALUES ",
                     fresh.size(), 9, "");
             pInsert->Reset();
-            // The texts stay until the statement has run: bound values are not copied.
-            std::vector<CRecordSummary> summaries;
-            summaries.reserve(fresh.size());
             int nParam = 0;
             for (std::size_t n : fresh) {
                 const CRecordBlock& block = records[n];
-                const CRecordSummary& summary = summaries.emplace_back(Summarize(block));
+                const CRecordSummary& summary = summaries[n - nStart];
                 pInsert->BindInt(++nParam, ids[n]);
                 pInsert->BindBlob(++nParam, digests[n].data(), digests[n].size());
                 pInsert->BindBlob(++nParam, block.data(), block.size());

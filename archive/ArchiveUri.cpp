@@ -61,6 +61,14 @@ std::string ChooseArchiveUri(const std::string& strOption, bool& bNamed) {
     return DefaultArchiveUri();
 }
 
+bool ParseDownloadId(const std::string& strText, std::int64_t& nId) {
+    if (strText.empty() || strText.size() > 18 ||
+        strText.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    nId = std::stoll(strText);
+    return nId > 0;
+}
+
 bool IsArchivedDownloadUri(const std::string& strDeviceUri) {
     return StartsWith(strDeviceUri, "archive:");
 }

@@ -2,6 +2,7 @@
 // libpq's own form) or "none".
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 enum class CArchiveKind { None, Sqlite, Postgres };
@@ -26,6 +27,9 @@ std::string ChooseArchiveUri(const std::string& strOption, bool& bNamed);
 // "archive:ID" or "archive:latest": a download served from the archive, never archived again
 // and never erased.
 bool IsArchivedDownloadUri(const std::string& strDeviceUri);
+
+// A download's number as typed (digits only, from 1); false for anything else.
+bool ParseDownloadId(const std::string& strText, std::int64_t& nId);
 
 // The text with every password of a URI ("user:PASSWORD@", "password=PASSWORD") masked.
 std::string MaskPasswords(const std::string& strText);

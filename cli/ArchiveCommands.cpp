@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/Archive.h"
+#include "archive/ArchiveUri.h"
 #include "archive/DownloadArchiving.h"
 #include "cli/CliOutput.h"
 #include "cli/Console.h"
@@ -15,10 +16,6 @@
 #include "sim/RawDump.h"
 
 namespace {
-
-std::string ProgramName() {
-    return std::string("vexlo ") + VEXLO_VERSION;
-}
 
 // An archived UTC time in the local time zone, "YYYY-MM-DD HH:MM:SS".
 std::string LocalText(const std::string& strUtc) {
@@ -49,14 +46,6 @@ bool SinceUtc(const std::string& strDate, std::string& strUtc) {
         return false;
     strUtc = UtcText(static_cast<std::int64_t>(nTime));
     return true;
-}
-
-bool ParseId(const std::string& strText, std::int64_t& nId) {
-    if (strText.empty() || strText.size() > 18 ||
-        strText.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    nId = std::stoll(strText);
-    return nId > 0;
 }
 
 std::string SampledRange(const CDownloadRow& row) {
@@ -144,7 +133,7 @@ int RunList(const CCliOptions& options, CArchive& archive) {
 
 int RunShow(const CCliOptions& options, CArchive& archive) {
     std::int64_t nId = 0;
-    if (!ParseId(options.strDownloadId, nId))
+    if (!ParseDownloadId(options.strDownloadId, nId))
         return Fail(options, "show wants a download's number, for example: archive show 3", "",
                     EXIT_USAGE);
     CDownloadRow row;
@@ -245,7 +234,7 @@ int RunVerify(const CCliOptions& options, CArchive& archive) {
 
 int RunExport(const CCliOptions& options, CArchive& archive) {
     std::int64_t nId = 0;
-    if (!ParseId(options.strDownloadId, nId))
+    if (!ParseDownloadId(options.strDownloadId, nId))
         return Fail(options,
                     "export wants a download's number, for example: archive export 3 "
                     "--raw out.raw",

@@ -49,6 +49,10 @@ int FailToSave(const std::string& strMessage, const std::string& strReason) {
     return EXIT_FAILED;
 }
 
+std::string ProgramName() {
+    return std::string("vexlo ") + VEXLO_VERSION;
+}
+
 std::string AbsolutePath(const std::string& strPath) {
     std::error_code ec;
     const std::filesystem::path absolute =

@@ -21,5 +21,8 @@ bool WriteTarget(const std::string& strPath, const std::string& strBytes, std::s
 // A file that could not be written: the message, then what failed and why, always; EXIT_FAILED.
 int FailToSave(const std::string& strMessage, const std::string& strReason);
 
+// "vexlo VERSION": the program as the archive names it.
+std::string ProgramName();
+
 // The path made absolute, for the messages that name a written file.
 std::string AbsolutePath(const std::string& strPath);

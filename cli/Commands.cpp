@@ -41,10 +41,6 @@ struct CArchiving {
     bool bFailed = false;          // the download could not be archived: exit 1 at the end
 };
 
-std::string ProgramName() {
-    return std::string("vexlo ") + VEXLO_VERSION;
-}
-
 std::unique_ptr<CUsbIF> OpenLink(const CCliOptions& options, const std::string& strArchiveUri,
                                  int& nExit) {
     std::string strError;
@@ -157,7 +153,6 @@ void ArchiveWhatArrived(const CCliOptions& options, const CRecordKeeper& keeper,
     archiving.bFailed = true;
     std::fprintf(stderr, "%s\nThe records were not archived; they are only in this output.\n",
                  strError.c_str());
-    (void)options;
 }
 
 // Downloads every record with a progress bar on a terminal, and archives what arrived; -1 to go

@@ -2,6 +2,15 @@
 // platform shares (AtomicFilePosix.cpp and AtomicFileWindows.cpp write the file).
 #include "document/AtomicFile.h"
 
+bool WriteFileAtomically(const std::string& strPath, const CFileContent& content,
+                         std::string& strError) {
+    if (strPath.empty()) {
+        strError = "no file name given";
+        return false;
+    }
+    return WriteNamedFile(strPath, content, strError);
+}
+
 bool WriteFileAtomically(const std::string& strPath, const std::string& strBytes,
                          std::string& strError) {
     constexpr std::size_t SLICE = 1 << 16;  // bounds the extra memory to one slice

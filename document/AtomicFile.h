@@ -25,6 +25,10 @@ using CFileContent = std::function<bool(std::string& strChunk, bool& bLast, std:
 bool WriteFileAtomically(const std::string& strPath, const CFileContent& content,
                          std::string& strError);
 
+// The platform's writer (AtomicFilePosix.cpp, AtomicFileWindows.cpp) of a named file, with the
+// rules of WriteFileAtomically.
+bool WriteNamedFile(const std::string& strPath, const CFileContent& content, std::string& strError);
+
 // For the platform writers: hands each piece of the content to pfnWrite, which says whether it
 // was written. False when a write failed, or (bContentFailed) the content could not be made.
 bool WriteEachPiece(const CFileContent& content,

@@ -274,12 +274,8 @@ bool ReplaceRegular(const CTarget& target, const CFileContent& content, std::str
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& strPath, const CFileContent& content,
-                         std::string& strError) {
-    if (strPath.empty()) {
-        strError = "no file name given";
-        return false;
-    }
+bool WriteNamedFile(const std::string& strPath, const CFileContent& content,
+                    std::string& strError) {
     CTarget target;
     if (!InspectTarget(strPath, target, strError))
         return false;

@@ -128,12 +128,8 @@ bool WriteInPlace(const std::string& strPath, const std::wstring& strWide,
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& strPath, const CFileContent& content,
-                         std::string& strError) {
-    if (strPath.empty()) {
-        strError = "no file name given";
-        return false;
-    }
+bool WriteNamedFile(const std::string& strPath, const CFileContent& content,
+                    std::string& strError) {
     const std::wstring strWide = WideFromUtf8(strPath);
 
     // What is there: nothing, a device, a folder, a read-only file or a file to replace.

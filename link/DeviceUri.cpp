@@ -37,18 +37,11 @@ std::unique_ptr<CUsbBackend> ArchivedDownload(const std::string& strUri,
                                               const std::string& strArchiveUri,
                                               std::string& strError) {
     const std::string strWhich = strUri.substr(8);
-    std::int64_t nId = 0;
-    if (strWhich != "latest") {
-        if (strWhich.empty() || strWhich.size() > 18 ||
-            strWhich.find_first_not_of("0123456789") != std::string::npos ||
-            (nId = std::stoll(strWhich)) <= 0) {
-            strError =
-                "device "
-                " + strUri + "
-                ": write archive:ID (a download's number) or "
-                "archive:latest";
-            return nullptr;
-        }
+    std::int64_t nId = 0;  // 0: the latest
+    if (strWhich != "latest" && !ParseDownloadId(strWhich, nId)) {
+        strError = "device \"" + strUri + "\": write archive:ID (a download's number) or " +
+                   "archive:latest";
+        return nullptr;
     }
     bool bNamed = false;
     const std::string strArchive =
@@ -56,10 +49,7 @@ std::unique_ptr<CUsbBackend> ArchivedDownload(const std::string& strUri,
     std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchive, strError);
     if (!pArchive) {
         if (strArchive == "none")
-            strError =
-                "device "
-                " + strUri + "
-                " needs an archive, and the archive is none";
+            strError = "device \"" + strUri + "\" needs an archive, and the archive is none";
         return nullptr;
     }
     CDownloadRow row;

@@ -44,8 +44,8 @@ public:
         CPelkorVexloSoftwareDoc* pDoc = m_pDoc;
         SendToGuiThread(pDoc, [pDoc, nRecordCount] { emit pDoc->downloadBegan(nRecordCount); });
     }
-    // Nothing shows a record from before the download any more: the list went at the start.
-    void OnStoreEmptying() override {}
+    // OnStoreEmptying needs nothing: recordsCleared at the download's start pointed every pane
+    // away from the store already.
     void OnStoreEmptied() override {
         CPelkorVexloSoftwareDoc* pDoc = m_pDoc;
         SendToGuiThread(pDoc, [pDoc] { emit pDoc->recordsCleared(); });

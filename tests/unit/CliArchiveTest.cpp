@@ -138,3 +138,26 @@ TEST_F(CliArchive, ImportKeepsWholeDumpsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// An archived download that cannot be served is named in the refusal, with what to write.
+TEST_F(CliArchive, ArchivedDownloadUrisSayWhatIsWrong) {
+    const struct {
+        const char* pszArgs;
+        const char* pszSays;
+    } kCases[] = {
+        {"list --device archive:x12", "device \"archive:x12\": write archive:ID"},
+        {"list --device archive:0", "device \"archive:0\": write archive:ID"},
+        {"list --device archive:1 --archive none",
+         "device \"archive:1\" needs an archive, and the archive is none"},
+        {"list --device archive:7", "has no download 7"},
+    };
+    for (const auto& c : kCases) {
+        const CCliRun run = Run(c.pszArgs);
+        EXPECT_EQ(run.nExit, 2) << c.pszArgs;
+        EXPECT_NE(run.strErr.find(c.pszSays), std::string::npos) << c.pszArgs << ": " << run.strErr;
+    }
+}
+
+}  // namespace
