@@ -1,11 +1,10 @@
 // VexloSoft — a facility's shared archive: one PostgreSQL database, through libpq. Integers and
 // texts travel as text, blobs and every result in binary.
-#include <libpq-fe.h>
-
 #include <vector>
 
 #include "archive/ArchiveUri.h"
 #include "archive/Database.h"
+#include "archive/Libpq.h"
 
 namespace {
 
@@ -13,7 +12,7 @@ namespace {
 constexpr const char* WRITER_LOCK = "SELECT pg_advisory_xact_lock(5080508)";
 
 std::string ErrorOf(PGconn* pConn) {
-    std::string strText = PQerrorMessage(pConn);
+    std::string strText = Libpq().PQerrorMessage(pConn);
     while (!strText.empty() && (strText.back() == '\n' || strText.back() == ' '))
         strText.pop_back();
     return MaskPasswords(strText);
@@ -22,11 +21,11 @@ std::string ErrorOf(PGconn* pConn) {
 class CPgResult {
 public:
     explicit CPgResult(PGresult* p = nullptr) : m_p(p) {}
-    ~CPgResult() { PQclear(m_p); }
+    ~CPgResult() { Libpq().PQclear(m_p); }
     CPgResult(const CPgResult&) = delete;
     CPgResult& operator=(const CPgResult&) = delete;
     void Reset(PGresult* p) {
-        PQclear(m_p);
+        Libpq().PQclear(m_p);
         m_p = p;
     }
     PGresult* Get() const { return m_p; }
@@ -36,9 +35,9 @@ private:
 };
 
 void CheckResult(PGconn* pConn, const CPgResult& result) {
-    const ExecStatusType status = PQresultStatus(result.Get());
+    const ExecStatusType status = Libpq().PQresultStatus(result.Get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        const char* pszError = PQresultErrorMessage(result.Get());
+        const char* pszError = Libpq().PQresultErrorMessage(result.Get());
         std::string strText = pszError != nullptr && *pszError != '\0' ? pszError : "";
         while (!strText.empty() && (strText.back() == '\n' || strText.back() == ' '))
             strText.pop_back();
@@ -50,18 +49,18 @@ class CPgStatement : public CStatement {
 public:
     CPgStatement(PGconn* pConn, const std::string& strName, const std::string& strSql)
         : m_pConn(pConn), m_strName(strName) {
-        CPgResult result(PQprepare(pConn, strName.c_str(), strSql.c_str(), 0, nullptr));
+        CPgResult result(Libpq().PQprepare(pConn, strName.c_str(), strSql.c_str(), 0, nullptr));
         CheckResult(pConn, result);
-        CPgResult described(PQdescribePrepared(pConn, strName.c_str()));
+        CPgResult described(Libpq().PQdescribePrepared(pConn, strName.c_str()));
         CheckResult(pConn, described);
-        const int nParams = PQnparams(described.Get());
+        const int nParams = Libpq().PQnparams(described.Get());
         m_values.resize(static_cast<std::size_t>(nParams));
         m_null.assign(static_cast<std::size_t>(nParams), true);
         m_formats.assign(static_cast<std::size_t>(nParams), 0);
     }
     ~CPgStatement() override {
         const std::string strDeallocate = "DEALLOCATE " + m_strName;
-        PQclear(PQexec(m_pConn, strDeallocate.c_str()));
+        Libpq().PQclear(Libpq().PQexec(m_pConn, strDeallocate.c_str()));
     }
 
     void BindInt(int n, std::int64_t nValue) override { Set(n, std::to_string(nValue), 0); }
@@ -80,21 +79,21 @@ public:
                 values[n] = m_null[n] ? nullptr : m_values[n].data();
                 lengths[n] = static_cast<int>(m_values[n].size());
             }
-            m_result.Reset(PQexecPrepared(m_pConn, m_strName.c_str(),
-                                          static_cast<int>(values.size()), values.data(),
-                                          lengths.data(), m_formats.data(), 1));
+            m_result.Reset(Libpq().PQexecPrepared(m_pConn, m_strName.c_str(),
+                                                  static_cast<int>(values.size()), values.data(),
+                                                  lengths.data(), m_formats.data(), 1));
             CheckResult(m_pConn, m_result);
             m_nRow = -1;
         }
-        return ++m_nRow < PQntuples(m_result.Get());
+        return ++m_nRow < Libpq().PQntuples(m_result.Get());
     }
     bool IsNull(int nColumn) const override {
-        return PQgetisnull(m_result.Get(), m_nRow, nColumn) != 0;
+        return Libpq().PQgetisnull(m_result.Get(), m_nRow, nColumn) != 0;
     }
     std::int64_t Int(int nColumn) const override {
-        const auto* p =
-            reinterpret_cast<const unsigned char*>(PQgetvalue(m_result.Get(), m_nRow, nColumn));
-        const int nLength = PQgetlength(m_result.Get(), m_nRow, nColumn);
+        const auto* p = reinterpret_cast<const unsigned char*>(
+            Libpq().PQgetvalue(m_result.Get(), m_nRow, nColumn));
+        const int nLength = Libpq().PQgetlength(m_result.Get(), m_nRow, nColumn);
         std::uint64_t v = 0;
         for (int n = 0; n < nLength; ++n)
             v = (v << 8) | p[n];
@@ -105,8 +104,9 @@ public:
     }
     std::string Text(int nColumn) const override { return Blob(nColumn); }
     std::string Blob(int nColumn) const override {
-        return std::string(PQgetvalue(m_result.Get(), m_nRow, nColumn),
-                           static_cast<std::size_t>(PQgetlength(m_result.Get(), m_nRow, nColumn)));
+        return std::string(
+            Libpq().PQgetvalue(m_result.Get(), m_nRow, nColumn),
+            static_cast<std::size_t>(Libpq().PQgetlength(m_result.Get(), m_nRow, nColumn)));
     }
     void Reset() override {
         m_bRun = false;
@@ -137,16 +137,16 @@ private:
 class CPostgresDatabase : public CDatabase {
 public:
     explicit CPostgresDatabase(const std::string& strUri) {
-        m_pConn = PQconnectdb(strUri.c_str());
-        if (PQstatus(m_pConn) != CONNECTION_OK) {
+        m_pConn = Libpq().PQconnectdb(strUri.c_str());
+        if (Libpq().PQstatus(m_pConn) != CONNECTION_OK) {
             const std::string strReason = ErrorOf(m_pConn);
-            PQfinish(m_pConn);
+            Libpq().PQfinish(m_pConn);
             m_pConn = nullptr;
             throw CDatabaseError(strReason);
         }
         Execute("SET client_min_messages = warning");
     }
-    ~CPostgresDatabase() override { PQfinish(m_pConn); }
+    ~CPostgresDatabase() override { Libpq().PQfinish(m_pConn); }
 
     CEngine Engine() const override { return CEngine::Postgres; }
     std::unique_ptr<CStatement> Prepare(const std::string& strSql) override {
@@ -154,7 +154,7 @@ public:
                                               strSql);
     }
     void Execute(const std::string& strSql) override {
-        CPgResult result(PQexec(m_pConn, strSql.c_str()));
+        CPgResult result(Libpq().PQexec(m_pConn, strSql.c_str()));
         CheckResult(m_pConn, result);
     }
     void BeginWrite() override {
@@ -168,8 +168,8 @@ public:
     }
     void Commit() override { Execute("COMMIT"); }
     void Rollback() noexcept override {
-        if (PQtransactionStatus(m_pConn) != PQTRANS_IDLE)
-            PQclear(PQexec(m_pConn, "ROLLBACK"));
+        if (Libpq().PQtransactionStatus(m_pConn) != PQTRANS_IDLE)
+            Libpq().PQclear(Libpq().PQexec(m_pConn, "ROLLBACK"));
     }
 
 private:

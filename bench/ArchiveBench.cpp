@@ -62,17 +62,25 @@ int main(int argc, char** argv) {
     std::int64_t nId = 0;
 
     // A full counter into a new archive, and into one that holds a download already.
-    std::vector<double> fresh;
+    std::vector<double> creates, fresh, closes;
     for (int nRun = 0; nRun < 5; ++nRun) {
         const fs::path file = dir / ("fresh" + std::to_string(nRun) + ".sqlite");
-        std::unique_ptr<CArchive> pArchive = Open(file);
         const std::vector<CRecordBlock> records = DistinctBenchRecords(9999, nRun);
-        const auto start = CClock::now();
+        auto start = CClock::now();
+        std::unique_ptr<CArchive> pArchive = Open(file);
+        creates.push_back(MillisecondsSince(start));
+        start = CClock::now();
         if (!pArchive || !pArchive->StoreDownload(Facts(), records, nId, strError))
             return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
         fresh.push_back(MillisecondsSince(start));
+        start = CClock::now();
+        pArchive.reset();
+        closes.push_back(MillisecondsSince(start));
     }
-    std::printf("archiving 9999 records: %.1f ms (median of 5, new archive)\n", Median(fresh));
+    std::printf(
+        "a new archive: created in %.1f ms, 9999 records archived in %.1f ms, closed in %.1f ms "
+        "(medians of 5)\n",
+        Median(creates), Median(fresh), Median(closes));
 
     const fs::path file = dir / "big.sqlite";
     std::unique_ptr<CArchive> pArchive = Open(file);
