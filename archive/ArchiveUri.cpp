@@ -69,6 +69,14 @@ bool ParseDownloadId(const std::string& strText, std::int64_t& nId) {
     return nId > 0;
 }
 
+bool ParseCounterSerial(const std::string& strText, std::int64_t& nSerial) {
+    if (strText.empty() || strText.size() > 10 ||
+        strText.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    nSerial = std::stoll(strText);
+    return nSerial > 0 && nSerial <= 0xFFFFFFFFLL;  // the record keeps it in 32 bits
+}
+
 bool IsArchivedDownloadUri(const std::string& strDeviceUri) {
     return StartsWith(strDeviceUri, "archive:");
 }

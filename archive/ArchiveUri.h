@@ -30,6 +30,8 @@ bool IsArchivedDownloadUri(const std::string& strDeviceUri);
 
 // A download's number as typed (digits only, from 1); false for anything else.
 bool ParseDownloadId(const std::string& strText, std::int64_t& nId);
+// A counter's serial number as typed: digits only, 1 to 4294967295. False for anything else.
+bool ParseCounterSerial(const std::string& strText, std::int64_t& nSerial);
 
 // The text with every password of a URI ("user:PASSWORD@", "password=PASSWORD") masked.
 std::string MaskPasswords(const std::string& strText);

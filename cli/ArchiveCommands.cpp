@@ -109,8 +109,11 @@ std::string EventLine(const CEventRow& row) {
 
 int RunList(const CCliOptions& options, CArchive& archive) {
     CDownloadFilter filter;
-    if (!options.strCounter.empty())
-        filter.nCounterSerial = std::stoll(options.strCounter);
+    if (!options.strCounter.empty() &&
+        !ParseCounterSerial(options.strCounter, filter.nCounterSerial))
+        return Fail(options,
+                    "--counter wants a counter's serial number, for example --counter 1234567", "",
+                    EXIT_USAGE);
     if (!options.strSince.empty() && !SinceUtc(options.strSince, filter.strSinceUtc))
         return Fail(options, "--since wants a date, for example --since 2026-11-30", "",
                     EXIT_USAGE);

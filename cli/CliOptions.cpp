@@ -156,8 +156,7 @@ int ParseCliOptions(int argc, const char* const* argv, CCliOptions& options, std
     CLI::App* pArchiveList =
         AddCommand(*pArchive, options, "list", "one line per download, newest first");
     pArchiveList->add_option("--counter", options.strCounter, "only this counter's downloads")
-        ->type_name("SERIAL")
-        ->check(CLI::PositiveNumber);
+        ->type_name("SERIAL");
     pArchiveList->add_option("--since", options.strSince, "only downloads from this day on")
         ->type_name("YYYY-MM-DD");
     pArchiveList->add_flag("--json", options.bJson, "as JSON");

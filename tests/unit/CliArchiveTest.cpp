@@ -160,4 +160,43 @@ TEST_F(CliArchive, ArchivedDownloadUrisSayWhatIsWrong) {
     }
 }
 
+TEST_F(CliArchive, ListFiltersAndVerifyNamesTheFirstBrokenRecord) {
+    ASSERT_EQ(Run("list" + Device()).nExit, 0);
+    const struct {
+        const char* pszFilter;
+        int nExit;
+        bool bListed;
+    } kCases[] = {
+        {"--counter 1234567", 0, true},   {"--counter 0001234567", 0, true},
+        {"--counter 7654321", 0, false},  {"--since 2000-01-01", 0, true},
+        {"--since 2999-01-01", 0, false}, {"--counter 1234567 --since 2999-01-01", 0, false},
+        {"--counter abc", 2, false},      {"--counter 99999999999999999999999", 2, false},
+        {"--counter 1.5", 2, false},      {"--since 2026-13-01", 2, false},
+        {"--since yesterday", 2, false},
+    };
+    for (const auto& c : kCases) {
+        const CCliRun run = Run(std::string("archive list ") + c.pszFilter);
+        EXPECT_EQ(run.nExit, c.nExit) << c.pszFilter << ": " << run.strErr;
+        EXPECT_EQ(run.strOut.find("\t1234567\t5\tcomplete\t") != std::string::npos, c.bListed)
+            << c.pszFilter << ": " << run.strOut;
+        if (c.nExit == 2) {
+            EXPECT_NE(run.strErr.find("wants a"), std::string::npos) << run.strErr;
+        }
+    }
+
+    // One byte of the third record changed behind the program's back.
+    const std::filesystem::path file = m_dir / "data/VexloSoft/archive.sqlite";
+    std::string strArchive = ReadFile(file.string());
+    const std::string strThird = ReadFile(Fixture()).substr(2 * 192, 192);
+    const std::size_t nAt = strArchive.find(strThird);
+    ASSERT_NE(nAt, std::string::npos) << "the record is kept as the counter sent it";
+    strArchive[nAt + 100] = static_cast<char>(strArchive[nAt + 100] ^ 0x01);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << strArchive;
+    const CCliRun run = Run("archive verify");
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.strErr.find("is broken: record 3: its bytes no longer match their SHA-256"),
+              std::string::npos)
+        << run.strErr;
+}
+
 }  // namespace
