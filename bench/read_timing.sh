@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times whole `vexlo` processes, medians over several runs: `vexlo --help`, `vexlo read --device
 # sim:DUMP --csv` of a full counter (9,999 distinct records) with its peak memory, without and
-# with the SQLite archive, and the same download reopened from the archive. Run after building
-# the default preset.
+# with the SQLite archive (a new one, and one that holds the same records), and the same download
+# reopened from the archive. Run after building the default preset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/default
@@ -33,5 +33,10 @@ echo "CSV lines: $(wc -l <"$work/out.csv")"
 printf 'rm -f "%s"/archive.sqlite*\nexec "%s" read --archive "sqlite:%s/archive.sqlite" --device "sim:%s/full.raw" --csv "%s/out.csv"\n' \
     "$work" "$build/vexlo" "$work" "$work" "$work" >"$work/archived.sh"
 echo "vexlo read of 9999 records to CSV, SQLite archive: $(measure sh "$work/archived.sh") (median of $runs)"
+sh "$work/archived.sh" >/dev/null 2>&1
+# The same counter downloaded again into that archive: its records are there, only the download
+# and its links are new.
+echo "vexlo read of the same 9999 records again, into that archive: $(measure "$build/vexlo" read --archive "sqlite:$work/archive.sqlite" --device "sim:$work/full.raw" --csv "$work/out.csv") (median of $runs)"
+rm -f "$work"/archive.sqlite*
 sh "$work/archived.sh" >/dev/null 2>&1
 echo "vexlo list of the download reopened from the archive: $(measure "$build/vexlo" list --archive "sqlite:$work/archive.sqlite" --device archive:1) (median of $runs)"
