@@ -7,6 +7,7 @@
 #include "device/RecordFields.h"
 #include "device/RecordLayout.h"
 #include "device/RecordStore.h"
+#include "device/RunSamples.h"
 #include "device/TextFormat.h"
 
 // ISO 14644-1:1999 Table D.1; entries 0 and 1 are never used.
@@ -23,6 +24,29 @@ void AppendNoStatistics(CRecordFields& fields) {
 
 }  // namespace
 
+bool FindRunSamples(int nLastSlot, long long B, long long C, long long D, CRunSamples& run) {
+    long long N = B * C;
+    if (C == 9999 && D != 9999)
+        N = D;
+    if (nLastSlot < 0 || nLastSlot >= MAX_RECORDS || N <= 0 || N > nLastSlot + 1)
+        return false;
+    // A run's samples are the slots just before its last one. A looked-back slot that closes an
+    // earlier run means the counts do not fit the records; taking them anyway would let every
+    // record of a garbled download pile triples onto all slots before it.
+    for (long long k = 0; k < N; ++k) {
+        const long long r = nLastSlot - k;
+        if (g_RecordFields[r].size() < static_cast<std::size_t>(FIELD_CH1_DATA + CHANNELS) ||
+            (k > 0 && g_StatsRowState[r] != 0))
+            return false;
+    }
+    run.nFirstSlot = static_cast<int>(nLastSlot - N + 1);
+    run.nLastSlot = nLastSlot;
+    run.nLocations = B;
+    run.nCyclesPerLocation = C;
+    run.nSamples = N;
+    return true;
+}
+
 void CCommFuntion::ComputeRunStatistics(int i, const unsigned char* pBlock) {
     if (i < 0 || i >= MAX_RECORDS)
         return;
@@ -31,26 +55,14 @@ void CCommFuntion::ComputeRunStatistics(int i, const unsigned char* pBlock) {
     const long long C = ReadBE16<AT_TOTAL_CYCLES>(pBlock);
     const long long D = ReadBE16<AT_CYCLE>(pBlock);
 
-    long long N = B * C;
-    if (C == 9999 && D != 9999)
-        N = D;
-    // A run that reaches back before slot 0, or has no samples at all, has no statistics;
-    // the record still gets its fields so that every reader finds them.
-    if (N <= 0 || N > i + 1) {
+    // A run without samples of its own has no statistics; the record still gets its fields so
+    // that every reader finds them.
+    CRunSamples run;
+    if (!FindRunSamples(i, B, C, D, run)) {
         AppendNoStatistics(fields);
         return;
     }
-    // A run's samples are the slots just before its last one. A looked-back slot that closes an
-    // earlier run means the counts do not fit the records; taking them anyway would let every
-    // record of a garbled download pile triples onto all slots before it.
-    for (long long k = 0; k < N; ++k) {
-        const long long r = i - k;
-        if (g_RecordFields[r].size() < static_cast<std::size_t>(FIELD_CH1_DATA + CHANNELS) ||
-            (k > 0 && g_StatsRowState[r] != 0)) {
-            AppendNoStatistics(fields);
-            return;
-        }
-    }
+    const long long N = run.nSamples;
 
     // Each location average as read back from its four-decimal text.
     std::vector<double> averages[CHANNELS];

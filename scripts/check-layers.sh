@@ -13,13 +13,14 @@ allowed() {
     sim) echo "device" ;;
     link) echo "device sim archive" ;;
     document | report | views | archive) echo "device" ;;
+    verdict) echo "device report" ;;
     gui) echo "" ;;
     document/qt) echo "device archive link document gui" ;;
     archive/qt) echo "device sim archive gui" ;;
     views/qt) echo "device document views gui" ;;
     report/qt) echo "device document report gui" ;;
     app) echo "device archive link document report views gui archive/qt document/qt views/qt report/qt" ;;
-    cli) echo "device sim archive link document report views report/qt" ;;
+    cli) echo "device sim archive link document report views verdict report/qt" ;;
     setup) echo "" ;;
     *) echo "?" ;;
     esac
@@ -28,12 +29,12 @@ allowed() {
 status=0
 edges=$(mktemp)
 trap 'rm -f "$edges"' EXIT
-for folder in device sim archive link document report views gui archive/qt document/qt views/qt report/qt app cli setup; do
+for folder in device sim archive link document report views verdict gui archive/qt document/qt views/qt report/qt app cli setup; do
     [ -d "$folder" ] || continue
     for file in "$folder"/*.cpp "$folder"/*.h; do
         [ -f "$file" ] || continue
         case "$folder" in
-        device | sim | archive | link | document | report | views)
+        device | sim | archive | link | document | report | views | verdict)
             if grep -Eq '^#include <Q' "$file"; then
                 echo "Qt in the core: $file" >&2
                 status=1

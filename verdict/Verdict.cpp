@@ -1,0 +1,349 @@
+// VexloSoft — judging a classification run after ISO 14644-1:2015 or EU GMP Annex 1 (2022).
+#include "verdict/Verdict.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "device/RecordFields.h"
+#include "device/RecordStore.h"
+#include "device/TextFormat.h"
+#include "report/ClassificationTables.h"
+#include "report/ReportContent.h"
+#include "verdict/StandardTables.h"
+
+namespace {
+
+constexpr double SQUARE_METRES_PER_SQUARE_FOOT = 0.09290304;
+constexpr double CUBIC_METRE_PER_CUBIC_FOOT = 35.3147;  // per cf -> per m³
+constexpr double LITRES_PER_CUBIC_METRE = 1000.0;       // per L -> per m³
+
+std::string FieldOf(const CRecordFields& fields, int nField) {
+    return static_cast<std::size_t>(nField) < fields.size() ? std::string(fields[nField])
+                                                            : std::string();
+}
+
+// The factor that turns a channel value shown in the unit into particles per cubic metre;
+// 0 for a unit that is no concentration (CNT).
+double PerCubicMetre(const std::string& strUnit) {
+    if (strUnit == "/m^3")
+        return 1.0;
+    if (strUnit == "/cf")
+        return CUBIC_METRE_PER_CUBIC_FOOT;
+    if (strUnit == "/L")
+        return LITRES_PER_CUBIC_METRE;
+    return 0.0;
+}
+
+// Field 9, "hh:mm:ss", in minutes.
+double SampleMinutes(const std::string& strDuration) {
+    if (strDuration.size() < 8)
+        return 0.0;
+    return 60.0 * DoubleFromText(strDuration.substr(0, 2)) +
+           DoubleFromText(strDuration.substr(3, 2)) +
+           DoubleFromText(strDuration.substr(6, 2)) / 60.0;
+}
+
+std::string Lower(std::string strText) {
+    for (char& ch : strText)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    return strText;
+}
+
+std::string Number(double v, int nPrecision) {
+    std::string strText = FixedText(v, nPrecision);
+    if (strText.find('.') != std::string::npos) {
+        while (strText.back() == '0')
+            strText.pop_back();
+        if (strText.back() == '.')
+            strText.pop_back();
+    }
+    return strText;
+}
+
+// Why a size is not judged after the standard, or empty when it is, with its limit.
+std::string IsoWhyNot(int nClass, double dSizeUm, double& dLimit) {
+    dLimit = 0;
+    if (IsoSizeColumn(dSizeUm) < 0)
+        return SizeName(dSizeUm) + " is not a classification size of ISO 14644-1:2015 (Table 1)";
+    dLimit = IsoTable1Limit(nClass, dSizeUm);
+    if (dLimit > 0)
+        return "";
+    if (nClass == 5 && IsoSizeColumn(dSizeUm) == ISO_SIZE_COUNT - 1)
+        return "ISO Class 5 sets no limit at 5 µm (it serves only the macroparticle descriptor)";
+    return "ISO Class " + IntText(nClass) + " sets no limit at " + SizeName(dSizeUm);
+}
+
+std::string GmpWhyNot(int nGrade, const std::string& strState, double dSizeUm, double& dLimit) {
+    dLimit = 0;
+    const bool bHalf = std::fabs(dSizeUm - 0.5) < 1e-9, bFive = std::fabs(dSizeUm - 5.0) < 1e-9;
+    if (!bHalf && !bFive)
+        return SizeName(dSizeUm) + " is not a size of EU GMP Annex 1 (2022), Table 1";
+    if (nGrade < 0)
+        return "the run's class level is no grade of Annex 1";
+    if (strState != "At rest" && strState != "In operation")
+        return "Annex 1 sets limits at rest and in operation only";
+    const bool bInOperation = strState == "In operation";
+    const CGmpLimit limit = GmpLimit(CGmpTable::Classification, nGrade, bInOperation, bFive);
+    const std::string strWhere = std::string("grade ") + static_cast<char>('A' + nGrade) + " " +
+                                 Lower(strState) + " at " + SizeName(dSizeUm);
+    switch (limit.cell) {
+        case CGmpCell::Limit:
+            dLimit = limit.dLimit;
+            return "";
+        case CGmpCell::NotSpecified:
+            return "not specified for " + strWhere;
+        case CGmpCell::NotPredetermined:
+            break;
+    }
+    return "not predetermined for " + strWhere;
+}
+
+void AddReason(CVerdict& verdict, std::string strReason) {
+    if (std::find(verdict.reasons.begin(), verdict.reasons.end(), strReason) ==
+        verdict.reasons.end())
+        verdict.reasons.push_back(std::move(strReason));
+}
+
+}  // namespace
+
+const char* StandardKey(CStandard standard) {
+    return standard == CStandard::Iso14644_1_2015 ? "iso14644-1:2015" : "eu-gmp-annex1:2022";
+}
+
+const char* StandardTitle(CStandard standard) {
+    return standard == CStandard::Iso14644_1_2015 ? "ISO 14644-1:2015" : "EU GMP Annex 1 (2022)";
+}
+
+bool ParseStandard(const std::string& strKey, CStandard& standard) {
+    for (CStandard s : {CStandard::Iso14644_1_2015, CStandard::EuGmpAnnex1_2022}) {
+        if (strKey == StandardKey(s)) {
+            standard = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* OutcomeText(COutcome outcome) {
+    switch (outcome) {
+        case COutcome::Pass:
+            return "PASS";
+        case COutcome::Fail:
+            return "FAIL";
+        case COutcome::NotValid:
+            break;
+    }
+    return "NOT VALID";
+}
+
+std::string SizeName(double dSizeUm) {
+    return Number(dSizeUm, 2) + " µm";
+}
+
+CJudgement JudgeRun(int nSlot, const CStandard* pStandard, CVerdict& verdict,
+                    std::string& strError) {
+    verdict = CVerdict();
+    verdict.nSlot = nSlot;
+    const std::string strRecord = "record " + IntText(nSlot + 1);
+    if (nSlot < 0 || nSlot >= g_nRecordCount || nSlot >= MAX_RECORDS) {
+        strError = "There is no " + strRecord + ".";
+        return CJudgement::NoRun;
+    }
+    const CRecordFields& f = g_RecordFields[nSlot];
+    const std::string strMode = FieldOf(f, FIELD_MODE);
+    const bool bIsoRun = strMode == "ISO";
+    if ((!bIsoRun && strMode != "EC GMP") || FieldOf(f, FIELD_RUN_FLAG) != "1" ||
+        f.size() < static_cast<std::size_t>(FLAGGED_FIELD_COUNT)) {
+        strError = "Record " + IntText(nSlot + 1) +
+                   " closes no ISO or EC GMP run: only the last sample of a run has a verdict.";
+        return CJudgement::NoRun;
+    }
+    if (!FindRunSamples(nSlot, IntFromText(FieldOf(f, FIELD_LOCATION)),
+                        IntFromText(FieldOf(f, FIELD_TOTAL_CYCLE)),
+                        IntFromText(FieldOf(f, FIELD_CYCLE)), verdict.run)) {
+        strError = "The run that record " + IntText(nSlot + 1) +
+                   " closes reaches before the first record, or its samples do not fit the "
+                   "records: it has no verdict.";
+        return CJudgement::NoRun;
+    }
+    const CStandard own = bIsoRun ? CStandard::Iso14644_1_2015 : CStandard::EuGmpAnnex1_2022;
+    if (pStandard != nullptr && *pStandard != own) {
+        strError = std::string("Record ") + IntText(nSlot + 1) + " closes an " + strMode +
+                   " run, which is judged after " + StandardTitle(own) + ", not after " +
+                   StandardTitle(*pStandard) + ".";
+        return CJudgement::WrongStandard;
+    }
+    verdict.standard = own;
+    const bool bIso = bIsoRun;
+
+    // What the run says of itself.
+    const CRunSamples& run = verdict.run;
+    const CRecordFields& first = g_RecordFields[run.nFirstSlot];
+    verdict.strSerial = FieldOf(f, FIELD_SERIAL);
+    verdict.strState = FieldOf(f, FIELD_ROOM_STATUS);
+    verdict.strClassText = FieldOf(f, FIELD_CLASS_LEVEL);
+    verdict.strFirstSampledAt =
+        FieldOf(first, FIELD_SAMPLING_DATE) + " " + FieldOf(first, FIELD_SAMPLING_CLOCK);
+    verdict.strLastSampledAt =
+        FieldOf(f, FIELD_SAMPLING_DATE) + " " + FieldOf(f, FIELD_SAMPLING_CLOCK);
+    const std::string strLevel = verdict.strClassText;
+    const char chLevel = strLevel.empty() ? '?' : strLevel.back();
+    const int nClass = bIso ? chLevel - '0' : 0;
+    const int nGrade = bIso ? -1 : GmpGradeIndex(strLevel);
+    const std::string& strState = verdict.strState;
+
+    // Reasons of the procedure come after the limits exceeded.
+    std::vector<std::string> shortfalls;
+    if (bIso) {
+        if (strState.empty())
+            shortfalls.push_back("the run does not record the occupancy state");
+        if (nClass == 9 && strState != "In operation")
+            shortfalls.push_back(
+                "ISO Class 9 applies in operation only, and this run was " +
+                (strState.empty() ? std::string("in no stated state") : Lower(strState)));
+    } else {
+        if (nGrade < 0)
+            shortfalls.push_back("the run's class level \"" + strLevel +
+                                 "\" is no grade of Annex 1");
+        if (strState != "At rest" && strState != "In operation")
+            shortfalls.push_back(
+                "Annex 1 classifies at rest and in operation, and this run was " +
+                (strState.empty() ? std::string("in no stated state") : Lower(strState)));
+    }
+
+    // The samples: their concentrations per m³, and the smallest sample.
+    const long long C = run.nCyclesPerLocation;
+    const int nLocations = C > 0 ? static_cast<int>(run.nSamples / C) : 0;
+    verdict.nSampledLocations = nLocations;
+    bool bCounts = false;
+    verdict.dSampleMinutes = -1;
+    for (int r = run.nFirstSlot; r <= run.nLastSlot; ++r) {
+        const CRecordFields& sample = g_RecordFields[r];
+        if (PerCubicMetre(FieldOf(sample, FIELD_UNIT)) == 0.0)
+            bCounts = true;
+        const double dMinutes = SampleMinutes(FieldOf(sample, FIELD_SAMPLING_DURATION));
+        if (verdict.dSampleMinutes < 0 || dMinutes < verdict.dSampleMinutes)
+            verdict.dSampleMinutes = dMinutes;
+    }
+    verdict.dSampleLitres = verdict.dSampleMinutes * SampleFlowLitresPerMinute;
+    if (bCounts)
+        shortfalls.push_back("the run counts particles (" + FieldOf(f, FIELD_UNIT) +
+                             ") instead of measuring concentrations: nothing can be judged");
+
+    // Each channel: its limit or why it is not judged, and each location's mean.
+    std::string strSizesJudged;
+    std::vector<std::string> judgedNames;  // each size once, though two channels share it
+    double dLargestJudged = 0, dLimitOfLargest = 0;
+    bool bExceeded = false;
+    for (int ch = 0; ch < CHANNELS; ++ch) {
+        CSizeResult size;
+        size.nChannel = ch + 1;
+        size.strSizeText = FieldOf(f, FIELD_CH1_SIZE + ch);
+        ParticleSizeCode(size.strSizeText, &size.dSizeUm);
+        size.strWhyNot = bIso ? IsoWhyNot(nClass, size.dSizeUm, size.dLimit)
+                              : GmpWhyNot(nGrade, strState, size.dSizeUm, size.dLimit);
+        if (size.strWhyNot.empty() && bCounts)
+            size.strWhyNot = "the run's values are counts, not concentrations";
+        size.bJudged = size.strWhyNot.empty();
+        if (!size.bJudged)
+            size.dLimit = 0;
+        for (int l = 0; l < nLocations; ++l) {
+            CLocationResult location;
+            location.nLocation = l + 1;
+            location.nSamples = static_cast<int>(C);
+            const int nFrom = run.nFirstSlot + static_cast<int>(l * C);
+            double dSum = 0;
+            bool bConcentration = true;
+            for (int r = nFrom; r < nFrom + C; ++r) {
+                const CRecordFields& sample = g_RecordFields[r];
+                const double dFactor = PerCubicMetre(FieldOf(sample, FIELD_UNIT));
+                bConcentration = bConcentration && dFactor > 0;
+                dSum += DoubleFromText(FieldOf(sample, FIELD_CH1_DATA + ch)) * dFactor;
+            }
+            location.bHasMean = bConcentration;
+            location.dMean = bConcentration ? dSum / static_cast<double>(C) : 0;
+            location.bJudged = size.bJudged;
+            location.bPass = !size.bJudged || location.dMean <= size.dLimit;
+            if (size.bJudged && !location.bPass) {
+                bExceeded = true;
+                AddReason(verdict, "location " + IntText(location.nLocation) + ": the mean of " +
+                                       FixedText(location.dMean, 1) + " particles/m³ at ≥" +
+                                       SizeName(size.dSizeUm) + " is above the limit of " +
+                                       Number(size.dLimit, 0));
+            }
+            size.locations.push_back(location);
+        }
+        if (size.bJudged) {
+            const std::string strName = SizeName(size.dSizeUm);
+            if (std::find(judgedNames.begin(), judgedNames.end(), strName) == judgedNames.end()) {
+                judgedNames.push_back(strName);
+                strSizesJudged += (strSizesJudged.empty() ? "" : ", ") + strName;
+            }
+            if (size.dSizeUm > dLargestJudged) {
+                dLargestJudged = size.dSizeUm;
+                dLimitOfLargest = size.dLimit;
+            }
+        }
+        verdict.sizes.push_back(std::move(size));
+    }
+
+    // The designation.
+    const std::string strStateName = strState.empty() ? "state not recorded" : Lower(strState);
+    if (bIso)
+        verdict.strDesignation = "ISO Class " + IntText(nClass) + "; " + strStateName + "; " +
+                                 (strSizesJudged.empty() ? "no size judged" : strSizesJudged);
+    else
+        verdict.strDesignation = std::string("EU GMP Grade ") +
+                                 (nGrade >= 0 ? std::string(1, static_cast<char>('A' + nGrade))
+                                              : "\"" + strLevel + "\"") +
+                                 "; " + strStateName;
+
+    // The procedure: locations, sample volume and time.
+    const double dArea = DoubleFromText(FieldOf(f, FIELD_ROOM_AREA));
+    const bool bSquareMetres =
+        !FieldOf(f, FIELD_BYTE_PAIR).empty() && FieldOf(f, FIELD_BYTE_PAIR).back() == '0';
+    verdict.dAreaM2 = bSquareMetres ? dArea : dArea * SQUARE_METRES_PER_SQUARE_FOOT;
+    verdict.nRequiredLocations = MinimumLocations(verdict.dAreaM2);
+    const std::string strArea =
+        bSquareMetres ? Number(dArea, 2) + " m²"
+                      : Number(dArea, 2) + " ft² (" + Number(verdict.dAreaM2, 2) + " m²)";
+    if (verdict.dAreaM2 <= 0)
+        shortfalls.push_back("the room area is 0: the number of locations it needs is unknown");
+    if (nLocations == 0)
+        shortfalls.push_back("no location was sampled completely (" + IntText(run.nSamples) +
+                             " samples, " + IntText(C) + " cycles per location)");
+    else if (nLocations < verdict.nRequiredLocations)
+        shortfalls.push_back(IntText(nLocations) + (nLocations == 1 ? " location" : " locations") +
+                             " sampled, but a room of " + strArea + " needs at least " +
+                             IntText(verdict.nRequiredLocations) + " (Table A.1)");
+    if (dLargestJudged > 0) {
+        verdict.dRequiredLitres = RequiredSampleVolumeLitres(dLimitOfLargest);
+        if (verdict.dSampleLitres + 1e-9 < verdict.dRequiredLitres)
+            shortfalls.push_back("a sample of " + FixedText(verdict.dSampleLitres, 2) +
+                                 " L is smaller than the " + FixedText(verdict.dRequiredLitres, 2) +
+                                 " L that " + SizeName(dLargestJudged) + " needs at its limit of " +
+                                 Number(dLimitOfLargest, 0));
+    } else {
+        verdict.dRequiredLitres = MINIMUM_SAMPLE_LITRES;
+        if (!bCounts)
+            shortfalls.push_back("no size of the run can be judged");
+    }
+    if (verdict.dSampleMinutes + 1e-9 < MINIMUM_SAMPLE_MINUTES)
+        shortfalls.push_back("a sample of " + FixedText(verdict.dSampleMinutes, 2) +
+                             " min is shorter than 1 min");
+
+    for (std::string& strShortfall : shortfalls)
+        AddReason(verdict, std::move(strShortfall));
+    if (bExceeded)
+        verdict.outcome = COutcome::Fail;
+    else if (!shortfalls.empty())
+        verdict.outcome = COutcome::NotValid;
+    else {
+        verdict.outcome = COutcome::Pass;
+        AddReason(verdict,
+                  "every location's mean is within the limit at every size judged, with "
+                  "enough locations and samples large and long enough");
+    }
+    return CJudgement::Judged;
+}
