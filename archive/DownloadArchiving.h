@@ -72,3 +72,8 @@ bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
 // The text of the erase event: which verified download holds the erased records.
 std::string EraseEventDetails(std::int64_t nVerifiedDownload, int nRecords,
                               const std::string& strDeviceUri);
+
+// The evidence of a run: the SHA-256 (hex) of records nFirst to nLast (from 0) of archived
+// download nId (0: the latest) as the archive holds them; nId receives the download's number.
+bool ArchivedRunDigest(const std::string& strArchiveUri, std::int64_t& nId, int nFirst, int nLast,
+                       std::string& strSha256, std::string& strError);

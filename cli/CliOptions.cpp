@@ -144,6 +144,26 @@ int ParseCliOptions(int argc, const char* const* argv, CCliOptions& options, std
         ->check(CLI::IsMember({"A4", "Letter"}))
         ->needs(pPdf);
 
+    CLI::App* pVerdict =
+        AddCommand(app, options, "verdict",
+                   "download, then judge the run that record N closes after today's standard "
+                   "(exit 0 PASS, 5 FAIL, 6 NOT VALID)");
+    pVerdict->add_option("--record", options.strRecord, "the record that closes the run, from 1")
+        ->type_name("N")
+        ->required();
+    pVerdict
+        ->add_option("--standard", options.strStandard,
+                     "default: iso14644-1:2015 for ISO runs, eu-gmp-annex1:2022 for EC GMP runs")
+        ->check(CLI::IsMember({"iso14644-1:2015", "eu-gmp-annex1:2022"}));
+    CLI::Option* pVerdictJson = pVerdict->add_flag("--json", options.bJson, "as JSON");
+    CLI::Option* pVerdictPdf =
+        pVerdict->add_option("--pdf", options.strPdfPath, "write the verdict's pages as PDF")
+            ->type_name("FILE|-")
+            ->excludes(pVerdictJson);
+    pVerdict->add_option("--page-size", options.strPageSize, "the paper of --pdf (default A4)")
+        ->check(CLI::IsMember({"A4", "Letter"}))
+        ->needs(pVerdictPdf);
+
     CLI::App* pDelete = AddCommand(app, options, "delete",
                                    "erase every record on the counter, after three confirmations");
     pDelete->add_flag("--yes", options.bYes, "answer the three confirmations");

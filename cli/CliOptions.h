@@ -5,10 +5,12 @@
 
 enum CliExit : int {
     EXIT_OK = 0,
-    EXIT_FAILED = 1,     // the device, a file or the data failed
-    EXIT_USAGE = 2,      // the command line or a typed value was refused
-    EXIT_NO_DATA = 3,    // the counter holds no records
-    EXIT_CANCELLED = 4,  // a confirmation was answered with Cancel
+    EXIT_FAILED = 1,             // the device, a file or the data failed
+    EXIT_USAGE = 2,              // the command line or a typed value was refused
+    EXIT_NO_DATA = 3,            // the counter holds no records
+    EXIT_CANCELLED = 4,          // a confirmation was answered with Cancel
+    EXIT_VERDICT_FAIL = 5,       // verdict: some location is above a limit
+    EXIT_VERDICT_NOT_VALID = 6,  // verdict: the run falls short of the standard's procedure
     EXIT_INTERRUPTED = 130,
 };
 
@@ -26,9 +28,10 @@ struct CCliOptions {
     bool bRange = false;
     std::string strRangeStart, strRangeEnd;
     std::string strRawPath;   // "-": stdout
-    std::string strRecord;    // report, info: the record number as typed, 1-based
-    std::string strPdfPath;   // report: the PDF to write; "-": stdout
+    std::string strRecord;    // report, info, verdict: the record number as typed, 1-based
+    std::string strPdfPath;   // report, verdict: the PDF to write; "-": stdout
     std::string strPageSize;  // report --pdf: "A4" (the default) or "Letter"
+    std::string strStandard;  // verdict: "iso14644-1:2015", "eu-gmp-annex1:2022"; empty: the run's
     std::string strArchive;   // empty: VEXLO_ARCHIVE, else the default SQLite archive
     bool bNoBackup = false;   // delete: erase without the verified backup
     // archive: the subcommand (list, show, log, import, verify, export) and its values.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "cli/PdfReport.h"
 #include "cli/StandardOutput.h"
 #include "cli/TerminalObserver.h"
+#include "cli/VerdictCommand.h"
 #include "device/CommFuntion.h"
 #include "device/CounterSession.h"
 #include "device/DeviceStatus.h"
@@ -177,11 +179,14 @@ int Download(const CCliOptions& options, CUsbIF& usb, std::string* pRaw, CArchiv
     return Fail(options, "Failed to read records!", usb.LastError());
 }
 
-int RunReport(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
+// Checks --record against the counter's count, then downloads; -1 to go on with nRecord (from 1),
+// else the exit status.
+int DownloadForRecord(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving,
+                      int& nRecord) {
     const std::string strUsage = "--record wants a record number, for example --record 3";
     if (CCommFuntion::CheckDigits(options.strRecord) != DEVICE_STATUS_OK)
         return Fail(options, strUsage, "", EXIT_USAGE);
-    int nExit = ConnectAndCountRecords(options, usb);
+    const int nExit = ConnectAndCountRecords(options, usb);
     if (nExit >= 0)
         return nExit;
     const double dRecord = DoubleFromText(options.strRecord);
@@ -193,10 +198,15 @@ int RunReport(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
                         std::to_string(g_nRecordCount.load()) + ".",
                     "", EXIT_USAGE);
     }
-    nExit = Download(options, usb, nullptr, archiving);
+    nRecord = static_cast<int>(dRecord);
+    return Download(options, usb, nullptr, archiving);
+}
+
+int RunReport(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
+    int nRecord = 0;
+    const int nExit = DownloadForRecord(options, usb, archiving, nRecord);
     if (nExit >= 0)
         return nExit;
-    const int nRecord = static_cast<int>(dRecord);
     if (!options.strPdfPath.empty()) {
 #ifdef VEXLO_WITH_PDF
         std::string strPdf, strError;
@@ -226,6 +236,32 @@ int RunReport(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
         return Fail(options, "The report of this record cannot be built.", error.what());
     }
     return EXIT_OK;
+}
+
+// The verdict of the run that record N closes; when the archive holds the download, the verdict
+// names it and the SHA-256 of the run's records as the archive keeps them.
+int RunVerdict(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
+    int nRecord = 0;
+    const int nExit = DownloadForRecord(options, usb, archiving, nRecord);
+    if (nExit >= 0)
+        return nExit;
+    const std::string strDevice = ChooseDeviceUri(options.strDevice);
+    return PrintVerdict(options, nRecord - 1, [&](const CRunSamples& run) {
+        CVerdictEvidence evidence;
+        std::int64_t nId = archiving.nDownloadId;
+        if (nId == 0 && IsArchivedDownloadUri(strDevice) &&
+            !ParseDownloadId(strDevice.substr(std::strlen("archive:")), nId))
+            nId = 0;  // archive:latest
+        else if (nId == 0)
+            return evidence;  // the download is in no archive
+        std::string strError;
+        if (ArchivedRunDigest(archiving.choice.strUri, nId, run.nFirstSlot, run.nLastSlot,
+                              evidence.strRunSha256, strError))
+            evidence.nDownloadId = nId;
+        else
+            std::fprintf(stderr, "The verdict names no archived download: %s\n", strError.c_str());
+        return evidence;
+    });
 }
 
 // Downloads after connecting and counting; -1 to go on, else the exit status.
@@ -406,8 +442,12 @@ int RunCommand(const CCliOptions& options) {
         nExit = RunReport(options, *pUsb, archiving);
     else if (c == "list")
         nExit = RunList(options, *pUsb, archiving);
+    else if (c == "verdict")
+        nExit = RunVerdict(options, *pUsb, archiving);
     else
         nExit = RunDelete(options, *pUsb, archiving);
     // The output is written; a download that could not be archived still fails the command.
-    return nExit == EXIT_OK && archiving.bFailed ? EXIT_FAILED : nExit;
+    const bool bDone =
+        nExit == EXIT_OK || nExit == EXIT_VERDICT_FAIL || nExit == EXIT_VERDICT_NOT_VALID;
+    return bDone && archiving.bFailed ? EXIT_FAILED : nExit;
 }

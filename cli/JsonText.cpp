@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "device/TextFormat.h"
+
 std::string JsonString(const std::string& strText) {
     std::string strOut = "\"";
     for (unsigned char ch : strText) {
@@ -57,4 +59,29 @@ CJsonObject& CJsonObject::AddRaw(const char* pszKey, const std::string& strJson)
     Key(pszKey);
     m_strBody += strJson;
     return *this;
+}
+
+CJsonObject& CJsonObject::AddNumber(const char* pszKey, double dValue, int nPrecision) {
+    Key(pszKey);
+    m_strBody += FixedText(dValue, nPrecision);
+    return *this;
+}
+
+CJsonObject& CJsonObject::AddBool(const char* pszKey, bool bValue) {
+    Key(pszKey);
+    m_strBody += bValue ? "true" : "false";
+    return *this;
+}
+
+CJsonObject& CJsonObject::AddNull(const char* pszKey) {
+    Key(pszKey);
+    m_strBody += "null";
+    return *this;
+}
+
+std::string JsonList(const std::vector<std::string>& values) {
+    std::string strOut = "[";
+    for (std::size_t n = 0; n < values.size(); ++n)
+        strOut += (n > 0 ? ", " : "") + values[n];
+    return strOut + "]";
 }

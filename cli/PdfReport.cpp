@@ -45,18 +45,24 @@ PdfRenderFunction LoadRenderer(std::string& strError) {
 
 }  // namespace
 
-bool RenderReportPdfDocument(int nSlot, const std::string& strPageSize, std::string& strPdf,
-                             std::string& strError, int& nPageCount) {
+bool RenderPdfDocument(const CReportBuild& build, const std::string& strPageSize,
+                       std::string& strPdf, std::string& strError, int& nPageCount) {
     const PdfRenderFunction pRender = LoadRenderer(strError);
     if (pRender == nullptr)
         return false;
     CPdfReportJob job;
     job.bLetter = strPageSize == "Letter";
+    job.build = build;
+    return pRender(job, strPdf, strError, nPageCount);
+}
+
+bool RenderReportPdfDocument(int nSlot, const std::string& strPageSize, std::string& strPdf,
+                             std::string& strError, int& nPageCount) {
     CReportSource source;
     source.nSlot = nSlot;
-    job.build = [source](const CReportTarget& target, ReportLineTable& table,
-                         std::string& strBuildError) {
-        return BuildWholeReport(target, source, table, strBuildError);
-    };
-    return pRender(job, strPdf, strError, nPageCount);
+    return RenderPdfDocument(
+        [source](const CReportTarget& target, ReportLineTable& table, std::string& strBuildError) {
+            return BuildWholeReport(target, source, table, strBuildError);
+        },
+        strPageSize, strPdf, strError, nPageCount);
 }

@@ -3,8 +3,12 @@
 
 #include <string>
 
-// Renders the report of nSlot on "A4" or "Letter" paper through the PDF module, which is loaded
-// here and only here. False, with the reason, when the module is missing or the report cannot
-// be rendered.
+#include "report/ReportLineTable.h"
+
+// Renders the report that the build lays out, or the counter's report of nSlot, on "A4" or "Letter"
+// paper through the PDF module, which is loaded here and only here. False, with the reason, when
+// the module is missing or the report cannot be rendered.
+bool RenderPdfDocument(const CReportBuild& build, const std::string& strPageSize,
+                       std::string& strPdf, std::string& strError, int& nPageCount);
 bool RenderReportPdfDocument(int nSlot, const std::string& strPageSize, std::string& strPdf,
                              std::string& strError, int& nPageCount);

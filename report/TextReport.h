@@ -12,9 +12,8 @@
 class CGridReportTarget : public CReportTarget {
 public:
     static constexpr int GRID_COLUMNS = 71;
-    int TextWidth(const std::string& strText) const override {
-        return static_cast<int>(strText.size());
-    }
+    // One unit a character (UTF-8 decoded).
+    int TextWidth(const std::string& strText) const override;
     int TextHeight(const std::string&) const override { return 1; }
     int ClientWidth() const override { return GRID_COLUMNS; }
     bool IsPrinting() const override { return false; }
@@ -22,7 +21,7 @@ public:
 };
 
 // Each line a row of blanks with its cells written in from their columns (a later cell over
-// an earlier one), trailing blanks removed, "\n" after each.
+// an earlier one; a column holds one UTF-8 character), trailing blanks removed, "\n" after each.
 std::string RenderReportLines(const ReportLineTable& table);
 
 // The report of the record in nSlot as text. Throws CReportFieldError for a slot that lacks

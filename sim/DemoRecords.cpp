@@ -20,15 +20,18 @@ struct CDemoBuilder {
         records.push_back(r.Encode());
     }
 
-    // One classification run: nLocations x nCycles samples, the last one flagged.
+    // One classification run: nLocations x nCycles samples, the last one flagged; location
+    // nHotLocation (from 1), if any, samples from the hot counts instead.
     void AddRun(CSimRecord r, unsigned nLocations, unsigned nCycles,
-                const std::array<std::int32_t, 6>& base) {
+                const std::array<std::int32_t, 6>& cool, unsigned nHotLocation = 0,
+                const std::array<std::int32_t, 6>& hot = {}) {
         r.nTotalLocations = nLocations;
         r.nTotalCycles = nCycles;
         for (unsigned l = 1; l <= nLocations; ++l) {
             for (unsigned c = 1; c <= nCycles; ++c) {
                 r.nLocation = l;
                 r.nCycle = c;
+                const std::array<std::int32_t, 6>& base = l == nHotLocation ? hot : cool;
                 // Location-to-location spread, so that the statistics have something to show.
                 const std::int32_t nSpread = static_cast<std::int32_t>((l * 37 + c * 11) % 7);
                 for (int k = 0; k < 6; ++k)
@@ -181,6 +184,26 @@ std::vector<CRecordBlock> DemoRecords() {
     bare.nSensorStatus = 7;
     bare.rawCounts = {10870, 3120, 802, 214, 30, 6};
     demo.Add(bare);
+
+    // A small ISO 7 room after ISO 14644-1:2015: 8 m² (4 locations), 3-minute samples (8.49 L;
+    // 5 um at 2930 needs 6.83 L), well within the limits: its verdict is PASS.
+    CSimRecord room = iso;
+    room.nMonth = 12;
+    room.nDay = 8;
+    room.nClass = 3;
+    room.nRoomArea = 8;
+    room.nMinLocations = 4;
+    room.nMinCycles = 1;
+    room.nAirFlow = 1;
+    room.nRoomStatus = 0;
+    room.nSampleM = 3;
+    room.nSampleS = 0;
+    const std::array<std::int32_t, 6> clean7 = {5946, 1274, 255, 68, 8, 2};
+    demo.AddRun(room, 4, 1, clean7);
+    // The same room in operation, location 2 above the 0.5 um limit only: FAIL.
+    room.nDay = 9;
+    room.nRoomStatus = 1;
+    demo.AddRun(room, 4, 1, clean7, 2, {6400, 3398, 301, 70, 9, 2});
 
     return demo.records;
 }

@@ -1,0 +1,179 @@
+// VexloSoft — the verdict report's lines.
+#include "verdict/VerdictReport.h"
+
+#include "device/TextFormat.h"
+#include "report/ReportContent.h"
+
+namespace {
+
+const std::string SOLID_RULE = "|" + std::string(122, '-') + "|";
+const std::string DASHED_RULE = "  " + std::string(80, '-');
+constexpr std::size_t REASON_WIDTH = 110;  // characters of a reason line before it wraps
+constexpr int SECOND_COLUMN = 50;          // widths of "0" from the left edge
+
+std::string RightAligned(std::string strText, std::size_t nWidth) {
+    if (strText.size() < nWidth)
+        strText.insert(0, nWidth - strText.size(), ' ');
+    return strText;
+}
+
+// Lines written one after the other, cells placed at the layout's columns.
+class CLines {
+public:
+    CLines(const ReportLayout& layout, ReportLineTable& table) : m_layout(layout), m_table(table) {}
+    CLines& Line(const std::string& strText = std::string()) {
+        ++m_nLine;
+        if (!strText.empty())
+            At(m_layout.x0, strText);
+        return *this;
+    }
+    CLines& At(int x, std::string strText) {
+        m_table.AddCell(m_nLine, x, m_layout.LineY(m_nLine), std::move(strText));
+        return *this;
+    }
+    // The second column: wider than the counter's report's, for the longer texts of a verdict.
+    CLines& Second(std::string strText) {
+        return At(m_layout.x0 + SECOND_COLUMN * m_layout.w0, std::move(strText));
+    }
+    CLines& Column(int n, std::string strText) {
+        return At(m_layout.x0 + n * m_layout.step, std::move(strText));
+    }
+    // A text longer than a line goes on, indented, on the lines below.
+    void Wrapped(const std::string& strLead, const std::string& strText) {
+        std::string strLine = strLead;
+        std::size_t nStart = 0;
+        while (nStart < strText.size()) {
+            std::size_t nEnd = strText.size();
+            if (nEnd - nStart > REASON_WIDTH) {
+                nEnd = strText.rfind(' ', nStart + REASON_WIDTH);
+                if (nEnd == std::string::npos || nEnd <= nStart)
+                    nEnd = nStart + REASON_WIDTH;
+            }
+            Line(strLine + strText.substr(nStart, nEnd - nStart));
+            strLine = std::string(strLead.size(), ' ');
+            nStart = nEnd < strText.size() && strText[nEnd] == ' ' ? nEnd + 1 : nEnd;
+        }
+    }
+    int Count() const { return m_nLine + 1; }
+
+private:
+    const ReportLayout& m_layout;
+    ReportLineTable& m_table;
+    int m_nLine = -1;
+};
+
+std::string Headline(const CVerdict& v) {
+    switch (v.outcome) {
+        case COutcome::Pass:
+            return "RESULT : PASS  --  the room meets " + v.strDesignation;
+        case COutcome::Fail:
+            return "RESULT : FAIL  --  the room does not meet " + v.strDesignation;
+        case COutcome::NotValid:
+            break;
+    }
+    return "RESULT : NOT VALID  --  this run cannot show whether the room meets " +
+           v.strDesignation;
+}
+
+std::string Statement(const CVerdict& v) {
+    const std::string strAfter = std::string(" after ") + StandardTitle(v.standard) + ".";
+    switch (v.outcome) {
+        case COutcome::Pass:
+            return "The room complies with " + v.strDesignation + strAfter;
+        case COutcome::Fail:
+            return "The room does not comply with " + v.strDesignation + strAfter;
+        case COutcome::NotValid:
+            break;
+    }
+    return std::string("No statement of compliance: the test does not follow the procedure of ") +
+           StandardTitle(v.standard) + " (see the reasons).";
+}
+
+}  // namespace
+
+void BuildVerdictReport(const CReportTarget& target, const CVerdict& v,
+                        const std::string& strModelText, const CVerdictEvidence& evidence,
+                        ReportLineTable& table) {
+    const ReportLayout layout = ReportLayout::For(target);
+    table.EmptyLines();
+    CLines out(layout, table);
+    const bool bIso = v.standard == CStandard::Iso14644_1_2015;
+
+    out.Line(std::string("|=========+=========+++ ") + StandardTitle(v.standard) +
+             " VERDICT +++==========+========|");
+    out.Line(Headline(v));
+    out.Line(bIso ? "Standard : ISO 14644-1:2015, Cleanrooms and associated controlled "
+                    "environments, Part 1: Classification of air cleanliness by particle "
+                    "concentration"
+                  : "Standard : EU GMP Annex 1 (2022), Manufacture of Sterile Medicinal "
+                    "Products, in force since 25 August 2023; ISO 14644-1:2015 for locations, "
+                    "volumes and acceptance");
+    out.Line(SOLID_RULE);
+    out.Line("Designation : " + v.strDesignation);
+    out.Line("Counter : Pelkor Technology Particle Counter " + strModelText +
+             ", Serial # : " + v.strSerial);
+    out.Line("Record : " + IntText(v.nSlot + 1) + " (the run's records " +
+             IntText(v.run.nFirstSlot + 1) + " to " + IntText(v.run.nLastSlot + 1) + ")");
+    out.Line("Tested : " + v.strFirstSampledAt + " to " + v.strLastSampledAt);
+    out.Line("Locations : " + IntText(v.nSampledLocations) + " sampled, " +
+             IntText(v.nRequiredLocations) + " required")
+        .Second("Room Area : " + FixedText(v.dAreaM2, 2) + " m²");
+    out.Line("Sample : " + FixedText(v.dSampleLitres, 3) + " L in " +
+             FixedText(v.dSampleMinutes, 3) + " min")
+        .Second("Required : " + FixedText(v.dRequiredLitres, 3) + " L and 1.000 min");
+    if (evidence.nDownloadId > 0)
+        out.Line("Archived download : " + IntText(evidence.nDownloadId) +
+                 "   SHA-256 of the run's records : " + evidence.strRunSha256);
+
+    for (const CSizeResult& size : v.sizes) {
+        out.Line(SOLID_RULE);
+        out.Line("Particle Size : ≥" + SizeName(size.dSizeUm) + " (Ch" + IntText(size.nChannel) +
+                 ")");
+        if (size.bJudged)
+            out.Second("Limit : " + FixedText(size.dLimit, 0) + " particles/m³");
+        else
+            out.Second("Not judged : " + size.strWhyNot);
+        if (size.locations.empty())
+            continue;
+        out.Line("Location")
+            .Column(1, "  Samples")
+            .Column(2, "Mean /m³")
+            .Column(3, "Limit /m³")
+            .Column(4, "Result");
+        for (const CLocationResult& location : size.locations) {
+            out.Line(RightAligned(IntText(location.nLocation), 15))
+                .Column(1, RightAligned(IntText(location.nSamples), 15))
+                .Column(2,
+                        RightAligned(location.bHasMean ? FixedText(location.dMean, 1) : "----", 14))
+                .Column(3, RightAligned(size.bJudged ? FixedText(size.dLimit, 0) : "----", 14))
+                .Column(4, !location.bJudged ? "not judged"
+                           : location.bPass  ? "PASS"
+                                             : "FAIL");
+        }
+        out.Line(DASHED_RULE);
+    }
+
+    out.Line(SOLID_RULE);
+    out.Line("Reasons :");
+    for (std::size_t n = 0; n < v.reasons.size(); ++n)
+        out.Wrapped("  " + IntText(static_cast<long long>(n + 1)) + ". ", v.reasons[n]);
+
+    out.Line(SOLID_RULE);
+    out.Line("Test report after ISO 14644-1:2015, 5.4");
+    out.Line("Standard : " + std::string(StandardTitle(v.standard)) +
+             (bIso ? "" : ", with ISO 14644-1:2015"));
+    out.Line("Designation : " + v.strDesignation);
+    out.Line("Date of the test : " + v.strFirstSampledAt.substr(0, 10));
+    out.Line("Instrument : Pelkor " + strModelText + " laser particle counter, Serial # : " +
+             v.strSerial + ", " + FixedText(SampleFlowLitresPerMinute, 2) + " L/min");
+    out.Line("Concentrations : every location's mean at every size, above");
+    out.Wrapped("Statement of compliance : ", Statement(v));
+    out.Line();
+    out.Line("Testing organisation : ______________________________________________");
+    out.Line("Cleanroom identity : ______________________________________________");
+    out.Line("Coordinates of the sampling locations : __________________________________");
+    out.Line("Calibration certificate of the counter : ________________________________");
+    out.Line("Departures from the test method : ______________________________________");
+    out.Line("Tested by : ______________________   Signature : ______________________");
+    table.m_nLineCount = out.Count();
+}

@@ -1,0 +1,20 @@
+// VexloSoft — a verdict as report lines: the outcome first, in words that cannot be missed,
+// then per size and location the mean, the limit and PASS or FAIL, the reasons, and what a test
+// report after ISO 14644-1:2015 must state, with blank lines for what the program cannot know.
+#pragma once
+
+#include <string>
+
+#include "report/ReportLineTable.h"
+#include "report/ReportTarget.h"
+#include "verdict/Verdict.h"
+
+// The archived download that holds the run: a printed verdict traced to the raw records.
+struct CVerdictEvidence {
+    long long nDownloadId = 0;  // 0: the run is in no archive
+    std::string strRunSha256;   // of the run's raw records in order, hex
+};
+
+void BuildVerdictReport(const CReportTarget& target, const CVerdict& verdict,
+                        const std::string& strModelText, const CVerdictEvidence& evidence,
+                        ReportLineTable& table);
