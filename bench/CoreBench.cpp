@@ -12,6 +12,7 @@
 #include "report/ReportContent.h"
 #include "report/TextReport.h"
 #include "sim/RecordBuilder.h"
+#include "verdict/VerdictReport.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ BENCHMARK(BM_WriteCsvFile9999)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// The report of an ISO run of 80 locations: more than 500 lines, rebuilt on every paint.
-void BM_BuildReport80Locations(benchmark::State& state) {
+// An ISO run of 80 locations, one sample each, in slots 0 to 79.
+void StoreIsoRun80() {
     ResetRecordStore();
     CSimRecord r;
     r.nMode = 2;
@@ -80,6 +81,11 @@ void BM_BuildReport80Locations(benchmark::State& state) {
         CCommFuntion::DecodeRecord(static_cast<int>(l - 1), block.data());
     }
     g_nRecordCount = 80;
+}
+
+// The report of an ISO run of 80 locations: more than 500 lines, rebuilt on every paint.
+void BM_BuildReport80Locations(benchmark::State& state) {
+    StoreIsoRun80();
     CGridReportTarget target;
     CReportSource source;
     source.nSlot = 79;
@@ -92,5 +98,26 @@ void BM_BuildReport80Locations(benchmark::State& state) {
     state.counters["lines"] = table.m_nLineCount;
 }
 BENCHMARK(BM_BuildReport80Locations)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The verdict of the same run after ISO 14644-1:2015, judged and laid out, as each paint of the
+// verdict report does.
+void BM_Verdict80Locations(benchmark::State& state) {
+    StoreIsoRun80();
+    CGridReportTarget target;
+    ReportLineTable table;
+    CVerdict verdict;
+    std::string strError;
+    for (auto _ : state) {
+        JudgeRun(79, nullptr, verdict, strError);
+        BuildVerdictReport(target, verdict, "K508", CVerdictEvidence(), table);
+        benchmark::DoNotOptimize(table.m_nLineCount);
+    }
+    state.counters["lines"] = table.m_nLineCount;
+}
+BENCHMARK(BM_Verdict80Locations)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
