@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -24,6 +25,7 @@
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "gui/GuiThread.h"
 #include "gui/UiState.h"
+#include "report/qt/ReportChooser.h"
 #include "report/qt/ReportView.h"
 #include "views/qt/DataInfo.h"
 #include "views/qt/RecordListView.h"
@@ -96,6 +98,7 @@ void CMainFrame::CreateMenus() {
             connect(pShortcut, &QShortcut::activated, pAction, &QAction::trigger);
         }
     }
+    m_pReportChooser = new CReportChooser(this);
     for (const CMenuLayout& layout : MenuLayout()) {
         QMenu* pMenu = menuBar()->addMenu(QString::fromLatin1(layout.pszTitle));
         for (int nId : layout.items) {
@@ -103,6 +106,9 @@ void CMainFrame::CreateMenus() {
                 pMenu->addSeparator();
             else
                 pMenu->addAction(m_actions.value(nId));
+            // The report's choice follows Data Graph, the other choice of what is shown.
+            if (nId == ID_VIEW_DATA_GRAPH)
+                pMenu->addMenu(m_pReportChooser->Menu());
         }
     }
 
@@ -132,6 +138,10 @@ void CMainFrame::CreateToolBar() {
             m_wndToolBar->addSeparator();
         else
             m_wndToolBar->addAction(m_actions.value(nId));
+        if (nId == ID_VIEW_DATA_INFO) {
+            m_wndToolBar->addSeparator();
+            m_wndToolBar->addWidget(m_pReportChooser->ComboBox());
+        }
     }
 }
 

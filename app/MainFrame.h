@@ -14,6 +14,7 @@ class CPelkorVexloSoftwareDoc;
 class CPelkorVexloSoftwareFormView;
 class CPelkorVexloSoftwareView;
 class CDataInfo;
+class CReportChooser;
 
 // Command ids of the menus, toolbar and accelerators.
 enum CommandId : int {
@@ -104,6 +105,7 @@ private:
     QSplitter* m_wndSplitter = nullptr;
     CProgressInStsBar* m_wndStatusBar = nullptr;
     QToolBar* m_wndToolBar = nullptr;
+    CReportChooser* m_pReportChooser = nullptr;
     CPelkorVexloSoftwareFormView* m_pListView = nullptr;
     CPelkorVexloSoftwareView* m_pReportView = nullptr;
     CDataInfo* m_pDataInfo = nullptr;

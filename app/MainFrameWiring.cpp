@@ -5,6 +5,7 @@
 
 #include "app/MainFrame.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
+#include "report/qt/ReportChooser.h"
 #include "report/qt/ReportView.h"
 #include "views/qt/DataInfo.h"
 #include "views/qt/RecordListView.h"
@@ -33,10 +34,16 @@ void CMainFrame::ConnectPanes() {
     connect(m_pDoc, &Doc::saveEnded, m_pListView, &List::FocusList);
     connect(m_pDoc, &Doc::downloadArchived, this, &CMainFrame::OnDownloadArchived);
     connect(m_pDoc, &Doc::titleChanged, this, &CMainFrame::OnTitleChanged);
+    connect(m_pDoc, &Doc::evidenceChanged, m_pReportView, &Report::SetEvidence);
 
     // The current record's report and details follow the list.
     connect(m_pListView, &List::currentRecordChanged, m_pReportView, &Report::SetCurrentRecord);
     connect(m_pListView, &List::currentRecordChanged, m_pDataInfo, &CDataInfo::SetRecord);
+
+    // The report pane shows the report chosen in the View menu or on the toolbar.
+    m_pReportView->SetReportChoice(m_pReportChooser->Choice());
+    connect(m_pReportChooser, &CReportChooser::choiceChanged, m_pReportView,
+            &Report::SetReportChoice);
 
     connect(m_pReportView, &Report::printingBegins, this, &CMainFrame::OnPrintingBegins);
     connect(m_pReportView, &Report::printingEnded, this, &CMainFrame::OnPrintingEnded);

@@ -137,24 +137,30 @@ std::string EraseEventDetails(std::int64_t nVerifiedDownload, int nRecords,
            " was read back and verified";
 }
 
+std::string CArchivedRecords::RunDigest(int nFirst, int nLast) const {
+    if (nFirst < 0 || nLast < nFirst || static_cast<std::size_t>(nLast) >= records.size())
+        return std::string();
+    CSha256 hash;
+    for (int n = nFirst; n <= nLast; ++n)
+        hash.Update(records[static_cast<std::size_t>(n)].data(), RECORD_SIZE);
+    return HexOf(hash.Final());
+}
+
 bool ArchivedRunDigest(const std::string& strArchiveUri, std::int64_t& nId, int nFirst, int nLast,
                        std::string& strSha256, std::string& strError) {
     std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchiveUri, strError);
     if (!pArchive)
         return false;
     CDownloadRow row;
-    std::vector<CRecordBlock> records;
-    if (!pArchive->LoadDownload(nId, row, records, strError))
+    CArchivedRecords archived;
+    if (!pArchive->LoadDownload(nId, row, archived.records, strError))
         return false;
-    if (nFirst < 0 || nLast < nFirst || static_cast<std::size_t>(nLast) >= records.size()) {
+    strSha256 = archived.RunDigest(nFirst, nLast);
+    if (strSha256.empty()) {
         strError = "download " + std::to_string(row.nId) + " does not hold records " +
                    std::to_string(nFirst + 1) + " to " + std::to_string(nLast + 1);
         return false;
     }
-    CSha256 hash;
-    for (int n = nFirst; n <= nLast; ++n)
-        hash.Update(records[static_cast<std::size_t>(n)].data(), RECORD_SIZE);
-    strSha256 = HexOf(hash.Final());
     nId = row.nId;
     return true;
 }

@@ -73,6 +73,14 @@ bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
 std::string EraseEventDetails(std::int64_t nVerifiedDownload, int nRecords,
                               const std::string& strDeviceUri);
 
+// A download's raw records and its number in the archive: what a verdict names as evidence.
+struct CArchivedRecords {
+    std::int64_t nDownloadId = 0;
+    std::vector<CRecordBlock> records;
+    // The SHA-256 (hex) of records nFirst to nLast (from 0), or empty when they are not all here.
+    std::string RunDigest(int nFirst, int nLast) const;
+};
+
 // The evidence of a run: the SHA-256 (hex) of records nFirst to nLast (from 0) of archived
 // download nId (0: the latest) as the archive holds them; nId receives the download's number.
 bool ArchivedRunDigest(const std::string& strArchiveUri, std::int64_t& nId, int nFirst, int nLast,

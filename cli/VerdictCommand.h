@@ -2,13 +2,8 @@
 // standard, as a report on the terminal, as JSON or as PDF pages.
 #pragma once
 
-#include <functional>
-
 #include "cli/CliOptions.h"
 #include "verdict/VerdictReport.h"
-
-// The archived download that holds the run, if any: asked once the run's records are known.
-using CEvidenceLookup = std::function<CVerdictEvidence(const CRunSamples& run)>;
 
 // Judges the run that the record in nSlot closes and prints the verdict. The exit status:
 // 0 PASS, 5 FAIL, 6 NOT VALID; 1 when the record has no verdict or the output fails; 2 for a

@@ -18,8 +18,8 @@ allowed() {
     document/qt) echo "device archive link document gui" ;;
     archive/qt) echo "device sim archive gui" ;;
     views/qt) echo "device document views gui" ;;
-    report/qt) echo "device document report gui" ;;
-    app) echo "device archive link document report views gui archive/qt document/qt views/qt report/qt" ;;
+    report/qt) echo "device archive document report verdict gui" ;;
+    app) echo "device archive link document report views verdict gui archive/qt document/qt views/qt report/qt" ;;
     cli) echo "device sim archive link document report views verdict report/qt" ;;
     setup) echo "" ;;
     *) echo "?" ;;

@@ -1,6 +1,8 @@
 // VexloSoft — the verdict report's lines.
 #include "verdict/VerdictReport.h"
 
+#include <algorithm>
+
 #include "device/TextFormat.h"
 #include "report/ReportContent.h"
 
@@ -8,8 +10,9 @@ namespace {
 
 const std::string SOLID_RULE = "|" + std::string(122, '-') + "|";
 const std::string DASHED_RULE = "  " + std::string(80, '-');
-constexpr std::size_t REASON_WIDTH = 110;  // characters of a reason line before it wraps
-constexpr int SECOND_COLUMN = 50;          // widths of "0" from the left edge
+// Characters of a line before it wraps: the solid rule's width, which the paper holds.
+constexpr std::size_t LINE_WIDTH = 118;
+constexpr int SECOND_COLUMN = 50;  // widths of "0" from the left edge
 
 std::string RightAligned(std::string strText, std::size_t nWidth) {
     if (strText.size() < nWidth)
@@ -41,13 +44,14 @@ public:
     // A text longer than a line goes on, indented, on the lines below.
     void Wrapped(const std::string& strLead, const std::string& strText) {
         std::string strLine = strLead;
+        const std::size_t nWidth = std::max<std::size_t>(LINE_WIDTH - strLead.size(), 40);
         std::size_t nStart = 0;
         while (nStart < strText.size()) {
             std::size_t nEnd = strText.size();
-            if (nEnd - nStart > REASON_WIDTH) {
-                nEnd = strText.rfind(' ', nStart + REASON_WIDTH);
+            if (nEnd - nStart > nWidth) {
+                nEnd = strText.rfind(' ', nStart + nWidth);
                 if (nEnd == std::string::npos || nEnd <= nStart)
-                    nEnd = nStart + REASON_WIDTH;
+                    nEnd = nStart + nWidth;
             }
             Line(strLine + strText.substr(nStart, nEnd - nStart));
             strLine = std::string(strLead.size(), ' ');
@@ -102,12 +106,16 @@ void BuildVerdictReport(const CReportTarget& target, const CVerdict& v,
     out.Line(std::string("|=========+=========+++ ") + StandardTitle(v.standard) +
              " VERDICT +++==========+========|");
     out.Line(Headline(v));
-    out.Line(bIso ? "Standard : ISO 14644-1:2015, Cleanrooms and associated controlled "
-                    "environments, Part 1: Classification of air cleanliness by particle "
-                    "concentration"
-                  : "Standard : EU GMP Annex 1 (2022), Manufacture of Sterile Medicinal "
-                    "Products, in force since 25 August 2023; ISO 14644-1:2015 for locations, "
-                    "volumes and acceptance");
+    if (bIso) {
+        out.Line(
+            "Standard : ISO 14644-1:2015, Classification of air cleanliness by particle "
+            "concentration");
+    } else {
+        out.Line(
+            "Standard : EU GMP Annex 1 (2022), Manufacture of Sterile Medicinal Products, in "
+            "force since 25 August 2023");
+        out.Line("           locations, sample volumes and acceptance after ISO 14644-1:2015");
+    }
     out.Line(SOLID_RULE);
     out.Line("Designation : " + v.strDesignation);
     out.Line("Counter : Pelkor Technology Particle Counter " + strModelText +
@@ -121,9 +129,10 @@ void BuildVerdictReport(const CReportTarget& target, const CVerdict& v,
     out.Line("Sample : " + FixedText(v.dSampleLitres, 3) + " L in " +
              FixedText(v.dSampleMinutes, 3) + " min")
         .Second("Required : " + FixedText(v.dRequiredLitres, 3) + " L and 1.000 min");
-    if (evidence.nDownloadId > 0)
-        out.Line("Archived download : " + IntText(evidence.nDownloadId) +
-                 "   SHA-256 of the run's records : " + evidence.strRunSha256);
+    if (evidence.nDownloadId > 0) {
+        out.Line("Archived download : " + IntText(evidence.nDownloadId));
+        out.Line("SHA-256 of the run's records : " + evidence.strRunSha256);
+    }
 
     for (const CSizeResult& size : v.sizes) {
         out.Line(SOLID_RULE);
@@ -132,7 +141,7 @@ void BuildVerdictReport(const CReportTarget& target, const CVerdict& v,
         if (size.bJudged)
             out.Second("Limit : " + FixedText(size.dLimit, 0) + " particles/m³");
         else
-            out.Second("Not judged : " + size.strWhyNot);
+            out.Wrapped("Not judged : ", size.strWhyNot);
         if (size.locations.empty())
             continue;
         out.Line("Location")

@@ -3,6 +3,7 @@
 // report after ISO 14644-1:2015 must state, with blank lines for what the program cannot know.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "report/ReportLineTable.h"
@@ -14,6 +15,9 @@ struct CVerdictEvidence {
     long long nDownloadId = 0;  // 0: the run is in no archive
     std::string strRunSha256;   // of the run's raw records in order, hex
 };
+
+// The archived download that holds a run, if any: asked once the run's records are known.
+using CEvidenceLookup = std::function<CVerdictEvidence(const CRunSamples& run)>;
 
 void BuildVerdictReport(const CReportTarget& target, const CVerdict& verdict,
                         const std::string& strModelText, const CVerdictEvidence& evidence,

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 
 #include "archive/ArchiveUri.h"
@@ -168,8 +169,8 @@ void CPelkorVexloSoftwareDoc::StartReadWorker(void (CPelkorVexloSoftwareDoc::*pf
     m_readWorker = std::thread(pfnWork, this);
 }
 
-void CPelkorVexloSoftwareDoc::ArchiveOnWorker(const std::vector<CRecordBlock>& records,
-                                              const std::string& strStartedAt, bool bRead) {
+std::int64_t CPelkorVexloSoftwareDoc::ArchiveOnWorker(const std::vector<CRecordBlock>& records,
+                                                      const std::string& strStartedAt, bool bRead) {
     const CDownloadFacts facts =
         FactsOfDownload(strStartedAt, std::string("VexloSoft ") + VEXLO_VERSION, m_strWorkerDevice,
                         bRead, StopRequested());
@@ -178,12 +179,14 @@ void CPelkorVexloSoftwareDoc::ArchiveOnWorker(const std::vector<CRecordBlock>& r
     if (ArchiveDownload(m_workerArchiving.strUri, facts, records, nId, strError)) {
         const QString strWhere = QString::fromStdString(MaskPasswords(m_workerArchiving.strUri));
         PostToGuiThread(this, [this, nId, strWhere] { emit downloadArchived(nId, strWhere); });
-    } else if (!StopRequested()) {
+        return nId;
+    }
+    if (!StopRequested())
         ShowMessageBox(QString::fromStdString(strError) +
                            QStringLiteral("\nThe records stay in the window: Save All exports "
                                           "them."),
                        MB_OK_EXCLAMATION);
-    }
+    return 0;
 }
 
 void CPelkorVexloSoftwareDoc::ReadDataThread() {
@@ -212,12 +215,24 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
         CRecordKeeper keeper(observer);
         const std::string strStartedAt = UtcNow();
         const bool bArchive = m_workerArchiving.bArchive;
+        // A download opened from the archive is kept already: its records are the evidence.
+        std::int64_t nArchived = 0;
+        if (IsArchivedDownloadUri(m_strWorkerDevice) &&
+            !ParseDownloadId(m_strWorkerDevice.substr(std::strlen("archive:")), nArchived))
+            nArchived = 0;
+        const bool bKeep = bArchive || nArchived > 0;
         const bool bRead = CCommFuntion::ReadAllRecords(
-            usb, bArchive ? static_cast<CDownloadObserver&>(keeper) : observer);
+            usb, bKeep ? static_cast<CDownloadObserver&>(keeper) : observer);
         PostToGuiThread(this, [] { QApplication::restoreOverrideCursor(); });
         // Reported done only once it is kept: a failed or stopped download keeps what arrived.
         if (bArchive)
-            ArchiveOnWorker(keeper.Records(), strStartedAt, bRead);
+            nArchived = ArchiveOnWorker(keeper.Records(), strStartedAt, bRead);
+        if (nArchived > 0 && bRead) {
+            auto pEvidence = std::make_shared<CArchivedRecords>();
+            pEvidence->nDownloadId = nArchived;
+            pEvidence->records = keeper.Records();
+            PostToGuiThread(this, [this, pEvidence] { emit evidenceChanged(pEvidence); });
+        }
         if (!bRead) {
             Report("Failed to read records!");
             SetState(UI_READ_FAILED);

@@ -81,6 +81,9 @@ signals:
     void titleChanged(const QString& strTitle);
     // The download is kept in the archive at strWhere (passwords masked) as download nId.
     void downloadArchived(qint64 nId, const QString& strWhere);
+    // The records shown are archived download pEvidence->nDownloadId (just archived, or opened
+    // from the archive): a verdict names it and the SHA-256 of its run's records.
+    void evidenceChanged(std::shared_ptr<const CArchivedRecords> pEvidence);
 
 private:
     void ReadDataThread();
@@ -89,8 +92,9 @@ private:
     void BackUpAndEraseThread();
     void StartReadWorker(void (CPelkorVexloSoftwareDoc::*pfnWork)());
     // Keeps what a download brought in the archive; tells the window, or the user why not.
-    void ArchiveOnWorker(const std::vector<CRecordBlock>& records, const std::string& strStartedAt,
-                         bool bRead);
+    // The download's number in the archive, or 0 when it could not be archived.
+    std::int64_t ArchiveOnWorker(const std::vector<CRecordBlock>& records,
+                                 const std::string& strStartedAt, bool bRead);
     void SaveDataThread();
     void StartSaveWorker(int nMode);
     bool WaitForWorker(std::thread& worker, const std::atomic<unsigned>& marker);

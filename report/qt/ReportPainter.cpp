@@ -50,7 +50,7 @@ bool PaintReportPages(QPagedPaintDevice& device, const CReportBuild& build, int 
             return false;
         }
         for (const CReportCell& cell : PageCells(table, layout, nPage))
-            painter.drawText(cell.x, cell.y + nAscent, QString::fromLatin1(cell.strText.c_str()));
+            painter.drawText(cell.x, cell.y + nAscent, QString::fromStdString(cell.strText));
     }
     if (!painter.end()) {
         strError = "the pages could not be finished";

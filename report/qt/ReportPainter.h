@@ -23,7 +23,7 @@ public:
           m_bPrinting(bPrinting),
           m_layout(layout) {}
     int TextWidth(const std::string& strText) const override {
-        return m_metrics.horizontalAdvance(QString::fromLatin1(strText.c_str()));
+        return m_metrics.horizontalAdvance(QString::fromStdString(strText));
     }
     int TextHeight(const std::string&) const override { return m_metrics.height(); }
     int ClientWidth() const override { return m_nClientWidth; }

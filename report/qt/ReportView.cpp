@@ -32,12 +32,25 @@ void CPelkorVexloSoftwareView::OnInitialUpdate() {
 
 void CPelkorVexloSoftwareView::ClearReport() {
     m_table.m_nLineCount = 0;
+    m_pEvidence.reset();
     SetScrollSizes(0, 0);  // no report, no scroll bar left from the last one
     viewport()->update();
 }
 
 void CPelkorVexloSoftwareView::SetModelText(const std::string& strModel) {
     m_strModelText = strModel;
+    viewport()->update();
+}
+
+void CPelkorVexloSoftwareView::SetReportChoice(int nChoice) {
+    m_choice = nChoice == 1   ? CReportChoice::Iso14644_1_2015
+               : nChoice == 2 ? CReportChoice::EuGmpAnnex1_2022
+                              : CReportChoice::Counter;
+    viewport()->update();
+}
+
+void CPelkorVexloSoftwareView::SetEvidence(std::shared_ptr<const CArchivedRecords> pEvidence) {
+    m_pEvidence = std::move(pEvidence);
     viewport()->update();
 }
 
@@ -77,8 +90,8 @@ void CPelkorVexloSoftwareView::UpdateScrollExtent() {
         const std::size_t nCells =
             std::min<std::size_t>(cells.size(), ReportLineTable::CELLS_DRAWN);
         for (std::size_t n = 0; n < nCells; ++n)
-            nWidest = std::max(nWidest, cells[n].x + report.horizontalAdvance(QString::fromLatin1(
-                                                         cells[n].strText.c_str())));
+            nWidest = std::max(nWidest, cells[n].x + report.horizontalAdvance(
+                                                         QString::fromStdString(cells[n].strText)));
     }
     const int nRoom = 2 * report.averageCharWidth();
     const int nWidth = std::max({w, 61 * cx, nWidest > 0 ? nWidest + nRoom : 0});
@@ -96,12 +109,19 @@ void CPelkorVexloSoftwareView::paintEvent(QPaintEvent*) {
     painter.setFont(font);
     const CReportSource source = Source();
     const CQtReportTarget target(QFontMetrics(font), viewport()->width(), false);
-    try {
-        BuildReportHeader(target, source, m_table);
-        if (BuildReportBody(target, source, m_table))
-            UpdateScrollExtent();
-    } catch (const CReportFieldError&) {
-        return;  // a record without the fields of its report: nothing drawn this time
+    if (m_choice == CReportChoice::Counter) {
+        try {
+            BuildReportHeader(target, source, m_table);
+            if (BuildReportBody(target, source, m_table))
+                UpdateScrollExtent();
+        } catch (const CReportFieldError&) {
+            return;  // a record without the fields of its report: nothing drawn this time
+        }
+    } else {
+        std::string strError;
+        if (!Build()(target, m_table, strError))
+            return;
+        UpdateScrollExtent();
     }
     painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     const int nAscent = QFontMetrics(font).ascent();
@@ -111,7 +131,7 @@ void CPelkorVexloSoftwareView::paintEvent(QPaintEvent*) {
             std::min<std::size_t>(cells.size(), ReportLineTable::CELLS_DRAWN);
         for (std::size_t n = 0; n < nCells; ++n)
             painter.drawText(cells[n].x, cells[n].y + nAscent,
-                             QString::fromLatin1(cells[n].strText.c_str()));
+                             QString::fromStdString(cells[n].strText));
     }
 }
 
@@ -136,6 +156,27 @@ CReportSource CPelkorVexloSoftwareView::Source() const {
     return source;
 }
 
+CReportBuild CPelkorVexloSoftwareView::Build() const {
+    const CReportSource source = Source();
+    const CReportChoice choice = m_choice;
+    const std::shared_ptr<const CArchivedRecords> pEvidence = m_pEvidence;
+    return [source, choice, pEvidence](const CReportTarget& target, ReportLineTable& table,
+                                       std::string& strError) {
+        return BuildChosenReport(
+            target, source, choice,
+            [&pEvidence](const CRunSamples& run) {
+                CVerdictEvidence evidence;
+                if (pEvidence && pEvidence->nDownloadId > 0) {
+                    evidence.strRunSha256 = pEvidence->RunDigest(run.nFirstSlot, run.nLastSlot);
+                    if (!evidence.strRunSha256.empty())
+                        evidence.nDownloadId = pEvidence->nDownloadId;
+                }
+                return evidence;
+            },
+            table, strError);
+    };
+}
+
 QPrinter& CPelkorVexloSoftwareView::Printer() {
     if (!m_pPrinter)
         m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -155,13 +196,13 @@ void CPelkorVexloSoftwareView::OnFilePrint() {
         // A PDF file is an export like any other: written whole, then put in place, never left
         // half-written over an earlier file.
         if (printer.outputFormat() == QPrinter::PdfFormat && !strFile.isEmpty()) {
-            if (!SaveReportPdf(printer.pageLayout(), printer.resolution(), Source(),
+            if (!SaveReportPdf(printer.pageLayout(), printer.resolution(), Build(),
                                printer.fromPage(), printer.toPage(), strFile.toStdString(),
                                strError))
                 ShowMessageBox(QStringLiteral("The report could not be saved:\n") +
                                    QString::fromStdString(strError),
                                MB_OK_EXCLAMATION);
-        } else if (!PrintReportPages(printer, Source(), printer.fromPage(), printer.toPage(),
+        } else if (!PrintReportPages(printer, Build(), printer.fromPage(), printer.toPage(),
                                      strError)) {
             ShowMessageBox(QStringLiteral("The report could not be printed:\n") +
                                QString::fromStdString(strError),
@@ -177,7 +218,7 @@ void CPelkorVexloSoftwareView::OnFilePrintPreview() {
     preview.setObjectName(QStringLiteral("PrintPreview"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pPrinter) {
         std::string strError;
-        PrintReportPages(*pPrinter, Source(), 0, 0, strError);
+        PrintReportPages(*pPrinter, Build(), 0, 0, strError);
     });
     preview.exec();
     emit printingEnded();

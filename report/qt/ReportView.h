@@ -9,8 +9,10 @@
 
 class QPrinter;
 
+#include "archive/DownloadArchiving.h"
 #include "report/ReportContent.h"
 #include "report/ReportLineTable.h"
+#include "verdict/ChosenReport.h"
 
 class CPelkorVexloSoftwareView : public QAbstractScrollArea {
     Q_OBJECT
@@ -37,6 +39,12 @@ public slots:
     // While the read worker writes the store, the report is not built.
     void SetReadRunning(bool bRunning);
     void SetModelText(const std::string& strModel);
+    // The counter's report, or a verdict after ISO 14644-1:2015 or EU GMP Annex 1 (2022)
+    // (a CReportChoice).
+    void SetReportChoice(int nChoice);
+    // The archived download that holds the records shown: a verdict names it. Cleared with the
+    // report.
+    void SetEvidence(std::shared_ptr<const CArchivedRecords> pEvidence);
 
 signals:
     // A print job or preview begins and ends: other windows stay out of its way meanwhile.
@@ -53,10 +61,14 @@ private:
     void UpdateScrollExtent();
     void SetScrollSizes(int nWidth, int nHeight);
     CReportSource Source() const;
+    // What a paint and a print job build: the chosen report of the current record.
+    CReportBuild Build() const;
 
     std::unique_ptr<QPrinter> m_pPrinter;
     ReportLineTable m_table;
     std::string m_strModelText = "K508";
     int m_nCurRecord = 0;
     bool m_bReadRunning = false;
+    CReportChoice m_choice = CReportChoice::Counter;
+    std::shared_ptr<const CArchivedRecords> m_pEvidence;
 };

@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -87,14 +88,35 @@ std::string ReportBanner(const CGuiHarness& h) {
     return lines.m_nLineCount > 0 && !lines.Line(0).empty() ? lines.Line(0)[0].strText : "";
 }
 
+// Every line of the report as drawn, its cells one after the other.
+QStringList ReportText(const CGuiHarness& h) {
+    CPelkorVexloSoftwareView* pReport = h.Report();
+    pReport->viewport()->repaint();
+    QStringList lines;
+    for (int nLine = 0; nLine < pReport->Lines().m_nLineCount; ++nLine) {
+        QString strLine;
+        for (const CReportCell& cell : pReport->Lines().Line(nLine))
+            strLine += QString::fromStdString(cell.strText) + QLatin1Char(' ');
+        lines << strLine.simplified();
+    }
+    return lines;
+}
+
+int LastRowWithImage(const CRecordList& list, int nImage) {
+    for (int nRow = list.RowCount() - 1; nRow >= 0; --nRow)
+        if (list.CellImage(nRow, 2) == nImage)
+            return nRow;
+    return -1;
+}
+
 // The right edge of the widest line of the report as drawn.
 int WidestLine(const CPelkorVexloSoftwareView& report) {
     const QFontMetrics metrics(ReportFont());
     int nWidest = 0;
     for (int nLine = 0; nLine < report.Lines().m_nLineCount; ++nLine)
         for (const CReportCell& cell : report.Lines().Line(nLine))
-            nWidest = std::max(nWidest, cell.x + metrics.horizontalAdvance(
-                                                     QString::fromLatin1(cell.strText.c_str())));
+            nWidest = std::max(
+                nWidest, cell.x + metrics.horizontalAdvance(QString::fromStdString(cell.strText)));
     return nWidest;
 }
 // Runs fn on the next modal dialog of type T that appears (within half a minute).
@@ -177,7 +199,13 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     // Dialogs keep their state in the user's settings; tests keep theirs apart.
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        // The program's own settings, as its application object names them, from the first test.
+        QCoreApplication::setOrganizationName(
+            QStringLiteral("Local AppWizard-Generated Applications"));
+        QCoreApplication::setApplicationName(QStringLiteral("Pelkor Vexlo Software"));
+    }
 
     void startsIdleWithItsMenusAndTitle() {
         CGuiHarness h;
@@ -199,7 +227,7 @@ private slots:
                               "&Delete All Data", "-", "&Open...\tCtrl+O", "&Archive Settings...",
                               "-", "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "-",
                               "Recent File", "-", "E&xit"}));
-        QCOMPARE(h.ToolBar()->actions().size(), 10);
+        QCOMPARE(h.ToolBar()->actions().size(), 12);  // the table's 10, then the report's choice
         QCOMPARE(h.Frame()->Action(ID_READ_DATA)->toolTip(), QStringLiteral("Read Records"));
         QCOMPARE(h.Frame()->Action(ID_READ_DATA)->statusTip(), QStringLiteral("Read Test Data"));
         QCOMPARE(h.List()->model()->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -832,13 +860,21 @@ private slots:
     void everyCommandIsItsTableRow() {
         CGuiHarness h;
         QStringList toolbarIds;
-        for (QAction* pAction :
-             h.Frame()->findChild<QToolBar*>(QStringLiteral("ToolBar"))->actions())
+        QToolBar* pToolBar = h.Frame()->findChild<QToolBar*>(QStringLiteral("ToolBar"));
+        for (QAction* pAction : pToolBar->actions()) {
+            QWidget* pWidget = pToolBar->widgetForAction(pAction);
             toolbarIds << (pAction->isSeparator() ? QStringLiteral("-")
-                                                  : pAction->data().toString());
+                           : qobject_cast<QComboBox*>(pWidget) != nullptr
+                               ? pWidget->objectName()
+                               : pAction->data().toString());
+        }
+        // The report's choice follows Data Info.
         QStringList expectedToolbar;
-        for (int nId : ToolBarLayout())
+        for (int nId : ToolBarLayout()) {
             expectedToolbar << (nId == 0 ? QStringLiteral("-") : QString::number(nId));
+            if (nId == ID_VIEW_DATA_INFO)
+                expectedToolbar << QStringLiteral("-") << QStringLiteral("ReportChoice");
+        }
         QCOMPARE(toolbarIds, expectedToolbar);
         const QList<QShortcut*> shortcuts = h.Frame()->findChildren<QShortcut*>();
         for (const CCommandRow& row : CommandTable()) {
@@ -1295,6 +1331,80 @@ private slots:
         QCOMPARE(texts,
                  QStringList({"VexloSoft, Version 1.04", "K508 particle counter data transfer"}));
         QCOMPARE(cut, QStringList());
+    }
+
+    // The report pane shows the counter's report or a verdict after today's standard, chosen in
+    // the View menu or on the toolbar; the choice is kept, and printed as shown.
+    void theReportShowsTheChosenVerdict() {
+        QSettings().remove(QStringLiteral("Report/Standard"));
+        const QByteArray dir = qgetenv("VEXLO_SCREENSHOT_DIR");
+        {
+            CGuiHarness h;
+            QVERIFY(h.ReadData());
+            // The last run of the demo counter: an ISO 7 room with one location too dirty.
+            ClickRow(h.List(), LastRowWithImage(h.Rows(), LIST_IMAGE_FOLDED));
+            QVERIFY2(ReportText(h).value(0).startsWith(
+                         QStringLiteral("|=========+=========+++ ISO 14644-1: ")),
+                     qPrintable(ReportText(h).join('\n')));
+
+            auto* pMenu = h.Frame()->findChild<QMenu*>(QStringLiteral("ReportMenu"));
+            auto* pCombo = h.Frame()->findChild<QComboBox*>(QStringLiteral("ReportChoice"));
+            QVERIFY(pMenu != nullptr && pCombo != nullptr);
+            QVERIFY(h.Frame()->menuBar()->actions().at(2)->menu()->actions().contains(
+                pMenu->menuAction()));
+            pMenu->findChild<QAction*>(QStringLiteral("ReportIso"))->trigger();
+            QStringList text = ReportText(h);
+            QVERIFY2(text.value(1).startsWith(QStringLiteral(
+                         "RESULT : FAIL -- the room does not meet ISO Class 7; in operation")),
+                     qPrintable(text.join('\n')));
+            QVERIFY(text.contains(QStringLiteral("2 1 404942.0 352000 FAIL")));
+            QCOMPARE(pCombo->currentText(), QStringLiteral("ISO 14644-1:2015"));
+
+            if (!dir.isEmpty()) {
+                h.Frame()->resize(1180, 760);
+                QTest::qWait(200);
+                QVERIFY(h.Frame()->grab().save(QString::fromUtf8(dir) + "/verdict-fail.png"));
+            }
+            // The print preview lays out the verdict, not the counter's report.
+            int nPages = 0;
+            OnNextDialog<QPrintPreviewDialog>([&](QPrintPreviewDialog* pPreview) {
+                if (auto* pWidget = pPreview->findChild<QPrintPreviewWidget*>()) {
+                    (void)QTest::qWaitFor([pWidget] { return pWidget->pageCount() > 0; }, 5000);
+                    nPages = pWidget->pageCount();
+                }
+                if (!dir.isEmpty()) {
+                    pPreview->resize(900, 760);
+                    QTest::qWait(200);
+                    pPreview->grab().save(QString::fromUtf8(dir) + "/verdict-print-preview.png");
+                }
+                pPreview->reject();
+            });
+            h.Frame()->Action(ID_FILE_PRINT_PREVIEW)->trigger();
+            QVERIFY(nPages >= 1);
+
+            // On the toolbar, by the keyboard: Annex 1 does not judge an ISO run, and says so
+            // above the counter's report.
+            pCombo->setFocus();
+            QTest::keyClick(pCombo, Qt::Key_Down);
+            QCOMPARE(pCombo->currentIndex(), 2);
+            QVERIFY(pMenu->findChild<QAction*>(QStringLiteral("ReportGmp"))->isChecked());
+            text = ReportText(h);
+            QVERIFY2(text.value(0).startsWith(QStringLiteral(
+                         "No EU GMP Annex 1 (2022) verdict: Record 42 closes an ISO run")),
+                     qPrintable(text.value(0)));
+            QVERIFY(
+                text.value(2).startsWith(QStringLiteral("|=========+=========+++ ISO 14644-1: ")));
+            // A record that closes no run shows the counter's report.
+            ClickRow(h.List(), FirstRowWithImage(h.Rows(), LIST_IMAGE_NONE));
+            QCOMPARE(ReportText(h).size(), 2);
+        }
+        QCOMPARE(QSettings().value(QStringLiteral("Report/Standard")).toString(),
+                 QStringLiteral("eu-gmp-annex1:2022"));
+        CGuiHarness again;
+        QCOMPARE(
+            again.Frame()->findChild<QComboBox*>(QStringLiteral("ReportChoice"))->currentIndex(),
+            2);
+        QSettings().remove(QStringLiteral("Report/Standard"));
     }
 
     // For people: the window after a download, an ISO run's report and its statistics.

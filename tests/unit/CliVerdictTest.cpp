@@ -115,9 +115,9 @@ TEST_F(CliVerdict, AnArchivedRunIsNamedWithTheDigestOfItsRecords) {
         EXPECT_NE(run.strOut.find(strNamed), std::string::npos) << pszDevice << run.strOut;
     }
     run = Run("verdict --archive sqlite:a.sqlite --record 42 --device archive:1");
-    EXPECT_NE(
-        run.strOut.find("Archived download : 1   SHA-256 of the run's records : " + strDigest),
-        std::string::npos)
+    EXPECT_NE(run.strOut.find("Archived download : 1\n"), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("SHA-256 of the run's records : " + strDigest + "\n"),
+              std::string::npos)
         << run.strOut;
 }
 

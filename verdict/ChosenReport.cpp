@@ -1,0 +1,58 @@
+// VexloSoft — the report chosen for a record.
+#include "verdict/ChosenReport.h"
+
+#include "device/TextFormat.h"
+
+const char* ReportChoiceKey(CReportChoice choice) {
+    switch (choice) {
+        case CReportChoice::Iso14644_1_2015:
+            return StandardKey(CStandard::Iso14644_1_2015);
+        case CReportChoice::EuGmpAnnex1_2022:
+            return StandardKey(CStandard::EuGmpAnnex1_2022);
+        case CReportChoice::Counter:
+            break;
+    }
+    return "counter";
+}
+
+CReportChoice ReportChoiceOfKey(const std::string& strKey) {
+    for (CReportChoice choice : {CReportChoice::Iso14644_1_2015, CReportChoice::EuGmpAnnex1_2022})
+        if (strKey == ReportChoiceKey(choice))
+            return choice;
+    return CReportChoice::Counter;
+}
+
+bool BuildChosenReport(const CReportTarget& target, const CReportSource& source,
+                       CReportChoice choice, const CEvidenceLookup& evidenceOf,
+                       ReportLineTable& table, std::string& strError) {
+    if (choice == CReportChoice::Counter || source.bReadRunning)
+        return BuildWholeReport(target, source, table, strError);
+    const CStandard standard = choice == CReportChoice::Iso14644_1_2015
+                                   ? CStandard::Iso14644_1_2015
+                                   : CStandard::EuGmpAnnex1_2022;
+    CVerdict verdict;
+    std::string strWhy;
+    switch (JudgeRun(source.nSlot, &standard, verdict, strWhy)) {
+        case CJudgement::Judged:
+            BuildVerdictReport(target, verdict, source.strModelText,
+                               evidenceOf ? evidenceOf(verdict.run) : CVerdictEvidence(), table);
+            return true;
+        case CJudgement::NoRun:
+            return BuildWholeReport(target, source, table, strError);
+        case CJudgement::WrongStandard:
+            break;
+    }
+    // The counter's report, two lines down, under the reason why there is no verdict.
+    ReportLineTable counter;
+    if (!BuildWholeReport(target, source, counter, strError))
+        return false;
+    const ReportLayout layout = ReportLayout::For(target);
+    table.EmptyLines();
+    table.AddCell(0, layout.x0, layout.LineY(0),
+                  std::string("No ") + StandardTitle(standard) + " verdict: " + strWhy);
+    for (int nLine = 0; nLine < counter.m_nLineCount && nLine < counter.Capacity(); ++nLine)
+        for (const CReportCell& cell : counter.Line(nLine))
+            table.AddCell(nLine + 2, cell.x, cell.y + 2 * layout.pitch, cell.strText);
+    table.m_nLineCount = counter.m_nLineCount + 2;
+    return true;
+}
