@@ -49,7 +49,9 @@ for dump in tests/data/fixture.raw tests/data/gmp.raw "$work/demo.raw"; do
     for ((record = 1; record <= records; record++)); do
         compare report --device "$device" --record "$record"
         compare info --device "$device" --record "$record"
+        compare verdict --device "$device" --record "$record" --archive none
     done
+    compare verdict --device "$device" --record "$records" --archive none --json
     compare report --device "$device" --record $((records + 1))
 done
 compare count --device sim:no-such.raw
