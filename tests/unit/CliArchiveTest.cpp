@@ -10,24 +10,15 @@
 
 namespace {
 
-class CliArchive : public ::testing::Test {
+class CliArchive : public CCliFolderTest {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("vexlo-cli-archive-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    CliArchive() : CCliFolderTest("vexlo-cli-archive-") {}
 
     CCliRun Run(const std::string& strArgs, const std::string& strEnv = "") {
         return RunVexlo(m_dir, strArgs, "", strEnv);
     }
     static std::string Fixture() { return std::string(VEXLO_TEST_DATA) + "/fixture.raw"; }
     static std::string Device() { return " --device sim:" + Fixture(); }
-
-    std::filesystem::path m_dir;
 };
 
 TEST_F(CliArchive, EveryDownloadIsKeptAndComesBackAsReceived) {

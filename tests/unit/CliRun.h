@@ -2,6 +2,7 @@
 #pragma once
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -56,3 +57,22 @@ inline CCliRun RunVexlo(const std::filesystem::path& dir, const std::string& str
     run.strErr = ReadFile(dir / "stderr.txt");
     return run;
 }
+
+// A test of vexlo in a folder of its own (named for the test and the process), removed after.
+class CCliFolderTest : public ::testing::Test {
+protected:
+    explicit CCliFolderTest(const char* pszPrefix) : m_pszPrefix(pszPrefix) {}
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                (std::string(m_pszPrefix) + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::filesystem::path m_dir;
+
+private:
+    const char* m_pszPrefix;
+};

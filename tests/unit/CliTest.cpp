@@ -13,15 +13,9 @@
 
 namespace {
 
-class Cli : public ::testing::Test {
+class Cli : public CCliFolderTest {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("vexlo-cli-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    Cli() : CCliFolderTest("vexlo-cli-") {}
 
     CCliRun Run(const std::string& strArgs, const std::string& strStdin = "") {
         return RunVexlo(m_dir, strArgs, strStdin);
@@ -30,8 +24,6 @@ protected:
     void Write(const char* pszName, const std::string& strBytes) {
         std::ofstream(m_dir / pszName, std::ios::binary) << strBytes;
     }
-
-    std::filesystem::path m_dir;
 };
 
 }  // namespace

@@ -1,9 +1,7 @@
 // VexloSoft tests — `vexlo verdict` end to end on the demo counter: exit codes, the JSON, the
 // refusals, the archived evidence and the PDF.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <sstream>
 
 #include "CliRun.h"
@@ -11,30 +9,19 @@
 
 namespace {
 
-class CliVerdict : public ::testing::Test {
+class CliVerdict : public CCliFolderTest {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("vexlo-cli-verdict-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    CliVerdict() : CCliFolderTest("vexlo-cli-verdict-") {}
 
     CCliRun Run(const std::string& strArgs) { return RunVexlo(m_dir, strArgs); }
-
-    std::filesystem::path m_dir;
 };
 
 // The list's cell of a record (from 1) and column, as `vexlo list` prints it.
 std::string ListCell(const std::string& strList, int nRecord, int nColumn) {
     std::istringstream lines(strList);
     std::string strLine;
-    for (int n = 0; n <= nRecord && std::getline(lines, strLine);) {
-        if (n++ < nRecord)
-            continue;
-    }
+    for (int n = 0; n <= nRecord; ++n)  // the heading, then a line a record
+        std::getline(lines, strLine);
     std::istringstream cells(strLine);
     std::string strCell;
     for (int n = 0; n <= nColumn; ++n)
