@@ -34,13 +34,16 @@ double PerCubicMetre(const std::string& strUnit) {
     return 0.0;
 }
 
-// Field 9, "hh:mm:ss", in minutes.
+// Field 9, "hh:mm:ss" (the hours may take three digits), in minutes; 0 for another form.
 double SampleMinutes(const std::string& strDuration) {
-    if (strDuration.size() < 8)
+    const std::size_t nFirst = strDuration.find(':');
+    const std::size_t nSecond =
+        nFirst == std::string::npos ? std::string::npos : strDuration.find(':', nFirst + 1);
+    if (nSecond == std::string::npos)
         return 0.0;
-    return 60.0 * DoubleFromText(strDuration.substr(0, 2)) +
-           DoubleFromText(strDuration.substr(3, 2)) +
-           DoubleFromText(strDuration.substr(6, 2)) / 60.0;
+    return 60.0 * DoubleFromText(strDuration.substr(0, nFirst)) +
+           DoubleFromText(strDuration.substr(nFirst + 1, nSecond - nFirst - 1)) +
+           DoubleFromText(strDuration.substr(nSecond + 1)) / 60.0;
 }
 
 std::string Lower(std::string strText) {

@@ -1,7 +1,8 @@
 // VexloSoft fuzzing — any sequence of blocks decoded into the store as a download would, then
 // read by every reader of the store: the CSV export, the record list (filled, every statistic
-// block unfolded and folded again, every cell and its image), the Data Info text and the text
-// report of the runs' last records. Every decoded store must export, list and report. Built
+// block unfolded and folded again, every cell and its image), the Data Info text, the text
+// report and the verdict (judged after both standards, and laid out) of the runs' last records.
+// Every decoded store must export, list, report and judge. Built
 // twice: for stores of up to 256 records, and for full counters of 9,999 (slower, one build of
 // its own so that the small stores keep their speed).
 #include <string>
@@ -10,6 +11,7 @@
 #include "document/CsvExport.h"
 #include "report/ReportContent.h"
 #include "report/TextReport.h"
+#include "verdict/VerdictReport.h"
 #include "views/DataInfoText.h"
 #include "views/RecordList.h"
 #include "views/RecordListText.h"
@@ -66,6 +68,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         nTextBytes += DataInfoText(DataInfoContent(nSlot)).size();
         // A decoded record has every field of its report: CReportFieldError would end the run.
         nTextBytes += TextReport(nSlot).size();
+        // Whatever the run says of itself, a verdict or a refusal with its reason.
+        for (CStandard standard : {CStandard::Iso14644_1_2015, CStandard::EuGmpAnnex1_2022}) {
+            CVerdict verdict;
+            std::string strError;
+            if (JudgeRun(nSlot, &standard, verdict, strError) != CJudgement::Judged) {
+                if (strError.empty())
+                    std::abort();
+                continue;
+            }
+            if (verdict.reasons.empty() || verdict.sizes.size() != 6)
+                std::abort();
+            ReportLineTable table;
+            BuildVerdictReport(CGridReportTarget(), verdict, "K508", CVerdictEvidence(), table);
+            nTextBytes += RenderReportLines(table).size();
+        }
     }
     if (nTextBytes == 0)
         std::abort();  // every record row shows at least its number

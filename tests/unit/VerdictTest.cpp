@@ -97,7 +97,7 @@ struct CRunSpec {
     unsigned nArea = 8;
     bool bSquareFeet = false;
     unsigned nCycles = 1;
-    unsigned nSampleM = 3, nSampleS = 0;
+    unsigned nSampleH = 0, nSampleM = 3, nSampleS = 0;
     unsigned nUnit = 2;  // /m^3
     std::vector<std::array<double, 6>> locations;
 };
@@ -108,7 +108,7 @@ CVerdict Judge(const CRunSpec& spec, CJudgement expected = CJudgement::Judged,
                const CStandard* pStandard = nullptr) {
     std::vector<CSimRecord> records;
     const unsigned nLocations = static_cast<unsigned>(spec.locations.size());
-    const unsigned nSeconds = spec.nSampleM * 60 + spec.nSampleS;
+    const unsigned nSeconds = spec.nSampleH * 3600 + spec.nSampleM * 60 + spec.nSampleS;
     for (unsigned l = 1; l <= nLocations; ++l) {
         for (unsigned c = 1; c <= spec.nCycles; ++c) {
             CSimRecord r;
@@ -119,6 +119,7 @@ CVerdict Judge(const CRunSpec& spec, CJudgement expected = CJudgement::Judged,
             r.nPairFirst = 1;
             r.nPairSecond = spec.bSquareFeet ? 1 : 0;
             r.nUnit = spec.nUnit;
+            r.nSampleH = spec.nSampleH;
             r.nSampleM = spec.nSampleM;
             r.nSampleS = spec.nSampleS;
             r.nTotalLocations = nLocations;
@@ -283,6 +284,12 @@ TEST_F(Verdicts, AnIso5RunShowsItsFiveMicronChannelWithoutJudgingIt) {
     EXPECT_EQ(v.strDesignation, "ISO Class 5; in operation; 0.3 µm, 0.5 µm, 1 µm");
     EXPECT_FALSE(v.sizes[4].bJudged);
     EXPECT_NE(v.sizes[4].strWhyNot.find("macroparticle"), std::string::npos);
+    ResetCoreState();
+
+    // A sample of 100 hours: the hours take three digits.
+    spec.nSampleH = 100;
+    spec.nSampleM = 0;
+    EXPECT_NEAR(Judge(spec).dSampleMinutes, 6000, 1e-9);
 }
 
 TEST_F(Verdicts, GmpGradesAfterAnnex1) {
