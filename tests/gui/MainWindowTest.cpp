@@ -37,6 +37,7 @@
 #include "GuiHarness.h"
 #include "app/CommandTable.h"
 #include "archive/Archive.h"
+#include "archive/Sha256.h"
 #include "archive/qt/ArchiveOpenDlg.h"
 #include "archive/qt/ArchiveSettingsDlg.h"
 #include "document/RecordRangeCheck.h"
@@ -1338,9 +1339,13 @@ private slots:
     void theReportShowsTheChosenVerdict() {
         QSettings().remove(QStringLiteral("Report/Standard"));
         const QByteArray dir = qgetenv("VEXLO_SCREENSHOT_DIR");
+        QTemporaryDir archive;
+        const std::string strArchive = "sqlite:" + archive.filePath("archive.sqlite").toStdString();
         {
             CGuiHarness h;
+            h.Doc()->SetArchiving("sim:counter", strArchive, true);
             QVERIFY(h.ReadData());
+            QTRY_VERIFY(h.StatusBar()->currentMessage().startsWith("Archived as download 1"));
             // The last run of the demo counter: an ISO 7 room with one location too dirty.
             ClickRow(h.List(), LastRowWithImage(h.Rows(), LIST_IMAGE_FOLDED));
             QVERIFY2(ReportText(h).value(0).startsWith(
@@ -1358,6 +1363,20 @@ private slots:
                          "RESULT : FAIL -- the room does not meet ISO Class 7; in operation")),
                      qPrintable(text.join('\n')));
             QVERIFY(text.contains(QStringLiteral("2 1 404942.0 352000 FAIL")));
+            // The evidence: the archived download, and the digest of the run's records (39 to
+            // 42) as the archive keeps them.
+            std::string strError;
+            std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchive, strError);
+            CDownloadRow row;
+            std::vector<CRecordBlock> records;
+            QVERIFY2(pArchive && pArchive->LoadDownload(1, row, records, strError),
+                     strError.c_str());
+            CSha256 run;
+            for (int n = 38; n < 42; ++n)
+                run.Update(records[n].data(), records[n].size());
+            QVERIFY(text.contains(QStringLiteral("Archived download : 1")));
+            QVERIFY(text.contains(QStringLiteral("SHA-256 of the run's records : ") +
+                                  QString::fromStdString(HexOf(run.Final()))));
             QCOMPARE(pCombo->currentText(), QStringLiteral("ISO 14644-1:2015"));
 
             if (!dir.isEmpty()) {
