@@ -148,15 +148,14 @@ CJudgement JudgeRun(int nSlot, const CStandard* pStandard, CVerdict& verdict,
                     std::string& strError) {
     verdict = CVerdict();
     verdict.nSlot = nSlot;
-    const std::string strRecord = "record " + IntText(nSlot + 1);
     if (nSlot < 0 || nSlot >= g_nRecordCount || nSlot >= MAX_RECORDS) {
-        strError = "There is no " + strRecord + ".";
+        strError = "There is no record " + IntText(nSlot + 1) + ".";
         return CJudgement::NoRun;
     }
     const CRecordFields& f = g_RecordFields[nSlot];
     const std::string strMode = FieldOf(f, FIELD_MODE);
-    const bool bIsoRun = strMode == "ISO";
-    if ((!bIsoRun && strMode != "EC GMP") || FieldOf(f, FIELD_RUN_FLAG) != "1" ||
+    const bool bIso = strMode == "ISO";
+    if ((!bIso && strMode != "EC GMP") || FieldOf(f, FIELD_RUN_FLAG) != "1" ||
         f.size() < static_cast<std::size_t>(FLAGGED_FIELD_COUNT)) {
         strError = "Record " + IntText(nSlot + 1) +
                    " closes no ISO or EC GMP run: only the last sample of a run has a verdict.";
@@ -170,7 +169,7 @@ CJudgement JudgeRun(int nSlot, const CStandard* pStandard, CVerdict& verdict,
                    "records: it has no verdict.";
         return CJudgement::NoRun;
     }
-    const CStandard own = bIsoRun ? CStandard::Iso14644_1_2015 : CStandard::EuGmpAnnex1_2022;
+    const CStandard own = bIso ? CStandard::Iso14644_1_2015 : CStandard::EuGmpAnnex1_2022;
     if (pStandard != nullptr && *pStandard != own) {
         strError = std::string("Record ") + IntText(nSlot + 1) + " closes an " + strMode +
                    " run, which is judged after " + StandardTitle(own) + ", not after " +
@@ -178,7 +177,6 @@ CJudgement JudgeRun(int nSlot, const CStandard* pStandard, CVerdict& verdict,
         return CJudgement::WrongStandard;
     }
     verdict.standard = own;
-    const bool bIso = bIsoRun;
 
     // What the run says of itself.
     const CRunSamples& run = verdict.run;
