@@ -43,6 +43,32 @@ struct CArchiving {
     bool bFailed = false;          // the download could not be archived: exit 1 at the end
 };
 
+// Where a file went, as the messages and the audit trail name it.
+std::string TargetName(const std::string& strPath) {
+    return strPath == STDOUT_NAME ? std::string("standard output") : AbsolutePath(strPath);
+}
+
+// Keeps an export or a print of the download in the audit trail of the archive that holds it
+// (after archiving, or as the archived download served); a failure is told and fails the
+// command once its output is written.
+void LogToArchive(const CCliOptions& options, CArchiving& archiving, const char* pszKind,
+                  const std::string& strDetails) {
+    if (archiving.choice.strUri == "none")
+        return;
+    const std::int64_t nId =
+        archiving.nDownloadId > 0
+            ? archiving.nDownloadId
+            : ArchivedDownloadOf(archiving.choice.strUri, ChooseDeviceUri(options.strDevice));
+    if (nId == 0)
+        return;
+    std::string strError;
+    if (!LogArchiveEvent(archiving.choice.strUri, pszKind, nId, strDetails + " by " + ProgramName(),
+                         strError)) {
+        std::fprintf(stderr, "%s\n", strError.c_str());
+        archiving.bFailed = true;
+    }
+}
+
 std::unique_ptr<CUsbIF> OpenLink(const CCliOptions& options, const std::string& strArchiveUri,
                                  int& nExit) {
     std::string strError;
@@ -119,7 +145,7 @@ std::string LocalTimeFileName() {
     return ProposedCsvFileName(LocalTimeNow()) + ".csv";
 }
 
-int WriteCsv(const CCliOptions& options, int nFirstSlot, int nLastSlot) {
+int WriteCsv(const CCliOptions& options, int nFirstSlot, int nLastSlot, CArchiving& archiving) {
     const int nRecords = nLastSlot - nFirstSlot + 1;
     const std::string strPath =
         options.strCsvPath.empty() ? LocalTimeFileName() : options.strCsvPath;
@@ -135,6 +161,9 @@ int WriteCsv(const CCliOptions& options, int nFirstSlot, int nLastSlot) {
     }
     Tell(options, "Saved " + std::to_string(nRecords) + " records to " +
                       (strPath == STDOUT_NAME ? "standard output." : AbsolutePath(strPath)) + "\n");
+    LogToArchive(options, archiving, "export",
+                 "records " + std::to_string(nFirstSlot + 1) + " to " +
+                     std::to_string(nLastSlot + 1) + " as CSV to " + TargetName(strPath));
     return EXIT_OK;
 }
 
@@ -222,6 +251,9 @@ int RunReport(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
                           (options.strPdfPath == STDOUT_NAME ? "standard output."
                                                              : AbsolutePath(options.strPdfPath)) +
                           "\n");
+        LogToArchive(options, archiving, "print",
+                     "the report of record " + std::to_string(nRecord) + " as PDF to " +
+                         TargetName(options.strPdfPath));
         return EXIT_OK;
 #else
         return Fail(options, "This vexlo was built without PDF output.", "", EXIT_USAGE);
@@ -246,22 +278,30 @@ int RunVerdict(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
     if (nExit >= 0)
         return nExit;
     const std::string strDevice = ChooseDeviceUri(options.strDevice);
-    return PrintVerdict(options, nRecord - 1, [&](const CRunSamples& run) {
-        CVerdictEvidence evidence;
-        std::int64_t nId = archiving.nDownloadId;
-        if (nId == 0 && IsArchivedDownloadUri(strDevice) &&
-            !ParseDownloadId(strDevice.substr(std::strlen("archive:")), nId))
-            nId = 0;  // archive:latest
-        else if (nId == 0)
-            return evidence;  // the download is in no archive
-        std::string strError;
-        if (ArchivedRunDigest(archiving.choice.strUri, nId, run.nFirstSlot, run.nLastSlot,
-                              evidence.strRunSha256, strError))
-            evidence.nDownloadId = nId;
-        else
-            std::fprintf(stderr, "The verdict names no archived download: %s\n", strError.c_str());
-        return evidence;
-    });
+    std::string strPrinted;
+    const int nVerdict = PrintVerdict(
+        options, nRecord - 1,
+        [&](const CRunSamples& run) {
+            CVerdictEvidence evidence;
+            std::int64_t nId = archiving.nDownloadId;
+            if (nId == 0 && IsArchivedDownloadUri(strDevice) &&
+                !ParseDownloadId(strDevice.substr(std::strlen("archive:")), nId))
+                nId = 0;  // archive:latest
+            else if (nId == 0)
+                return evidence;  // the download is in no archive
+            std::string strError;
+            if (ArchivedRunDigest(archiving.choice.strUri, nId, run.nFirstSlot, run.nLastSlot,
+                                  evidence.strRunSha256, strError))
+                evidence.nDownloadId = nId;
+            else
+                std::fprintf(stderr, "The verdict names no archived download: %s\n",
+                             strError.c_str());
+            return evidence;
+        },
+        &strPrinted);
+    if (!strPrinted.empty())
+        LogToArchive(options, archiving, "print", strPrinted);
+    return nVerdict;
 }
 
 // Downloads after connecting and counting; -1 to go on, else the exit status.
@@ -342,9 +382,11 @@ int RunRead(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
                           (options.strRawPath == STDOUT_NAME ? "standard output."
                                                              : AbsolutePath(options.strRawPath)) +
                           "\n");
+        LogToArchive(options, archiving, "export",
+                     "the raw records to " + TargetName(options.strRawPath));
     }
     if (options.bCsv)
-        nExit = WriteCsv(options, nFirstSlot, nLastSlot);
+        nExit = WriteCsv(options, nFirstSlot, nLastSlot, archiving);
     return nExit < 0 ? EXIT_OK : nExit;
 }
 

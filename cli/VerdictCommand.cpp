@@ -88,7 +88,8 @@ int ExitOf(COutcome outcome) {
 
 }  // namespace
 
-int PrintVerdict(const CCliOptions& options, int nSlot, const CEvidenceLookup& evidenceOf) {
+int PrintVerdict(const CCliOptions& options, int nSlot, const CEvidenceLookup& evidenceOf,
+                 std::string* pstrPrinted) {
     CStandard standard = CStandard::Iso14644_1_2015;
     const bool bStandard = !options.strStandard.empty();
     if (bStandard && !ParseStandard(options.strStandard, standard))
@@ -135,6 +136,11 @@ int PrintVerdict(const CCliOptions& options, int nSlot, const CEvidenceLookup& e
                       (options.strPdfPath == STDOUT_NAME ? "standard output."
                                                          : AbsolutePath(options.strPdfPath)) +
                       "\n");
+    *pstrPrinted = std::string("the ") + StandardTitle(verdict.standard) + " verdict (" +
+                   OutcomeText(verdict.outcome) + ") of record " + IntText(nSlot + 1) +
+                   " as PDF to " +
+                   (options.strPdfPath == STDOUT_NAME ? std::string("standard output")
+                                                      : AbsolutePath(options.strPdfPath));
     return nExit;
 #else
     return Fail(options, "This vexlo was built without PDF output.", "", EXIT_USAGE);

@@ -190,4 +190,17 @@ TEST_F(CliArchive, ListFiltersAndVerifyNamesTheFirstBrokenRecord) {
         << run.strErr;
 }
 
+TEST_F(CliArchive, ExportsAndPrintsAreInTheAuditTrail) {
+    ASSERT_EQ(Run("read --csv out.csv --range 2-4 --raw -" + Device()).nExit, 0);
+    ASSERT_EQ(Run("report --device archive:latest --record 5 --pdf r.pdf").nExit, 0);
+    ASSERT_EQ(Run("read --device sim --archive none --csv plain.csv").nExit, 0);
+    const CCliRun log = Run("archive log");
+    for (const std::string& strEvent :
+         {"\texport\t1\trecords 2 to 4 as CSV to " + (m_dir / "out.csv").string() + " by vexlo ",
+          std::string("\texport\t1\tthe raw records to standard output by vexlo "),
+          "\tprint\t1\tthe report of record 5 as PDF to " + (m_dir / "r.pdf").string()})
+        EXPECT_NE(log.strOut.find(strEvent), std::string::npos) << strEvent << "\n" << log.strOut;
+    EXPECT_EQ(log.strOut.find("plain.csv"), std::string::npos) << "kept in no archive";
+}
+
 }  // namespace
