@@ -46,6 +46,7 @@ void CMainFrame::ConnectPanes() {
             &Report::SetReportChoice);
 
     connect(m_pReportView, &Report::printingBegins, this, &CMainFrame::OnPrintingBegins);
+    connect(m_pReportView, &Report::printed, m_pDoc, &Doc::LogPrint);
     connect(m_pReportView, &Report::printingEnded, this, &CMainFrame::OnPrintingEnded);
 
     // Closed by Esc, its close box or its CLOSE button, Data Info is no longer checked in the

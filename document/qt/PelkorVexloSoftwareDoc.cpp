@@ -162,6 +162,7 @@ void CPelkorVexloSoftwareDoc::StartReadWorker(void (CPelkorVexloSoftwareDoc::*pf
         m_readWorker.join();
     m_bStopRequested = false;
     m_workerArchiving = m_archiving;
+    m_shown = {};  // the records shown are about to go
     if (IsArchivedDownloadUri(m_strWorkerDevice))
         m_workerArchiving.bArchive = false;  // kept already, never twice
     m_hReadThread = m_nNextThreadId++;
@@ -231,7 +232,11 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
             auto pEvidence = std::make_shared<CArchivedRecords>();
             pEvidence->nDownloadId = nArchived;
             pEvidence->records = keeper.Records();
-            PostToGuiThread(this, [this, pEvidence] { emit evidenceChanged(pEvidence); });
+            const std::string strArchive = m_workerArchiving.strUri;
+            PostToGuiThread(this, [this, pEvidence, strArchive] {
+                m_shown = {strArchive, pEvidence->nDownloadId};
+                emit evidenceChanged(pEvidence);
+            });
         }
         if (!bRead) {
             Report("Failed to read records!");
@@ -266,6 +271,7 @@ void CPelkorVexloSoftwareDoc::StartSaveWorker(int nMode) {
     if (m_saveWorker.joinable())
         m_saveWorker.join();
     m_nSaveMode = nMode;
+    m_savedShown = m_shown;
     m_hSaveThread = m_nNextThreadId++;
     m_saveWorker = std::thread(&CPelkorVexloSoftwareDoc::SaveDataThread, this);
 }
@@ -300,10 +306,22 @@ void CPelkorVexloSoftwareDoc::SaveDataThread() {
         const int nLast = bAll ? g_nRecordCount - 1 : g_nEndRecord - 1;
         // An earlier file at the path is replaced only once the new one is complete.
         // Only a written file clears the unsaved flag: after a failure closing still asks.
-        if (WriteCsvFile(nFirst, strPath.toStdString(), nLast))
+        std::string strError;
+        if (WriteCsvFile(nFirst, strPath.toStdString(), nLast)) {
             g_bDataUnsaved = false;
-        else
+            if (m_savedShown.nId > 0 &&
+                !LogArchiveEvent(m_savedShown.strArchiveUri, "export", m_savedShown.nId,
+                                 "records " + std::to_string(nFirst + 1) + " to " +
+                                     std::to_string(nLast + 1) + " as CSV to " +
+                                     strPath.toStdString() + " by VexloSoft " + VEXLO_VERSION,
+                                 strError))
+                ShowMessageBox(QStringLiteral("The records were saved, but the archive did not "
+                                              "keep the export:\n") +
+                                   QString::fromStdString(strError),
+                               MB_OK_EXCLAMATION);
+        } else {
             ShowMessageBox(QStringLiteral("Failed to save records!"), MB_OK_EXCLAMATION);
+        }
         Ended();
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         SetUiState(UI_SAVE_DONE);
@@ -408,4 +426,15 @@ void CPelkorVexloSoftwareDoc::BackUpAndEraseThread() {
     }
     PostToGuiThread(this, [this] { emit readRunningChanged(false); });
     m_hReadThread = 0;
+}
+
+void CPelkorVexloSoftwareDoc::LogPrint(const QString& strWhat) {
+    std::string strError;
+    if (m_shown.nId > 0 &&
+        !LogArchiveEvent(m_shown.strArchiveUri, "print", m_shown.nId,
+                         strWhat.toStdString() + " by VexloSoft " + VEXLO_VERSION, strError))
+        ShowMessageBox(QStringLiteral("The report was printed, but the archive did not keep "
+                                      "the print:\n") +
+                           QString::fromStdString(strError),
+                       MB_OK_EXCLAMATION);
 }

@@ -59,6 +59,11 @@ public:
     bool WaitForReadWorker();
     bool WaitForSaveWorker();
 
+public slots:
+    // A print or PDF of the records shown (strWhat says which) goes into the audit trail of the
+    // archive that holds them; a failure is told.
+    void LogPrint(const QString& strWhat);
+
 signals:
     // The availability flags follow state code nCode now. Emitted on the GUI thread.
     void uiStateChanged(int nCode);
@@ -112,6 +117,13 @@ private:
     QWidget* m_pDialogParent = nullptr;
     std::string m_strDeviceUri = "sim";
     CArchiveChoice m_archiving;
+    // The archived download whose records are shown (GUI thread), and its copy for the save
+    // worker: its exports and prints go into that archive's audit trail.
+    struct CShownDownload {
+        std::string strArchiveUri;
+        std::int64_t nId = 0;
+    };
+    CShownDownload m_shown, m_savedShown;
     // The archiving of the running worker: copied from m_archiving before it starts.
     CArchiveChoice m_workerArchiving;
     std::thread m_readWorker;

@@ -177,6 +177,22 @@ CReportBuild CPelkorVexloSoftwareView::Build() const {
     };
 }
 
+QString CPelkorVexloSoftwareView::ReportName() const {
+    QString strName = QStringLiteral("the counter's report");
+    if (m_choice != CReportChoice::Counter) {
+        const CStandard standard = m_choice == CReportChoice::Iso14644_1_2015
+                                       ? CStandard::Iso14644_1_2015
+                                       : CStandard::EuGmpAnnex1_2022;
+        CVerdict verdict;
+        std::string strError;
+        if (JudgeRun(m_nCurRecord, &standard, verdict, strError) == CJudgement::Judged)
+            strName = QStringLiteral("the %1 verdict (%2)")
+                          .arg(QString::fromLatin1(StandardTitle(standard)),
+                               QString::fromLatin1(OutcomeText(verdict.outcome)));
+    }
+    return strName + QStringLiteral(" of record %1").arg(m_nCurRecord + 1);
+}
+
 QPrinter& CPelkorVexloSoftwareView::Printer() {
     if (!m_pPrinter)
         m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -202,11 +218,15 @@ void CPelkorVexloSoftwareView::OnFilePrint() {
                 ShowMessageBox(QStringLiteral("The report could not be saved:\n") +
                                    QString::fromStdString(strError),
                                MB_OK_EXCLAMATION);
+            else
+                emit printed(ReportName() + QStringLiteral(" as PDF to ") + strFile);
         } else if (!PrintReportPages(printer, Build(), printer.fromPage(), printer.toPage(),
                                      strError)) {
             ShowMessageBox(QStringLiteral("The report could not be printed:\n") +
                                QString::fromStdString(strError),
                            MB_OK_EXCLAMATION);
+        } else {
+            emit printed(ReportName() + QStringLiteral(" on the printer ") + printer.printerName());
         }
     }
     emit printingEnded();

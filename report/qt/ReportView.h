@@ -50,6 +50,8 @@ signals:
     // A print job or preview begins and ends: other windows stay out of its way meanwhile.
     void printingBegins();
     void printingEnded();
+    // A print job or PDF file was made (strWhat says of what, and where).
+    void printed(const QString& strWhat);
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -63,6 +65,8 @@ private:
     CReportSource Source() const;
     // What a paint and a print job build: the chosen report of the current record.
     CReportBuild Build() const;
+    // "the counter's report of record 42", "the ISO 14644-1:2015 verdict of record 42".
+    QString ReportName() const;
 
     std::unique_ptr<QPrinter> m_pPrinter;
     ReportLineTable m_table;

@@ -1377,6 +1377,32 @@ private slots:
             QVERIFY(text.contains(QStringLiteral("Archived download : 1")));
             QVERIFY(text.contains(QStringLiteral("SHA-256 of the run's records : ") +
                                   QString::fromStdString(HexOf(run.Final()))));
+
+            // What is printed and exported of the download goes into the audit trail.
+            const QString strPdf = archive.filePath(QStringLiteral("verdict.pdf"));
+            OnNextDialog<QPrintDialog>([&](QPrintDialog* pDialog) {
+                pDialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(strPdf);
+                pDialog->accept();
+            });
+            h.Frame()->Action(ID_FILE_PRINT)->trigger();
+            const QString strCsv = archive.filePath(QStringLiteral("all.csv"));
+            AnswerFileDialog(strCsv);
+            h.Frame()->Action(ID_FILE_SAVE)->trigger();
+            QVERIFY(WaitForSave(h));
+            std::vector<CEventRow> events;
+            QVERIFY(pArchive->Events(1, events, strError));
+            QStringList kinds;
+            for (const CEventRow& event : events)
+                kinds << QString::fromStdString(event.strKind + ": " + event.strDetails);
+            const QString strAll = kinds.join('\n');
+            QVERIFY2(strAll.contains(QStringLiteral("print: the ISO 14644-1:2015 verdict (FAIL) of "
+                                                    "record 42 as PDF to %1 by VexloSoft ")
+                                         .arg(strPdf)),
+                     qPrintable(strAll));
+            QVERIFY2(
+                strAll.contains(QStringLiteral("export: records 1 to 42 as CSV to %1 by VexloSoft ")
+                                    .arg(strCsv)),
+                qPrintable(strAll));
             QCOMPARE(pCombo->currentText(), QStringLiteral("ISO 14644-1:2015"));
 
             if (!dir.isEmpty()) {
