@@ -136,13 +136,15 @@ int PrintVerdict(const CCliOptions& options, int nSlot, const CEvidenceLookup& e
                       (options.strPdfPath == STDOUT_NAME ? "standard output."
                                                          : AbsolutePath(options.strPdfPath)) +
                       "\n");
-    *pstrPrinted = std::string("the ") + StandardTitle(verdict.standard) + " verdict (" +
-                   OutcomeText(verdict.outcome) + ") of record " + IntText(nSlot + 1) +
-                   " as PDF to " +
-                   (options.strPdfPath == STDOUT_NAME ? std::string("standard output")
-                                                      : AbsolutePath(options.strPdfPath));
+    if (pstrPrinted != nullptr)
+        *pstrPrinted = std::string("the ") + StandardTitle(verdict.standard) + " verdict (" +
+                       OutcomeText(verdict.outcome) + ") of record " + IntText(nSlot + 1) +
+                       " as PDF to " +
+                       (options.strPdfPath == STDOUT_NAME ? std::string("standard output")
+                                                          : AbsolutePath(options.strPdfPath));
     return nExit;
 #else
+    (void)pstrPrinted;
     return Fail(options, "This vexlo was built without PDF output.", "", EXIT_USAGE);
 #endif
 }
