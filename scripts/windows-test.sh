@@ -26,13 +26,19 @@ export XDG_DATA_HOME=$PWD/$work/data
 
 failures=0
 # Runs one command on both builds: the same standard output, byte for byte, and exit status.
+# The outputs are compared without an archive (VEXLO_ARCHIVE=none): the archive on Windows has a
+# test of its own below. A difference shows both builds' messages.
 compare() {
     local linux_status=0 windows_status=0
-    "$linux" "$@" >"$work/linux.out" 2>/dev/null </dev/null || linux_status=$?
-    wine "$windows" "$@" >"$work/windows.out" 2>/dev/null </dev/null || windows_status=$?
+    VEXLO_ARCHIVE=none "$linux" "$@" >"$work/linux.out" 2>"$work/linux.err" </dev/null ||
+        linux_status=$?
+    VEXLO_ARCHIVE=none wine "$windows" "$@" >"$work/windows.out" 2>"$work/windows.err" \
+        </dev/null || windows_status=$?
     if [ "$linux_status" != "$windows_status" ] || ! cmp -s "$work/linux.out" "$work/windows.out"; then
         echo "DIFFERS: vexlo $* (exit $linux_status on Linux, $windows_status on Windows)"
         cmp "$work/linux.out" "$work/windows.out" | head -n 1 || true
+        echo "  Linux said: $(head -c 400 "$work/linux.err")"
+        echo "  Windows said: $(head -c 400 "$work/windows.err")"
         failures=$((failures + 1))
     fi
     compared=$((compared + 1))
@@ -49,9 +55,9 @@ for dump in tests/data/fixture.raw tests/data/gmp.raw "$work/demo.raw"; do
     for ((record = 1; record <= records; record++)); do
         compare report --device "$device" --record "$record"
         compare info --device "$device" --record "$record"
-        compare verdict --device "$device" --record "$record" --archive none
+        compare verdict --device "$device" --record "$record"
     done
-    compare verdict --device "$device" --record "$records" --archive none --json
+    compare verdict --device "$device" --record "$records" --json
     compare report --device "$device" --record $((records + 1))
 done
 compare count --device sim:no-such.raw
