@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -283,11 +282,10 @@ int RunVerdict(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
         options, nRecord - 1,
         [&](const CRunSamples& run) {
             CVerdictEvidence evidence;
-            std::int64_t nId = archiving.nDownloadId;
-            if (nId == 0 && IsArchivedDownloadUri(strDevice) &&
-                !ParseDownloadId(strDevice.substr(std::strlen("archive:")), nId))
-                nId = 0;  // archive:latest
-            else if (nId == 0)
+            std::int64_t nId = archiving.nDownloadId > 0
+                                   ? archiving.nDownloadId
+                                   : ArchivedDownloadOf(archiving.choice.strUri, strDevice);
+            if (nId == 0)
                 return evidence;  // the download is in no archive
             std::string strError;
             if (ArchivedRunDigest(archiving.choice.strUri, nId, run.nFirstSlot, run.nLastSlot,

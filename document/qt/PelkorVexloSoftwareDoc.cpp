@@ -9,7 +9,6 @@
 #include <QFileDialog>
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <ctime>
 
 #include "archive/ArchiveUri.h"
@@ -217,10 +216,7 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
         const std::string strStartedAt = UtcNow();
         const bool bArchive = m_workerArchiving.bArchive;
         // A download opened from the archive is kept already: its records are the evidence.
-        std::int64_t nArchived = 0;
-        if (IsArchivedDownloadUri(m_strWorkerDevice) &&
-            !ParseDownloadId(m_strWorkerDevice.substr(std::strlen("archive:")), nArchived))
-            nArchived = 0;
+        std::int64_t nArchived = ArchivedDownloadOf(m_workerArchiving.strUri, m_strWorkerDevice);
         const bool bKeep = bArchive || nArchived > 0;
         const bool bRead = CCommFuntion::ReadAllRecords(
             usb, bKeep ? static_cast<CDownloadObserver&>(keeper) : observer);
