@@ -10,9 +10,9 @@
 #include "archive/ArchiveUri.h"
 #include "archive/DownloadArchiving.h"
 #include "cli/CliOutput.h"
-#include "cli/Console.h"
 #include "cli/JsonText.h"
 #include "cli/StandardOutput.h"
+#include "device/LocalTime.h"
 #include "sim/RawDump.h"
 
 namespace {

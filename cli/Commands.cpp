@@ -21,6 +21,7 @@
 #include "device/CommFuntion.h"
 #include "device/CounterSession.h"
 #include "device/DeviceStatus.h"
+#include "device/LocalTime.h"
 #include "device/RecordStore.h"
 #include "device/TextFormat.h"
 #include "device/UsbIF.h"

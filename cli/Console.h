@@ -2,7 +2,6 @@
 // ConsolePosix.cpp, ConsoleWindows.cpp.
 #pragma once
 
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -12,10 +11,6 @@ std::vector<std::string> PrepareConsole(int argc, char** argv);
 
 // Standard error is a terminal, where a progress bar may be drawn.
 bool StandardErrorIsTerminal();
-
-// The calendar time now, and at a moment, in the local time zone.
-std::tm LocalTimeNow();
-std::tm LocalTimeOf(std::time_t nTime);
 
 // While it lives, Ctrl+C calls pfnInterrupt (from a handler: it may only set a flag) instead of
 // ending the program.

@@ -24,16 +24,6 @@ bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) != 0;
 }
 
-std::tm LocalTimeNow() {
-    return LocalTimeOf(std::time(nullptr));
-}
-
-std::tm LocalTimeOf(std::time_t nTime) {
-    std::tm local{};
-    localtime_r(&nTime, &local);
-    return local;
-}
-
 CInterruptGuard::CInterruptGuard(void (*pfnInterrupt)()) {
     g_pfnInterrupt = pfnInterrupt;
     struct sigaction action {};

@@ -48,16 +48,6 @@ bool StandardErrorIsTerminal() {
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &nMode) != 0;
 }
 
-std::tm LocalTimeNow() {
-    return LocalTimeOf(std::time(nullptr));
-}
-
-std::tm LocalTimeOf(std::time_t nTime) {
-    std::tm local{};
-    localtime_s(&local, &nTime);
-    return local;
-}
-
 CInterruptGuard::CInterruptGuard(void (*pfnInterrupt)()) {
     g_pfnInterrupt = pfnInterrupt;
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);

@@ -16,3 +16,10 @@ using PdfRenderFunction = bool (*)(const CPdfReportJob& job, std::string& strPdf
                                    std::string& strError, int& nPageCount);
 
 constexpr const char* PDF_RENDER_SYMBOL = "VexloRenderReportPdf";
+
+// How the module exports its one function.
+#if defined(_WIN32)
+#define VEXLO_PDF_EXPORT __declspec(dllexport)
+#else
+#define VEXLO_PDF_EXPORT __attribute__((visibility("default")))
+#endif

@@ -1,40 +1,25 @@
 // VexloSoft — `vexlo report --pdf`: the printed pages of a report as a PDF document.
 #include "cli/PdfReport.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
-
 #include "cli/PdfModule.h"
+#include "device/SharedLibrary.h"
 #include "report/ReportContent.h"
 
 namespace {
 
-// The module lies beside vexlo in the build, and in the package's library folder once installed.
-std::string ModuleBeside(const char* pszRelative) {
-    char szSelf[PATH_MAX];
-    const ssize_t nLength = ::readlink("/proc/self/exe", szSelf, sizeof szSelf - 1);
-    if (nLength <= 0)
-        return pszRelative;
-    const std::string strSelf(szSelf, static_cast<std::size_t>(nLength));
-    return strSelf.substr(0, strSelf.rfind('/') + 1) + pszRelative;
-}
-
+// The module lies beside vexlo in the build (and on Windows), and in the package's library
+// folder once installed on Linux.
 PdfRenderFunction LoadRenderer(std::string& strError) {
     static PdfRenderFunction s_pRender = nullptr;
     if (s_pRender != nullptr)
         return s_pRender;
     std::string strTried;
     for (const char* pszRelative : {VEXLO_PDF_MODULE_NAME, VEXLO_PDF_MODULE_INSTALLED}) {
-        const std::string strPath = ModuleBeside(pszRelative);
-        void* pModule = ::dlopen(strPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (pModule == nullptr) {
-            const char* pszError = ::dlerror();
-            strTried = pszError != nullptr ? pszError : strPath;
+        const std::string strPath = ProgramFolder() + pszRelative;
+        void* pModule = LoadSharedLibrary(strPath, strTried);
+        if (pModule == nullptr)
             continue;
-        }
-        s_pRender = reinterpret_cast<PdfRenderFunction>(::dlsym(pModule, PDF_RENDER_SYMBOL));
+        s_pRender = FindSharedFunction<PdfRenderFunction>(pModule, PDF_RENDER_SYMBOL);
         if (s_pRender != nullptr)
             return s_pRender;
         strTried = strPath + " has no " + PDF_RENDER_SYMBOL;

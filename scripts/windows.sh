@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds vexlo and its core for Windows: installs mingw-w64 and wine, builds libusb and
-# GoogleTest for Windows into build/windows-deps (once; reused when there), then the `windows`
-# preset.
+# Cross-builds VexloSoft, Setup and vexlo for Windows: installs mingw-w64, wine and wixl, builds
+# libusb, SQLite and GoogleTest for Windows into build/windows-deps (once; reused when there), Qt
+# into a cache outside the clone (scripts/windows-qt.sh), then the `windows` preset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -13,7 +13,7 @@ as_root=()
 export DEBIAN_FRONTEND=noninteractive
 
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 googletest
-    dpkg-dev autoconf automake libtool make unzip tcl)
+    dpkg-dev autoconf automake libtool make unzip tcl wixl fonts-liberation2 xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -23,20 +23,22 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+# Debian's source packages: a deb-src entry for the suites and components of the existing deb
+# entries.
+if ! apt-get source --print-uris libusb-1.0 >/dev/null 2>&1; then
+    src=/etc/apt/sources.list.d/vexlo-deb-src.sources
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+            "${as_root[@]}" tee "$src" >/dev/null
+    else
+        grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+            "${as_root[@]}" tee /etc/apt/sources.list.d/vexlo-deb-src.list >/dev/null
+    fi
+    "${as_root[@]}" apt-get update -q
+fi
+
 # libusb: Debian has no mingw package; built from Debian's own source package.
 if [ ! -f "$deps/lib/libusb-1.0.a" ]; then
-    if ! apt-get source --print-uris libusb-1.0 >/dev/null 2>&1; then
-        # A deb-src entry for the suites and components of the existing deb entries.
-        src=/etc/apt/sources.list.d/vexlo-deb-src.sources
-        if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-            sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-                "${as_root[@]}" tee "$src" >/dev/null
-        else
-            grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-                "${as_root[@]}" tee /etc/apt/sources.list.d/vexlo-deb-src.list >/dev/null
-        fi
-        "${as_root[@]}" apt-get update -q
-    fi
     work=$root/build/windows-deps-src
     rm -rf "$work"
     mkdir -p "$work"
@@ -79,5 +81,9 @@ if [ ! -f "$deps/lib/libgtest.a" ]; then
     rm -rf "$root/build/windows-deps-gtest"
 fi
 
-cmake --preset windows >/dev/null
+# Qt for Windows, from Debian's qt6-base source (scripts/windows-qt.sh), in a cache outside the
+# clone.
+qt=$(scripts/windows-qt.sh)
+
+cmake --preset windows -DVEXLO_QT_WINDOWS="$qt" >/dev/null
 cmake --build --preset windows

@@ -1,8 +1,6 @@
 // Setup — the launcher's dialog: one picture and three picture buttons.
 #include "SetupDlg.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -17,6 +15,7 @@
 #include <QUrl>
 
 #include "BitmapButton.h"
+#include "RunningProgram.h"
 
 namespace {
 
@@ -31,25 +30,6 @@ QRect DialogUnits(const QFont& font, int x, int y, int cx, int cy) {
                          2;
     return QRect(x * nAverage / 4, y * metrics.height() / 8, cx * nAverage / 4,
                  cy * metrics.height() / 8);
-}
-
-// A VexloSoft process of this user, found through /proc.
-bool VexloSoftRunning() {
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& strPid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool bNumber = false;
-        strPid.toInt(&bNumber);
-        if (!bNumber)
-            continue;
-        QFile comm(proc.filePath(strPid + "/comm"));
-        if (!comm.open(QIODevice::ReadOnly))
-            continue;
-        if (comm.readAll().trimmed() != "VexloSoft")
-            continue;
-        if (QFileInfo(proc.filePath(strPid)).ownerId() == ::getuid())
-            return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -73,7 +53,7 @@ CSetupEnvironment CurrentSetupEnvironment() {
     environment.fnOpen = [](const QString& strPath) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(strPath));
     };
-    environment.fnDataTransferRunning = VexloSoftRunning;
+    environment.fnDataTransferRunning = [] { return ProgramRunning("VexloSoft"); };
     return environment;
 }
 

@@ -9,13 +9,13 @@
 #include <QFileDialog>
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 
 #include "archive/ArchiveUri.h"
 #include "device/CommFuntion.h"
 #include "device/CounterSession.h"
 #include "device/DeviceStatus.h"
 #include "device/DownloadObserver.h"
+#include "device/LocalTime.h"
 #include "device/RecordStore.h"
 #include "document/CsvExport.h"
 #include "document/RecordRangeCheck.h"
@@ -285,10 +285,7 @@ void CPelkorVexloSoftwareDoc::SaveDataThread() {
         dialog.setDefaultSuffix(QStringLiteral("csv"));
         // The proposed name lies in the current folder, as a bare file name would.
         dialog.setDirectory(QDir::currentPath());
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        dialog.selectFile(QString::fromStdString(ProposedCsvFileName(local)));
+        dialog.selectFile(QString::fromStdString(ProposedCsvFileName(LocalTimeNow())));
         if (dialog.exec() == QDialog::Accepted)
             strPath = dialog.selectedFiles().value(0);
     });

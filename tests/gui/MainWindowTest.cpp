@@ -5,8 +5,6 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include <sys/resource.h>
-
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -19,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -31,10 +30,10 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <climits>
-#include <csignal>
 #include <functional>
 
 #include "GuiHarness.h"
+#include "GuiTestPlatform.h"
 #include "app/CommandTable.h"
 #include "archive/Archive.h"
 #include "archive/Sha256.h"
@@ -163,31 +162,14 @@ QByteArray ReadAll(const QString& strPath) {
 // The file at strPath holds what `vexlo read --device sim --csv` writes.
 bool SameAsVexloCsv(const QTemporaryDir& dir, const QString& strPath) {
     const QString strCli = dir.filePath(QStringLiteral("cli.csv"));
-    const QString strCommand = QStringLiteral("'%1' read --device sim --csv '%2' > /dev/null")
-                                   .arg(QStringLiteral(VEXLO_CLI_PATH), strCli);
-    return std::system(strCommand.toLocal8Bit().constData()) == 0 &&
-           ReadAll(strPath) == ReadAll(strCli);
+    QProcess vexlo;
+    vexlo.setStandardOutputFile(QProcess::nullDevice());
+    vexlo.start(QStringLiteral(VEXLO_CLI_PATH),
+                {QStringLiteral("read"), QStringLiteral("--device"), QStringLiteral("sim"),
+                 QStringLiteral("--csv"), strCli});
+    return vexlo.waitForFinished(60000) && vexlo.exitStatus() == QProcess::NormalExit &&
+           vexlo.exitCode() == 0 && ReadAll(strPath) == ReadAll(strCli);
 }
-
-// While it lives, no file of this process may grow (EFBIG, even for root): a full disk.
-class CNoFileMayGrow {
-public:
-    CNoFileMayGrow() {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        struct rlimit none = m_previous;
-        none.rlim_cur = 0;
-        std::signal(SIGXFSZ, SIG_IGN);
-        m_bActive = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
-    }
-    ~CNoFileMayGrow() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
-    CNoFileMayGrow(const CNoFileMayGrow&) = delete;
-    CNoFileMayGrow& operator=(const CNoFileMayGrow&) = delete;
-    bool IsActive() const { return m_bActive; }
-
-private:
-    struct rlimit m_previous {};
-    bool m_bActive = false;
-};
 
 bool WaitForSave(const CGuiHarness& h) {
     const bool bEnded = QTest::qWaitFor([&h] { return !h.Doc()->IsSaving(); }, 10000);

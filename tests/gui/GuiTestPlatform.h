@@ -1,0 +1,24 @@
+// VexloSoft GUI tests — what the tests need of the platform, one file per platform:
+// GuiTestPlatformPosix.cpp, GuiTestPlatformWindows.cpp.
+#pragma once
+
+#include <memory>
+
+// While it lives, no file of this process may grow (a full disk: EFBIG, even for root).
+// IsActive() is false where the platform has no such limit (Windows).
+class CNoFileMayGrow {
+public:
+    CNoFileMayGrow();
+    ~CNoFileMayGrow();
+    CNoFileMayGrow(const CNoFileMayGrow&) = delete;
+    CNoFileMayGrow& operator=(const CNoFileMayGrow&) = delete;
+    bool IsActive() const { return m_bActive; }
+
+private:
+    struct CPrevious;
+    std::unique_ptr<CPrevious> m_pPrevious;
+    bool m_bActive = false;
+};
+
+// The tests run as a Windows program under wine.
+bool RunningUnderWine();

@@ -1,0 +1,26 @@
+// VexloSoft GUI tests — the full disk through the file-size limit.
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "GuiTestPlatform.h"
+
+struct CNoFileMayGrow::CPrevious {
+    struct rlimit limit {};
+};
+
+CNoFileMayGrow::CNoFileMayGrow() : m_pPrevious(std::make_unique<CPrevious>()) {
+    ::getrlimit(RLIMIT_FSIZE, &m_pPrevious->limit);
+    struct rlimit none = m_pPrevious->limit;
+    none.rlim_cur = 0;
+    std::signal(SIGXFSZ, SIG_IGN);
+    m_bActive = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+}
+
+CNoFileMayGrow::~CNoFileMayGrow() {
+    ::setrlimit(RLIMIT_FSIZE, &m_pPrevious->limit);
+}
+
+bool RunningUnderWine() {
+    return false;
+}
