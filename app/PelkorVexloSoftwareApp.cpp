@@ -4,9 +4,12 @@
 #include <QCoreApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
+#include <cstdio>
 
 #include "app/MainFrame.h"
 #include "archive/ArchiveUri.h"
+#include "device/RecordStore.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "link/DeviceUri.h"
 
@@ -35,6 +38,21 @@ CPelkorVexloSoftwareApp::~CPelkorVexloSoftwareApp() {
     }
     m_pMainWnd.reset();
     m_pDoc.reset();
+}
+
+void CPelkorVexloSoftwareApp::DownloadAndQuit(int nTimeoutMs) {
+    QObject::connect(m_pDoc.get(), &CPelkorVexloSoftwareDoc::downloadEnded, m_pMainWnd.get(),
+                     [](bool bFilled) {
+                         const bool bRecords = bFilled && g_nRecordCount > 0;
+                         std::fprintf(stderr, "VexloSoft: %d records downloaded\n",
+                                      bRecords ? g_nRecordCount.load() : 0);
+                         QCoreApplication::exit(bRecords ? 0 : 1);
+                     });
+    QTimer::singleShot(nTimeoutMs, m_pMainWnd.get(), [] {
+        std::fprintf(stderr, "VexloSoft: the download did not end in time\n");
+        QCoreApplication::exit(1);
+    });
+    QTimer::singleShot(0, m_pDoc.get(), [this] { m_pDoc->OnReadData(); });
 }
 
 bool CPelkorVexloSoftwareApp::InitInstance(const std::string& strDeviceUri, std::string& strError) {

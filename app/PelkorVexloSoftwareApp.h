@@ -24,6 +24,10 @@ public:
     // the default one; *pNamed tells whether the user named it.
     static std::string ArchiveUri(bool* pNamed = nullptr);
 
+    // The smoke run: Read Data at once, then quit with 0 when records arrived and were drawn,
+    // 1 when the download failed or had not ended within nTimeoutMs (a box left open included).
+    void DownloadAndQuit(int nTimeoutMs);
+
     CMainFrame* MainWindow() const { return m_pMainWnd.get(); }
     CPelkorVexloSoftwareDoc* Document() const { return m_pDoc.get(); }
 

@@ -31,6 +31,7 @@ extern "C" VEXLO_PDF_EXPORT bool VexloRenderReportPdf(
         static char s_name[] = "vexlo", s_platform[] = "-platform", s_offscreen[] = "offscreen";
         static char* s_argv[] = {s_name, s_platform, s_offscreen, nullptr};
         pApplication = std::make_unique<QGuiApplication>(s_argc, s_argv);
+        LoadBundledFonts(QCoreApplication::applicationDirPath());
     }
     // The layout of a high-resolution PDF printer: 1200 dpi, 10-point margins.
     const QPageLayout layout(QPageSize(job.bLetter ? QPageSize::Letter : QPageSize::A4),

@@ -65,7 +65,7 @@ zcat usr/share/man/man1/vexlo.1.gz | groff -man -Tutf8 -ww -z 2>"$root/man.log"
 [ ! -s "$root/man.log" ] || fail "the man page does not render cleanly: $(cat "$root/man.log")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libusb-1.0-0 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins fonts-liberation \
+for package in libusb-1.0-0 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins fonts-liberation2 \
     libsqlite3-0 libssl3 libpq5; do
     grep -q "\b$package\b" <<<"$depends" || fail "Depends lacks $package: $depends"
 done

@@ -8,7 +8,7 @@ packages=(
     libsqlite3-dev sqlite3 libpq-dev libssl-dev postgresql postgresql-common
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
-    qt6-base-dev libgl-dev fonts-liberation xvfb xauth poppler-utils
+    qt6-base-dev libgl-dev fonts-liberation2 xvfb xauth poppler-utils
     time
     umockdev libumockdev-dev
     dpkg-dev file groff-base desktop-file-utils appstream

@@ -22,6 +22,10 @@ run_tests() {
     VEXLO_REQUIRE_POSTGRES=1 pg_virtualenv ctest --preset "$1"
 }
 
+# The README's run command, as a newcomer runs it: it builds and starts VexloSoft, which downloads
+# the simulated counter and quits.
+scripts/run.sh --smoke
+
 build default
 run_tests default
 

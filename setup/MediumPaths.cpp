@@ -59,6 +59,10 @@ std::string DriverInstallerPath(SetupPlatform platform, const std::string& strMo
     return Join(Join(strMediumRoot, names.pszDriverFolder), pszDriver);
 }
 
+std::string DriverInstructionsPath(const std::string& strModuleFolder) {
+    return strModuleFolder.substr(0, 2) + "\\" + kWindowsNames.pszDriverFolder + "\\README.txt";
+}
+
 std::string MediumRootOf(const std::string& strPath) {
     struct stat info {};
     if (strPath.empty() || ::stat(strPath.c_str(), &info) != 0)

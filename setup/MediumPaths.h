@@ -28,6 +28,10 @@ std::string SoftwarePackagePath(SetupPlatform platform, const std::string& strMo
 std::string DriverInstallerPath(SetupPlatform platform, const std::string& strModuleFolder,
                                 const std::string& strMediumRoot, bool b64BitSystem);
 
+// Windows: the steps that bind the counter to WinUSB, in the driver folder at the medium's root,
+// for a medium without a driver installer.
+std::string DriverInstructionsPath(const std::string& strModuleFolder);
+
 // The mount point of the file system that holds the path (Linux): the last folder upwards that
 // is on the same device.
 std::string MediumRootOf(const std::string& strPath);

@@ -149,9 +149,14 @@ void CSetupDlg::Start(const QString& strPath, int nPauseMs) {
 }
 
 void CSetupDlg::OnInstallDriver() {
-    const std::string strPath =
+    std::string strPath =
         DriverInstallerPath(m_environment.platform, m_environment.strModuleFolder,
                             m_environment.strMediumRoot, m_environment.b64BitSystem);
+    // A Windows medium may carry a driver installer of its own; ours binds the counter to WinUSB
+    // by the steps of the folder's README, which the button then opens.
+    if (m_environment.platform == SetupPlatform::Windows &&
+        !QFileInfo::exists(QString::fromStdString(strPath)))
+        strPath = DriverInstructionsPath(m_environment.strModuleFolder);
     Start(QString::fromStdString(strPath), m_environment.nDriverPauseMs);
 }
 

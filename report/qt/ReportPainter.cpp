@@ -2,6 +2,8 @@
 #include "report/qt/ReportPainter.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFontDatabase>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -11,9 +13,18 @@
 #include "report/PrintPages.h"
 
 QFont ReportFont() {
-    QFont font(QStringLiteral("Times New Roman"), 10);
+    QFont font(QStringLiteral("Liberation Serif"), 10);
+    font.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman")});
     font.setStyleHint(QFont::Serif);
     return font;
+}
+
+bool LoadBundledFonts(const QString& strProgramFolder) {
+    const QDir fonts(strProgramFolder + QStringLiteral("/fonts"));
+    bool bLoaded = true;
+    for (const QString& strName : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+        bLoaded = QFontDatabase::addApplicationFont(fonts.filePath(strName)) >= 0 && bLoaded;
+    return bLoaded;
 }
 
 PrintLayout ReportPrintLayout(QPaintDevice& device, int nLineCount) {

@@ -37,9 +37,16 @@ private:
     PrintLayout m_layout;
 };
 
-// The report font: 10-point "Times New Roman" (Liberation Serif stands in on Linux), sized for
-// whatever device it is measured on.
+// The report font: 10-point Liberation Serif, metric-compatible with the Times New Roman of the
+// counter's own report and freely licensed, so that pages break at the same lines on every
+// platform; Times New Roman where Liberation Serif is missing. Sized for whatever device it is
+// measured on.
 QFont ReportFont();
+
+// Makes the fonts in the "fonts" folder beside the program available to it (the Windows
+// installation ships Liberation Serif there; on Linux the system's fonts-liberation serves).
+// Called once a Qt GUI application exists; false when a font in that folder cannot be loaded.
+bool LoadBundledFonts(const QString& strProgramFolder);
 
 // The layout of a job on this device for a report of nLineCount lines.
 PrintLayout ReportPrintLayout(QPaintDevice& device, int nLineCount);

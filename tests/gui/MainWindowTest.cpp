@@ -42,6 +42,7 @@
 #include "document/RecordRangeCheck.h"
 #include "document/qt/SaveDataDlg.h"
 #include "gui/ShadeButton.h"
+#include "report/qt/ReportPainter.h"
 #include "report/qt/ReportPrinter.h"
 #include "views/DragSelect.h"
 
@@ -188,6 +189,7 @@ private slots:
         QCoreApplication::setOrganizationName(
             QStringLiteral("Local AppWizard-Generated Applications"));
         QCoreApplication::setApplicationName(QStringLiteral("Pelkor Vexlo Software"));
+        QVERIFY(LoadBundledFonts(QCoreApplication::applicationDirPath()));
     }
 
     void startsIdleWithItsMenusAndTitle() {

@@ -38,6 +38,9 @@ private slots:
             QCOMPARE(QString::fromStdString(
                          DriverInstallerPath(SetupPlatform::Windows, strFolder, "", c.b64)),
                      QString::fromLatin1(c.pszDriver));
+            // Without a driver installer on the medium, the README of the driver's folder.
+            QCOMPARE(QString::fromStdString(DriverInstructionsPath(strFolder)),
+                     QString::fromLatin1(c.pszDriver).section('\\', 0, -2) + "\\README.txt");
         }
     }
 
