@@ -16,14 +16,18 @@ mkdir -p "$stage"
 # The program folder, and the launcher with what it loads at the medium's root.
 cmake --install $build --component program --prefix "$program" --strip >/dev/null
 cmake --install $build --component launcher --prefix "$medium" --strip >/dev/null
+# The toolchain's runtime DLLs come with their debugging symbols.
+find "$program" "$medium" -name '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 # Setup.msi: every file of the program folder, listed by wixl-heat.
-(cd "$program" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) |
-    wixl-heat --var var.SourceDir --directory-ref INSTALLDIR --component-group ProgramFiles \
-        --win64 >"$stage/ProgramFiles.wxs"
+find "$program" -type f | LC_ALL=C sort |
+    wixl-heat --prefix "$program/" --var var.SourceDir --directory-ref INSTALLDIR \
+        --component-group ProgramFiles --win64 >"$stage/ProgramFiles.wxs"
 mkdir -p "$medium/Pelkor Vexlo Software"
-wixl -a x64 -D Version="$version" -D SourceDir="$program" \
-    -o "$medium/Pelkor Vexlo Software/Setup.msi" packaging/windows/Setup.wxs "$stage/ProgramFiles.wxs"
+# wixl takes the files' sources relative to the folder it runs in.
+(cd "$stage" && wixl -a x64 -D Version="$version" -D SourceDir=program -D Win64=yes \
+    -o "$medium/Pelkor Vexlo Software/Setup.msi" "$OLDPWD/packaging/windows/Setup.wxs" \
+    ProgramFiles.wxs)
 
 # The USB driver's folder and the medium's README, with Windows line ends.
 crlf() { sed -e "s/@PROJECT_VERSION@/$version/" -e 's/$/\r/' "$1" >"$2"; }

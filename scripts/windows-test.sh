@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Tests the Windows build (scripts/windows.sh) under wine: the unit tests, then vexlo.exe's
-# output for the same commands compared byte for byte with the Linux build's
-# (build/default/vexlo), and files written with UTF-8 names and over earlier files.
+# Tests the Windows build (scripts/windows.sh) under wine: the unit tests, the window's and
+# Setup's tests on a virtual X display, then vexlo.exe's output for the same commands compared
+# byte for byte with the Linux build's (build/default/vexlo), the report's PDF pages compared as
+# text, files written with UTF-8 names and over earlier files; then the installation medium:
+# Setup.msi installed, used and removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export WINEPREFIX=$PWD/build/windows/wine WINEDEBUG=-all
+export WINEPREFIX=$PWD/build/windows/wine WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 mkdir -p "$WINEPREFIX"
 # wine's server and prefix before any test, with no pipe of ours inherited: otherwise tests
 # fail with "recvmsg: Connection reset", or ctest waits for wine's services to close its pipe.
@@ -13,7 +15,11 @@ wineserver -p </dev/null >/dev/null 2>&1
 wine wineboot --init </dev/null >/dev/null 2>&1
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
-ctest --preset windows
+# The windows need a display: a virtual one, private to this run.
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows --output-log build/windows/ctest.log
+# The window's and Setup's tests: passed, failed and skipped (by name, under wine, with the
+# reason in the test file).
+grep -h -E '^(Totals|SKIP)' build/windows/ctest.log | sed 's/^/  /' || true
 
 linux=build/default/vexlo
 windows=build/windows/vexlo.exe
@@ -83,21 +89,28 @@ wine "$windows" read --device sim:tests/data/fixture.raw $archive >/dev/null 2>&
     cmp -s "$work/exported.raw" tests/data/fixture.raw ||
     { echo "FAILED: the archive round trip on Windows"; failures=$((failures + 1)); }
 
-status=0
-wine "$windows" report --device sim --record 1 --pdf "$work/r.pdf" >/dev/null 2>&1 || status=$?
-[ "$status" -eq 2 ] && [ ! -e "$work/r.pdf" ] ||
-    { echo "FAILED: report --pdf must say this build has none (exit 2), got $status"; failures=$((failures + 1)); }
+# The report on paper: every record of the demo counter, the same text on the same pages (the
+# fonts are bundled, so the lines break alike).
+pages=0
+records=$("$linux" count --device sim)
+for ((record = 1; record <= records; record++)); do
+    VEXLO_ARCHIVE=none "$linux" report --device sim --record "$record" --pdf "$work/linux.pdf" \
+        >/dev/null 2>&1
+    VEXLO_ARCHIVE=none wine "$windows" report --device sim --record "$record" \
+        --pdf "$work/windows.pdf" >/dev/null 2>&1 </dev/null || true
+    pdftotext -layout "$work/linux.pdf" "$work/linux.txt"
+    if ! pdftotext -layout "$work/windows.pdf" "$work/windows.txt" 2>/dev/null ||
+        ! cmp -s "$work/linux.txt" "$work/windows.txt"; then
+        echo "DIFFERS: the pages of vexlo report --record $record --pdf"
+        failures=$((failures + 1))
+    fi
+    pages=$((pages + $(pdfinfo "$work/linux.pdf" | sed -n 's/^Pages: *//p')))
+done
+echo "vexlo.exe report --pdf: $records reports, $pages pages compared with Linux's as text"
 leftovers=$(find "$work" -name '.vexlo-*' | wc -l)
 [ "$leftovers" -eq 0 ] || { echo "LEFT BEHIND: $leftovers temporary files"; failures=$((failures + 1)); }
 
-# The zip for Windows users: vexlo.exe, which needs only the system's DLLs, its README and the
-# licence.
-(cd build/windows && rm -f vexlo-*.zip && cpack >/dev/null)
-listing=$(unzip -Z1 build/windows/vexlo-*-windows-x86_64.zip | sed 's|^[^/]*/||' | LC_ALL=C sort)
-if [ "$listing" != $'LICENSE.txt\nREADME.txt\nvexlo.exe' ]; then
-    echo "ZIP holds: $listing"
-    failures=$((failures + 1))
-fi
+# vexlo.exe needs only the system's DLLs (but for --pdf).
 dlls=$(x86_64-w64-mingw32-objdump -p build/windows/vexlo.exe | sed -n 's/.*DLL Name: //p' |
     tr 'A-Z' 'a-z' | grep -Ev '^(kernel32|msvcrt|shell32|user32|advapi32|setupapi|ole32|bcrypt)\.dll$' || true)
 if [ -n "$dlls" ]; then
@@ -107,3 +120,5 @@ fi
 
 echo "vexlo.exe against vexlo: $compared commands compared, $failures differ"
 [ "$failures" -eq 0 ]
+
+scripts/windows-medium-test.sh

@@ -179,9 +179,28 @@ bool WaitForSave(const CGuiHarness& h) {
 }
 }  // namespace
 
+// The tests that cannot run as a Windows program under wine, and why; the Linux run covers them.
+const std::pair<const char*, const char*> kNotUnderWine[] = {
+    // The print dialog on Windows is the system's own, not a widget a test can answer.
+    {"printSetupReachesPrintAndPreview", "Windows' own print dialog cannot be answered by a test"},
+    {"printOpensThePrintDialog", "Windows' own print dialog cannot be answered by a test"},
+    {"printToAPdfFileNeverDestroysTheEarlierFile",
+     "Windows' own print dialog cannot be answered by a test"},
+    // A full disk is made with the file-size limit of a process, which Windows does not have.
+    {"cancelledOrFailedSaves", "Windows has no file-size limit to stand for a full disk"},
+};
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() {
+        if (!RunningUnderWine())
+            return;
+        for (const auto& [pszTest, pszReason] : kNotUnderWine)
+            if (qstrcmp(QTest::currentTestFunction(), pszTest) == 0)
+                QSKIP(pszReason);
+    }
+
     // Dialogs keep their state in the user's settings; tests keep theirs apart.
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
@@ -701,7 +720,7 @@ private slots:
         // It ended at the next record, not after the whole counter.
         QVERIFY2(h.pCounter->RecordsSent() < DemoRecords().size(),
                  qPrintable(QString::number(h.pCounter->RecordsSent())));
-        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.size() == 1, qPrintable(boxes.texts.join(QStringLiteral(" | "))));
         QVERIFY(!g_hWritePipe && !g_hReadPipe);
     }
 

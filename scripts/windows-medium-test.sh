@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Makes the Windows installation medium (scripts/windows-medium.sh) and tests it under wine:
+# its layout, Setup.msi installed silently, the installed VexloSoft.exe downloading the simulated
+# counter and quitting, the installed vexlo.exe, the Start-menu shortcut and the Apps & features
+# entry, and the uninstall leaving no installed file.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+zip=$(scripts/windows-medium.sh)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
+medium=build/windows/medium/VexloSoft-$version
+program=build/windows/medium/program
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+# The medium as the original's: the launcher at the root, the package and the USB folder.
+listing=$(unzip -Z1 "$zip")
+for path in Setup.exe README.txt "Pelkor Vexlo Software/Setup.msi" \
+    "Custom USB Device/vexlo-k508.inf" "Custom USB Device/README.txt" \
+    platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
+    grep -qxF "VexloSoft-$version/$path" <<<"$listing" || fail "the medium lacks $path"
+done
+
+# A fresh wine prefix of its own: nothing installed before.
+# No menu entries of the test installs on this machine's desktop.
+export WINEPREFIX=$PWD/build/windows/wine-install WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+wineserver -p </dev/null >/dev/null 2>&1
+wine wineboot --init </dev/null >/dev/null 2>&1
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+installed="$WINEPREFIX/drive_c/Program Files/Pelkor Vexlo Software"
+# The package installs for all users (ALLUSERS=1): Windows puts the shortcut in the common Start
+# menu, wine in the user's.
+shortcuts=("$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Pelkor Vexlo Software.lnk"
+    "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Pelkor Vexlo Software.lnk")
+shortcut_count() { local n=0 s; for s in "${shortcuts[@]}"; do [ -f "$s" ] && n=$((n + 1)); done; echo $n; }
+entries() {
+    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s </dev/null \
+        2>/dev/null | tr -d '\r' | sed -n 's/.*DisplayVersion *REG_SZ *//p'
+}
+
+wine msiexec /i "$medium/Pelkor Vexlo Software/Setup.msi" /qn </dev/null >/dev/null 2>&1 ||
+    fail "msiexec /i Setup.msi /qn"
+expected=$(cd "$program" && find . -type f | LC_ALL=C sort)
+actual=$([ -d "$installed" ] && cd "$installed" && find . -type f | LC_ALL=C sort)
+[ "$actual" = "$expected" ] ||
+    fail "the installed files are not the program folder's: $(diff <(echo "$expected") <(echo "$actual") | head -n 5)"
+[ "$(shortcut_count)" -eq 1 ] || fail "no Start-menu shortcut"
+[ "$(entries)" = "$version" ] || fail "Apps & features lists $(entries), not $version"
+
+# The installed programs run with what the package brought.
+out=$(VEXLO_ARCHIVE=none wine "$installed/vexlo.exe" count --device sim </dev/null 2>&1) ||
+    fail "the installed vexlo.exe count --device sim: $out"
+status=0
+out=$(VEXLO_ARCHIVE=none xvfb-run -a -s "-screen 0 1280x1024x24" \
+    wine "$installed/VexloSoft.exe" --device sim --smoke </dev/null 2>&1) || status=$?
+[ "$status" -eq 0 ] || fail "the installed VexloSoft.exe --smoke exits $status: $(echo "$out" | grep VexloSoft)"
+echo "$out" | grep -E '^VexloSoft: [1-9][0-9]* records downloaded' || fail "VexloSoft.exe --smoke: $out"
+
+# A newer version replaces the installed one in place: one entry, the same files. (Windows
+# Installer compares three fields of a version.)
+newer_version=${version%.*}.$((${version##*.} + 1))
+newer=$PWD/build/windows/medium/Setup-newer.msi
+(cd build/windows/medium && wixl -a x64 -D Version="$newer_version" -D SourceDir=program -D Win64=yes \
+    -o "$newer" "$OLDPWD/packaging/windows/Setup.wxs" ProgramFiles.wxs)
+wine msiexec /i "$newer" /qn </dev/null >/dev/null 2>&1 || fail "msiexec /i of a newer Setup.msi"
+[ "$(entries)" = "$newer_version" ] || fail "after the upgrade Apps & features lists: $(entries)"
+actual=$([ -d "$installed" ] && cd "$installed" && find . -type f | LC_ALL=C sort)
+[ "$actual" = "$expected" ] || fail "after the upgrade the installed files differ"
+
+wine msiexec /x "$newer" /qn </dev/null >/dev/null 2>&1 || fail "msiexec /x Setup.msi /qn"
+left=$([ -d "$installed" ] && find "$installed" -type f | wc -l || echo 0)
+[ "$left" -eq 0 ] || fail "the uninstall left $left installed files"
+[ "$(shortcut_count)" -eq 0 ] || fail "the uninstall left the Start-menu shortcut"
+[ -z "$(entries)" ] || fail "the uninstall left Apps & features entries: $(entries)"
+
+echo "The medium $zip: $(echo "$expected" | wc -l) files installed by Setup.msi and removed again," \
+    "$failures failures"
+[ "$failures" -eq 0 ]
