@@ -13,12 +13,12 @@ cmake --build --preset default
 if [ "${1:-}" = --smoke ]; then
     # The demo counter is archived only when an archive is named: nothing is kept.
     if [ -n "${DISPLAY:-}" ]; then
-        exec build/default/VexloSoft --device sim --smoke
+        exec build/default/app/VexloSoft --device sim --smoke
     fi
-    exec xvfb-run -a build/default/VexloSoft --device sim --smoke
+    exec xvfb-run -a build/default/app/VexloSoft --device sim --smoke
 fi
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-    exec build/default/VexloSoft --device sim
+    exec build/default/app/VexloSoft --device sim
 fi
 echo "No display: downloading the simulated counter with vexlo instead."
 mkdir -p build/exports
