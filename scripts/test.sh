@@ -33,10 +33,11 @@ run_tests default
 (cd build/default && rm -f ./*.deb && cpack)
 scripts/check-package.sh build/default/vexlosoft_*.deb
 
-# vexlo and its core for Windows: cross-built, tested under wine and compared with the Linux
-# build's output byte for byte.
+# VexloSoft, Setup and vexlo for Windows: cross-built, tested under wine (the window's tests on a
+# virtual display, the PostgreSQL archive against a throwaway server), compared with the Linux
+# build's output, and the installation medium made, installed and removed.
 scripts/windows.sh
-scripts/windows-test.sh
+VEXLO_REQUIRE_POSTGRES=1 pg_virtualenv scripts/windows-test.sh
 
 build asan
 run_tests asan

@@ -16,10 +16,17 @@ wine wineboot --init </dev/null >/dev/null 2>&1
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 # The windows need a display: a virtual one, private to this run.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows --output-log build/windows/ctest.log
-# The window's and Setup's tests: passed, failed and skipped (by name, under wine, with the
-# reason in the test file).
-grep -h -E '^(Totals|SKIP)' build/windows/ctest.log | sed 's/^/  /' || true
+rm -f build/windows/gui.*.txt
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows || status=$?
+# The window's and Setup's tests: what failed, what was skipped (by name, under wine, with the
+# reason in the test file), and the totals.
+for report in build/windows/gui.*.txt; do
+    echo "$(basename "$report" .txt) under wine:"
+    grep -a -h -A2 -E '^(FAIL!|SKIP|QFATAL)' "$report" | grep -a -v '^QCRITICAL' | sed 's/^/  /'
+    grep -a -h -E '^Totals' "$report" | sed 's/^/  /'
+done
+[ "$status" -eq 0 ]
 
 linux=build/default/vexlo
 windows=build/windows/vexlo.exe
@@ -88,6 +95,26 @@ wine "$windows" read --device sim:tests/data/fixture.raw $archive >/dev/null 2>&
     wine "$windows" archive export 1 --raw - $archive >"$work/exported.raw" 2>/dev/null &&
     cmp -s "$work/exported.raw" tests/data/fixture.raw ||
     { echo "FAILED: the archive round trip on Windows"; failures=$((failures + 1)); }
+# A facility's PostgreSQL archive from a Windows desk: the server of libpq's environment
+# (pg_virtualenv in scripts/test.sh), through the libpq.dll shipped beside vexlo.exe. Without
+# TLS in that build, a URI that asks for it is refused with libpq's own words.
+if [ -n "${PGHOST:-}" ]; then
+    pg=postgresql://
+    wine "$windows" read --device sim:tests/data/gmp.raw --archive $pg >/dev/null 2>&1 &&
+        wine "$windows" archive verify --archive $pg >/dev/null 2>&1 &&
+        id=$(wine "$windows" archive list --archive $pg --json 2>/dev/null |
+            grep -o '"id": *[0-9]*' | head -n 1 | grep -o '[0-9]*$') &&
+        wine "$windows" archive export "$id" --raw - --archive $pg >"$work/exported.raw" \
+            2>/dev/null && cmp -s "$work/exported.raw" tests/data/gmp.raw ||
+        { echo "FAILED: the PostgreSQL archive round trip on Windows"; failures=$((failures + 1)); }
+    wine "$windows" archive list --archive "$pg?sslmode=require" >/dev/null 2>"$work/ssl.err" &&
+        { echo "FAILED: sslmode=require accepted without TLS"; failures=$((failures + 1)); }
+    grep -q 'SSL support is not compiled in' "$work/ssl.err" ||
+        { echo "FAILED: sslmode=require refused without saying why"; failures=$((failures + 1)); }
+elif [ "${VEXLO_REQUIRE_POSTGRES:-}" = 1 ]; then
+    echo "FAILED: no PostgreSQL server for the Windows archive test"
+    failures=$((failures + 1))
+fi
 
 # The report on paper: every record of the demo counter, the same text on the same pages (the
 # fonts are bundled, so the lines break alike).

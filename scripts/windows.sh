@@ -70,6 +70,28 @@ if [ ! -f "$deps/lib/libsqlite3.a" ]; then
     rm -rf "$work"
 fi
 
+# libpq, PostgreSQL's client library, from Debian's postgresql-15 source at the version of the
+# host's libpq: the library alone (src/interfaces/libpq and what it needs), without TLS (no
+# OpenSSL for Windows here); the programs load it for a postgresql:// archive.
+if [ ! -f "$deps/bin/libpq.dll" ]; then
+    work=$root/build/windows-deps-src
+    rm -rf "$work"
+    mkdir -p "$work" "$deps/include"
+    (cd "$work" && apt-get source -q "postgresql-15=$(dpkg-query -W -f='${Version}' libpq-dev)" \
+        >/dev/null)
+    source_dir=$(find "$work" -maxdepth 1 -mindepth 1 -type d -name 'postgresql-*' | head -n 1)
+    (
+        cd "$source_dir"
+        ./configure -q --host=$mingw CC=$mingw-gcc-posix --prefix="$deps" --without-readline \
+            --without-zlib --without-icu --without-openssl --without-gssapi --without-ldap \
+            >/dev/null
+        make -s -C src/interfaces/libpq -j"$(nproc)" >/dev/null
+        make -s -C src/interfaces/libpq install >/dev/null
+        cp src/include/postgres_ext.h src/include/pg_config_ext.h "$deps/include/"
+    )
+    rm -rf "$work"
+fi
+
 # GoogleTest, from the sources that Debian's googletest package ships.
 if [ ! -f "$deps/lib/libgtest.a" ]; then
     cmake -S /usr/src/googletest -B "$root/build/windows-deps-gtest" -G Ninja \

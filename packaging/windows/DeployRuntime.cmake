@@ -7,6 +7,7 @@
 #   VEXLO_DEPLOY_DIR        where the programs are, and where the rest goes
 #   VEXLO_DEPLOY_PROGRAMS   the programs and modules (file names in VEXLO_DEPLOY_DIR), ;-separated
 #   VEXLO_DEPLOY_PLUGINS    Qt plugins as SUBFOLDER/NAME.dll, ;-separated
+#   VEXLO_DEPLOY_LIBRARIES  DLLs the programs load at run time (libpq), full paths, ;-separated
 #   VEXLO_QT_WINDOWS        the cross-built Qt's prefix
 #   VEXLO_MINGW_RUNTIME     folders of the mingw runtime DLLs, ;-separated
 #   VEXLO_DEPLOY_FONTS      font files for the fonts folder, ;-separated
@@ -40,6 +41,11 @@ foreach(program IN LISTS VEXLO_DEPLOY_PROGRAMS)
         list(APPEND modules ${VEXLO_DEPLOY_DIR}/${program})
     endif()
 endforeach()
+foreach(library IN LISTS VEXLO_DEPLOY_LIBRARIES)
+    file(COPY ${library} DESTINATION ${VEXLO_DEPLOY_DIR})
+    get_filename_component(name ${library} NAME)
+    list(APPEND modules ${VEXLO_DEPLOY_DIR}/${name})
+endforeach()
 foreach(plugin IN LISTS VEXLO_DEPLOY_PLUGINS)
     get_filename_component(folder ${plugin} DIRECTORY)
     file(MAKE_DIRECTORY ${VEXLO_DEPLOY_DIR}/${folder})
@@ -69,7 +75,17 @@ file(GET_RUNTIME_DEPENDENCIES
     DIRECTORIES ${lower_dir}
     RESOLVED_DEPENDENCIES_VAR resolved
     UNRESOLVED_DEPENDENCIES_VAR unresolved
+    CONFLICTING_DEPENDENCIES_PREFIX conflict
     PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-")
+
+# A DLL deployed before lies beside the programs too: the one from our folders is shipped.
+foreach(name IN LISTS conflict_FILENAMES)
+    foreach(path IN LISTS conflict_${name})
+        if(path MATCHES "^${lower_dir}/")
+            list(APPEND resolved ${path})
+        endif()
+    endforeach()
+endforeach()
 
 set(foreign)
 foreach(dll IN LISTS unresolved)

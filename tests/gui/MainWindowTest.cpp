@@ -703,8 +703,15 @@ private slots:
     }
 
     void closingDuringADownloadEndsPromptly() {
-        CGuiHarness h(DemoRecords());
-        h.pCounter->SetPacing(std::chrono::milliseconds(250));  // several seconds in all
+        // A slow counter: each record just within the time a record may take (a slower one
+        // fails the download), and enough of them for the boxes to be answered meanwhile,
+        // however slowly the windows open (under wine, seconds).
+        const std::vector<CRecordBlock> demo = DemoRecords();
+        std::vector<CRecordBlock> records;
+        for (int n = 0; n < 5; ++n)
+            records.insert(records.end(), demo.begin(), demo.end());
+        CGuiHarness h(records);
+        h.pCounter->SetPacing(std::chrono::milliseconds(RECORD_READ_TIMEOUT_MS * 9 / 10));
         h.Frame()->Action(ID_READ_DATA)->trigger();
         QTRY_VERIFY(h.DownloadProgress()->isVisible());
         {
@@ -718,7 +725,7 @@ private slots:
         QVERIFY(h.Frame()->close());
         QVERIFY(!h.Doc()->IsReading());
         // It ended at the next record, not after the whole counter.
-        QVERIFY2(h.pCounter->RecordsSent() < DemoRecords().size(),
+        QVERIFY2(h.pCounter->RecordsSent() < records.size(),
                  qPrintable(QString::number(h.pCounter->RecordsSent())));
         QVERIFY2(boxes.texts.size() == 1, qPrintable(boxes.texts.join(QStringLiteral(" | "))));
         QVERIFY(!g_hWritePipe && !g_hReadPipe);
@@ -1381,13 +1388,18 @@ private slots:
             QVERIFY(text.contains(QStringLiteral("SHA-256 of the run's records : ") +
                                   QString::fromStdString(HexOf(run.Final()))));
 
-            // What is printed and exported of the download goes into the audit trail.
+            // What is printed and exported of the download goes into the audit trail. (Under
+            // wine the print dialog is Windows' own, which a test cannot answer: the export
+            // alone is checked there.)
+            const bool bPrintToPdf = !RunningUnderWine();
             const QString strPdf = archive.filePath(QStringLiteral("verdict.pdf"));
-            OnNextDialog<QPrintDialog>([&](QPrintDialog* pDialog) {
-                pDialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(strPdf);
-                pDialog->accept();
-            });
-            h.Frame()->Action(ID_FILE_PRINT)->trigger();
+            if (bPrintToPdf) {
+                OnNextDialog<QPrintDialog>([&](QPrintDialog* pDialog) {
+                    pDialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(strPdf);
+                    pDialog->accept();
+                });
+                h.Frame()->Action(ID_FILE_PRINT)->trigger();
+            }
             const QString strCsv = archive.filePath(QStringLiteral("all.csv"));
             AnswerFileDialog(strCsv);
             h.Frame()->Action(ID_FILE_SAVE)->trigger();
@@ -1398,9 +1410,11 @@ private slots:
             for (const CEventRow& event : events)
                 kinds << QString::fromStdString(event.strKind + ": " + event.strDetails);
             const QString strAll = kinds.join('\n');
-            QVERIFY2(strAll.contains(QStringLiteral("print: the ISO 14644-1:2015 verdict (FAIL) of "
-                                                    "record 42 as PDF to %1 by VexloSoft ")
-                                         .arg(strPdf)),
+            QVERIFY2(!bPrintToPdf ||
+                         strAll.contains(QStringLiteral("print: the ISO 14644-1:2015 verdict "
+                                                        "(FAIL) of record 42 as PDF to %1 by "
+                                                        "VexloSoft ")
+                                             .arg(strPdf)),
                      qPrintable(strAll));
             QVERIFY2(
                 strAll.contains(QStringLiteral("export: records 1 to 42 as CSV to %1 by VexloSoft ")

@@ -1,10 +1,10 @@
-// VexloSoft — libpq through the dynamic loader.
-#include <dlfcn.h>
-
+// VexloSoft — libpq loaded at run time (libpq.so.5 on Linux, libpq.dll beside the program on
+// Windows).
 #include <string>
 
 #include "archive/Database.h"
 #include "archive/Libpq.h"
+#include "device/SharedLibrary.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ struct CLoaded {
 
 template <typename F>
 void Find(void* pLibrary, const char* pszName, F& function, std::string& strError) {
-    function = reinterpret_cast<F>(::dlsym(pLibrary, pszName));
+    function = FindSharedFunction<F>(pLibrary, pszName);
     if (function == nullptr && strError.empty())
         strError = std::string("it lacks ") + pszName;
 }
@@ -23,10 +23,13 @@ void Find(void* pLibrary, const char* pszName, F& function, std::string& strErro
 CLoaded Load() {
     CLoaded loaded;
     // Kept for the life of the process: libpq's connections may outlive any one archive.
-    void* pLibrary = ::dlopen(VEXLO_LIBPQ_NAME, RTLD_NOW | RTLD_LOCAL);
+    // On Windows the one shipped beside the program, never one that the search path finds.
+    const std::string strPath =
+        VEXLO_LIBPQ_BESIDE_PROGRAM ? ProgramFolder() + VEXLO_LIBPQ_NAME : VEXLO_LIBPQ_NAME;
+    void* pLibrary = LoadSharedLibrary(strPath, loaded.strError);
     if (pLibrary == nullptr) {
-        const char* pszError = ::dlerror();
-        loaded.strError = pszError != nullptr ? pszError : "not found";
+        if (loaded.strError.empty())
+            loaded.strError = "not found";
         return loaded;
     }
     CLibpq& f = loaded.functions;
@@ -56,7 +59,7 @@ CLoaded Load() {
 const CLibpq& Libpq() {
     static const CLoaded s_loaded = Load();  // thread-safe, once
     if (!s_loaded.strError.empty())
-        throw CDatabaseError("PostgreSQL's client library (" + std::string(VEXLO_LIBPQ_NAME) +
-                             ", Debian's libpq5) cannot be loaded: " + s_loaded.strError);
+        throw CDatabaseError("PostgreSQL's client library (" + std::string(VEXLO_LIBPQ_WHAT) +
+                             ") cannot be loaded: " + s_loaded.strError);
     return s_loaded.functions;
 }
