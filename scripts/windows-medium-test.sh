@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the Windows installation medium (scripts/windows-medium.sh) and tests it under wine:
-# its layout, Setup.msi installed silently, the installed VexloSoft.exe downloading the simulated
+# Makes the Windows installation medium (scripts/windows-medium.sh) and tests it under wine, on
+# a virtual X display: its layout; Setup.exe on the medium (as drive M:) opening Setup.msi,
+# which installs, and the USB driver's README; Setup.msi installed silently, the installed VexloSoft.exe downloading the simulated
 # counter and quitting, the installed vexlo.exe, the Start-menu shortcut and the Apps & features
 # entry, and the uninstall leaving no installed file.
 set -euo pipefail
@@ -40,6 +41,36 @@ entries() {
         2>/dev/null | tr -d '\r' | sed -n 's/.*DisplayVersion *REG_SZ *//p'
 }
 
+# Setup.exe at the root of the medium, as a user starts it from the drive: its first button
+# (focused) opens Setup.msi, which installs; its second opens the USB driver's README.
+ln -sfn "$PWD/$medium" "$WINEPREFIX/dosdevices/m:"
+window() { # waits up to 60 s for a window whose name matches $1
+    local n
+    for ((n = 0; n < 60; n++)); do
+        xdotool search --name "$1" 2>/dev/null | head -n 1 | grep . && return 0
+        sleep 1
+    done
+    return 1
+}
+wine cmd /c "M: & Setup.exe" </dev/null >/dev/null 2>&1 &
+if setup=$(window "Pelkor Vexlo Software Installer"); then
+    sleep 1
+    xdotool key --window "$setup" space
+    for ((n = 0; n < 60; n++)); do
+        [ -f "$installed/VexloSoft.exe" ] && break
+        sleep 1
+    done
+    [ -f "$installed/VexloSoft.exe" ] || fail "Setup.exe's first button did not install Setup.msi"
+    xdotool key --window "$setup" Tab space
+    window "README" >/dev/null || fail "Setup.exe's second button did not open the USB README"
+else
+    fail "Setup.exe on the medium shows no window"
+fi
+wineserver -k >/dev/null 2>&1 || true
+wine msiexec /x "$medium/Pelkor Vexlo Software/Setup.msi" /qn </dev/null >/dev/null 2>&1 ||
+    fail "msiexec /x after Setup.exe's install"
+[ ! -e "$installed/VexloSoft.exe" ] || fail "msiexec /x left VexloSoft.exe"
+
 wine msiexec /i "$medium/Pelkor Vexlo Software/Setup.msi" /qn </dev/null >/dev/null 2>&1 ||
     fail "msiexec /i Setup.msi /qn"
 expected=$(cd "$program" && find . -type f | LC_ALL=C sort)
@@ -53,8 +84,8 @@ actual=$([ -d "$installed" ] && cd "$installed" && find . -type f | LC_ALL=C sor
 out=$(VEXLO_ARCHIVE=none wine "$installed/vexlo.exe" count --device sim </dev/null 2>&1) ||
     fail "the installed vexlo.exe count --device sim: $out"
 status=0
-out=$(VEXLO_ARCHIVE=none xvfb-run -a -s "-screen 0 1280x1024x24" \
-    wine "$installed/VexloSoft.exe" --device sim --smoke </dev/null 2>&1) || status=$?
+out=$(VEXLO_ARCHIVE=none wine "$installed/VexloSoft.exe" --device sim --smoke </dev/null 2>&1) ||
+    status=$?
 [ "$status" -eq 0 ] || fail "the installed VexloSoft.exe --smoke exits $status: $(echo "$out" | grep VexloSoft)"
 echo "$out" | grep -E '^VexloSoft: [1-9][0-9]* records downloaded' || fail "VexloSoft.exe --smoke: $out"
 

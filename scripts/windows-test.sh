@@ -19,14 +19,9 @@ trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 rm -f build/windows/gui.*.txt
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows || status=$?
-# The window's and Setup's tests: what failed, what was skipped (by name, under wine, with the
-# reason in the test file), and the totals.
-for report in build/windows/gui.*.txt; do
-    echo "$(basename "$report" .txt) under wine:"
-    grep -a -h -A2 -E '^(FAIL!|SKIP|QFATAL)' "$report" | grep -a -v '^QCRITICAL' | sed 's/^/  /'
-    grep -a -h -E '^Totals' "$report" | sed 's/^/  /'
-done
+echo "Setup's tests under wine: $(grep -a -h -E '^Totals' build/windows/gui.Setup.txt || echo 'no report')"
 [ "$status" -eq 0 ]
+xvfb-run -a -s "-screen 0 1280x1024x24" scripts/windows-gui-tests.sh
 
 linux=build/default/vexlo
 windows=build/windows/vexlo.exe
@@ -148,4 +143,4 @@ fi
 echo "vexlo.exe against vexlo: $compared commands compared, $failures differ"
 [ "$failures" -eq 0 ]
 
-scripts/windows-medium-test.sh
+xvfb-run -a -s "-screen 0 1280x1024x24" scripts/windows-medium-test.sh

@@ -2,6 +2,7 @@
 #include "SetupDlg.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -71,21 +72,31 @@ CSetupDlg::CSetupDlg(CSetupEnvironment environment, QWidget* pParent)
     QFont dialogFont = font();
     dialogFont.setPointSize(9);
     setFont(dialogFont);
-    setFixedSize(DialogUnits(dialogFont, 0, 0, 343, 227).size());
+    // The dialog is its picture, whatever the font: the template's 343 x 227 dialog units are
+    // mapped onto it, so that the buttons sit on the picture as drawn with any system font
+    // (dialog units from Windows' wider font would leave a blank strip and cut the picture).
+    const QPixmap background(QStringLiteral(":/setup/background.png"));
+    const QSize units = DialogUnits(dialogFont, 0, 0, 343, 227).size();
+    setFixedSize(background.size());
+    const auto OnPicture = [&](int x, int y) {
+        const QPoint at = DialogUnits(dialogFont, x, y, 0, 0).topLeft();
+        return QPoint(at.x() * background.width() / std::max(1, units.width()),
+                      at.y() * background.height() / std::max(1, units.height()));
+    };
 
     auto* pBackground = new QLabel(this);
-    pBackground->setPixmap(QPixmap(QStringLiteral(":/setup/background.png")));
-    pBackground->setGeometry(QRect(QPoint(0, 0), pBackground->pixmap().size()));
+    pBackground->setPixmap(background);
+    pBackground->setGeometry(QRect(QPoint(0, 0), background.size()));
 
-    const auto MakeButton = [this, &dialogFont](int nId, int x, int y, const char* pszName,
-                                                const char* pszFocused, const char* pszDisabled) {
+    const auto MakeButton = [this, &OnPicture](int nId, int x, int y, const char* pszName,
+                                               const char* pszFocused, const char* pszDisabled) {
         auto* pButton = new CBitmapButton(this);
         pButton->setObjectName(QStringLiteral("Button%1").arg(nId));
         const QString strBase = QStringLiteral(":/setup/%1_").arg(QLatin1String(pszName));
         pButton->LoadBitmaps(strBase + "normal.png", strBase + "pressed.png",
                              QStringLiteral(":/setup/%1.png").arg(QLatin1String(pszFocused)),
                              QStringLiteral(":/setup/%1.png").arg(QLatin1String(pszDisabled)));
-        pButton->move(DialogUnits(dialogFont, x, y, 0, 0).topLeft());
+        pButton->move(OnPicture(x, y));
         return pButton;
     };
     m_pSoftware = MakeButton(IDC_INSTALL_SOFTWARE, 120, 75, "software", "software_focused",

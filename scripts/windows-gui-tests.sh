@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The window's tests as a Windows program under wine (on the X display of the caller), one test
+# function at a time, each with a time limit: a function that hangs in wine's window handling
+# costs its own run, not the rest. A function that hangs is run once more; one that fails is
+# not. Prints each failure and skip (the tests that cannot run under wine are skipped by name,
+# with the reason in the test file) and the totals; exits 1 when a function failed or hung twice.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+exe=build/windows/vexlo_gui_tests.exe
+work=build/windows/gui-tests
+rm -rf "$work"
+mkdir -p "$work"
+export QTEST_FUNCTION_TIMEOUT=120000
+
+# QtTest's reports reach a file, not a pipe, from a Windows program under wine.
+wine "$exe" -functions >"$work/functions.txt" 2>/dev/null </dev/null
+functions=$(sed -n 's/()\r\{0,1\}$//p' "$work/functions.txt")
+[ -n "$functions" ] || { echo "the window's tests list no functions"; exit 1; }
+
+passed=0 failed=0 skipped=0 retried=0
+for function in $functions; do
+    report=$work/$function.txt
+    for attempt in 1 2; do
+        rm -f "$report"
+        timeout -k 10 180 wine "$exe" "$function" -o "$report,txt" >/dev/null 2>&1 </dev/null
+        status=$?
+        hung=0
+        { [ "$status" -eq 124 ] || [ "$status" -eq 137 ] ||
+            grep -a -q 'Test function timed out' "$report" 2>/dev/null; } && hung=1
+        [ "$hung" -eq 1 ] && [ "$attempt" -eq 1 ] || break
+        echo "  $function hung under wine; run again"
+        retried=$((retried + 1))
+    done
+    # initTestCase and cleanupTestCase report too: only this function's lines count.
+    pass=$(grep -a -c "^PASS   : MainWindowTest::$function(" "$report" 2>/dev/null)
+    skip=$(grep -a -c "^SKIP   : MainWindowTest::$function(" "$report" 2>/dev/null)
+    fail=$(grep -a -c -E "^(FAIL!  |XPASS  ): MainWindowTest::$function(" "$report" 2>/dev/null)
+    if [ "$status" -ne 0 ] && [ "${fail:-0}" -eq 0 ]; then
+        fail=1
+        echo "  FAILED: $function (exit $status$([ "$hung" -eq 1 ] && echo ', hung'))"
+    fi
+    grep -a -A2 -E "^(FAIL!  |SKIP   ): MainWindowTest::$function\(" "$report" 2>/dev/null |
+        grep -a -v '^QCRITICAL' | sed 's/^/  /'
+    passed=$((passed + ${pass:-0}))
+    skipped=$((skipped + ${skip:-0}))
+    failed=$((failed + ${fail:-0}))
+done
+echo "The window's tests under wine: $passed passed, $skipped skipped, $failed failed" \
+    "($retried functions run again after a hang)"
+[ "$failed" -eq 0 ]
