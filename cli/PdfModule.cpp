@@ -20,8 +20,8 @@ void KeepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& strMe
 
 }  // namespace
 
-extern "C" VEXLO_PDF_EXPORT bool VexloRenderReportPdf(
-    const CPdfReportJob& job, std::string& strPdf, std::string& strError, int& nPageCount) {
+extern "C" VEXLO_PDF_EXPORT bool VexloRenderReportPdf(const CPdfReportJob& job, std::string& strPdf,
+                                                      std::string& strError, int& nPageCount) {
     // Fonts and painting need a GUI application but no screen: the offscreen platform serves
     // whatever DISPLAY or WAYLAND_DISPLAY say, so a stale SSH session or a cron job can print.
     std::unique_ptr<QGuiApplication> pApplication;

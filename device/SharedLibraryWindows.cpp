@@ -27,10 +27,10 @@ void* LoadSharedLibrary(const std::string& strPath, std::string& strError) {
     // A path: the library's own folder is searched for its imports (Qt's DLLs beside the PDF
     // module); a bare name: the system's safe search order.
     const bool bPath = strPath.find_first_of("\\/") != std::string::npos;
-    HMODULE hModule = LoadLibraryExW(
-        strWide.c_str(), nullptr,
-        bPath ? LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS
-              : LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    HMODULE hModule =
+        LoadLibraryExW(strWide.c_str(), nullptr,
+                       bPath ? LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS
+                             : LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     if (hModule == nullptr)
         strError = strPath + ": " + SystemMessage(GetLastError());
     return reinterpret_cast<void*>(hModule);

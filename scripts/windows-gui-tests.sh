@@ -40,8 +40,9 @@ for function in $functions; do
         fail=1
         echo "  FAILED: $function (exit $status$([ "$hung" -eq 1 ] && echo ', hung'))"
     fi
-    grep -a -A2 -E "^(FAIL!  |SKIP   ): MainWindowTest::$function\(" "$report" 2>/dev/null |
-        grep -a -v '^QCRITICAL' | sed 's/^/  /'
+    grep -a -E "^SKIP   : MainWindowTest::$function\(" "$report" 2>/dev/null | sed 's/^/  /'
+    grep -a -A3 -E "^FAIL!  : MainWindowTest::$function\(" "$report" 2>/dev/null |
+        grep -a -v -E '^(QCRITICAL|QWARN|QDEBUG|PASS|SKIP|--)' | sed 's/^/  /'
     passed=$((passed + ${pass:-0}))
     skipped=$((skipped + ${skip:-0}))
     failed=$((failed + ${fail:-0}))

@@ -21,9 +21,9 @@ bool ProgramRunning(const char* pszName) {
     for (BOOL bMore = Process32FirstW(hSnapshot, &entry); bMore && !bFound;
          bMore = Process32NextW(hSnapshot, &entry)) {
         DWORD nSession = 0;
-        bFound = QString::fromWCharArray(entry.szExeFile).compare(strWanted, Qt::CaseInsensitive) ==
-                     0 &&
-                 ProcessIdToSessionId(entry.th32ProcessID, &nSession) && nSession == nOwnSession;
+        bFound =
+            QString::fromWCharArray(entry.szExeFile).compare(strWanted, Qt::CaseInsensitive) == 0 &&
+            ProcessIdToSessionId(entry.th32ProcessID, &nSession) && nSession == nOwnSession;
     }
     CloseHandle(hSnapshot);
     return bFound;

@@ -2,7 +2,6 @@
 #include "SetupDlg.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +13,7 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 
 #include "BitmapButton.h"
 #include "RunningProgram.h"
