@@ -111,8 +111,10 @@ elif [ "${VEXLO_REQUIRE_POSTGRES:-}" = 1 ]; then
     failures=$((failures + 1))
 fi
 
-# The report on paper: every record of the demo counter, the same text on the same pages (the
-# fonts are bundled, so the lines break alike).
+# The report on paper: every record of the demo counter, the same text on the same lines and
+# pages (the font is bundled, so the lines break alike). The text is compared in the order it
+# is drawn, a form feed between pages: where a column starts may differ by a fraction of a
+# character, as the platforms' font engines round the same metrics each their own way.
 pages=0
 records=$("$linux" count --device sim)
 for ((record = 1; record <= records; record++)); do
@@ -120,8 +122,8 @@ for ((record = 1; record <= records; record++)); do
         >/dev/null 2>&1
     VEXLO_ARCHIVE=none wine "$windows" report --device sim --record "$record" \
         --pdf "$work/windows.pdf" >/dev/null 2>&1 </dev/null || true
-    pdftotext -layout "$work/linux.pdf" "$work/linux.txt"
-    if ! pdftotext -layout "$work/windows.pdf" "$work/windows.txt" 2>/dev/null ||
+    pdftotext -raw "$work/linux.pdf" "$work/linux.txt"
+    if ! pdftotext -raw "$work/windows.pdf" "$work/windows.txt" 2>/dev/null ||
         ! cmp -s "$work/linux.txt" "$work/windows.txt"; then
         echo "DIFFERS: the pages of vexlo report --record $record --pdf"
         failures=$((failures + 1))
