@@ -303,8 +303,12 @@ std::string UtcText(std::int64_t nUnixSeconds) {
     return szText;
 }
 
-CArchive::CArchive(std::unique_ptr<CDatabase> pDb, std::string strShownUri)
-    : m_pDb(std::move(pDb)), m_strShownUri(std::move(strShownUri)) {}
+CArchive::CArchive(std::unique_ptr<CDatabase> pDb, std::string strUri, std::string strShownUri)
+    : m_pDb(std::move(pDb)), m_strUri(std::move(strUri)), m_strShownUri(std::move(strShownUri)) {}
+
+std::unique_ptr<CArchive> CArchive::OpenAgain(std::string& strError) const {
+    return Open(m_strUri, strError);
+}
 
 CArchive::~CArchive() = default;
 
@@ -326,7 +330,7 @@ std::unique_ptr<CArchive> CArchive::Open(const std::string& strUri, std::string&
                                              ? OpenSqliteDatabase(location.strTarget)
                                              : OpenPostgresDatabase(location.strTarget);
         PrepareArchiveSchema(*pDb, strShown);
-        return std::unique_ptr<CArchive>(new CArchive(std::move(pDb), strShown));
+        return std::unique_ptr<CArchive>(new CArchive(std::move(pDb), strUri, strShown));
     } catch (const std::exception& error) {
         strError = "the archive " + strShown + " cannot be opened: " + MaskPasswords(error.what());
         return nullptr;

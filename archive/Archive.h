@@ -72,6 +72,9 @@ public:
 
     // The URI as it may be shown: passwords masked.
     const std::string& ShownUri() const { return m_strShownUri; }
+    // The same archive through a connection of its own: what it reads comes from the file or
+    // the server, not from this connection's memory. Null, with the reason, when it cannot.
+    std::unique_ptr<CArchive> OpenAgain(std::string& strError) const;
 
     // In one transaction: the records not yet archived, the download with the order of its
     // records, and its event (kind "download", or "import"). nId is the new download's number.
@@ -94,10 +97,11 @@ public:
     bool Verify(CVerifyReport& report, std::string& strError);
 
 private:
-    CArchive(std::unique_ptr<CDatabase> pDb, std::string strShownUri);
+    CArchive(std::unique_ptr<CDatabase> pDb, std::string strUri, std::string strShownUri);
     std::string Fail(const std::string& strWhat, const std::string& strReason) const;
 
     std::unique_ptr<CDatabase> m_pDb;
+    std::string m_strUri;  // as given: never shown
     std::string m_strShownUri;
 };
 

@@ -95,10 +95,16 @@ bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
                    ": nothing was erased";
         return false;
     }
-    // Read back: every record in the archive as the counter sent it.
+    // Read back through a connection of its own, so that what is compared comes from the
+    // archive's file or server: every record as the counter sent it.
+    std::unique_ptr<CArchive> pReadBack = archive.OpenAgain(strError);
+    if (!pReadBack) {
+        strError = "the backup cannot be read back (" + strError + "): nothing was erased";
+        return false;
+    }
     CDownloadRow row;
     std::vector<CRecordBlock> stored;
-    if (!archive.LoadDownload(nId, row, stored, strError))
+    if (!pReadBack->LoadDownload(nId, row, stored, strError))
         return false;
     const std::vector<CRecordBlock>& sent = keeper.Records();
     if (stored.size() != sent.size()) {

@@ -91,6 +91,13 @@ private:
     std::vector<int> m_indices;  // the index of $n at [n]
 };
 
+// The refusal of a database that would not outlive the process.
+std::string KeepsNothing(const std::string& strPath) {
+    return "\"" + strPath +
+           "\" is no archive: SQLite's in-memory databases keep nothing once the program ends, "
+           "and its URI file names may name one; name the archive's file, sqlite:PATH";
+}
+
 class CSqliteDatabase : public CDatabase {
 public:
     explicit CSqliteDatabase(const std::string& strPath) {
@@ -102,6 +109,14 @@ public:
             sqlite3_close(m_pDb);
             m_pDb = nullptr;
             throw CDatabaseError(strReason);
+        }
+        // An archive keeps what it is given: a database that SQLite holds in memory (or in a
+        // temporary file it deletes) has no file name, and is refused.
+        const char* pszFile = sqlite3_db_filename(m_pDb, "main");
+        if (pszFile == nullptr || *pszFile == '\0') {
+            sqlite3_close(m_pDb);
+            m_pDb = nullptr;
+            throw CDatabaseError(KeepsNothing(strPath));
         }
         sqlite3_busy_timeout(m_pDb, 10000);  // another process's write ends first
         sqlite3_extended_result_codes(m_pDb, 1);
@@ -156,6 +171,10 @@ private:
 }  // namespace
 
 std::unique_ptr<CDatabase> OpenSqliteDatabase(const std::string& strPath) {
+    // SQLite's in-memory databases and URI file names (mode=memory, vfs=memdb) are refused
+    // before anything is made on disk: an archive is a file, named by its path.
+    if (strPath.empty() || strPath == ":memory:" || strPath.rfind("file:", 0) == 0)
+        throw CDatabaseError(KeepsNothing(strPath));
     const fs::path path = fs::u8path(strPath);
     std::error_code ec;
     if (!fs::exists(path, ec)) {

@@ -142,6 +142,27 @@ TEST(ArchiveOpen, AnUnreachableServerIsToldWithoutThePassword) {
     EXPECT_EQ(strError.find("s3cret"), std::string::npos) << strError;
 }
 
+// What SQLite keeps in memory, and its URI file names, which may name such a database, are no
+// archive: refused before anything is made on disk.
+TEST(ArchiveOpen, ADatabaseThatKeepsNothingIsRefusedAndNothingIsMade) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("vexlo-memory-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    for (const char* pszUri :
+         {"sqlite::memory:", "sqlite:file::memory:", "sqlite:file:x?mode=memory",
+          "sqlite:file:y.sqlite?vfs=memdb", "sqlite:file:z.sqlite"}) {
+        std::string strError;
+        EXPECT_FALSE(CArchive::Open(pszUri, strError)) << pszUri;
+        EXPECT_NE(strError.find("keep nothing once the program ends"), std::string::npos)
+            << strError;
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
+    fs::current_path(before);
+    fs::remove_all(folder);
+}
+
 TEST_P(ArchiveOn, ADownloadComesBackByteForByteWithItsFacts) {
     std::unique_ptr<CArchive> pArchive = Open();
     ASSERT_TRUE(pArchive);

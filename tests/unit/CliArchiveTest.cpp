@@ -100,6 +100,23 @@ TEST_F(CliArchive, AnEraseFollowsAVerifiedBackupOnly) {
     EXPECT_EQ(run.nExit, 1);
     EXPECT_NE(run.strErr.find("Nothing was deleted"), std::string::npos) << run.strErr;
     EXPECT_EQ(run.strOut.find("deleted successfully"), std::string::npos);
+    // Nor into one that keeps nothing once vexlo ends, and nothing of it is left on disk.
+    for (const char* pszArchive : {"sqlite::memory:", "'sqlite:file:x?mode=memory'",
+                                   "sqlite:file::memory:", "'sqlite:file:y?vfs=memdb'"}) {
+        run = Run(std::string("delete --yes --archive ") + pszArchive + Device());
+        EXPECT_EQ(run.nExit, 1) << pszArchive;
+        EXPECT_NE(run.strErr.find("keep nothing once the program ends"), std::string::npos)
+            << run.strErr;
+        EXPECT_EQ(run.strOut.find("deleted successfully"), std::string::npos) << pszArchive;
+        run = Run(std::string("read --archive ") + pszArchive + Device());
+        EXPECT_EQ(run.nExit, 1) << pszArchive << ": archiving into it must fail too";
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
+        const std::string strName = entry.path().filename().string();
+        EXPECT_TRUE(strName.find("memory") == std::string::npos &&
+                    strName.rfind("file:", 0) == std::string::npos)
+            << "left behind: " << strName;
+    }
     // Unless the user asks for the old erase.
     run = Run("delete --yes --no-backup --archive none" + Device());
     EXPECT_EQ(run.nExit, 0) << run.strErr;
