@@ -18,13 +18,19 @@ build() {
 
 # The tests, with a throwaway PostgreSQL server for the archive's tests on that engine
 # (pg_virtualenv sets libpq's environment); without it they would be skipped, here they fail.
+# The server is private to the run (-t: its cluster in a temporary folder, even as root), so a
+# cluster left by a killed run, or another run at the same time, is no obstacle.
+postgres() {
+    VEXLO_REQUIRE_POSTGRES=1 pg_virtualenv -t "$@"
+}
 run_tests() {
-    VEXLO_REQUIRE_POSTGRES=1 pg_virtualenv ctest --preset "$1"
+    postgres ctest --preset "$1"
 }
 
 # The README's run command, as a newcomer runs it: it builds and starts VexloSoft, which downloads
-# the simulated counter and quits.
+# the simulated counter and quits; and without a display, where it downloads with vexlo.
 scripts/run.sh --smoke
+env -u DISPLAY -u WAYLAND_DISPLAY scripts/run.sh
 
 build default
 run_tests default
@@ -37,7 +43,7 @@ scripts/check-package.sh build/default/vexlosoft_*.deb
 # virtual display, the PostgreSQL archive against a throwaway server), compared with the Linux
 # build's output, and the installation medium made, installed and removed.
 scripts/windows.sh
-VEXLO_REQUIRE_POSTGRES=1 pg_virtualenv scripts/windows-test.sh
+postgres scripts/windows-test.sh
 
 build asan
 run_tests asan
