@@ -2,6 +2,7 @@
 // GuiTestPlatformPosix.cpp, GuiTestPlatformWindows.cpp.
 #pragma once
 
+#include <QString>
 #include <memory>
 
 // While it lives, no file of this process may grow (a full disk: EFBIG, even for root).
@@ -22,3 +23,7 @@ private:
 
 // The tests run as a Windows program under wine.
 bool RunningUnderWine();
+
+// Runs `vexlo read --device sim --csv strCsv`; true when it succeeded. (On POSIX through the
+// shell's posix_spawn: ThreadSanitizer refuses QProcess's fork of a process with threads.)
+bool RunVexloCsv(const QString& strVexlo, const QString& strCsv);

@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include "GuiTestPlatform.h"
 
@@ -23,4 +24,10 @@ CNoFileMayGrow::~CNoFileMayGrow() {
 
 bool RunningUnderWine() {
     return false;
+}
+
+bool RunVexloCsv(const QString& strVexlo, const QString& strCsv) {
+    const QString strCommand =
+        QStringLiteral("'%1' read --device sim --csv '%2' > /dev/null").arg(strVexlo, strCsv);
+    return std::system(strCommand.toLocal8Bit().constData()) == 0;
 }

@@ -2,6 +2,8 @@
 // export of its ntdll.
 #include <windows.h>
 
+#include <QProcess>
+
 #include "GuiTestPlatform.h"
 
 struct CNoFileMayGrow::CPrevious {};
@@ -12,4 +14,13 @@ CNoFileMayGrow::~CNoFileMayGrow() = default;
 bool RunningUnderWine() {
     const HMODULE hNtdll = GetModuleHandleW(L"ntdll.dll");
     return hNtdll != nullptr && GetProcAddress(hNtdll, "wine_get_version") != nullptr;
+}
+
+bool RunVexloCsv(const QString& strVexlo, const QString& strCsv) {
+    QProcess vexlo;
+    vexlo.setStandardOutputFile(QProcess::nullDevice());
+    vexlo.start(strVexlo, {QStringLiteral("read"), QStringLiteral("--device"),
+                           QStringLiteral("sim"), QStringLiteral("--csv"), strCsv});
+    return vexlo.waitForFinished(60000) && vexlo.exitStatus() == QProcess::NormalExit &&
+           vexlo.exitCode() == 0;
 }

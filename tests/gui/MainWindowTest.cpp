@@ -17,7 +17,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -163,13 +162,8 @@ QByteArray ReadAll(const QString& strPath) {
 // The file at strPath holds what `vexlo read --device sim --csv` writes.
 bool SameAsVexloCsv(const QTemporaryDir& dir, const QString& strPath) {
     const QString strCli = dir.filePath(QStringLiteral("cli.csv"));
-    QProcess vexlo;
-    vexlo.setStandardOutputFile(QProcess::nullDevice());
-    vexlo.start(QStringLiteral(VEXLO_CLI_PATH),
-                {QStringLiteral("read"), QStringLiteral("--device"), QStringLiteral("sim"),
-                 QStringLiteral("--csv"), strCli});
-    return vexlo.waitForFinished(60000) && vexlo.exitStatus() == QProcess::NormalExit &&
-           vexlo.exitCode() == 0 && ReadAll(strPath) == ReadAll(strCli);
+    return RunVexloCsv(QStringLiteral(VEXLO_CLI_PATH), strCli) &&
+           ReadAll(strPath) == ReadAll(strCli);
 }
 
 bool WaitForSave(const CGuiHarness& h) {
