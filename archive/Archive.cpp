@@ -582,6 +582,11 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError) {
     };
     try {
         CDatabase& db = *m_pDb;
+        // The append-only protection first: without it, what follows proves less.
+        const std::string strBreach = AppendOnlyBreach(db);
+        if (!strBreach.empty())
+            Broken(strBreach + ", so rows can be changed or removed");
+        report.strNote = OwnerNote(db);
         // Every record: its bytes against their SHA-256.
         {
             auto pStmt = db.Prepare("SELECT id, sha256, raw FROM record ORDER BY id");

@@ -57,6 +57,7 @@ struct CVerifyReport {
     std::int64_t nRecords = 0, nDownloads = 0, nEvents = 0;
     std::uint64_t nRecordBytes = 0;
     std::string strDownloadHead, strEventHead;  // the last chain hashes, hex
+    std::string strNote;  // what weakens the evidence without breaking it (the tables' owner)
 };
 
 class CArchive {

@@ -13,6 +13,9 @@
 #include "archive/ArchiveSchema.h"
 
 #include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "archive/Database.h"
 
@@ -70,24 +73,37 @@ std::string Replaced(std::string strText, const std::string& strFrom, const std:
     return strText;
 }
 
-std::string SqliteSchema() {
-    std::string strSql = TABLES_SQL;
+// SQLite's triggers, by name, as created (SQLite keeps each statement's text as it was given).
+std::vector<std::pair<std::string, std::string>> SqliteTriggers() {
+    std::vector<std::pair<std::string, std::string>> triggers;
     for (const char* pszTable : kTables) {
         for (const char* pszAction : {"UPDATE", "DELETE"}) {
-            strSql += std::string("CREATE TRIGGER ") + pszTable + "_no_" + pszAction + " BEFORE " +
-                      pszAction + " ON " + pszTable +
-                      " BEGIN SELECT RAISE(ABORT, 'the archive is append-only'); END;\n";
+            const std::string strName = std::string(pszTable) + "_no_" + pszAction;
+            triggers.emplace_back(strName, "CREATE TRIGGER " + strName + " BEFORE " + pszAction +
+                                               " ON " + pszTable +
+                                               " BEGIN SELECT RAISE(ABORT, 'the archive is "
+                                               "append-only'); END");
         }
     }
+    return triggers;
+}
+
+std::string SqliteSchema() {
+    std::string strSql = TABLES_SQL;
+    for (const auto& [strName, strCreate] : SqliteTriggers())
+        strSql += strCreate + ";\n";
     return strSql;
 }
+
+constexpr const char* POSTGRES_GUARD_BODY =
+    " BEGIN RAISE EXCEPTION 'the archive is append-only'; END ";
 
 std::string PostgresSchema() {
     // 64-bit integers throughout, so that every integer column reads back alike.
     std::string strSql = Replaced(Replaced(TABLES_SQL, " INTEGER", " BIGINT"), " BLOB", " BYTEA");
     strSql +=
-        "CREATE FUNCTION vexlo_append_only() RETURNS trigger LANGUAGE plpgsql AS\n"
-        "    $$ BEGIN RAISE EXCEPTION 'the archive is append-only'; END $$;\n";
+        std::string("CREATE FUNCTION vexlo_append_only() RETURNS trigger LANGUAGE plpgsql AS\n") +
+        "    $$" + POSTGRES_GUARD_BODY + "$$;\n";
     for (const char* pszTable : kTables) {
         strSql += std::string("CREATE TRIGGER ") + pszTable + "_append_only BEFORE UPDATE OR " +
                   "DELETE ON " + pszTable +
@@ -133,4 +149,59 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
                              std::to_string(ARCHIVE_SCHEMA_VERSION) + "): it is left as it is");
     if (nVersion < 1)
         throw CDatabaseError("the archive " + strShownUri + " has no schema version");
+}
+
+std::string AppendOnlyBreach(CDatabase& db) {
+    if (db.Engine() == CEngine::Sqlite) {
+        std::map<std::string, std::string> found;
+        auto pStmt = db.Prepare("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'");
+        while (pStmt->Step())
+            found[pStmt->Text(0)] = pStmt->Text(1);
+        for (const auto& [strName, strCreate] : SqliteTriggers()) {
+            const auto it = found.find(strName);
+            if (it == found.end())
+                return "the append-only trigger " + strName + " is missing";
+            if (it->second != strCreate)
+                return "the append-only trigger " + strName + " was changed";
+        }
+        return std::string();
+    }
+    // PostgreSQL: both triggers of every table, enabled ('O', or 'A' for always), and the
+    // function they call as the archive made it.
+    std::map<std::string, std::string> found;
+    auto pStmt = db.Prepare(
+        "SELECT t.tgname, t.tgenabled::text FROM pg_trigger t JOIN pg_class c ON c.oid = "
+        "t.tgrelid WHERE NOT t.tgisinternal AND c.relnamespace = current_schema()::regnamespace");
+    while (pStmt->Step())
+        found[pStmt->Text(0)] = pStmt->Text(1);
+    for (const char* pszTable : kTables) {
+        for (const char* pszSuffix : {"_append_only", "_no_truncate"}) {
+            const std::string strName = pszTable + std::string(pszSuffix);
+            const auto it = found.find(strName);
+            if (it == found.end())
+                return "the append-only trigger " + strName + " is missing";
+            if (it->second != "O" && it->second != "A")
+                return "the append-only trigger " + strName + " is disabled";
+        }
+    }
+    auto pBody = db.Prepare(
+        "SELECT prosrc FROM pg_proc WHERE proname = 'vexlo_append_only' AND pronamespace = "
+        "current_schema()::regnamespace");
+    if (!pBody->Step() || pBody->Text(0) != POSTGRES_GUARD_BODY)
+        return "the function of the append-only triggers, vexlo_append_only, was changed";
+    return std::string();
+}
+
+std::string OwnerNote(CDatabase& db) {
+    if (db.Engine() != CEngine::Postgres)
+        return std::string();
+    auto pStmt = db.Prepare(
+        "SELECT current_user::text, count(*) FROM pg_tables WHERE schemaname = current_schema() "
+        "AND tableowner = current_user AND tablename IN ('record', 'download', 'event', "
+        "'vexlo_archive') GROUP BY current_user");
+    if (!pStmt->Step())
+        return std::string();
+    return "the role " + pStmt->Text(0) +
+           " owns the archive's tables, so it could switch the append-only triggers off: let "
+           "workstations connect as a role that may only read and insert (see the README)";
 }

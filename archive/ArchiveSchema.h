@@ -10,3 +10,10 @@ constexpr int ARCHIVE_SCHEMA_VERSION = 1;
 // Creates the tables in an empty database, or checks the version of an existing archive.
 // Throws CDatabaseError, with a message for the user, for an archive of a newer schema.
 void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri);
+
+// What is wrong with the append-only protection: a trigger missing, changed or disabled (or on
+// PostgreSQL its function changed). Empty when every trigger stands as the archive made it.
+std::string AppendOnlyBreach(CDatabase& db);
+// PostgreSQL: a note when the connecting role owns the tables, and so could lift the
+// protection itself; empty otherwise.
+std::string OwnerNote(CDatabase& db);

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "archive/Identity.h"
+
 namespace {
 
 bool StartsWith(const std::string& strText, const char* pszPrefix) {
@@ -20,7 +22,14 @@ bool ParseArchiveUri(const std::string& strUri, CArchiveLocation& location, std:
     location = CArchiveLocation{};
     if (strUri == "none")
         return true;
-    if (StartsWith(strUri, "sqlite:") && strUri.size() > 7) {
+    if (strUri == "sqlite:") {
+        strError =
+            "sqlite: names no file (the default archive needs an absolute XDG_DATA_HOME or "
+            "HOME, or LOCALAPPDATA on Windows): name the archive with --archive or "
+            "VEXLO_ARCHIVE";
+        return false;
+    }
+    if (StartsWith(strUri, "sqlite:")) {
         location.kind = CArchiveKind::Sqlite;
         location.strTarget = strUri.substr(7);
         return true;
@@ -36,14 +45,8 @@ bool ParseArchiveUri(const std::string& strUri, CArchiveLocation& location, std:
 }
 
 std::string DefaultArchivePath() {
-    std::string strData = Environment("XDG_DATA_HOME");
-    if (strData.empty())
-        strData = Environment("LOCALAPPDATA");
-    if (strData.empty()) {
-        const std::string strHome = Environment("HOME");
-        strData = (strHome.empty() ? std::string(".") : strHome) + "/.local/share";
-    }
-    return strData + "/VexloSoft/archive.sqlite";
+    const std::string strData = UserDataFolder();
+    return strData.empty() ? std::string() : strData + "/VexloSoft/archive.sqlite";
 }
 
 std::string DefaultArchiveUri() {

@@ -16,7 +16,8 @@ struct CArchiveLocation {
 bool ParseArchiveUri(const std::string& strUri, CArchiveLocation& location, std::string& strError);
 
 // $XDG_DATA_HOME/VexloSoft/archive.sqlite (~/.local/share/... without it; %LOCALAPPDATA% on
-// Windows).
+// Windows): see UserDataFolder(). Empty when the environment names no usable folder; the
+// default URI is then "sqlite:", which is refused with the reason.
 std::string DefaultArchivePath();
 std::string DefaultArchiveUri();
 

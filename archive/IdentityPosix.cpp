@@ -3,6 +3,8 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "archive/Identity.h"
 
 std::string LocalUser() {
@@ -13,6 +15,18 @@ std::string LocalUser() {
         pResult != nullptr && pResult->pw_name != nullptr)
         return pResult->pw_name;
     return "uid " + std::to_string(geteuid());
+}
+
+std::string UserDataFolder() {
+    const auto Absolute = [](const char* pszName) {
+        const char* psz = std::getenv(pszName);
+        return psz != nullptr && psz[0] == '/' ? std::string(psz) : std::string();
+    };
+    const std::string strData = Absolute("XDG_DATA_HOME");
+    if (!strData.empty())
+        return strData;
+    const std::string strHome = Absolute("HOME");
+    return strHome.empty() ? std::string() : strHome + "/.local/share";
 }
 
 std::string LocalHost() {

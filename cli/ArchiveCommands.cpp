@@ -28,13 +28,24 @@ std::string LocalText(const std::string& strUtc) {
     return szText;
 }
 
-// "YYYY-MM-DD" (a local date) as the UTC time of its first second; false when it is none.
+// "YYYY-MM-DD" (a local date that the calendar has, digits and hyphens alone) as the UTC time
+// of its first second; false when it is none.
 bool SinceUtc(const std::string& strDate, std::string& strUtc) {
-    int nYear = 0, nMonth = 0, nDay = 0;
-    char chEnd = 0;
-    if (strDate.size() != 10 ||
-        std::sscanf(strDate.c_str(), "%4d-%2d-%2d%c", &nYear, &nMonth, &nDay, &chEnd) != 3 ||
-        nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > 31)
+    static const char kShape[] = "DDDD-DD-DD";
+    if (strDate.size() != sizeof kShape - 1)
+        return false;
+    for (std::size_t n = 0; n < strDate.size(); ++n) {
+        const bool bDigit = strDate[n] >= '0' && strDate[n] <= '9';
+        if (kShape[n] == 'D' ? !bDigit : strDate[n] != kShape[n])
+            return false;
+    }
+    const int nYear = std::stoi(strDate.substr(0, 4));
+    const int nMonth = std::stoi(strDate.substr(5, 2));
+    const int nDay = std::stoi(strDate.substr(8, 2));
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bLeap = (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
+    if (nYear < 1970 || nMonth < 1 || nMonth > 12 || nDay < 1 ||
+        nDay > kDays[nMonth - 1] + (nMonth == 2 && bLeap ? 1 : 0))
         return false;
     std::tm local{};
     local.tm_year = nYear - 1900;
@@ -230,6 +241,8 @@ int RunVerify(const CCliOptions& options, CArchive& archive) {
     Tell(options, "The archive " + archive.ShownUri() + " is intact: " + strCounts +
                       ".\nLast download: " + report.strDownloadHead +
                       "\nLast event:    " + report.strEventHead + "\n");
+    if (!report.strNote.empty())
+        std::fprintf(stderr, "Note: %s.\n", report.strNote.c_str());
     if (!strLogError.empty())
         std::fprintf(stderr, "%s\n", strLogError.c_str());
     return EXIT_OK;

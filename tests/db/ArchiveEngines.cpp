@@ -83,12 +83,18 @@ bool CTestArchive::Sql(const std::string& strSql, bool bAsIntruder, std::string*
         }
         std::string strScript = strSql;
         if (bAsIntruder) {
-            std::string strDrop;
+            // The triggers dropped, and made again as they were once the change is done: the
+            // intruder covers the tracks.
+            std::string strDrop, strRemake;
             for (const char* pszTable : {"record", "download", "event", "vexlo_archive"})
-                for (const char* pszAction : {"UPDATE", "DELETE"})
-                    strDrop += std::string("DROP TRIGGER IF EXISTS ") + pszTable + "_no_" +
-                               pszAction + ";";
-            strScript = strDrop + strScript;
+                for (const char* pszAction : {"UPDATE", "DELETE"}) {
+                    const std::string strName = std::string(pszTable) + "_no_" + pszAction;
+                    strDrop += "DROP TRIGGER IF EXISTS " + strName + ";";
+                    strRemake += "CREATE TRIGGER " + strName + " BEFORE " + pszAction + " ON " +
+                                 pszTable +
+                                 " BEGIN SELECT RAISE(ABORT, 'the archive is append-only'); END;";
+                }
+            strScript = strDrop + strScript + ";" + strRemake;
         }
         char* pszError = nullptr;
         const bool bOk =

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "ArchiveEngines.h"
 #include "archive/Archive.h"
@@ -132,6 +134,45 @@ TEST(ArchiveUri, KindsAndMaskedPasswords) {
     };
     for (const auto& c : kMasks)
         EXPECT_EQ(MaskPasswords(c.pszIn), c.pszOut);
+}
+
+// The default archive's place comes from the environment, never from the working folder.
+TEST(ArchiveUri, TheDefaultPlaceIsAnAbsoluteDataFolderOrNone) {
+    const struct {
+        const char *pszXdg, *pszHome, *pszLocalAppData, *pszPath;
+    } kCases[] = {
+        {"/data", "/home/u", nullptr, "/data/VexloSoft/archive.sqlite"},
+        {"relative/data", "/home/u", nullptr, "/home/u/.local/share/VexloSoft/archive.sqlite"},
+        {"", "/home/u", nullptr, "/home/u/.local/share/VexloSoft/archive.sqlite"},
+        {nullptr, "relative/home", nullptr, ""},
+        {nullptr, nullptr, "/appdata", ""},  // LOCALAPPDATA is Windows's
+    };
+    const char* kNames[] = {"XDG_DATA_HOME", "HOME", "LOCALAPPDATA"};
+    std::vector<std::pair<bool, std::string>> saved;
+    for (const char* pszName : kNames) {
+        const char* psz = std::getenv(pszName);
+        saved.emplace_back(psz != nullptr, psz != nullptr ? psz : "");
+    }
+    const auto Set = [](const char* pszName, const char* pszValue) {
+        if (pszValue == nullptr)
+            ::unsetenv(pszName);
+        else
+            ::setenv(pszName, pszValue, 1);
+    };
+    for (const auto& c : kCases) {
+        Set("XDG_DATA_HOME", c.pszXdg);
+        Set("HOME", c.pszHome);
+        Set("LOCALAPPDATA", c.pszLocalAppData);
+        EXPECT_EQ(DefaultArchivePath(), c.pszPath)
+            << (c.pszXdg ? c.pszXdg : "-") << " " << (c.pszHome ? c.pszHome : "-");
+        if (*c.pszPath == '\0') {
+            std::string strError;
+            EXPECT_FALSE(CArchive::Open(DefaultArchiveUri(), strError));
+            EXPECT_NE(strError.find("sqlite: names no file"), std::string::npos) << strError;
+        }
+    }
+    for (std::size_t n = 0; n < saved.size(); ++n)
+        Set(kNames[n], saved[n].first ? saved[n].second.c_str() : nullptr);
 }
 
 TEST(ArchiveOpen, AnUnreachableServerIsToldWithoutThePassword) {
@@ -305,6 +346,60 @@ TEST_P(ArchiveOn, VerifyNamesTheFirstChangedRemovedOrInsertedRow) {
         EXPECT_FALSE(report.bIntact) << c.pszNamed;
         EXPECT_EQ(report.strFirstBroken.rfind(c.pszNamed, 0), 0u)
             << "expected " << c.pszNamed << ", got: " << report.strFirstBroken;
+    }
+}
+
+// An archive whose append-only protection is gone is not intact, whatever its rows say: a
+// trigger dropped, replaced by one that lets everything pass, or disabled.
+TEST_P(ArchiveOn, VerifyFindsTheAppendOnlyProtectionGone) {
+    {
+        std::unique_ptr<CArchive> pArchive = Open();
+        ASSERT_TRUE(pArchive);
+        Store(*pArchive, Records(3));
+        CVerifyReport report;
+        std::string strError;
+        ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+        EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+        // The tests' role made the tables: the note says what it could do.
+        EXPECT_EQ(report.strNote.empty(), GetParam() == std::string("sqlite")) << report.strNote;
+    }
+    // Each breach in turn, then mended (SQLite's second case replaces what the first dropped).
+    struct CBreach {
+        const char* pszSql;
+        const char* pszTold;
+        const char* pszMend;
+    };
+    const std::vector<CBreach> cases =
+        GetParam() == std::string("sqlite")
+            ? std::vector<CBreach>{{"DROP TRIGGER event_no_DELETE",
+                                    "trigger event_no_DELETE is missing", nullptr},
+                                   {"CREATE TRIGGER event_no_DELETE BEFORE DELETE ON event BEGIN "
+                                    "SELECT 1; END",
+                                    "trigger event_no_DELETE was changed", nullptr}}
+            : std::vector<CBreach>{
+                  {"ALTER TABLE record DISABLE TRIGGER record_append_only",
+                   "trigger record_append_only is disabled",
+                   "ALTER TABLE record ENABLE TRIGGER record_append_only"},
+                  {"DROP TRIGGER download_no_truncate ON download",
+                   "trigger download_no_truncate is missing",
+                   "CREATE TRIGGER download_no_truncate BEFORE TRUNCATE ON download FOR EACH "
+                   "STATEMENT EXECUTE FUNCTION vexlo_append_only()"},
+                  {"CREATE OR REPLACE FUNCTION vexlo_append_only() RETURNS trigger LANGUAGE "
+                   "plpgsql AS $$ BEGIN RETURN OLD; END $$",
+                   "vexlo_append_only, was changed", nullptr}};
+    for (const CBreach& c : cases) {
+        std::string strError;
+        ASSERT_TRUE(m_pPlace->Sql(c.pszSql, false, &strError)) << c.pszSql << ": " << strError;
+        std::unique_ptr<CArchive> pArchive = Open();
+        ASSERT_TRUE(pArchive);
+        CVerifyReport report;
+        ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+        EXPECT_FALSE(report.bIntact) << c.pszSql;
+        EXPECT_NE(report.strFirstBroken.find(c.pszTold), std::string::npos)
+            << c.pszSql << ": " << report.strFirstBroken;
+        if (c.pszMend != nullptr) {
+            ASSERT_TRUE(m_pPlace->Sql(c.pszMend, false, &strError)) << strError;
+        }
     }
 }
 

@@ -175,12 +175,15 @@ TEST_F(CliArchive, ListFiltersAndVerifyNamesTheFirstBrokenRecord) {
         int nExit;
         bool bListed;
     } kCases[] = {
-        {"--counter 1234567", 0, true},   {"--counter 0001234567", 0, true},
-        {"--counter 7654321", 0, false},  {"--since 2000-01-01", 0, true},
-        {"--since 2999-01-01", 0, false}, {"--counter 1234567 --since 2999-01-01", 0, false},
-        {"--counter abc", 2, false},      {"--counter 99999999999999999999999", 2, false},
-        {"--counter 1.5", 2, false},      {"--since 2026-13-01", 2, false},
-        {"--since yesterday", 2, false},
+        {"--counter 1234567", 0, true},     {"--counter 0001234567", 0, true},
+        {"--counter 7654321", 0, false},    {"--since 2000-01-01", 0, true},
+        {"--since 2999-01-01", 0, false},   {"--counter 1234567 --since 2999-01-01", 0, false},
+        {"--counter abc", 2, false},        {"--counter 99999999999999999999999", 2, false},
+        {"--counter 1.5", 2, false},        {"--since 2026-13-01", 2, false},
+        {"--since yesterday", 2, false},    {"--since 2026-02-31", 2, false},
+        {"--since 2025-02-29", 2, false},   {"--since +026-01-01", 2, false},
+        {"--since ' 2026-01-1'", 2, false}, {"--since 2024-02-29", 0, true},
+        {"--since 2000-02-29", 0, true},    {"--since 1900-02-29", 2, false},
     };
     for (const auto& c : kCases) {
         const CCliRun run = Run(std::string("archive list ") + c.pszFilter);
