@@ -1,6 +1,7 @@
 // VexloSoft — where the archive lives.
 #include "archive/ArchiveUri.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "archive/Identity.h"
@@ -14,6 +15,42 @@ bool StartsWith(const std::string& strText, const char* pszPrefix) {
 std::string Environment(const char* pszName) {
     const char* psz = std::getenv(pszName);
     return psz != nullptr ? psz : "";
+}
+
+// "%XX" decoded; a malformed escape is kept as it stands.
+std::string PercentDecoded(const std::string& strText) {
+    std::string strOut;
+    for (std::size_t n = 0; n < strText.size(); ++n) {
+        if (strText[n] == '%' && n + 2 < strText.size() &&
+            std::isxdigit(static_cast<unsigned char>(strText[n + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(strText[n + 2]))) {
+            strOut += static_cast<char>(std::stoi(strText.substr(n + 1, 2), nullptr, 16));
+            n += 2;
+        } else {
+            strOut += strText[n];
+        }
+    }
+    return strOut;
+}
+
+// Whether a postgresql:// URI may carry a password: a ':' anywhere before its first '@' (the
+// user's password, however the rest is written: libpq and a masking pattern read unencoded
+// '/', '?', '#' or '@' each their own way), or a "password" parameter in its query.
+bool MayCarryPassword(const std::string& strUri) {
+    const std::size_t nStart = strUri.find("://") + 3;
+    const std::size_t nAt = strUri.find('@', nStart);
+    if (nAt != std::string::npos && strUri.find(':', nStart) < nAt)
+        return true;
+    const std::size_t nQuery = strUri.find('?', nStart);
+    for (std::size_t nKey = nQuery; nKey != std::string::npos; nKey = strUri.find('&', nKey + 1)) {
+        std::string strKey = PercentDecoded(
+            strUri.substr(nKey + 1, strUri.find_first_of("=&", nKey + 1) - nKey - 1));
+        for (char& ch : strKey)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (strKey.find("password") != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -35,6 +72,15 @@ bool ParseArchiveUri(const std::string& strUri, CArchiveLocation& location, std:
         return true;
     }
     if (StartsWith(strUri, "postgresql://") || StartsWith(strUri, "postgres://")) {
+        // Refused without repeating the URI: no message may show a password.
+        if (MayCarryPassword(strUri)) {
+            strError =
+                "the archive's URI may carry a password (a \":\" before an \"@\", or a "
+                "password parameter): leave it out, and give it to libpq through "
+                "PGPASSWORD, ~/.pgpass or a service file; a \"@\" or \":\" that belongs "
+                "elsewhere in the URI is written %40 or %3A";
+            return false;
+        }
         location.kind = CArchiveKind::Postgres;
         location.strTarget = strUri;
         return true;

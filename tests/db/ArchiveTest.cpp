@@ -136,6 +136,39 @@ TEST(ArchiveUri, KindsAndMaskedPasswords) {
         EXPECT_EQ(MaskPasswords(c.pszIn), c.pszOut);
 }
 
+// A password is never taken from the URI, however it is written, and no refusal repeats it;
+// libpq takes it from PGPASSWORD, ~/.pgpass or a service file.
+TEST(ArchiveUri, APasswordInTheUriIsRefusedWithoutShowingIt) {
+    for (const char* pszUri : {
+             "postgresql://ann:Zq8vWx@db.lab/vexlo",
+             "postgresql://ann:Zq8%zzvWx@db.lab/vexlo",  // a bad escape, which libpq quotes
+             "postgresql://ann:Zq8/vWx@db.lab/vexlo",
+             "postgresql://ann:Zq8?vWx@db.lab/vexlo",
+             "postgresql://ann:Zq8#vWx@db.lab/vexlo",
+             "postgresql://ann:Zq8@vWx@db.lab/vexlo",
+             "postgres://ann:Zq8vWx@[::1]:5432/vexlo",
+             "postgresql://db.lab/vexlo?password=Zq8vWx",
+             "postgresql://db.lab/vexlo?user=ann&PassWord=Zq8vWx&sslmode=disable",
+             "postgresql://db.lab/vexlo?passw%6Frd=Zq8vWx",
+         }) {
+        CArchiveLocation location;
+        std::string strError;
+        EXPECT_FALSE(ParseArchiveUri(pszUri, location, strError)) << pszUri;
+        EXPECT_NE(strError.find("PGPASSWORD"), std::string::npos) << strError;
+        EXPECT_FALSE(CArchive::Open(pszUri, strError)) << pszUri;
+        for (const char* pszPart : {"Zq8", "vWx"})
+            EXPECT_EQ(strError.find(pszPart), std::string::npos) << pszUri << ": " << strError;
+    }
+    for (const char* pszUri :
+         {"postgresql://", "postgresql://ann@db.lab:5433/vexlo", "postgres://[::1]:5432/vexlo",
+          "postgresql://db.lab/vexlo?user=ann&passfile=/etc/vexlo.pgpass",
+          "postgresql://db.lab/vexlo?application_name=a%40b%3Ac"}) {
+        CArchiveLocation location;
+        std::string strError;
+        EXPECT_TRUE(ParseArchiveUri(pszUri, location, strError)) << pszUri << ": " << strError;
+    }
+}
+
 // The default archive's place comes from the environment, never from the working folder.
 TEST(ArchiveUri, TheDefaultPlaceIsAnAbsoluteDataFolderOrNone) {
     const struct {
@@ -177,10 +210,8 @@ TEST(ArchiveUri, TheDefaultPlaceIsAnAbsoluteDataFolderOrNone) {
 
 TEST(ArchiveOpen, AnUnreachableServerIsToldWithoutThePassword) {
     std::string strError;
-    EXPECT_FALSE(
-        CArchive::Open("postgresql://ann:s3cret@127.0.0.1:9/vexlo?connect_timeout=2", strError));
+    EXPECT_FALSE(CArchive::Open("postgresql://ann@127.0.0.1:9/vexlo?connect_timeout=2", strError));
     EXPECT_NE(strError.find("cannot be opened"), std::string::npos) << strError;
-    EXPECT_EQ(strError.find("s3cret"), std::string::npos) << strError;
 }
 
 // What SQLite keeps in memory, and its URI file names, which may name such a database, are no

@@ -67,7 +67,7 @@ TEST_F(CliArchive, AnArchiveThatFailsIsToldAndTheOutputStays) {
         const char* pszSays;
     } kCases[] = {
         {"sqlite:plain-file/archive.sqlite", "could not be archived"},
-        {"'postgresql://ann:s3cret@127.0.0.1:9/vexlo?connect_timeout=2'", "127.0.0.1"},
+        {"'postgresql://ann@127.0.0.1:9/vexlo?connect_timeout=2'", "127.0.0.1"},
     };
     for (const auto& c : kCases) {
         const CCliRun run = Run(std::string("list --archive ") + c.pszArchive + Device());
@@ -80,6 +80,12 @@ TEST_F(CliArchive, AnArchiveThatFailsIsToldAndTheOutputStays) {
     const CCliRun bogus = Run("list --archive mysql://x" + Device());
     EXPECT_EQ(bogus.nExit, 2);
     EXPECT_NE(bogus.strErr.find("unknown archive"), std::string::npos) << bogus.strErr;
+    // A password in the URI is refused, and not repeated.
+    const CCliRun password =
+        Run("list --archive 'postgresql://ann:s3%zzcret@127.0.0.1:9/vexlo'" + Device());
+    EXPECT_EQ(password.nExit, 2);
+    EXPECT_NE(password.strErr.find("PGPASSWORD"), std::string::npos) << password.strErr;
+    EXPECT_EQ(password.strErr.find("cret"), std::string::npos) << password.strErr;
 }
 
 TEST_F(CliArchive, AnEraseFollowsAVerifiedBackupOnly) {
