@@ -5,9 +5,54 @@
 
 #include "device/TextFormat.h"
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at nAt (1 to 4), or 0 when the byte there starts
+// none: a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF, or cut short.
+std::size_t Utf8SequenceAt(const std::string& strText, std::size_t nAt) {
+    const auto Byte = [&strText](std::size_t n) {
+        return n < strText.size() ? static_cast<unsigned char>(strText[n]) : 0u;
+    };
+    const unsigned ch = Byte(nAt);
+    const auto Continues = [&Byte](std::size_t n, unsigned nLow, unsigned nHigh) {
+        return Byte(n) >= nLow && Byte(n) <= nHigh;
+    };
+    if (ch < 0x80)
+        return 1;
+    if (ch >= 0xC2 && ch <= 0xDF)
+        return Continues(nAt + 1, 0x80, 0xBF) ? 2 : 0;
+    if (ch >= 0xE0 && ch <= 0xEF) {
+        const unsigned nLow = ch == 0xE0 ? 0xA0 : 0x80, nHigh = ch == 0xED ? 0x9F : 0xBF;
+        return Continues(nAt + 1, nLow, nHigh) && Continues(nAt + 2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (ch >= 0xF0 && ch <= 0xF4) {
+        const unsigned nLow = ch == 0xF0 ? 0x90 : 0x80, nHigh = ch == 0xF4 ? 0x8F : 0xBF;
+        return Continues(nAt + 1, nLow, nHigh) && Continues(nAt + 2, 0x80, 0xBF) &&
+                       Continues(nAt + 3, 0x80, 0xBF)
+                   ? 4
+                   : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// JSON text is UTF-8: a byte that is not part of well-formed UTF-8 (a file name from a system
+// that is not UTF-8, say) becomes U+FFFD, the replacement character.
 std::string JsonString(const std::string& strText) {
     std::string strOut = "\"";
-    for (unsigned char ch : strText) {
+    for (std::size_t n = 0; n < strText.size(); ++n) {
+        const unsigned char ch = static_cast<unsigned char>(strText[n]);
+        if (ch >= 0x80) {
+            const std::size_t nLength = Utf8SequenceAt(strText, n);
+            if (nLength == 0) {
+                strOut += "\\ufffd";
+            } else {
+                strOut.append(strText, n, nLength);
+                n += nLength - 1;
+            }
+            continue;
+        }
         switch (ch) {
             case '"':
                 strOut += "\\\"";

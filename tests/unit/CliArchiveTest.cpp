@@ -156,6 +156,25 @@ TEST_F(CliArchive, ImportKeepsWholeDumpsOnly) {
 namespace {
 
 // An archived download that cannot be served is named in the refusal, with what to write.
+// A dump whose name is no UTF-8 (Latin-1 "d\xe9j\xe0.raw") is named in the archive as it is;
+// the JSON for scripts stays UTF-8, the bytes that are none shown as U+FFFD. iconv judges.
+TEST_F(CliArchive, JsonIsUtf8WhateverTheNamesHold) {
+    const std::string strName = "d\xe9j\xe0.raw";
+    std::ofstream(m_dir / strName, std::ios::binary) << ReadFile(Fixture());
+    ASSERT_EQ(Run("archive import '" + strName + "'").nExit, 0);
+    for (const char* pszCommand :
+         {"archive list --json", "archive log --json", "archive show 1 --json"}) {
+        const CCliRun run = Run(pszCommand);
+        ASSERT_EQ(run.nExit, 0) << pszCommand << ": " << run.strErr;
+        EXPECT_NE(run.strOut.find("d\\ufffdj\\ufffd.raw"), std::string::npos)
+            << pszCommand << ": " << run.strOut;
+        std::ofstream(m_dir / "out.json", std::ios::binary) << run.strOut;
+        const std::string strCheck =
+            "iconv -f UTF-8 -t UTF-8 '" + (m_dir / "out.json").string() + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(strCheck.c_str()), 0) << pszCommand << ": not UTF-8";
+    }
+}
+
 TEST_F(CliArchive, ArchivedDownloadUrisSayWhatIsWrong) {
     const struct {
         const char* pszArgs;
