@@ -187,17 +187,22 @@ std::vector<CRecordBlock> LoadRecords(CDatabase& db, const std::vector<std::int6
     if (ids.empty())
         return records;
     const auto [itLow, itHigh] = std::minmax_element(ids.begin(), ids.end());
-    const std::int64_t nLow = *itLow, nSpan = *itHigh - *itLow + 1;
+    // The span in unsigned arithmetic: ids read from a row may be anything, and their
+    // difference must neither overflow nor size a vector beyond the records asked for.
+    const std::int64_t nLow = *itLow;
+    const std::uint64_t nSpan =
+        static_cast<std::uint64_t>(*itHigh) - static_cast<std::uint64_t>(*itLow) + 1;
     std::unordered_map<std::int64_t, std::string> found;
     std::vector<std::string> inRange;
-    if (nSpan <= 2 * static_cast<std::int64_t>(ids.size()) + 64) {
+    if (nSpan != 0 && nSpan <= 2 * static_cast<std::uint64_t>(ids.size()) + 64) {
         // A download's records lie close together: one pass over their id range.
         inRange.resize(static_cast<std::size_t>(nSpan));
         auto pStmt = db.Prepare("SELECT id, raw FROM record WHERE id BETWEEN $1 AND $2");
         pStmt->BindInt(1, nLow);
         pStmt->BindInt(2, *itHigh);
         while (pStmt->Step())
-            inRange[static_cast<std::size_t>(pStmt->Int(0) - nLow)] = pStmt->Blob(1);
+            inRange[static_cast<std::size_t>(static_cast<std::uint64_t>(pStmt->Int(0)) -
+                                             static_cast<std::uint64_t>(nLow))] = pStmt->Blob(1);
     } else if (db.Engine() == CEngine::Postgres) {
         // One round trip: the ids as one array parameter.
         std::string strArray = "{";

@@ -342,6 +342,13 @@ TEST_P(ArchiveOn, VerifyNamesTheFirstChangedRemovedOrInsertedRow) {
     const auto Sql = [](const char* pszSql) {
         return [pszSql](CTestArchive& place) { return place.Sql(pszSql, true); };
     };
+    // A crafted list of record ids, 1 and the largest id there can be: verify names the download
+    // and goes on, instead of stopping on a vector as long as the ids are far apart.
+    const bool bSqlite = GetParam() == std::string("sqlite");
+    const std::string strFarApart = std::string("UPDATE download SET record_ids = ") +
+                                    (bSqlite ? "X'00000000000000017FFFFFFFFFFFFFFF'"
+                                             : "'\\x00000000000000017fffffffffffffff'::bytea") +
+                                    " WHERE id = 1";
     const struct {
         std::function<bool(CTestArchive&)> tamper;
         const char* pszNamed;
@@ -352,6 +359,8 @@ TEST_P(ArchiveOn, VerifyNamesTheFirstChangedRemovedOrInsertedRow) {
         {Sql("UPDATE event SET details = 'nothing happened' WHERE id = 2"), "event 2"},
         {Sql("UPDATE download SET outcome = 'complete' WHERE id = 1"), "download 1"},
         {Sql("UPDATE download SET record_ids = substr(record_ids, 9) WHERE id = 1"), "download 1"},
+        {[&strFarApart](CTestArchive& place) { return place.Sql(strFarApart, true); },
+         "download 1"},
         {Sql("INSERT INTO event (id, at, os_user, host, kind, download_id, details, chain_sha256) "
              "SELECT 99, at, os_user, host, kind, NULL, details, chain_sha256 FROM event "
              "WHERE id = 1"),
