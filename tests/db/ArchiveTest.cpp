@@ -342,12 +342,13 @@ TEST_P(ArchiveOn, VerifyNamesTheFirstChangedRemovedOrInsertedRow) {
     const auto Sql = [](const char* pszSql) {
         return [pszSql](CTestArchive& place) { return place.Sql(pszSql, true); };
     };
-    // A crafted list of record ids, 1 and the largest id there can be: verify names the download
-    // and goes on, instead of stopping on a vector as long as the ids are far apart.
+    // A crafted list of record ids, the smallest 64-bit id there can be and 1, whose distance
+    // overflows: verify names the download and goes on, instead of stopping on a vector sized
+    // by that distance.
     const bool bSqlite = GetParam() == std::string("sqlite");
     const std::string strFarApart = std::string("UPDATE download SET record_ids = ") +
-                                    (bSqlite ? "X'00000000000000017FFFFFFFFFFFFFFF'"
-                                             : "'\\x00000000000000017fffffffffffffff'::bytea") +
+                                    (bSqlite ? "X'80000000000000000000000000000001'"
+                                             : "'\\x80000000000000000000000000000001'::bytea") +
                                     " WHERE id = 1";
     const struct {
         std::function<bool(CTestArchive&)> tamper;
