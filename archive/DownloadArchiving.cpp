@@ -177,16 +177,3 @@ bool LogArchiveEvent(const std::string& strArchiveUri, const std::string& strKin
     std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchiveUri, strError);
     return pArchive && pArchive->AddEvent(strKind, nDownloadId, strDetails, strError);
 }
-
-std::int64_t ArchivedDownloadOf(const std::string& strArchiveUri, const std::string& strDeviceUri) {
-    if (!IsArchivedDownloadUri(strDeviceUri))
-        return 0;
-    std::int64_t nId = 0;
-    if (ParseDownloadId(strDeviceUri.substr(std::strlen("archive:")), nId))
-        return nId;
-    std::string strError;
-    std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchiveUri, strError);
-    std::vector<CDownloadRow> rows;
-    return pArchive && pArchive->ListDownloads({}, rows, strError) && !rows.empty() ? rows[0].nId
-                                                                                    : 0;
-}

@@ -90,6 +90,3 @@ bool ArchivedRunDigest(const std::string& strArchiveUri, std::int64_t& nId, int 
 bool LogArchiveEvent(const std::string& strArchiveUri, const std::string& strKind,
                      std::int64_t nDownloadId, const std::string& strDetails,
                      std::string& strError);
-// The number of the download that an archived-download device URI serves ("archive:7",
-// "archive:latest"), or 0 for any other device or an archive without downloads.
-std::int64_t ArchivedDownloadOf(const std::string& strArchiveUri, const std::string& strDeviceUri);

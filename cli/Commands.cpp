@@ -40,6 +40,7 @@ namespace {
 struct CArchiving {
     CArchiveChoice choice;
     std::int64_t nDownloadId = 0;  // once archived
+    std::int64_t nServedId = 0;    // the archived download that the link serves
     bool bFailed = false;          // the download could not be archived: exit 1 at the end
 };
 
@@ -51,14 +52,11 @@ std::string TargetName(const std::string& strPath) {
 // Keeps an export or a print of the download in the audit trail of the archive that holds it
 // (after archiving, or as the archived download served); a failure is told and fails the
 // command once its output is written.
-void LogToArchive(const CCliOptions& options, CArchiving& archiving, const char* pszKind,
-                  const std::string& strDetails) {
+void LogToArchive(CArchiving& archiving, const char* pszKind, const std::string& strDetails) {
     if (archiving.choice.strUri == "none")
         return;
     const std::int64_t nId =
-        archiving.nDownloadId > 0
-            ? archiving.nDownloadId
-            : ArchivedDownloadOf(archiving.choice.strUri, ChooseDeviceUri(options.strDevice));
+        archiving.nDownloadId > 0 ? archiving.nDownloadId : archiving.nServedId;
     if (nId == 0)
         return;
     std::string strError;
@@ -161,7 +159,7 @@ int WriteCsv(const CCliOptions& options, int nFirstSlot, int nLastSlot, CArchivi
     }
     Tell(options, "Saved " + std::to_string(nRecords) + " records to " +
                       (strPath == STDOUT_NAME ? "standard output." : AbsolutePath(strPath)) + "\n");
-    LogToArchive(options, archiving, "export",
+    LogToArchive(archiving, "export",
                  "records " + std::to_string(nFirstSlot + 1) + " to " +
                      std::to_string(nLastSlot + 1) + " as CSV to " + TargetName(strPath));
     return EXIT_OK;
@@ -251,7 +249,7 @@ int RunReport(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
                           (options.strPdfPath == STDOUT_NAME ? "standard output."
                                                              : AbsolutePath(options.strPdfPath)) +
                           "\n");
-        LogToArchive(options, archiving, "print",
+        LogToArchive(archiving, "print",
                      "the report of record " + std::to_string(nRecord) + " as PDF to " +
                          TargetName(options.strPdfPath));
         return EXIT_OK;
@@ -283,9 +281,8 @@ int RunVerdict(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
         options, nRecord - 1,
         [&](const CRunSamples& run) {
             CVerdictEvidence evidence;
-            std::int64_t nId = archiving.nDownloadId > 0
-                                   ? archiving.nDownloadId
-                                   : ArchivedDownloadOf(archiving.choice.strUri, strDevice);
+            std::int64_t nId =
+                archiving.nDownloadId > 0 ? archiving.nDownloadId : archiving.nServedId;
             if (nId == 0)
                 return evidence;  // the download is in no archive
             std::string strError;
@@ -299,7 +296,7 @@ int RunVerdict(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
         },
         &strPrinted);
     if (!strPrinted.empty())
-        LogToArchive(options, archiving, "print", strPrinted);
+        LogToArchive(archiving, "print", strPrinted);
     return nVerdict;
 }
 
@@ -381,8 +378,7 @@ int RunRead(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
                           (options.strRawPath == STDOUT_NAME ? "standard output."
                                                              : AbsolutePath(options.strRawPath)) +
                           "\n");
-        LogToArchive(options, archiving, "export",
-                     "the raw records to " + TargetName(options.strRawPath));
+        LogToArchive(archiving, "export", "the raw records to " + TargetName(options.strRawPath));
     }
     if (options.bCsv)
         nExit = WriteCsv(options, nFirstSlot, nLastSlot, archiving);
@@ -472,6 +468,8 @@ int RunCommand(const CCliOptions& options) {
     std::unique_ptr<CUsbIF> pUsb = OpenLink(options, strArchive, nExit);
     if (!pUsb)
         return nExit;
+    // "archive:latest" was resolved once, by the link: everything after names that download.
+    archiving.nServedId = pUsb->Backend().ArchivedDownloadId();
     const std::string& c = options.strCommand;
     if (c == "devices")
         nExit = RunDevices(options, *pUsb);

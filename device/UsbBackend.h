@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,4 +39,7 @@ public:
     // Every candidate device, with whether it can be opened (the `vexlo devices` diagnosis).
     virtual std::vector<CUsbDeviceInfo> ListDevices() = 0;
     virtual std::string LastError() const = 0;
+    // The number of the archived download that this link serves, resolved once when the link
+    // was made ("archive:latest" included); 0 for a counter.
+    virtual std::int64_t ArchivedDownloadId() const { return 0; }
 };

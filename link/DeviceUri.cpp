@@ -32,6 +32,17 @@ bool ParseHex16(const std::string& strText, std::uint16_t& nValue) {
     return true;
 }
 
+// An archived download served as a counter: it knows which download it serves.
+class CArchivedDownloadBackend : public CSimBackend {
+public:
+    CArchivedDownloadBackend(std::shared_ptr<CSimCounter> pCounter, std::int64_t nId)
+        : CSimBackend(std::move(pCounter)), m_nId(nId) {}
+    std::int64_t ArchivedDownloadId() const override { return m_nId; }
+
+private:
+    std::int64_t m_nId;
+};
+
 // The records of an archived download, served as a counter that answers an erase with an error.
 std::unique_ptr<CUsbBackend> ArchivedDownload(const std::string& strUri,
                                               const std::string& strArchiveUri,
@@ -60,7 +71,7 @@ std::unique_ptr<CUsbBackend> ArchivedDownload(const std::string& strUri,
     CSimFaults readOnly;
     readOnly.bErrorOnErase = true;  // the archive is append-only
     pCounter->SetFaults(readOnly);
-    return std::make_unique<CSimBackend>(pCounter);
+    return std::make_unique<CArchivedDownloadBackend>(pCounter, row.nId);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The window's tests as a Windows program under wine (on the X display of the caller), one test
 # function at a time, each with a time limit: a function that hangs in wine's window handling
-# costs its own run, not the rest. A function that hangs is run once more; one that fails is
-# not. Prints each failure and skip (the tests that cannot run under wine are skipped by name,
-# with the reason in the test file) and the totals; exits 1 when a function failed or hung twice.
+# costs its own run, not the rest. A function that hangs, or whose run ends before the function
+# reports (wine's start-up failed, or initTestCase did), is run once more; one that fails is not.
+# Prints each failure and skip (the tests that cannot run under wine are skipped by name, with
+# the reason in the test file), what a run that ended early left in its report and on its error
+# output, and the totals; exits 1 when a function failed or hung twice.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,15 +23,25 @@ functions=$(sed -n 's/()\r\{0,1\}$//p' "$work/functions.txt")
 passed=0 failed=0 skipped=0 retried=0
 for function in $functions; do
     report=$work/$function.txt
+    errors=$work/$function.err
     for attempt in 1 2; do
         rm -f "$report"
-        timeout -k 10 180 wine "$exe" "$function" -o "$report,txt" >/dev/null 2>&1 </dev/null
+        timeout -k 10 180 wine "$exe" "$function" -o "$report,txt" >/dev/null 2>"$errors" </dev/null
         status=$?
-        hung=0
+        hung=0 early=0
         { [ "$status" -eq 124 ] || [ "$status" -eq 137 ] ||
             grep -a -q 'Test function timed out' "$report" 2>/dev/null; } && hung=1
-        [ "$hung" -eq 1 ] && [ "$attempt" -eq 1 ] || break
-        echo "  $function hung under wine; run again"
+        [ "$status" -ne 0 ] && ! grep -a -q -E "^[A-Z!]+ +: MainWindowTest::$function\(" \
+            "$report" 2>/dev/null && early=1
+        [ "$hung" -eq 1 ] || [ "$early" -eq 1 ] || break
+        [ "$attempt" -eq 1 ] || break
+        if [ "$hung" -eq 1 ]; then
+            echo "  $function hung under wine; run again"
+        else
+            echo "  $function ended (exit $status) before it reported; run again. It left:"
+            grep -a -E '^(FAIL!|QFATAL|QCRITICAL|   Loc)' "$report" 2>/dev/null | sed 's/^/    /'
+            tail -n 5 "$errors" | sed 's/^/    /'
+        fi
         retried=$((retried + 1))
     done
     # initTestCase and cleanupTestCase report too: only this function's lines count.
@@ -39,6 +51,8 @@ for function in $functions; do
     if [ "$status" -ne 0 ] && [ "${fail:-0}" -eq 0 ]; then
         fail=1
         echo "  FAILED: $function (exit $status$([ "$hung" -eq 1 ] && echo ', hung'))"
+        grep -a -E '^(FAIL!|QFATAL|   Loc)' "$report" 2>/dev/null | sed 's/^/    /'
+        tail -n 5 "$errors" | sed 's/^/    /'
     fi
     grep -a -E "^SKIP   : MainWindowTest::$function\(" "$report" 2>/dev/null | sed 's/^/  /'
     grep -a -A3 -E "^FAIL!  : MainWindowTest::$function\(" "$report" 2>/dev/null |
@@ -48,5 +62,5 @@ for function in $functions; do
     failed=$((failed + ${fail:-0}))
 done
 echo "The window's tests under wine: $passed passed, $skipped skipped, $failed failed" \
-    "($retried functions run again after a hang)"
+    "($retried functions run again after a hang or an early end)"
 [ "$failed" -eq 0 ]

@@ -5,6 +5,14 @@
 # text, files written with UTF-8 names and over earlier files; then the installation medium:
 # Setup.msi installed, used and removed.
 set -euo pipefail
+
+# The windows need a display: one virtual display, private to this run, for all of it. wine's
+# desktop process stays bound to the display it started on, so a second display for the same
+# wine server can cost the first window started there.
+if [ -z "${VEXLO_WINDOWS_TEST_DISPLAY:-}" ]; then
+    export VEXLO_WINDOWS_TEST_DISPLAY=1
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
 cd "$(dirname "$0")/.."
 
 export WINEPREFIX=$PWD/build/windows/wine WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
@@ -15,13 +23,12 @@ wineserver -p </dev/null >/dev/null 2>&1
 wine wineboot --init </dev/null >/dev/null 2>&1
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
-# The windows need a display: a virtual one, private to this run.
 rm -f build/windows/gui.*.txt
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows || status=$?
+ctest --preset windows || status=$?
 echo "Setup's tests under wine: $(grep -a -h -E '^Totals' build/windows/gui.Setup.txt || echo 'no report')"
 [ "$status" -eq 0 ]
-xvfb-run -a -s "-screen 0 1280x1024x24" scripts/windows-gui-tests.sh
+scripts/windows-gui-tests.sh
 
 linux=build/default/vexlo
 windows=build/windows/vexlo.exe
@@ -145,4 +152,4 @@ fi
 echo "vexlo.exe against vexlo: $compared commands compared, $failures differ"
 [ "$failures" -eq 0 ]
 
-xvfb-run -a -s "-screen 0 1280x1024x24" scripts/windows-medium-test.sh
+scripts/windows-medium-test.sh

@@ -162,7 +162,7 @@ void CPelkorVexloSoftwareDoc::StartReadWorker(void (CPelkorVexloSoftwareDoc::*pf
     m_bStopRequested = false;
     m_workerArchiving = m_archiving;
     m_shown = {};  // the records shown are about to go
-    if (IsArchivedDownloadUri(m_strWorkerDevice))
+    if (m_pWorkerUsb->Backend().ArchivedDownloadId() != 0)
         m_workerArchiving.bArchive = false;  // kept already, never twice
     m_hReadThread = m_nNextThreadId++;
     emit readRunningChanged(true);
@@ -216,7 +216,7 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
         const std::string strStartedAt = UtcNow();
         const bool bArchive = m_workerArchiving.bArchive;
         // A download opened from the archive is kept already: its records are the evidence.
-        std::int64_t nArchived = ArchivedDownloadOf(m_workerArchiving.strUri, m_strWorkerDevice);
+        std::int64_t nArchived = usb.Backend().ArchivedDownloadId();
         const bool bKeep = bArchive || nArchived > 0;
         const bool bRead = CCommFuntion::ReadAllRecords(
             usb, bKeep ? static_cast<CDownloadObserver&>(keeper) : observer);

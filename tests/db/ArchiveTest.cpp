@@ -21,6 +21,7 @@
 #include "archive/Sha256.h"
 #include "device/CounterSession.h"
 #include "device/UsbIF.h"
+#include "link/DeviceUri.h"
 #include "sim/RecordBuilder.h"
 #include "sim/SimBackend.h"
 
@@ -505,6 +506,30 @@ TEST_P(ArchiveOn, TwoProcessesArchivingAtOnceStoreEachRecordOnce) {
         EXPECT_EQ(row.nReceivedCount, 6000);
         EXPECT_EQ(row.strOutcome, "complete");
     }
+}
+
+// "archive:latest" is resolved once, when the link is made: a download archived afterwards (by
+// another workstation) changes neither the records served nor the download they are named by.
+TEST_P(ArchiveOn, LatestIsResolvedOnceByTheLink) {
+    std::unique_ptr<CArchive> pArchive = Open();
+    ASSERT_TRUE(pArchive);
+    const std::vector<CRecordBlock> first = Records(8);
+    const std::int64_t nFirst = Store(*pArchive, first);
+    std::string strError;
+    std::unique_ptr<CUsbBackend> pLink =
+        CreateUsbBackend("archive:latest", strError, m_pPlace->Uri());
+    ASSERT_TRUE(pLink) << strError;
+    const std::int64_t nSecond = Store(*pArchive, Records(5, 100));
+    ASSERT_NE(nSecond, nFirst);
+    EXPECT_EQ(pLink->ArchivedDownloadId(), nFirst);
+    CUsbIF usb(std::move(pLink));
+    int nRecords = 0;
+    ASSERT_EQ(ConnectAndCount(usb, true, nRecords), CounterCheck::Ready);
+    EXPECT_EQ(nRecords, 8);
+    usb.ClosePipes();
+    std::unique_ptr<CUsbBackend> pCounter = CreateUsbBackend("sim", strError);
+    ASSERT_TRUE(pCounter);
+    EXPECT_EQ(pCounter->ArchivedDownloadId(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ArchiveOn, ::testing::Values("sqlite", "postgres"),
