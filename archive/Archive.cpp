@@ -8,6 +8,7 @@
 
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveUri.h"
+#include "archive/CounterErase.h"
 #include "archive/Database.h"
 #include "archive/Identity.h"
 #include "archive/Sha256.h"
@@ -153,9 +154,9 @@ CDigest LastChain(CDatabase& db, const char* pszTable) {
     return pStmt->Step() ? DigestOf(pStmt->Blob(0)) : CDigest{};
 }
 
-// Appends an event inside the caller's write transaction.
-void AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t nDownloadId,
-                 const std::string& strDetails) {
+// Appends an event inside the caller's write transaction; its number.
+std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t nDownloadId,
+                         const std::string& strDetails) {
     CEventRow row;
     row.nId = NextId(db, "event");
     row.strAt = UtcNow();
@@ -179,6 +180,7 @@ void AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t nDownlo
     pInsert->BindText(7, row.strDetails);
     pInsert->BindBlob(8, chain.data(), chain.size());
     pInsert->Step();
+    return row.nId;
 }
 
 // The raw records of the given ids, in that order; a missing or malformed one throws.
@@ -497,11 +499,13 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
 }
 
 bool CArchive::AddEvent(const std::string& strKind, std::int64_t nDownloadId,
-                        const std::string& strDetails, std::string& strError) {
+                        const std::string& strDetails, std::string& strError, std::int64_t* pId) {
     try {
         CWriteTransaction transaction(*m_pDb);
-        AppendEvent(*m_pDb, strKind, nDownloadId, strDetails);
+        const std::int64_t nId = AppendEvent(*m_pDb, strKind, nDownloadId, strDetails);
         transaction.Commit();
+        if (pId != nullptr)
+            *pId = nId;
         return true;
     } catch (const std::exception& error) {
         strError = Fail("The event could not be archived", MaskPasswords(error.what()));
@@ -636,12 +640,15 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError) {
         }
         // Every event: the chain, and the download it names.
         chain = CDigest{};
+        std::vector<CEventRow> erases;
         {
             auto pStmt =
                 db.Prepare(std::string("SELECT ") + EVENT_COLUMNS + " FROM event ORDER BY id");
             while (pStmt->Step()) {
                 ++report.nEvents;
                 const CEventRow row = EventOf(*pStmt);
+                if (row.strKind == EVENT_ERASE_BEGUN || row.strKind == EVENT_ERASE_ENDED)
+                    erases.push_back(row);
                 if (row.nDownloadId != 0 && downloads.count(row.nDownloadId) == 0)
                     Broken("event " + std::to_string(row.nId) + ": it names download " +
                            std::to_string(row.nDownloadId) + ", which is missing");
@@ -654,6 +661,10 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError) {
             }
             report.strEventHead = HexOf(chain);
         }
+        const std::set<std::int64_t> unfinished = UnfinishedErases(erases);
+        for (const CEventRow& row : erases)
+            if (unfinished.count(row.nId) != 0)
+                report.unfinishedErases.push_back(row);
         return true;
     } catch (const std::exception& error) {
         strError = Fail("The archive could not be read", MaskPasswords(error.what()));

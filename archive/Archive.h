@@ -58,6 +58,9 @@ struct CVerifyReport {
     std::uint64_t nRecordBytes = 0;
     std::string strDownloadHead, strEventHead;  // the last chain hashes, hex
     std::string strNote;  // what weakens the evidence without breaking it (the tables' owner)
+    // "erase begun" events that no "erase ended" closes: the program was killed, or lost the
+    // archive, between the erase's begin and end (or the erase runs right now).
+    std::vector<CEventRow> unfinishedErases;
 };
 
 class CArchive {
@@ -81,9 +84,11 @@ public:
     // records, and its event (kind "download", or "import"). nId is the new download's number.
     bool StoreDownload(const CDownloadFacts& facts, const std::vector<CRecordBlock>& records,
                        std::int64_t& nId, std::string& strError);
-    // An event of the audit trail: erase, export, print, verify, settings, ...
+    // An event of the audit trail: erase, export, print, verify, settings, ...; durable once
+    // this returns true. pId, when given, receives the event's number.
     bool AddEvent(const std::string& strKind, std::int64_t nDownloadId,
-                  const std::string& strDetails, std::string& strError);
+                  const std::string& strDetails, std::string& strError,
+                  std::int64_t* pId = nullptr);
 
     // Newest first.
     bool ListDownloads(const CDownloadFilter& filter, std::vector<CDownloadRow>& rows,

@@ -133,16 +133,6 @@ bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
     return true;
 }
 
-std::string EraseEventDetails(std::int64_t nVerifiedDownload, int nRecords,
-                              const std::string& strDeviceUri) {
-    if (nVerifiedDownload == 0)
-        return std::to_string(nRecords) + " records erased on " + strDeviceUri +
-               " without a backup (--no-backup)";
-    return std::to_string(nRecords) + " records erased on " + strDeviceUri +
-           " after their backup in download " + std::to_string(nVerifiedDownload) +
-           " was read back and verified";
-}
-
 std::string CArchivedRecords::RunDigest(int nFirst, int nLast) const {
     if (nFirst < 0 || nLast < nFirst || static_cast<std::size_t>(nLast) >= records.size())
         return std::string();

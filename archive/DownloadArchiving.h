@@ -69,10 +69,6 @@ bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
                    const std::string& strProgram, const std::string& strDeviceUri,
                    std::int64_t& nId, std::string& strError);
 
-// The text of the erase event: which verified download holds the erased records.
-std::string EraseEventDetails(std::int64_t nVerifiedDownload, int nRecords,
-                              const std::string& strDeviceUri);
-
 // A download's raw records and its number in the archive: what a verdict names as evidence.
 struct CArchivedRecords {
     std::int64_t nDownloadId = 0;

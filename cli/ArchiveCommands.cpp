@@ -8,6 +8,7 @@
 
 #include "archive/Archive.h"
 #include "archive/ArchiveUri.h"
+#include "archive/CounterErase.h"
 #include "archive/DownloadArchiving.h"
 #include "cli/CliOutput.h"
 #include "cli/JsonText.h"
@@ -89,7 +90,7 @@ std::string DownloadJson(const CDownloadRow& row) {
         .Text();
 }
 
-std::string EventJson(const CEventRow& row) {
+std::string EventJson(const CEventRow& row, bool bUnfinished) {
     CJsonObject object;
     object.Add("id", row.nId)
         .Add("at", row.strAt)
@@ -100,8 +101,15 @@ std::string EventJson(const CEventRow& row) {
         object.Add("download", row.nDownloadId);
     else
         object.AddRaw("download", "null");
-    return object.Add("details", row.strDetails).Text();
+    object.Add("details", row.strDetails);
+    if (bUnfinished)
+        object.AddRaw("unfinished", "true");
+    return object.Text();
 }
+
+// What the log adds to an erase that began and has no end.
+constexpr const char* UNFINISHED_ERASE =
+    " [no end recorded: the counter may or may not have been erased]";
 
 template <typename T, typename F>
 std::string JsonArray(const std::vector<T>& rows, F toJson) {
@@ -111,11 +119,23 @@ std::string JsonArray(const std::vector<T>& rows, F toJson) {
     return strOut + "]\n";
 }
 
-std::string EventLine(const CEventRow& row) {
+std::string EventLine(const CEventRow& row, bool bUnfinished) {
     return std::to_string(row.nId) + "\t" + LocalText(row.strAt) + "\t" + row.strUser + "@" +
            row.strHost + "\t" + row.strKind + "\t" +
            (row.nDownloadId != 0 ? std::to_string(row.nDownloadId) : std::string("-")) + "\t" +
-           row.strDetails + "\n";
+           row.strDetails + (bUnfinished ? UNFINISHED_ERASE : "") + "\n";
+}
+
+// The events as lines or JSON, an erase that never ended marked.
+std::string EventsText(const std::vector<CEventRow>& events, bool bJson) {
+    const std::set<std::int64_t> unfinished = UnfinishedErases(events);
+    std::string strOut = bJson ? "[" : "";
+    for (std::size_t n = 0; n < events.size(); ++n) {
+        const bool bUnfinished = unfinished.count(events[n].nId) != 0;
+        strOut += bJson ? (n > 0 ? ",\n " : "") + EventJson(events[n], bUnfinished)
+                        : EventLine(events[n], bUnfinished);
+    }
+    return strOut + (bJson ? "]\n" : "");
 }
 
 int RunList(const CCliOptions& options, CArchive& archive) {
@@ -160,7 +180,7 @@ int RunShow(const CCliOptions& options, CArchive& archive) {
     if (options.bJson) {
         PrintOut(CJsonObject()
                      .AddRaw("download", DownloadJson(row))
-                     .AddRaw("events", JsonArray(events, EventJson))
+                     .AddRaw("events", EventsText(events, true))
                      .Text() +
                  "\n");
         return EXIT_OK;
@@ -181,9 +201,7 @@ int RunShow(const CCliOptions& options, CArchive& archive) {
     Line("Outcome", row.strOutcome);
     Line("Sampled", SampledRange(row));
     Line("Records SHA-256", row.strRecordsSha256);
-    strOut += "\nEvents:\n";
-    for (const CEventRow& event : events)
-        strOut += EventLine(event);
+    strOut += "\nEvents:\n" + EventsText(events, false);
     PrintOut(strOut);
     return EXIT_OK;
 }
@@ -193,14 +211,8 @@ int RunLog(const CCliOptions& options, CArchive& archive) {
     std::string strError;
     if (!archive.Events(0, events, strError))
         return FailToSave("The archive could not be read.", strError);
-    if (options.bJson) {
-        PrintOut(JsonArray(events, EventJson));
-        return EXIT_OK;
-    }
-    std::string strOut = "ID\tAT\tBY\tKIND\tDOWNLOAD\tDETAILS\n";
-    for (const CEventRow& event : events)
-        strOut += EventLine(event);
-    PrintOut(strOut);
+    PrintOut(options.bJson ? EventsText(events, true)
+                           : "ID\tAT\tBY\tKIND\tDOWNLOAD\tDETAILS\n" + EventsText(events, false));
     return EXIT_OK;
 }
 
@@ -241,6 +253,11 @@ int RunVerify(const CCliOptions& options, CArchive& archive) {
     Tell(options, "The archive " + archive.ShownUri() + " is intact: " + strCounts +
                       ".\nLast download: " + report.strDownloadHead +
                       "\nLast event:    " + report.strEventHead + "\n");
+    for (const CEventRow& erase : report.unfinishedErases)
+        Tell(options, "Unfinished erase: event " + std::to_string(erase.nId) + " of " +
+                          LocalText(erase.strAt) + " by " + erase.strUser + "@" + erase.strHost +
+                          " (" + erase.strDetails +
+                          ") has no end recorded: the counter may or may not have been erased.\n");
     if (!report.strNote.empty())
         std::fprintf(stderr, "Note: %s.\n", report.strNote.c_str());
     if (!strLogError.empty())

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "archive/ArchiveUri.h"
+#include "archive/CounterErase.h"
 #include "archive/DownloadArchiving.h"
 #include "cli/ArchiveCommands.h"
 #include "cli/CliOutput.h"
@@ -412,40 +413,33 @@ int RunDelete(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
             return EXIT_CANCELLED;
         }
     }
-    std::int64_t nBackup = 0;
-    const int nRecords = g_nDeviceRecordCount;
-    if (bBackup) {
-        std::string strError;
-        CTerminalObserver observer(StandardErrorIsTerminal(), nullptr);
-        bool bBackedUp;
-        {
-            CInterruptGuard guard(OnInterrupt);
-            bBackedUp = BackUpCounter(usb, *pArchive, observer, ProgramName(), strDevice, nBackup,
-                                      strError);
-        }
-        if (!bBackedUp) {
-            usb.ClosePipes();
-            FailToSave("Nothing was deleted: the backup failed.", strError);
-            return g_bInterrupted ? EXIT_INTERRUPTED : EXIT_FAILED;
-        }
-        std::fprintf(stderr,
-                     "Backed up %d records as download %lld in %s, read back and verified.\n",
-                     nRecords, static_cast<long long>(nBackup), pArchive->ShownUri().c_str());
+    CTerminalObserver observer(StandardErrorIsTerminal(), nullptr);
+    CEraseResult result;
+    {
+        CInterruptGuard guard(OnInterrupt);
+        result = EraseCounter(usb, pArchive.get(), bBackup, observer, ProgramName(), strDevice);
     }
-    const bool bDeleted = CCommFuntion::DeleteAllRecords(usb);
     usb.ClosePipes();
-    if (!bDeleted)
-        return Fail(options, "Failed to delete records!", usb.LastError());
-    g_nRecordCount = 0;
-    PrintOut("Records have been deleted successfully!\n");
-    if (pArchive) {
-        std::string strError;
-        if (!pArchive->AddEvent("erase", nBackup, EraseEventDetails(nBackup, nRecords, strDevice),
-                                strError)) {
-            std::fprintf(stderr, "%s\n", strError.c_str());
-            return EXIT_FAILED;
-        }
+    if (result.nBackup != 0 && result.outcome != CEraseOutcome::BackupFailed)
+        std::fprintf(
+            stderr, "Backed up %d records as download %lld in %s, read back and verified.\n",
+            result.nRecords, static_cast<long long>(result.nBackup), pArchive->ShownUri().c_str());
+    switch (result.outcome) {
+        case CEraseOutcome::BackupFailed:
+            FailToSave("Nothing was deleted: the backup failed.", result.strReason);
+            return g_bInterrupted ? EXIT_INTERRUPTED : EXIT_FAILED;
+        case CEraseOutcome::BeginNotLogged:
+            return FailToSave("Nothing was deleted: the archive did not keep the erase.",
+                              result.strReason);
+        case CEraseOutcome::EraseFailed:
+            return Fail(options, "Failed to delete records!", result.strReason);
+        case CEraseOutcome::EndNotLogged:
+            PrintOut("Records have been deleted successfully!\n");
+            return FailToSave("The archive did not keep the end of the erase.", result.strReason);
+        case CEraseOutcome::Erased:
+            break;
     }
+    PrintOut("Records have been deleted successfully!\n");
     return EXIT_OK;
 }
 

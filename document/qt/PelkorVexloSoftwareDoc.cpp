@@ -11,6 +11,7 @@
 #include <chrono>
 
 #include "archive/ArchiveUri.h"
+#include "archive/CounterErase.h"
 #include "device/CommFuntion.h"
 #include "device/CounterSession.h"
 #include "device/DeviceStatus.h"
@@ -382,39 +383,51 @@ void CPelkorVexloSoftwareDoc::BackUpAndEraseThread() {
         SetUiState(UI_READING);
         PostToGuiThread(this, [] { QApplication::setOverrideCursor(Qt::WaitCursor); });
         CGuiDownloadObserver observer(this, m_bStopRequested);
-        std::int64_t nBackup = 0;
-        const bool bBackedUp =
-            BackUpCounter(m_usb, *pArchive, observer, std::string("VexloSoft ") + VEXLO_VERSION,
-                          m_strDeviceUri, nBackup, strError);
+        const CEraseResult result =
+            EraseCounter(m_usb, pArchive.get(), true, observer,
+                         std::string("VexloSoft ") + VEXLO_VERSION, m_strDeviceUri);
+        m_usb.ClosePipes();
         PostToGuiThread(this, [] { QApplication::restoreOverrideCursor(); });
+        const std::int64_t nBackup = result.nBackup;
         if (nBackup != 0) {
             const QString strWhere = QString::fromStdString(pArchive->ShownUri());
             PostToGuiThread(
                 this, [this, nBackup, strWhere] { emit downloadArchived(nBackup, strWhere); });
         }
-        if (!bBackedUp) {
-            m_usb.ClosePipes();
-            if (!StopRequested())
-                Refuse("the backup failed.\n" + strError);
-            SetUiState(g_nDeviceStatus == DEVICE_READ_FAILED ? UI_READ_FAILED : UI_READ_DONE);
-            if (g_nRecordCount > 0)
-                g_bDataUnsaved = true;
-        } else if (CCommFuntion::DeleteAllRecords(m_usb)) {
-            m_usb.ClosePipes();
-            pArchive->AddEvent("erase", nBackup,
-                               EraseEventDetails(nBackup, nRecords, m_strDeviceUri), strError);
-            ShowMessageBox(QStringLiteral("Records have been deleted successfully!"),
-                           MB_OK_EXCLAMATION);
-            SendToGuiThread(this, [this] {
-                g_bDataUnsaved = false;
-                g_nRecordCount = 0;
-                emit recordsCleared();
-            });
-            SetUiState(UI_IDLE);
-        } else {
-            m_usb.ClosePipes();
-            ShowMessageBox(QStringLiteral("Failed to delete records!"), MB_OK_EXCLAMATION);
-            SetUiState(UI_READ_DONE);
+        switch (result.outcome) {
+            case CEraseOutcome::BackupFailed:
+                if (!StopRequested())
+                    Refuse("the backup failed.\n" + result.strReason);
+                SetUiState(g_nDeviceStatus == DEVICE_READ_FAILED ? UI_READ_FAILED : UI_READ_DONE);
+                if (g_nRecordCount > 0)
+                    g_bDataUnsaved = true;
+                break;
+            case CEraseOutcome::BeginNotLogged:
+                Refuse("the archive did not keep the erase.\n" + result.strReason);
+                SetUiState(UI_READ_DONE);
+                if (g_nRecordCount > 0)
+                    g_bDataUnsaved = true;
+                break;
+            case CEraseOutcome::EraseFailed:
+                ShowMessageBox(QStringLiteral("Failed to delete records!"), MB_OK_EXCLAMATION);
+                SetUiState(UI_READ_DONE);
+                break;
+            case CEraseOutcome::Erased:
+            case CEraseOutcome::EndNotLogged:
+                ShowMessageBox(QStringLiteral("Records have been deleted successfully!"),
+                               MB_OK_EXCLAMATION);
+                if (result.outcome == CEraseOutcome::EndNotLogged)
+                    ShowMessageBox(
+                        QStringLiteral("The archive did not keep the end of the erase:\n") +
+                            QString::fromStdString(result.strReason),
+                        MB_OK_EXCLAMATION);
+                SendToGuiThread(this, [this] {
+                    g_bDataUnsaved = false;
+                    g_nRecordCount = 0;
+                    emit recordsCleared();
+                });
+                SetUiState(UI_IDLE);
+                break;
         }
     }
     PostToGuiThread(this, [this] { emit readRunningChanged(false); });

@@ -17,9 +17,12 @@
 #include "ArchiveEngines.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveUri.h"
+#include "archive/CounterErase.h"
 #include "archive/DownloadArchiving.h"
 #include "archive/Sha256.h"
+#include "device/CommFuntion.h"
 #include "device/CounterSession.h"
+#include "device/RecordStore.h"
 #include "device/UsbIF.h"
 #include "link/DeviceUri.h"
 #include "sim/RecordBuilder.h"
@@ -686,6 +689,140 @@ TEST(BackUpCounter, RefusesMoreThanCanBeReadAndLeavesTheCounter) {
             EXPECT_TRUE(bBackedUp) << strError;
             EXPECT_EQ(nId, 1);
         }
+    }
+}
+
+// A counter whose link runs a test's action just before the erase command reaches it.
+class CBeforeEraseBackend : public CUsbBackend {
+public:
+    CBeforeEraseBackend(std::shared_ptr<CSimCounter> pCounter, std::function<void()> action)
+        : m_sim(std::move(pCounter)), m_action(std::move(action)) {}
+    bool FindDevice(std::string& strPath) override { return m_sim.FindDevice(strPath); }
+    std::unique_ptr<CUsbPipe> OpenPipe(const std::string& strPath, PipeDirection dir) override {
+        std::unique_ptr<CUsbPipe> pPipe = m_sim.OpenPipe(strPath, dir);
+        if (!pPipe || dir != PipeDirection::Write)
+            return pPipe;
+        return std::make_unique<CPipe>(std::move(pPipe), m_action);
+    }
+    std::vector<CUsbDeviceInfo> ListDevices() override { return m_sim.ListDevices(); }
+    std::string LastError() const override { return m_sim.LastError(); }
+
+private:
+    class CPipe : public CUsbPipe {
+    public:
+        CPipe(std::unique_ptr<CUsbPipe> pInner, std::function<void()>& action)
+            : m_pInner(std::move(pInner)), m_action(action) {}
+        void Purge() override { m_pInner->Purge(); }
+        bool Write(const unsigned char* pData, std::size_t nLength, unsigned nTimeoutMs) override {
+            if (std::string(reinterpret_cast<const char*>(pData), nLength) == "@03C\r" && m_action)
+                m_action();
+            return m_pInner->Write(pData, nLength, nTimeoutMs);
+        }
+        bool Read(unsigned char* pData, std::size_t nLength, unsigned nTimeoutMs) override {
+            return m_pInner->Read(pData, nLength, nTimeoutMs);
+        }
+        std::string LastError() const override { return m_pInner->LastError(); }
+
+    private:
+        std::unique_ptr<CUsbPipe> m_pInner;
+        std::function<void()>& m_action;
+    };
+    CSimBackend m_sim;
+    std::function<void()> m_action;
+};
+
+// No file of this process may grow while it lives (EFBIG, even for root): a full disk.
+class CFullDisk {
+public:
+    CFullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        struct rlimit none = m_previous;
+        none.rlim_cur = 0;
+        std::signal(SIGXFSZ, SIG_IGN);
+        m_bOn = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+    ~CFullDisk() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
+    bool IsOn() const { return m_bOn; }
+
+private:
+    struct rlimit m_previous {};
+    bool m_bOn = false;
+};
+
+// The erase leaves its begin in the archive before the counter is touched, and its end after:
+// a failure at any step is told, and an erase that began and never ended shows in verify.
+TEST(CounterErase, IsLoggedBeforeAndAfterAndAnUnfinishedOneShows) {
+    enum class Fault { None, CounterRefuses, DiskFullBeforeBegin, DiskFullAtErase };
+    const struct {
+        Fault fault;
+        bool bBackup;
+        CEraseOutcome outcome;
+        bool bErased;
+        std::vector<std::string> kinds;  // the events after the backup's
+        bool bUnfinished;
+    } kCases[] = {
+        {Fault::None, true, CEraseOutcome::Erased, true, {"erase begun", "erase ended"}, false},
+        {Fault::None, false, CEraseOutcome::Erased, true, {"erase begun", "erase ended"}, false},
+        {Fault::CounterRefuses,
+         true,
+         CEraseOutcome::EraseFailed,
+         false,
+         {"erase begun", "erase ended"},
+         false},
+        {Fault::DiskFullBeforeBegin, false, CEraseOutcome::BeginNotLogged, false, {}, false},
+        {Fault::DiskFullAtErase, true, CEraseOutcome::EndNotLogged, true, {"erase begun"}, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        CTestArchive place("sqlite");
+        std::string strError;
+        std::unique_ptr<CArchive> pArchive = CArchive::Open(place.Uri(), strError);
+        ASSERT_TRUE(pArchive) << strError;
+        auto pCounter = std::make_shared<CSimCounter>(Records(7));
+        CSimFaults faults;
+        faults.bErrorOnErase = c.fault == Fault::CounterRefuses;
+        pCounter->SetFaults(faults);
+        std::unique_ptr<CFullDisk> pFull;
+        std::function<void()> atErase;
+        if (c.fault == Fault::DiskFullAtErase)
+            atErase = [&pFull] { pFull = std::make_unique<CFullDisk>(); };
+        CUsbIF usb(std::make_unique<CBeforeEraseBackend>(pCounter, atErase));
+        int nRecords = 0;
+        ASSERT_EQ(ConnectAndCount(usb, true, nRecords), CounterCheck::Ready);
+        if (c.fault == Fault::DiskFullBeforeBegin)
+            pFull = std::make_unique<CFullDisk>();
+        CDownloadObserver observer;
+        const CEraseResult result =
+            EraseCounter(usb, pArchive.get(), c.bBackup, observer, "test", "sim:test");
+        pFull.reset();
+        usb.ClosePipes();
+        EXPECT_EQ(result.outcome, c.outcome) << result.strReason;
+        EXPECT_EQ(result.strReason.empty(), c.outcome == CEraseOutcome::Erased) << result.strReason;
+        EXPECT_EQ(pCounter->StoredRecords() == 0, c.bErased);
+        EXPECT_EQ(result.nBackup, c.bBackup ? 1 : 0);
+
+        std::vector<CEventRow> events;
+        ASSERT_TRUE(pArchive->Events(0, events, strError)) << strError;
+        std::vector<std::string> kinds;
+        for (const CEventRow& event : events)
+            if (event.strKind != "download")
+                kinds.push_back(event.strKind);
+        EXPECT_EQ(kinds, c.kinds);
+        for (const CEventRow& event : events) {
+            if (event.strKind == "erase begun" || event.strKind == "erase ended") {
+                EXPECT_EQ(event.nDownloadId, result.nBackup);
+            }
+        }
+        if (kinds.size() == 2) {
+            const CEventRow& end = events.back();
+            EXPECT_EQ(end.strDetails.rfind("event " + std::to_string(end.nId - 1) + ": ", 0), 0u)
+                << end.strDetails;
+        }
+        CVerifyReport report;
+        ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+        EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+        EXPECT_EQ(report.unfinishedErases.size(), c.bUnfinished ? 1u : 0u);
+        EXPECT_EQ(UnfinishedErases(events).size(), c.bUnfinished ? 1u : 0u);
     }
 }
 

@@ -349,9 +349,10 @@ private slots:
         QVERIFY2(pArchive, strError.c_str());
         std::vector<CEventRow> events;
         QVERIFY(pArchive->Events(0, events, strError));
-        QCOMPARE(events.size(), std::size_t{3});
-        QCOMPARE(events[2].strKind, std::string("erase"));
-        QCOMPARE(events[2].nDownloadId, std::int64_t{2});
+        QCOMPARE(events.size(), std::size_t{4});
+        QCOMPARE(events[2].strKind, std::string("erase begun"));
+        QCOMPARE(events[3].strKind, std::string("erase ended"));
+        QCOMPARE(events[3].nDownloadId, std::int64_t{2});
         CDownloadRow row;
         std::vector<CRecordBlock> records;
         QVERIFY(pArchive->LoadDownload(2, row, records, strError));

@@ -95,10 +95,16 @@ TEST_F(CliArchive, AnEraseFollowsAVerifiedBackupOnly) {
         << run.strErr;
     EXPECT_EQ(run.strOut, "Records have been deleted successfully!\n");
     run = Run("archive log");
-    EXPECT_NE(run.strOut.find("\terase\t1\t5 records erased on sim:" + Fixture() +
-                              " after their backup in download 1 was read back and verified"),
+    // The erase's begin, written before the counter was touched, and its end, which names it.
+    EXPECT_NE(run.strOut.find("\terase begun\t1\t5 records on sim:" + Fixture() +
+                              ", backed up in download 1 and read back and verified, by vexlo"),
               std::string::npos)
         << run.strOut;
+    EXPECT_NE(run.strOut.find("\terase ended\t1\tevent 2: 5 records erased on sim:" + Fixture() +
+                              " after their backup in download 1 was read back and verified\n"),
+              std::string::npos)
+        << run.strOut;
+    EXPECT_EQ(run.strOut.find("no end recorded"), std::string::npos) << run.strOut;
 
     // No archive to back up into: nothing is erased.
     { std::ofstream(m_dir / "plain-file") << "x"; }

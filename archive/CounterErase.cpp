@@ -1,0 +1,105 @@
+// VexloSoft — erasing the counter with the archive as witness.
+#include "archive/CounterErase.h"
+
+#include <cstdlib>
+
+#include "archive/DownloadArchiving.h"
+#include "device/CommFuntion.h"
+#include "device/RecordStore.h"
+#include "device/UsbIF.h"
+
+namespace {
+
+// "event N: ..." names the "erase begun" event that an "erase ended" event closes.
+std::string EndDetails(std::int64_t nBegun, const std::string& strWhat) {
+    return "event " + std::to_string(nBegun) + ": " + strWhat;
+}
+
+bool BegunEventOf(const std::string& strDetails, std::int64_t& nBegun) {
+    const std::string strHead = "event ";
+    if (strDetails.compare(0, strHead.size(), strHead) != 0)
+        return false;
+    const char* pszDigits = strDetails.c_str() + strHead.size();
+    char* pszEnd = nullptr;
+    const long long nValue = std::strtoll(pszDigits, &pszEnd, 10);
+    if (pszEnd == pszDigits || *pszEnd != ':' || nValue <= 0)
+        return false;
+    nBegun = nValue;
+    return true;
+}
+
+// The text of the end of an erase: which verified download holds the erased records.
+std::string EraseEventDetails(std::int64_t nVerifiedDownload, int nRecords,
+                              const std::string& strDeviceUri) {
+    if (nVerifiedDownload == 0)
+        return std::to_string(nRecords) + " records erased on " + strDeviceUri +
+               " without a backup (--no-backup)";
+    return std::to_string(nRecords) + " records erased on " + strDeviceUri +
+           " after their backup in download " + std::to_string(nVerifiedDownload) +
+           " was read back and verified";
+}
+
+}  // namespace
+
+CEraseResult EraseCounter(CUsbIF& usb, CArchive* pArchive, bool bBackup,
+                          CDownloadObserver& observer, const std::string& strProgram,
+                          const std::string& strDeviceUri) {
+    CEraseResult result;
+    result.nRecords = g_nDeviceRecordCount;
+    if (pArchive != nullptr && bBackup &&
+        !BackUpCounter(usb, *pArchive, observer, strProgram, strDeviceUri, result.nBackup,
+                       result.strReason)) {
+        result.outcome = CEraseOutcome::BackupFailed;
+        return result;
+    }
+    std::int64_t nBegun = 0;
+    if (pArchive != nullptr) {
+        const std::string strBegun =
+            std::to_string(result.nRecords) + " records on " + strDeviceUri +
+            (result.nBackup != 0 ? ", backed up in download " + std::to_string(result.nBackup) +
+                                       " and read back and verified"
+                                 : ", without a backup (--no-backup)") +
+            ", by " + strProgram;
+        if (!pArchive->AddEvent(EVENT_ERASE_BEGUN, result.nBackup, strBegun, result.strReason,
+                                &nBegun)) {
+            result.outcome = CEraseOutcome::BeginNotLogged;
+            return result;
+        }
+    }
+    const bool bErased = CCommFuntion::DeleteAllRecords(usb);
+    if (bErased)
+        g_nRecordCount = 0;
+    const std::string strEraseError = bErased ? std::string() : usb.LastError();
+    result.outcome = bErased ? CEraseOutcome::Erased : CEraseOutcome::EraseFailed;
+    result.strReason = strEraseError;
+    if (pArchive == nullptr)
+        return result;
+    const std::string strEnded =
+        bErased ? EraseEventDetails(result.nBackup, result.nRecords, strDeviceUri)
+                : "the erase failed" + (strEraseError.empty() ? "" : " (" + strEraseError + ")") +
+                      ": the counter may still hold its " + std::to_string(result.nRecords) +
+                      " records";
+    std::string strLogError;
+    if (!pArchive->AddEvent(EVENT_ERASE_ENDED, result.nBackup, EndDetails(nBegun, strEnded),
+                            strLogError)) {
+        if (bErased) {
+            result.outcome = CEraseOutcome::EndNotLogged;
+            result.strReason = strLogError;
+        } else {
+            result.strReason += (result.strReason.empty() ? "" : "; ") + strLogError;
+        }
+    }
+    return result;
+}
+
+std::set<std::int64_t> UnfinishedErases(const std::vector<CEventRow>& events) {
+    std::set<std::int64_t> unfinished;
+    for (const CEventRow& event : events) {
+        std::int64_t nBegun = 0;
+        if (event.strKind == EVENT_ERASE_BEGUN)
+            unfinished.insert(event.nId);
+        else if (event.strKind == EVENT_ERASE_ENDED && BegunEventOf(event.strDetails, nBegun))
+            unfinished.erase(nBegun);
+    }
+    return unfinished;
+}

@@ -1,0 +1,44 @@
+// VexloSoft — erasing the counter with the archive as witness: the backup first, then an
+// "erase begun" event that is durable before the counter is touched, then the erase, then an
+// "erase ended" event with its outcome. An erase that began and never ended shows in the
+// audit trail.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "archive/Archive.h"
+
+class CDownloadObserver;
+class CUsbIF;
+
+// The event kinds of an erase.
+constexpr const char* EVENT_ERASE_BEGUN = "erase begun";
+constexpr const char* EVENT_ERASE_ENDED = "erase ended";
+
+enum class CEraseOutcome {
+    Erased,          // the counter is empty, and the audit trail says so
+    BackupFailed,    // nothing was erased: the backup failed or did not match the counter
+    BeginNotLogged,  // nothing was erased: the archive did not keep the "erase begun" event
+    EraseFailed,     // the counter refused or failed the erase (the end is logged if it can be)
+    EndNotLogged,    // the counter is empty, but the archive did not keep the "erase ended"
+};
+
+struct CEraseResult {
+    CEraseOutcome outcome = CEraseOutcome::BackupFailed;
+    std::int64_t nBackup = 0;  // the backup's download number (0: none was archived)
+    int nRecords = 0;          // the records the counter held
+    std::string strReason;     // why, for every outcome but Erased
+};
+
+// Erases the counter (connected and counted, its questions answered): with pArchive, the
+// records are backed up first when bBackup (see BackUpCounter), and the erase is logged before
+// and after; without, the counter is simply erased. The pipes stay open.
+CEraseResult EraseCounter(CUsbIF& usb, CArchive* pArchive, bool bBackup,
+                          CDownloadObserver& observer, const std::string& strProgram,
+                          const std::string& strDeviceUri);
+
+// The "erase begun" events of the trail (oldest first) that no "erase ended" event closes.
+std::set<std::int64_t> UnfinishedErases(const std::vector<CEventRow>& events);
