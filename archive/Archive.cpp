@@ -591,6 +591,8 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError) {
     };
     try {
         CDatabase& db = *m_pDb;
+        // Everything as of one moment: rows that other programs add meanwhile are not half seen.
+        CReadTransaction snapshot(db);
         // The append-only protection first: without it, what follows proves less.
         const std::string strBreach = AppendOnlyBreach(db);
         if (!strBreach.empty())

@@ -45,6 +45,9 @@ public:
     virtual void Execute(const std::string& strSql) = 0;
     // A transaction that writes: no other writer, in this or another process, runs meanwhile.
     virtual void BeginWrite() = 0;
+    // A transaction that only reads, all of it as of one moment: what other connections commit
+    // meanwhile stays unseen until it ends (Commit or Rollback).
+    virtual void BeginRead() = 0;
     virtual void Commit() = 0;
     virtual void Rollback() noexcept = 0;
 };
@@ -54,6 +57,18 @@ public:
 std::unique_ptr<CDatabase> OpenSqliteDatabase(const std::string& strPath);
 // Connects with libpq's connection URI; the password comes from libpq's usual places.
 std::unique_ptr<CDatabase> OpenPostgresDatabase(const std::string& strUri);
+
+// One snapshot for everything read while it lives.
+class CReadTransaction {
+public:
+    explicit CReadTransaction(CDatabase& db) : m_db(db) { m_db.BeginRead(); }
+    ~CReadTransaction() { m_db.Rollback(); }
+    CReadTransaction(const CReadTransaction&) = delete;
+    CReadTransaction& operator=(const CReadTransaction&) = delete;
+
+private:
+    CDatabase& m_db;
+};
 
 // Rolls back unless committed.
 class CWriteTransaction {

@@ -166,6 +166,7 @@ public:
             throw;
         }
     }
+    void BeginRead() override { Execute("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); }
     void Commit() override { Execute("COMMIT"); }
     void Rollback() noexcept override {
         if (Libpq().PQtransactionStatus(m_pConn) != PQTRANS_IDLE)

@@ -150,6 +150,8 @@ public:
         }
     }
     void BeginWrite() override { Execute("BEGIN IMMEDIATE"); }
+    // In WAL mode the snapshot is taken at the first read, and kept until the end.
+    void BeginRead() override { Execute("BEGIN DEFERRED"); }
     void Commit() override {
         // A statement that still holds a row (an INSERT ... RETURNING read once) would keep the
         // transaction open: each is finished first.

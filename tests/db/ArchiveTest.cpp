@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "ArchiveEngines.h"
@@ -533,6 +535,58 @@ TEST_P(ArchiveOn, LatestIsResolvedOnceByTheLink) {
     std::unique_ptr<CUsbBackend> pCounter = CreateUsbBackend("sim", strError);
     ASSERT_TRUE(pCounter);
     EXPECT_EQ(pCounter->ArchivedDownloadId(), 0);
+}
+
+// Verify reads the whole archive as of one moment: downloads and events arriving meanwhile, from
+// other connections, never make an intact archive look broken.
+TEST_P(ArchiveOn, VerifyBesideWritersRaisesNoFalseAlarm) {
+    {
+        std::unique_ptr<CArchive> pArchive = Open();
+        ASSERT_TRUE(pArchive);
+        Store(*pArchive, Records(50));
+    }
+    std::atomic<bool> bStop{false};
+    std::atomic<int> nWrites{0};
+    std::vector<std::string> writerErrors(3);
+    std::vector<std::thread> writers;
+    for (int nWriter = 0; nWriter < 3; ++nWriter) {
+        writers.emplace_back([&, nWriter] {
+            std::string& strError = writerErrors[static_cast<std::size_t>(nWriter)];
+            std::unique_ptr<CArchive> pArchive = CArchive::Open(m_pPlace->Uri(), strError);
+            for (int n = 0; pArchive && !bStop && n < 400; ++n) {
+                std::int64_t nId = 0;
+                // New records and old ones, then an event about the new download.
+                if (!pArchive->StoreDownload(Facts(20), Records(20, 1000 * nWriter + 10 * n), nId,
+                                             strError) ||
+                    !pArchive->AddEvent("export", nId, "raw records to a test", strError))
+                    return;
+                ++nWrites;
+            }
+        });
+    }
+    int nVerified = 0, nFalseAlarms = 0;
+    std::string strFirstAlarm;
+    {
+        std::unique_ptr<CArchive> pArchive = Open();
+        ASSERT_TRUE(pArchive);
+        while (nVerified < 25 && (nVerified < 5 || nWrites < 3 * 400)) {
+            CVerifyReport report;
+            std::string strError;
+            ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+            ++nVerified;
+            if (!report.bIntact && nFalseAlarms++ == 0)
+                strFirstAlarm = report.strFirstBroken;
+        }
+    }
+    bStop = true;
+    for (std::thread& writer : writers)
+        writer.join();
+    for (const std::string& strError : writerErrors)
+        EXPECT_EQ(strError, "");
+    EXPECT_GT(nWrites.load(), 0);
+    EXPECT_EQ(nFalseAlarms, 0) << "of " << nVerified << " runs; the first: " << strFirstAlarm;
+    std::unique_ptr<CArchive> pArchive = Open();
+    EXPECT_TRUE(Verify(*pArchive).bIntact);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ArchiveOn, ::testing::Values("sqlite", "postgres"),
