@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <set>
 #include <unordered_map>
 
 #include "archive/ArchiveSchema.h"
@@ -345,7 +346,7 @@ std::unique_ptr<CArchive> CArchive::Open(const std::string& strUri, std::string&
 }
 
 bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRecordBlock>& records,
-                             std::int64_t& nId, std::string& strError) {
+                             std::int64_t& nId, std::string& strError, std::string* pNotice) {
     try {
         CDatabase& db = *m_pDb;
         CWriteTransaction transaction(db);
@@ -371,6 +372,7 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
             return db.Prepare(strSql + pszTail);
         };
         std::vector<CDigest> digests(records.size());
+        std::set<std::int64_t> damaged;  // rows whose bytes no longer match their SHA-256
         std::unique_ptr<CStatement> pFind;
         std::unordered_map<std::size_t, std::unique_ptr<CStatement>> inserts;  // by row count
         for (std::size_t nStart = 0; nStart < records.size(); nStart += BATCH) {
@@ -379,8 +381,8 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
             {
                 // Always BATCH digests: a short batch repeats its last, so one statement serves.
                 if (!pFind)
-                    pFind =
-                        Statement("SELECT sha256, id FROM record WHERE sha256 IN (", BATCH, 1, ")");
+                    pFind = Statement("SELECT sha256, id, raw FROM record WHERE sha256 IN (", BATCH,
+                                      1, ") ORDER BY id");
                 pFind->Reset();
                 for (std::size_t n = 0; n < BATCH; ++n) {
                     const std::size_t nRecord = nStart + std::min(n, nCount - 1);
@@ -391,8 +393,17 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
                     pFind->BindBlob(static_cast<int>(n + 1), digests[nRecord].data(),
                                     digests[nRecord].size());
                 }
-                while (pFind->Step())
-                    known.emplace(pFind->Blob(0), pFind->Int(1));
+                // A row is taken only when its bytes are the record's: a row altered behind the
+                // archive's back (its SHA-256 kept) is named, and the good bytes stored anew.
+                while (pFind->Step()) {
+                    const std::string strDigest = pFind->Blob(0);
+                    const std::string strRaw = pFind->Blob(2);
+                    if (strRaw.size() == RECORD_SIZE &&
+                        Sha256(strRaw.data(), strRaw.size()) == DigestOf(strDigest))
+                        known.emplace(strDigest, pFind->Int(1));
+                    else
+                        damaged.insert(pFind->Int(1));
+                }
             }
             std::vector<std::size_t> fresh;
             for (std::size_t n = nStart; n < nStart + nCount; ++n) {
@@ -484,13 +495,23 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
         pDownload->BindBlob(16, chain.data(), chain.size());
         pDownload->Step();
 
+        std::string strDamaged;
+        for (std::int64_t nDamaged : damaged)
+            strDamaged += (strDamaged.empty() ? "" : ", ") + std::to_string(nDamaged);
+        if (!damaged.empty())
+            strDamaged = std::string(damaged.size() == 1 ? "record " : "records ") + strDamaged +
+                         " of the archive no longer match their SHA-256: this download's own bytes "
+                         "were stored anew (archive verify names the damaged rows)";
         const bool bImport = facts.strOutcome == OUTCOME_IMPORTED;
         AppendEvent(db, bImport ? "import" : "download", row.nId,
                     std::to_string(row.nReceivedCount) + " of " +
                         std::to_string(row.nReportedCount) + " records, " + row.strOutcome +
-                        ", from " + row.strDeviceUri + " by " + row.strProgram);
+                        ", from " + row.strDeviceUri + " by " + row.strProgram +
+                        (strDamaged.empty() ? "" : "; " + strDamaged));
         transaction.Commit();
         nId = row.nId;
+        if (pNotice != nullptr)
+            *pNotice = strDamaged;
         return true;
     } catch (const std::exception& error) {
         strError = Fail("The download could not be archived", MaskPasswords(error.what()));

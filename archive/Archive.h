@@ -82,8 +82,10 @@ public:
 
     // In one transaction: the records not yet archived, the download with the order of its
     // records, and its event (kind "download", or "import"). nId is the new download's number.
+    // A record is linked to an archived row only when the row's bytes are the record's; rows
+    // found damaged are named in *pNotice (empty when none) and in the download's event.
     bool StoreDownload(const CDownloadFacts& facts, const std::vector<CRecordBlock>& records,
-                       std::int64_t& nId, std::string& strError);
+                       std::int64_t& nId, std::string& strError, std::string* pNotice = nullptr);
     // An event of the audit trail: erase, export, print, verify, settings, ...; durable once
     // this returns true. pId, when given, receives the event's number.
     bool AddEvent(const std::string& strKind, std::int64_t nDownloadId,

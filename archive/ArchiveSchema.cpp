@@ -1,7 +1,8 @@
 // VexloSoft — the archive's tables, made on first use and checked at every opening.
 //
 // record          each record once: its raw bytes, their SHA-256, and a few decoded columns
-//                 for searching (counter serial, sampling time, mode, location, cycle, flag)
+//                 for searching (counter serial, sampling time, mode, location, cycle, flag);
+//                 once more only when the row that held it was found damaged
 // download        each download: when, where, who, the counts, the outcome, the SHA-256 of
 //                 its raw records in order, their ids in that order (8-byte big-endian each),
 //                 and its chain hash
@@ -28,7 +29,7 @@ const char* const TABLES_SQL = R"(
 CREATE TABLE vexlo_archive (name TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE record (
     id INTEGER PRIMARY KEY,
-    sha256 BLOB NOT NULL UNIQUE,
+    sha256 BLOB NOT NULL,
     raw BLOB NOT NULL,
     serial INTEGER NOT NULL,
     sampled_at TEXT NOT NULL,
@@ -36,6 +37,7 @@ CREATE TABLE record (
     location INTEGER NOT NULL,
     cycle INTEGER NOT NULL,
     flag INTEGER NOT NULL);
+CREATE INDEX record_by_sha256 ON record (sha256);
 CREATE TABLE download (
     id INTEGER PRIMARY KEY,
     started_at TEXT NOT NULL,
@@ -124,6 +126,54 @@ bool HasArchiveTable(CDatabase& db) {
     return pStmt->Step() && pStmt->Int(0) > 0;
 }
 
+// Archives made before a record could be stored again (after its row was found damaged) kept
+// each SHA-256 unique: the constraint is lifted, in one transaction, where this connection may.
+void LiftUniqueRecordDigest(CDatabase& db) {
+    if (db.Engine() == CEngine::Sqlite) {
+        auto pUnique = db.Prepare(
+            "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'record' AND "
+            "name LIKE 'sqlite_autoindex_record_%'");
+        if (!pUnique->Step() || pUnique->Int(0) == 0)
+            return;
+        pUnique.reset();
+        std::string strSql = TABLES_SQL;
+        const std::size_t nStart = strSql.find("CREATE TABLE record (");
+        const std::size_t nEnd = strSql.find("CREATE TABLE download");
+        std::string strRecord = Replaced(strSql.substr(nStart, nEnd - nStart),
+                                         "CREATE TABLE record (", "CREATE TABLE record_copy (");
+        strRecord = Replaced(strRecord, "CREATE INDEX record_by_sha256 ON record (sha256);\n", "");
+        strSql = strRecord +
+                 "INSERT INTO record_copy SELECT id, sha256, raw, serial, sampled_at, mode, "
+                 "location, cycle, flag FROM record;\n"
+                 "DROP TABLE record;\n"
+                 "ALTER TABLE record_copy RENAME TO record;\n"
+                 "CREATE INDEX record_by_sha256 ON record (sha256);\n";
+        for (const auto& [strName, strCreate] : SqliteTriggers())
+            if (strName.rfind("record_", 0) == 0)
+                strSql += strCreate + ";\n";
+        CWriteTransaction transaction(db);
+        db.Execute(strSql);
+        transaction.Commit();
+        return;
+    }
+    auto pUnique = db.Prepare(
+        "SELECT count(*) FROM pg_constraint WHERE conname = 'record_sha256_key' AND "
+        "connamespace = current_schema()::regnamespace");
+    if (!pUnique->Step() || pUnique->Int(0) == 0)
+        return;
+    pUnique.reset();
+    try {
+        CWriteTransaction transaction(db);
+        db.Execute(
+            "ALTER TABLE record DROP CONSTRAINT record_sha256_key; CREATE INDEX record_by_sha256 "
+            "ON record (sha256)");
+        transaction.Commit();
+    } catch (const CDatabaseError&) {
+        // Only the tables' owner may; until it connects once, a damaged record stops the
+        // archiving of its good bytes, with the reason.
+    }
+}
+
 }  // namespace
 
 void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
@@ -139,8 +189,11 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
         }
         transaction.Commit();
     }
-    auto pVersion = db.Prepare("SELECT value FROM vexlo_archive WHERE name = 'schema'");
-    const int nVersion = pVersion->Step() ? std::atoi(pVersion->Text(0).c_str()) : 0;
+    int nVersion = 0;
+    {
+        auto pVersion = db.Prepare("SELECT value FROM vexlo_archive WHERE name = 'schema'");
+        nVersion = pVersion->Step() ? std::atoi(pVersion->Text(0).c_str()) : 0;
+    }
     if (nVersion > ARCHIVE_SCHEMA_VERSION)
         throw CDatabaseError("the archive " + strShownUri +
                              " was written by a newer VexloSoft "
@@ -149,6 +202,7 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
                              std::to_string(ARCHIVE_SCHEMA_VERSION) + "): it is left as it is");
     if (nVersion < 1)
         throw CDatabaseError("the archive " + strShownUri + " has no schema version");
+    LiftUniqueRecordDigest(db);
 }
 
 std::string AppendOnlyBreach(CDatabase& db) {

@@ -57,13 +57,13 @@ CDownloadFacts FactsOfImport(const std::string& strPath, const std::string& strP
 
 bool ArchiveDownload(const std::string& strArchiveUri, const CDownloadFacts& facts,
                      const std::vector<CRecordBlock>& records, std::int64_t& nId,
-                     std::string& strError) {
+                     std::string& strError, std::string* pNotice) {
     std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchiveUri, strError);
     if (!pArchive) {
         strError = "The download could not be archived: " + strError;
         return false;
     }
-    return pArchive->StoreDownload(facts, records, nId, strError);
+    return pArchive->StoreDownload(facts, records, nId, strError, pNotice);
 }
 
 bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,

@@ -55,10 +55,11 @@ CDownloadFacts FactsOfDownload(const std::string& strStartedAt, const std::strin
 CDownloadFacts FactsOfImport(const std::string& strPath, const std::string& strProgram,
                              int nRecords);
 
-// Opens the archive and stores the download in one transaction; nId its number.
+// Opens the archive and stores the download in one transaction; nId its number, *pNotice the
+// damaged rows found on the way (see CArchive::StoreDownload).
 bool ArchiveDownload(const std::string& strArchiveUri, const CDownloadFacts& facts,
                      const std::vector<CRecordBlock>& records, std::int64_t& nId,
-                     std::string& strError);
+                     std::string& strError, std::string* pNotice = nullptr);
 
 // The backup before an erase: downloads every record on the counter (connected and counted
 // already) into the archive, reads the download back and compares every record's SHA-256

@@ -222,10 +222,13 @@ int RunImport(const CCliOptions& options, CArchive& archive) {
     if (!LoadRawDump(options.strDumpPath, records, strError))
         return FailToSave("The dump cannot be imported.", strError);
     std::int64_t nId = 0;
+    std::string strNotice;
     if (!archive.StoreDownload(FactsOfImport(AbsolutePath(options.strDumpPath), ProgramName(),
                                              static_cast<int>(records.size())),
-                               records, nId, strError))
+                               records, nId, strError, &strNotice))
         return FailToSave("The dump could not be imported.", strError);
+    if (!strNotice.empty())
+        std::fprintf(stderr, "Warning: %s.\n", strNotice.c_str());
     Tell(options, "Imported " + std::to_string(records.size()) + " records as download " +
                       std::to_string(nId) + ".\n");
     return EXIT_OK;

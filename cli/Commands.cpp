@@ -172,12 +172,14 @@ void ArchiveWhatArrived(const CCliOptions& options, const CRecordKeeper& keeper,
                         const std::string& strStartedAt, bool bRead, CArchiving& archiving) {
     const CDownloadFacts facts = FactsOfDownload(
         strStartedAt, ProgramName(), ChooseDeviceUri(options.strDevice), bRead, g_bInterrupted);
-    std::string strError;
+    std::string strError, strNotice;
     if (ArchiveDownload(archiving.choice.strUri, facts, keeper.Records(), archiving.nDownloadId,
-                        strError)) {
+                        strError, &strNotice)) {
         std::fprintf(stderr, "Archived as download %lld in %s.\n",
                      static_cast<long long>(archiving.nDownloadId),
                      MaskPasswords(archiving.choice.strUri).c_str());
+        if (!strNotice.empty())
+            std::fprintf(stderr, "Warning: %s.\n", strNotice.c_str());
         return;
     }
     archiving.bFailed = true;

@@ -176,10 +176,14 @@ std::int64_t CPelkorVexloSoftwareDoc::ArchiveOnWorker(const std::vector<CRecordB
         FactsOfDownload(strStartedAt, std::string("VexloSoft ") + VEXLO_VERSION, m_strWorkerDevice,
                         bRead, StopRequested());
     std::int64_t nId = 0;
-    std::string strError;
-    if (ArchiveDownload(m_workerArchiving.strUri, facts, records, nId, strError)) {
+    std::string strError, strNotice;
+    if (ArchiveDownload(m_workerArchiving.strUri, facts, records, nId, strError, &strNotice)) {
         const QString strWhere = QString::fromStdString(MaskPasswords(m_workerArchiving.strUri));
         PostToGuiThread(this, [this, nId, strWhere] { emit downloadArchived(nId, strWhere); });
+        if (!strNotice.empty())
+            ShowMessageBox(QStringLiteral("The download was archived, but ") +
+                               QString::fromStdString(strNotice) + QLatin1Char('.'),
+                           MB_OK_EXCLAMATION);
         return nId;
     }
     if (!StopRequested())

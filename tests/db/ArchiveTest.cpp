@@ -589,6 +589,62 @@ TEST_P(ArchiveOn, VerifyBesideWritersRaisesNoFalseAlarm) {
     EXPECT_TRUE(Verify(*pArchive).bIntact);
 }
 
+// A record whose archived row was altered behind the archive's back (its SHA-256 kept) is never
+// linked to that row: the next download that holds it stores its good bytes anew and says so,
+// exports as the counter sent it, and verify names the damaged row. An archive made when each
+// SHA-256 was unique gets the same.
+TEST_P(ArchiveOn, ADamagedRecordIsNeverTakenForTheGoodOne) {
+    for (bool bOldArchive : {false, true}) {
+        SCOPED_TRACE(bOldArchive ? "an archive with unique digests" : "a new archive");
+        m_pPlace = std::make_unique<CTestArchive>(GetParam());
+        const std::vector<CRecordBlock> records = Records(6);
+        {
+            std::unique_ptr<CArchive> pArchive = Open();
+            ASSERT_TRUE(pArchive);
+            Store(*pArchive, records);
+        }
+        if (bOldArchive) {
+            const std::string strUnique =
+                std::string(GetParam()) == "sqlite"
+                    ? "CREATE TABLE old_record (id INTEGER PRIMARY KEY, sha256 BLOB NOT NULL "
+                      "UNIQUE, raw BLOB NOT NULL, serial INTEGER NOT NULL, sampled_at TEXT NOT "
+                      "NULL, mode TEXT NOT NULL, location INTEGER NOT NULL, cycle INTEGER NOT "
+                      "NULL, flag INTEGER NOT NULL); INSERT INTO old_record SELECT * FROM record; "
+                      "DROP TABLE record; ALTER TABLE old_record RENAME TO record"
+                    : "DROP INDEX record_by_sha256; ALTER TABLE record ADD CONSTRAINT "
+                      "record_sha256_key UNIQUE (sha256)";
+            std::string strError;
+            ASSERT_TRUE(m_pPlace->Sql(strUnique, true, &strError)) << strError;
+        }
+        ASSERT_TRUE(m_pPlace->FlipRecordByte(3, 100));
+        std::unique_ptr<CArchive> pArchive = Open();
+        ASSERT_TRUE(pArchive);
+        std::int64_t nId = 0;
+        std::string strError, strNotice;
+        ASSERT_TRUE(pArchive->StoreDownload(Facts(6), records, nId, strError, &strNotice))
+            << strError;
+        EXPECT_NE(strNotice.find("record 3 of the archive no longer match"), std::string::npos)
+            << strNotice;
+        CDownloadRow row;
+        std::vector<CRecordBlock> loaded;
+        ASSERT_TRUE(pArchive->LoadDownload(nId, row, loaded, strError)) << strError;
+        EXPECT_TRUE(loaded == records) << "the export differs from what the counter sent";
+        std::vector<CEventRow> events;
+        ASSERT_TRUE(pArchive->Events(nId, events, strError)) << strError;
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_NE(events[0].strDetails.find("record 3 of the archive"), std::string::npos)
+            << events[0].strDetails;
+        const CVerifyReport report = Verify(*pArchive);
+        EXPECT_FALSE(report.bIntact);
+        EXPECT_EQ(report.strFirstBroken.rfind("record 3: ", 0), 0u) << report.strFirstBroken;
+        EXPECT_EQ(report.nRecords, 7);
+        // A third download of the same records links to the good copy, quietly.
+        ASSERT_TRUE(pArchive->StoreDownload(Facts(6), records, nId, strError, &strNotice));
+        EXPECT_NE(strNotice.find("record 3 of"), std::string::npos) << strNotice;
+        EXPECT_EQ(Verify(*pArchive).nRecords, 7);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ArchiveOn, ::testing::Values("sqlite", "postgres"),
                          [](const auto& info) { return std::string(info.param); });
 
