@@ -18,6 +18,10 @@
 
 namespace {
 
+constexpr const char* READ_ONLY =
+    "the archive is read-only here (its file or folder may not be written by this user, the "
+    "disk is full, or the database role may only read)";
+
 constexpr const char* DOWNLOAD_COLUMNS =
     "id, started_at, ended_at, host, os_user, program, device_uri, counter_serial, "
     "reported_count, received_count, outcome, first_sampled_at, last_sampled_at, "
@@ -247,6 +251,12 @@ std::vector<CRecordBlock> LoadRecords(CDatabase& db, const std::vector<std::int6
     return records;
 }
 
+std::string KeptHeadBroken(const char* pszRow, std::int64_t nId, const CChainHeads& kept) {
+    return std::string(pszRow) + " " + std::to_string(nId) +
+           ": its chain hash is not the one kept on " + kept.strTakenAt +
+           ": the archive was rewritten up to here, digests and chains recomputed";
+}
+
 CDigest RecordsDigest(const std::vector<CRecordBlock>& records) {
     CSha256 hash;
     for (const CRecordBlock& block : records)
@@ -334,11 +344,16 @@ std::unique_ptr<CArchive> CArchive::Open(const std::string& strUri, std::string&
         return nullptr;
     }
     try {
+        std::vector<std::string> notices;
         std::unique_ptr<CDatabase> pDb = location.kind == CArchiveKind::Sqlite
-                                             ? OpenSqliteDatabase(location.strTarget)
+                                             ? OpenSqliteDatabase(location.strTarget, &notices)
                                              : OpenPostgresDatabase(location.strTarget);
         PrepareArchiveSchema(*pDb, strShown);
-        return std::unique_ptr<CArchive>(new CArchive(std::move(pDb), strUri, strShown));
+        const bool bReadOnly = !MayAppend(*pDb);
+        std::unique_ptr<CArchive> pArchive(new CArchive(std::move(pDb), strUri, strShown));
+        pArchive->m_bReadOnly = bReadOnly;
+        pArchive->m_notices = std::move(notices);
+        return pArchive;
     } catch (const std::exception& error) {
         strError = "the archive " + strShown + " cannot be opened: " + MaskPasswords(error.what());
         return nullptr;
@@ -347,6 +362,10 @@ std::unique_ptr<CArchive> CArchive::Open(const std::string& strUri, std::string&
 
 bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRecordBlock>& records,
                              std::int64_t& nId, std::string& strError, std::string* pNotice) {
+    if (m_bReadOnly) {
+        strError = Fail("The download could not be archived", READ_ONLY);
+        return false;
+    }
     try {
         CDatabase& db = *m_pDb;
         CWriteTransaction transaction(db);
@@ -521,6 +540,10 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
 
 bool CArchive::AddEvent(const std::string& strKind, std::int64_t nDownloadId,
                         const std::string& strDetails, std::string& strError, std::int64_t* pId) {
+    if (m_bReadOnly) {
+        strError = Fail("The event could not be archived", READ_ONLY);
+        return false;
+    }
     try {
         CWriteTransaction transaction(*m_pDb);
         const std::int64_t nId = AppendEvent(*m_pDb, strKind, nDownloadId, strDetails);
@@ -602,7 +625,7 @@ bool CArchive::Events(std::int64_t nDownloadId, std::vector<CEventRow>& events,
     }
 }
 
-bool CArchive::Verify(CVerifyReport& report, std::string& strError) {
+bool CArchive::Verify(CVerifyReport& report, std::string& strError, const CChainHeads* pKept) {
     report = CVerifyReport{};
     const auto Broken = [&report](const std::string& strWhat) {
         if (report.bIntact) {
@@ -653,6 +676,10 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError) {
                     Broken("download " + std::to_string(row.nId) + ": " + error.what());
                 }
                 chain = Chain(chain, CanonicalDownload(row, strIds));
+                if (pKept != nullptr && row.nId == pKept->nDownloadId &&
+                    HexOf(DigestOf(pStmt->Blob(15))) != pKept->strDownloadChain)
+                    Broken(KeptHeadBroken("download", row.nId, *pKept));
+                report.nLastDownload = row.nId;
                 if (chain != DigestOf(pStmt->Blob(15)))
                     Broken("download " + std::to_string(row.nId) +
                            ": the chain breaks here (the download, or one before it, was "
@@ -676,6 +703,10 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError) {
                     Broken("event " + std::to_string(row.nId) + ": it names download " +
                            std::to_string(row.nDownloadId) + ", which is missing");
                 chain = Chain(chain, CanonicalEvent(row));
+                if (pKept != nullptr && row.nId == pKept->nEventId &&
+                    HexOf(DigestOf(pStmt->Blob(7))) != pKept->strEventChain)
+                    Broken(KeptHeadBroken("event", row.nId, *pKept));
+                report.nLastEvent = row.nId;
                 if (chain != DigestOf(pStmt->Blob(7)))
                     Broken("event " + std::to_string(row.nId) +
                            ": the chain breaks here (the event, or one before it, was changed, "
@@ -683,6 +714,17 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError) {
                 chain = DigestOf(pStmt->Blob(7));
             }
             report.strEventHead = HexOf(chain);
+        }
+        if (pKept != nullptr) {
+            // A kept head whose row is gone: the archive was cut back, or replaced.
+            if (pKept->nDownloadId > report.nLastDownload)
+                Broken("download " + std::to_string(pKept->nDownloadId) +
+                       ", whose chain head was kept on " + pKept->strTakenAt +
+                       ", is missing: the archive was cut back or replaced");
+            if (pKept->nEventId > report.nLastEvent)
+                Broken("event " + std::to_string(pKept->nEventId) +
+                       ", whose chain head was kept on " + pKept->strTakenAt +
+                       ", is missing: the archive was cut back or replaced");
         }
         const std::set<std::int64_t> unfinished = UnfinishedErases(erases);
         for (const CEventRow& row : erases)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/ChainHeads.h"
 #include "device/RecordLayout.h"
 
 class CDatabase;
@@ -56,7 +57,8 @@ struct CVerifyReport {
     std::string strFirstBroken;  // e.g. "record 12: its bytes no longer match their SHA-256"
     std::int64_t nRecords = 0, nDownloads = 0, nEvents = 0;
     std::uint64_t nRecordBytes = 0;
-    std::string strDownloadHead, strEventHead;  // the last chain hashes, hex
+    std::string strDownloadHead, strEventHead;       // the last chain hashes, hex
+    std::int64_t nLastDownload = 0, nLastEvent = 0;  // their rows (0: none)
     std::string strNote;  // what weakens the evidence without breaking it (the tables' owner)
     // "erase begun" events that no "erase ended" closes: the program was killed, or lost the
     // archive, between the erase's begin and end (or the erase runs right now).
@@ -76,6 +78,11 @@ public:
 
     // The URI as it may be shown: passwords masked.
     const std::string& ShownUri() const { return m_strShownUri; }
+    // This connection may only read (a read-only file or folder, a full disk, a role that may
+    // not insert): nothing can be archived or logged, and saying so is the caller's to do.
+    bool IsReadOnly() const { return m_bReadOnly; }
+    // What the opening found loose and tightened, or could not (permissions), for the user.
+    const std::vector<std::string>& Notices() const { return m_notices; }
     // The same archive through a connection of its own: what it reads comes from the file or
     // the server, not from this connection's memory. Null, with the reason, when it cannot.
     std::unique_ptr<CArchive> OpenAgain(std::string& strError) const;
@@ -100,9 +107,10 @@ public:
                       std::string& strError);
     // The audit trail, oldest first; of one download when nDownloadId is not 0.
     bool Events(std::int64_t nDownloadId, std::vector<CEventRow>& events, std::string& strError);
-    // Rehashes every record and download and walks both chains. False only when the archive
-    // cannot be read; a broken archive gives true with report.bIntact false.
-    bool Verify(CVerifyReport& report, std::string& strError);
+    // Rehashes every record and download and walks both chains, as of one moment; with pKept,
+    // the chain hashes of its download and event must be the ones kept. False only when the
+    // archive cannot be read; a broken archive gives true with report.bIntact false.
+    bool Verify(CVerifyReport& report, std::string& strError, const CChainHeads* pKept = nullptr);
 
 private:
     CArchive(std::unique_ptr<CDatabase> pDb, std::string strUri, std::string strShownUri);
@@ -111,6 +119,8 @@ private:
     std::unique_ptr<CDatabase> m_pDb;
     std::string m_strUri;  // as given: never shown
     std::string m_strShownUri;
+    bool m_bReadOnly = false;
+    std::vector<std::string> m_notices;
 };
 
 // Times as the archive keeps them: UTC, "YYYY-MM-DDTHH:MM:SSZ".

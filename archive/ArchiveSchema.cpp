@@ -177,6 +177,8 @@ void LiftUniqueRecordDigest(CDatabase& db) {
 }  // namespace
 
 void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
+    if (db.IsReadOnly() && !HasArchiveTable(db))
+        throw CDatabaseError("it holds no archive, and none can be made: it is read-only here");
     if (!HasArchiveTable(db)) {
         CWriteTransaction transaction(db);
         if (!HasArchiveTable(db)) {  // another program may have made it meanwhile
@@ -202,7 +204,18 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
                              std::to_string(ARCHIVE_SCHEMA_VERSION) + "): it is left as it is");
     if (nVersion < 1)
         throw CDatabaseError("the archive " + strShownUri + " has no schema version");
-    LiftUniqueRecordDigest(db);
+    if (!db.IsReadOnly())
+        LiftUniqueRecordDigest(db);
+}
+
+bool MayAppend(CDatabase& db) {
+    if (db.Engine() == CEngine::Sqlite)
+        return !db.IsReadOnly();
+    auto pStmt = db.Prepare(
+        "SELECT has_table_privilege(current_schema() || '.event', 'INSERT') AND "
+        "has_table_privilege(current_schema() || '.download', 'INSERT') AND "
+        "has_table_privilege(current_schema() || '.record', 'INSERT')");
+    return pStmt->Step() && pStmt->Int(0) != 0;
 }
 
 std::string AppendOnlyBreach(CDatabase& db) {

@@ -9,7 +9,11 @@ constexpr int ARCHIVE_SCHEMA_VERSION = 1;
 
 // Creates the tables in an empty database, or checks the version of an existing archive.
 // Throws CDatabaseError, with a message for the user, for an archive of a newer schema.
+// A connection that may only read makes and changes nothing: it needs an archive.
 void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri);
+// Whether this connection may add rows: false for a read-only SQLite file, or a PostgreSQL role
+// without INSERT on the archive's tables.
+bool MayAppend(CDatabase& db);
 
 // What is wrong with the append-only protection: a trigger missing, changed or disabled (or on
 // PostgreSQL its function changed). Empty when every trigger stands as the archive made it.

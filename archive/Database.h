@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // What an engine reports when a statement fails: the engine's own words, never a password.
 class CDatabaseError : public std::runtime_error {
@@ -40,6 +41,9 @@ class CDatabase {
 public:
     virtual ~CDatabase() = default;
     virtual CEngine Engine() const = 0;
+    // True when this connection can only read (SQLite: a file or folder that this user may not
+    // write, or a full disk); PostgreSQL tells a role's rights by its refusals.
+    virtual bool IsReadOnly() const { return false; }
     virtual std::unique_ptr<CStatement> Prepare(const std::string& strSql) = 0;
     // Statements without parameters, one or several separated by ";".
     virtual void Execute(const std::string& strSql) = 0;
@@ -53,8 +57,12 @@ public:
 };
 
 // Opens the SQLite file at strPath (created, with its folder, when absent: folder 0700, file
-// 0600), in WAL mode with synchronous=FULL and foreign keys on.
-std::unique_ptr<CDatabase> OpenSqliteDatabase(const std::string& strPath);
+// 0600 from the start), in WAL mode with synchronous=FULL and foreign keys on. An existing file
+// that this user may not write (or whose folder it may not write, or on a full disk) is opened
+// read-only; what is loose about its permissions is tightened when owned, and told in
+// *pNotices.
+std::unique_ptr<CDatabase> OpenSqliteDatabase(const std::string& strPath,
+                                              std::vector<std::string>* pNotices = nullptr);
 // Connects with libpq's connection URI; the password comes from libpq's usual places.
 std::unique_ptr<CDatabase> OpenPostgresDatabase(const std::string& strUri);
 

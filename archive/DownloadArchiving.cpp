@@ -63,7 +63,17 @@ bool ArchiveDownload(const std::string& strArchiveUri, const CDownloadFacts& fac
         strError = "The download could not be archived: " + strError;
         return false;
     }
-    return pArchive->StoreDownload(facts, records, nId, strError, pNotice);
+    std::string strDamaged;
+    const bool bStored = pArchive->StoreDownload(facts, records, nId, strError, &strDamaged);
+    if (pNotice != nullptr) {
+        std::vector<std::string> notices = pArchive->Notices();
+        if (!strDamaged.empty())
+            notices.push_back(strDamaged);
+        pNotice->clear();
+        for (const std::string& strNotice : notices)
+            *pNotice += (pNotice->empty() ? "" : ".\n") + strNotice;
+    }
+    return bStored;
 }
 
 bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,

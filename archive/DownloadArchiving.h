@@ -55,8 +55,9 @@ CDownloadFacts FactsOfDownload(const std::string& strStartedAt, const std::strin
 CDownloadFacts FactsOfImport(const std::string& strPath, const std::string& strProgram,
                              int nRecords);
 
-// Opens the archive and stores the download in one transaction; nId its number, *pNotice the
-// damaged rows found on the way (see CArchive::StoreDownload).
+// Opens the archive and stores the download in one transaction; nId its number, *pNotice what
+// the opening tightened or found loose, and the damaged rows found on the way (see
+// CArchive::StoreDownload), one per line.
 bool ArchiveDownload(const std::string& strArchiveUri, const CDownloadFacts& facts,
                      const std::vector<CRecordBlock>& records, std::int64_t& nId,
                      std::string& strError, std::string* pNotice = nullptr);

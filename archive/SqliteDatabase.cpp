@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "archive/Database.h"
+#include "archive/PrivateFile.h"
 
 namespace {
 
@@ -98,41 +98,62 @@ std::string KeepsNothing(const std::string& strPath) {
            "and its URI file names may name one; name the archive's file, sqlite:PATH";
 }
 
+// A URI file name for a path: SQLite's URI parameters (immutable=1) need one.
+std::string FileUri(std::string strPath) {
+    std::string strUri = "file:";
+    for (char& ch : strPath)
+        if (ch == '\\')
+            ch = '/';
+    if (strPath.size() > 1 && strPath[1] == ':')
+        strUri += "/";  // C:/... on Windows
+    static const char kHex[] = "0123456789ABCDEF";
+    for (unsigned char ch : strPath) {
+        if (ch == '?' || ch == '#' || ch == '%' || ch < 0x20) {
+            strUri += '%';
+            strUri += kHex[ch >> 4];
+            strUri += kHex[ch & 15];
+        } else {
+            strUri += static_cast<char>(ch);
+        }
+    }
+    return strUri;
+}
+
 class CSqliteDatabase : public CDatabase {
 public:
-    explicit CSqliteDatabase(const std::string& strPath) {
-        const int nOpen = sqlite3_open_v2(strPath.c_str(), &m_pDb,
-                                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (nOpen != SQLITE_OK) {
-            const std::string strReason =
-                m_pDb != nullptr ? sqlite3_errmsg(m_pDb) : sqlite3_errstr(nOpen);
-            sqlite3_close(m_pDb);
-            m_pDb = nullptr;
-            throw CDatabaseError(strReason);
+    CSqliteDatabase(const std::string& strPath, bool bReadOnly) : m_bReadOnly(bReadOnly) {
+        if (!bReadOnly) {
+            Open(strPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            // The first statement reads the file: a file that is no database fails here. A new
+            // archive gets 16 KiB pages (a quarter fewer page writes than 4 KiB for the same
+            // bytes a record); an existing one keeps its own.
+            try {
+                Execute(
+                    "PRAGMA foreign_keys = ON; PRAGMA page_size = 16384; PRAGMA journal_mode = "
+                    "WAL; PRAGMA synchronous = FULL; PRAGMA cache_size = -16384; PRAGMA "
+                    "temp_store = MEMORY; SELECT count(*) FROM sqlite_master");
+                return;
+            } catch (const CDatabaseError&) {
+                // A full disk lets nothing be written, not even the journal's index: read only.
+                if (!IsDiskFull())
+                    throw Closed();
+                Close();
+                m_bReadOnly = true;
+            }
         }
-        // An archive keeps what it is given: a database that SQLite holds in memory (or in a
-        // temporary file it deletes) has no file name, and is refused.
-        const char* pszFile = sqlite3_db_filename(m_pDb, "main");
-        if (pszFile == nullptr || *pszFile == '\0') {
-            sqlite3_close(m_pDb);
-            m_pDb = nullptr;
-            throw CDatabaseError(KeepsNothing(strPath));
-        }
-        sqlite3_busy_timeout(m_pDb, 10000);  // another process's write ends first
-        sqlite3_extended_result_codes(m_pDb, 1);
-        // The first statement reads the file: a file that is no database fails here, and the
-        // connection is closed, as no destructor will. A new archive gets 16 KiB pages (a
-        // quarter fewer page writes than 4 KiB for the same bytes a record); an existing one
-        // keeps its own.
+        // Read-only: SQLite's journal index (-shm) is made beside the file when it may be; in a
+        // folder that cannot take it, the file is read as it stands (immutable).
+        Open(strPath, SQLITE_OPEN_READONLY);
         try {
-            Execute(
-                "PRAGMA foreign_keys = ON; PRAGMA page_size = 16384; PRAGMA journal_mode = WAL; "
-                "PRAGMA synchronous = FULL; PRAGMA cache_size = -16384; PRAGMA temp_store = "
-                "MEMORY");
-        } catch (...) {
-            sqlite3_close_v2(m_pDb);
-            m_pDb = nullptr;
-            throw;
+            Execute(READ_ONLY_PRAGMAS);
+        } catch (const CDatabaseError&) {
+            Close();
+            Open(FileUri(strPath) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+            try {
+                Execute(READ_ONLY_PRAGMAS);
+            } catch (const CDatabaseError&) {
+                throw Closed();
+            }
         }
     }
     ~CSqliteDatabase() override { sqlite3_close_v2(m_pDb); }
@@ -166,32 +187,73 @@ public:
             sqlite3_exec(m_pDb, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 
+    bool IsReadOnly() const override { return m_bReadOnly; }
+
 private:
+    static constexpr const char* READ_ONLY_PRAGMAS =
+        "PRAGMA foreign_keys = ON; PRAGMA cache_size = -16384; PRAGMA temp_store = MEMORY; "
+        "SELECT count(*) FROM sqlite_master";
+
+    void Open(const std::string& strName, int nFlags) {
+        const int nOpen = sqlite3_open_v2(strName.c_str(), &m_pDb, nFlags, nullptr);
+        if (nOpen != SQLITE_OK) {
+            const std::string strReason =
+                m_pDb != nullptr ? sqlite3_errmsg(m_pDb) : sqlite3_errstr(nOpen);
+            Close();
+            throw CDatabaseError(strReason);
+        }
+        // An archive keeps what it is given: a database that SQLite holds in memory (or in a
+        // temporary file it deletes) has no file name, and is refused.
+        const char* pszFile = sqlite3_db_filename(m_pDb, "main");
+        if (pszFile == nullptr || *pszFile == '\0') {
+            Close();
+            throw CDatabaseError(KeepsNothing(strName));
+        }
+        sqlite3_busy_timeout(m_pDb, 10000);  // another process's write ends first
+        sqlite3_extended_result_codes(m_pDb, 1);
+    }
+    bool IsDiskFull() const {
+        const int nCode = sqlite3_extended_errcode(m_pDb);
+        return nCode == SQLITE_FULL || nCode == SQLITE_IOERR_SHMSIZE ||
+               nCode == SQLITE_IOERR_WRITE || nCode == SQLITE_IOERR_TRUNCATE ||
+               nCode == SQLITE_IOERR_FSYNC;
+    }
+    // The connection closed, as no destructor will after a throwing constructor; the error.
+    CDatabaseError Closed() {
+        const CDatabaseError error(m_pDb != nullptr ? sqlite3_errmsg(m_pDb) : "cannot be opened");
+        Close();
+        return error;
+    }
+    void Close() {
+        sqlite3_close_v2(m_pDb);
+        m_pDb = nullptr;
+    }
+
     sqlite3* m_pDb = nullptr;
+    bool m_bReadOnly;
 };
 
 }  // namespace
 
-std::unique_ptr<CDatabase> OpenSqliteDatabase(const std::string& strPath) {
+std::unique_ptr<CDatabase> OpenSqliteDatabase(const std::string& strPath,
+                                              std::vector<std::string>* pNotices) {
     // SQLite's in-memory databases and URI file names (mode=memory, vfs=memdb) are refused
     // before anything is made on disk: an archive is a file, named by its path.
     if (strPath.empty() || strPath == ":memory:" || strPath.rfind("file:", 0) == 0)
         throw CDatabaseError(KeepsNothing(strPath));
     const fs::path path = fs::u8path(strPath);
+    const std::string strFolder = path.parent_path().u8string();
     std::error_code ec;
+    std::string strError;
     if (!fs::exists(path, ec)) {
-        // A new archive: its folder and the file itself are the user's alone.
-        const fs::path folder = path.parent_path();
-        if (!folder.empty() && !fs::exists(folder, ec)) {
-            fs::create_directories(folder, ec);
-            if (ec)
-                throw CDatabaseError("cannot make the folder " + folder.u8string() + ": " +
-                                     ec.message());
-            fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-        }
-        { std::ofstream create(path, std::ios::app); }
-        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::replace, ec);
+        // A new archive: its folder and the file itself are the user's alone from the start.
+        if (!MakePrivateFolder(strFolder, strError) || !CreatePrivateFile(strPath, strError))
+            throw CDatabaseError(strError);
+        return std::make_unique<CSqliteDatabase>(strPath, false);
     }
-    return std::make_unique<CSqliteDatabase>(strPath);
+    std::vector<std::string> notices = TightenArchivePermissions(strPath);
+    if (pNotices != nullptr)
+        pNotices->insert(pNotices->end(), notices.begin(), notices.end());
+    return std::make_unique<CSqliteDatabase>(strPath,
+                                             !MayWriteFile(strPath) || !MayWriteFolder(strFolder));
 }

@@ -1,7 +1,9 @@
 // VexloSoft — `vexlo archive`: list, show, log, import, verify, export.
 #include "cli/ArchiveCommands.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "cli/JsonText.h"
 #include "cli/StandardOutput.h"
 #include "device/LocalTime.h"
+#include "device/PlatformFile.h"
 #include "sim/RawDump.h"
 
 namespace {
@@ -228,34 +231,73 @@ int RunImport(const CCliOptions& options, CArchive& archive) {
                                records, nId, strError, &strNotice))
         return FailToSave("The dump could not be imported.", strError);
     if (!strNotice.empty())
-        std::fprintf(stderr, "Warning: %s.\n", strNotice.c_str());
+        std::fprintf(stderr, "Note: %s.\n", strNotice.c_str());
     Tell(options, "Imported " + std::to_string(records.size()) + " records as download " +
                       std::to_string(nId) + ".\n");
     return EXIT_OK;
 }
 
+// The heads kept in strPath; -1 to go on, else the exit status.
+int ReadKeptHeads(const std::string& strPath, CChainHeads& kept) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> pFile(OpenFile(strPath, "rb"), &std::fclose);
+    if (!pFile)
+        return FailToSave("The heads cannot be read from " + AbsolutePath(strPath) + ".",
+                          std::strerror(errno));
+    std::string strText;
+    char buffer[4096];
+    for (std::size_t nRead; (nRead = std::fread(buffer, 1, sizeof buffer, pFile.get())) > 0;) {
+        strText.append(buffer, nRead);
+        if (strText.size() > 64 * 1024)
+            break;  // a record of heads is a few lines
+    }
+    std::string strError;
+    if (std::ferror(pFile.get()) || strText.size() > 64 * 1024 ||
+        !ParseChainHeads(strText, kept, strError)) {
+        std::fprintf(stderr, "vexlo: --heads %s: %s\n", AbsolutePath(strPath).c_str(),
+                     strError.empty() ? "it is no record of an archive's heads" : strError.c_str());
+        return EXIT_USAGE;
+    }
+    return -1;
+}
+
 int RunVerify(const CCliOptions& options, CArchive& archive) {
+    CChainHeads kept;
+    if (!options.strHeadsPath.empty()) {
+        const int nExit = ReadKeptHeads(options.strHeadsPath, kept);
+        if (nExit >= 0)
+            return nExit;
+    }
     CVerifyReport report;
     std::string strError;
-    if (!archive.Verify(report, strError))
+    if (!archive.Verify(report, strError, options.strHeadsPath.empty() ? nullptr : &kept))
         return FailToSave("The archive could not be verified.", strError);
     const std::string strCounts = std::to_string(report.nRecords) + " records (" +
                                   std::to_string(report.nRecordBytes) + " bytes), " +
                                   std::to_string(report.nDownloads) + " downloads, " +
                                   std::to_string(report.nEvents) + " events";
     std::string strLogError;
-    archive.AddEvent(
-        "verify", 0,
-        (report.bIntact ? "intact: " : "broken: " + report.strFirstBroken + "; ") + strCounts,
-        strLogError);
+    if (archive.IsReadOnly())
+        strLogError = "Note: the archive is read-only here: this verify is not in its audit trail.";
+    else if (!archive.AddEvent(
+                 "verify", 0,
+                 (report.bIntact ? "intact: " : "broken: " + report.strFirstBroken + "; ") +
+                     strCounts,
+                 strLogError))
+        strLogError = "The verify is not in the audit trail: " + strLogError;
     if (!report.bIntact) {
         std::fprintf(stderr, "The archive %s is broken: %s\n", archive.ShownUri().c_str(),
                      report.strFirstBroken.c_str());
+        if (!strLogError.empty())
+            std::fprintf(stderr, "%s\n", strLogError.c_str());
         return EXIT_FAILED;
     }
     Tell(options, "The archive " + archive.ShownUri() + " is intact: " + strCounts +
                       ".\nLast download: " + report.strDownloadHead +
                       "\nLast event:    " + report.strEventHead + "\n");
+    if (!options.strHeadsPath.empty())
+        Tell(options, "The heads kept on " + kept.strTakenAt + " match (download " +
+                          std::to_string(kept.nDownloadId) + ", event " +
+                          std::to_string(kept.nEventId) + ").\n");
     for (const CEventRow& erase : report.unfinishedErases)
         Tell(options, "Unfinished erase: event " + std::to_string(erase.nId) + " of " +
                           LocalText(erase.strAt) + " by " + erase.strUser + "@" + erase.strHost +
@@ -265,6 +307,28 @@ int RunVerify(const CCliOptions& options, CArchive& archive) {
         std::fprintf(stderr, "Note: %s.\n", report.strNote.c_str());
     if (!strLogError.empty())
         std::fprintf(stderr, "%s\n", strLogError.c_str());
+    return EXIT_OK;
+}
+
+// Verifies, then prints the heads: only an intact archive's heads are worth keeping.
+int RunHeads(CArchive& archive) {
+    CVerifyReport report;
+    std::string strError;
+    if (!archive.Verify(report, strError))
+        return FailToSave("The archive could not be verified.", strError);
+    if (!report.bIntact) {
+        std::fprintf(stderr, "The archive %s is broken: %s\nNo heads are printed.\n",
+                     archive.ShownUri().c_str(), report.strFirstBroken.c_str());
+        return EXIT_FAILED;
+    }
+    CChainHeads heads;
+    heads.strArchive = archive.ShownUri();
+    heads.strTakenAt = UtcNow();
+    heads.nDownloadId = report.nLastDownload;
+    heads.strDownloadChain = report.nLastDownload != 0 ? report.strDownloadHead : "";
+    heads.nEventId = report.nLastEvent;
+    heads.strEventChain = report.nLastEvent != 0 ? report.strEventHead : "";
+    PrintOut(ChainHeadsText(heads));
     return EXIT_OK;
 }
 
@@ -288,9 +352,17 @@ int RunExport(const CCliOptions& options, CArchive& archive) {
         return FailToSave("Failed to save records!", strError);
     const std::string strWhere =
         options.strRawPath == STDOUT_NAME ? "standard output" : AbsolutePath(options.strRawPath);
-    archive.AddEvent("export", nId, "raw records to " + strWhere, strError);
     Tell(options, "Saved the " + std::to_string(records.size()) + " raw records of download " +
                       std::to_string(nId) + " to " + strWhere + ".\n");
+    if (archive.IsReadOnly()) {
+        std::fprintf(stderr,
+                     "Note: the archive is read-only here: this export is not in its audit "
+                     "trail.\n");
+        return EXIT_OK;
+    }
+    if (!archive.AddEvent("export", nId, "raw records to " + strWhere + " by " + ProgramName(),
+                          strError))
+        return FailToSave("The export is not in the audit trail.", strError);
     return EXIT_OK;
 }
 
@@ -303,6 +375,8 @@ int RunArchiveCommand(const CCliOptions& options, const std::string& strArchiveU
     std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchiveUri, strError);
     if (!pArchive)
         return FailToSave("The archive cannot be opened.", strError);
+    for (const std::string& strNotice : pArchive->Notices())
+        std::fprintf(stderr, "Note: %s.\n", strNotice.c_str());
     const std::string& c = options.strArchiveCommand;
     if (c == "list")
         return RunList(options, *pArchive);
@@ -314,5 +388,9 @@ int RunArchiveCommand(const CCliOptions& options, const std::string& strArchiveU
         return RunImport(options, *pArchive);
     if (c == "verify")
         return RunVerify(options, *pArchive);
-    return RunExport(options, *pArchive);
+    if (c == "heads")
+        return RunHeads(*pArchive);
+    if (c == "export")
+        return RunExport(options, *pArchive);
+    return Fail(options, "vexlo archive has no command " + c + ".", "", EXIT_USAGE);
 }

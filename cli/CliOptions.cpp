@@ -22,7 +22,7 @@ const char* const FOOTER =
     "is named. delete erases only after every record is archived and read back.\n"
     "\n"
     "Exit status: 0 success, 1 failure, 2 bad command line or range, 3 no data on the\n"
-    "counter, 4 cancelled, 130 interrupted.";
+    "counter, 4 cancelled, 5 verdict FAIL, 6 verdict NOT VALID, 130 interrupted.";
 
 bool IsFlag(const std::string& strName) {
     for (const char* pszFlag : FLAGS)
@@ -190,8 +190,15 @@ int ParseCliOptions(int argc, const char* const* argv, CCliOptions& options, std
     pImport->add_option("dump", options.strDumpPath, "a raw dump, as read --raw writes")
         ->type_name("DUMP.raw")
         ->required();
-    AddCommand(*pArchive, options, "verify",
-               "rehash every record and download and walk the chains");
+    CLI::App* pVerify = AddCommand(*pArchive, options, "verify",
+                                   "rehash every record and download and walk the chains");
+    pVerify
+        ->add_option("--heads", options.strHeadsPath,
+                     "check the chains against heads kept outside (archive heads wrote them)")
+        ->type_name("FILE");
+    AddCommand(*pArchive, options, "heads",
+               "verify, then print the chain heads to keep outside the archive (printed, "
+               "mailed, in a ticket)");
     CLI::App* pExport =
         AddCommand(*pArchive, options, "export", "write a download's raw records back out");
     pExport->add_option("id", options.strDownloadId, "the download's number")->required();

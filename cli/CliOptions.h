@@ -34,12 +34,13 @@ struct CCliOptions {
     std::string strStandard;  // verdict: "iso14644-1:2015", "eu-gmp-annex1:2022"; empty: the run's
     std::string strArchive;   // empty: VEXLO_ARCHIVE, else the default SQLite archive
     bool bNoBackup = false;   // delete: erase without the verified backup
-    // archive: the subcommand (list, show, log, import, verify, export) and its values.
+    // archive: the subcommand (list, show, log, import, verify, heads, export) and its values.
     std::string strArchiveCommand;
     std::string strDownloadId;  // show, export: the download's number as typed
     std::string strCounter;     // list --counter SERIAL
     std::string strSince;       // list --since YYYY-MM-DD (local date)
     std::string strDumpPath;    // import DUMP.raw
+    std::string strHeadsPath;   // verify --heads FILE: the chain heads kept outside
     bool bJson = false;
 
     // Data (not messages) goes to standard output: the messages then go to standard error.

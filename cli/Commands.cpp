@@ -179,7 +179,7 @@ void ArchiveWhatArrived(const CCliOptions& options, const CRecordKeeper& keeper,
                      static_cast<long long>(archiving.nDownloadId),
                      MaskPasswords(archiving.choice.strUri).c_str());
         if (!strNotice.empty())
-            std::fprintf(stderr, "Warning: %s.\n", strNotice.c_str());
+            std::fprintf(stderr, "Note: %s.\n", strNotice.c_str());
         return;
     }
     archiving.bFailed = true;
@@ -404,6 +404,9 @@ int RunDelete(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
         pArchive = CArchive::Open(archiving.choice.strUri, strError);
         if (!pArchive && bBackup)
             return FailToSave("Nothing was deleted: the records cannot be backed up.", strError);
+        if (pArchive)
+            for (const std::string& strNotice : pArchive->Notices())
+                std::fprintf(stderr, "Note: %s.\n", strNotice.c_str());
     }
     int nExit = ConnectAndCountRecords(options, usb);
     if (nExit >= 0)

@@ -181,7 +181,7 @@ std::int64_t CPelkorVexloSoftwareDoc::ArchiveOnWorker(const std::vector<CRecordB
         const QString strWhere = QString::fromStdString(MaskPasswords(m_workerArchiving.strUri));
         PostToGuiThread(this, [this, nId, strWhere] { emit downloadArchived(nId, strWhere); });
         if (!strNotice.empty())
-            ShowMessageBox(QStringLiteral("The download was archived, but ") +
+            ShowMessageBox(QStringLiteral("The download was archived.\n") +
                                QString::fromStdString(strNotice) + QLatin1Char('.'),
                            MB_OK_EXCLAMATION);
         return nId;

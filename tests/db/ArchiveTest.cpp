@@ -2,6 +2,7 @@
 // append-only, every change found by verify, bad archives refused with a reason.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -645,6 +646,41 @@ TEST_P(ArchiveOn, ADamagedRecordIsNeverTakenForTheGoodOne) {
     }
 }
 
+// What verify alone cannot see, the heads kept outside can: the archive cut back to an earlier
+// state passes verify, and fails it against the heads kept since.
+TEST_P(ArchiveOn, KeptHeadsCatchAnArchiveCutBack) {
+    std::unique_ptr<CArchive> pArchive = Open();
+    ASSERT_TRUE(pArchive);
+    Store(*pArchive, Records(4));
+    Store(*pArchive, Records(4, 50));
+    const CVerifyReport before = Verify(*pArchive);
+    CChainHeads kept;
+    kept.strTakenAt = "2026-12-17T10:00:00Z";
+    kept.nDownloadId = before.nLastDownload;
+    kept.strDownloadChain = before.strDownloadHead;
+    kept.nEventId = before.nLastEvent;
+    kept.strEventChain = before.strEventHead;
+    ASSERT_EQ(kept.nDownloadId, 2);
+    std::string strError;
+    CVerifyReport report;
+    ASSERT_TRUE(pArchive->Verify(report, strError, &kept)) << strError;
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+
+    ASSERT_TRUE(
+        m_pPlace->Sql("DELETE FROM event WHERE download_id = 2; DELETE FROM download "
+                      "WHERE id = 2",
+                      true, &strError))
+        << strError;
+    EXPECT_TRUE(Verify(*pArchive).bIntact) << "a clean cut passes verify alone";
+    ASSERT_TRUE(pArchive->Verify(report, strError, &kept)) << strError;
+    EXPECT_FALSE(report.bIntact);
+    EXPECT_EQ(report.strFirstBroken.rfind("download 2, whose chain head was kept on "
+                                          "2026-12-17T10:00:00Z, is missing",
+                                          0),
+              0u)
+        << report.strFirstBroken;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ArchiveOn, ::testing::Values("sqlite", "postgres"),
                          [](const auto& info) { return std::string(info.param); });
 
@@ -655,8 +691,12 @@ protected:
 };
 
 TEST_F(SqliteArchive, FolderAndFileAreTheUsersAlone) {
+    // Private from the start, whatever the umask: never made open, then changed.
+    const mode_t nUmask = ::umask(0);
     std::string strError;
-    ASSERT_TRUE(CArchive::Open(m_place.Uri(), strError)) << strError;
+    const bool bOpened = CArchive::Open(m_place.Uri(), strError) != nullptr;
+    ::umask(nUmask);
+    ASSERT_TRUE(bOpened) << strError;
     EXPECT_EQ(fs::status(m_place.Folder()).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(fs::status(m_place.File()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
@@ -727,6 +767,116 @@ TEST_F(SqliteArchive, AFullDiskLeavesTheArchiveAsItWas) {
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
     EXPECT_EQ(report.nDownloads, 1);
     EXPECT_EQ(report.nRecords, 10);
+}
+
+// Runs fn in a child process as a user who may not write what this user owns: "nobody" when
+// the tests run as root (root writes everything), else this user once the caller has taken its
+// own write permissions away. The child's exit status: 0 when fn returned true.
+bool AsAnotherUser(const std::function<bool()>& fn) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        ::_exit(fn() ? 0 : 1);
+    }
+    int nStatus = 0;
+    ::waitpid(pid, &nStatus, 0);
+    return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
+}
+
+// An auditor's read-only account reads everything (a read-only file, or a read-only folder in
+// which SQLite cannot make its journal index), and writes nothing: refused with the reason.
+TEST_F(SqliteArchive, AReadOnlyArchiveIsReadableAndRefusesWrites) {
+    const bool bRoot = ::geteuid() == 0;
+    for (bool bFolderWritable : {false, true}) {
+        SCOPED_TRACE(bFolderWritable ? "a read-only file" : "a read-only folder");
+        CTestArchive place("sqlite");
+        std::string strError;
+        {
+            std::unique_ptr<CArchive> pArchive = CArchive::Open(place.Uri(), strError);
+            ASSERT_TRUE(pArchive) << strError;
+            std::int64_t nId = 0;
+            ASSERT_TRUE(pArchive->StoreDownload(Facts(12), Records(12), nId, strError));
+        }
+        // Others may read; only the owner writes (for root's tests the owner is root).
+        ::chmod(place.Folder().c_str(), bFolderWritable ? (bRoot ? 0777 : 0700) : 0555);
+        ::chmod(place.File().c_str(), bRoot ? 0644 : 0400);
+        const bool bRead = AsAnotherUser([&] {
+            std::string strChildError;
+            std::unique_ptr<CArchive> pArchive = CArchive::Open(place.Uri(), strChildError);
+            if (!pArchive) {
+                std::fprintf(stderr, "open: %s\n", strChildError.c_str());
+                return false;
+            }
+            std::vector<CDownloadRow> rows;
+            CDownloadRow row;
+            std::vector<CRecordBlock> records;
+            std::vector<CEventRow> events;
+            CVerifyReport report;
+            std::int64_t nId = 0;
+            const bool bReads =
+                pArchive->ListDownloads({}, rows, strChildError) && rows.size() == 1 &&
+                pArchive->LoadDownload(1, row, records, strChildError) && records == Records(12) &&
+                pArchive->Events(0, events, strChildError) && events.size() == 1 &&
+                pArchive->Verify(report, strChildError) && report.bIntact;
+            const bool bRefuses =
+                pArchive->IsReadOnly() &&
+                !pArchive->AddEvent("verify", 0, "intact", strChildError) &&
+                strChildError.find("read-only here") != std::string::npos &&
+                !pArchive->StoreDownload(Facts(3), Records(3, 90), nId, strChildError);
+            if (!bReads || !bRefuses)
+                std::fprintf(stderr, "reads %d, refuses %d: %s\n", bReads, bRefuses,
+                             strChildError.c_str());
+            return bReads && bRefuses;
+        });
+        EXPECT_TRUE(bRead);
+        ::chmod(place.Folder().c_str(), 0700);
+        ::chmod(place.File().c_str(), 0600);
+        std::unique_ptr<CArchive> pArchive = CArchive::Open(place.Uri(), strError);
+        ASSERT_TRUE(pArchive) << strError;
+        EXPECT_FALSE(pArchive->IsReadOnly());
+        CVerifyReport report;
+        ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+        EXPECT_EQ(report.nEvents, 1) << "nothing was written";
+    }
+}
+
+// A folder that others may write, or a file that others may read, is told when the archive is
+// opened, and tightened when this user owns it; a shared folder such as /tmp is only told.
+TEST_F(SqliteArchive, LoosePermissionsAreToldAndTightened) {
+    std::string strError;
+    ASSERT_TRUE(CArchive::Open(m_place.Uri(), strError)) << strError;
+    ::chmod(m_place.Folder().c_str(), 0777);
+    ::chmod(m_place.File().c_str(), 0644);
+    std::unique_ptr<CArchive> pArchive = CArchive::Open(m_place.Uri(), strError);
+    ASSERT_TRUE(pArchive) << strError;
+    std::string strNotices;
+    for (const std::string& strNotice : pArchive->Notices())
+        strNotices += strNotice + "\n";
+    EXPECT_NE(strNotices.find("folder " + m_place.Folder() +
+                              " was open to others (mode 0777): "
+                              "now 0755"),
+              std::string::npos)
+        << strNotices;
+    EXPECT_NE(strNotices.find(m_place.File() + " was open to others (mode 0644): now 0600"),
+              std::string::npos)
+        << strNotices;
+    struct stat info {};
+    ASSERT_EQ(::stat(m_place.Folder().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    ASSERT_EQ(::stat(m_place.File().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    pArchive = CArchive::Open(m_place.Uri(), strError);
+    ASSERT_TRUE(pArchive);
+    EXPECT_EQ(pArchive->Notices().size(), 0u) << "told once, when it was loose";
+
+    ::chmod(m_place.Folder().c_str(), 01777);
+    pArchive = CArchive::Open(m_place.Uri(), strError);
+    ASSERT_TRUE(pArchive);
+    ASSERT_EQ(pArchive->Notices().size(), 1u);
+    EXPECT_NE(pArchive->Notices()[0].find("is shared (mode 1777)"), std::string::npos);
+    ASSERT_EQ(::stat(m_place.Folder().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 01777u) << "a shared folder is left as it is";
 }
 
 // Killed at any moment while it archives, the program leaves an archive that opens, verifies,

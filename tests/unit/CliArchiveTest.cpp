@@ -241,6 +241,52 @@ TEST_F(CliArchive, ListFiltersAndVerifyNamesTheFirstBrokenRecord) {
         << run.strErr;
 }
 
+// The heads printed today catch tomorrow a rewrite that verify alone cannot: here the archive
+// replaced by another whose chains are whole.
+TEST_F(CliArchive, HeadsKeptOutsideCatchARewrittenArchive) {
+    ASSERT_EQ(Run("read" + Device()).nExit, 0);
+    CCliRun run = Run("archive heads");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(run.strOut.rfind("VexloSoft archive heads\nArchive:  sqlite:", 0), 0u) << run.strOut;
+    EXPECT_NE(run.strOut.find("\nDownload: 1 "), std::string::npos) << run.strOut;
+    const std::string strHeads = run.strOut;
+    { std::ofstream(m_dir / "heads.txt") << strHeads; }
+    ASSERT_EQ(Run("read" + Device()).nExit, 0);  // the archive grows: the heads still hold
+    run = Run("archive verify --heads heads.txt");
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("match (download 1, event 1)"), std::string::npos) << run.strOut;
+
+    // Another archive, whole in itself, put in its place.
+    const std::string strOther = "VEXLO_ARCHIVE=sqlite:other.sqlite";
+    ASSERT_EQ(Run("read --device sim", strOther).nExit, 0);
+    EXPECT_EQ(Run("archive verify", strOther).nExit, 0);
+    run = Run("archive verify --heads heads.txt", strOther);
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.strErr.find("download 1: its chain hash is not the one kept on"),
+              std::string::npos)
+        << run.strErr;
+
+    // What is no record of heads is refused with the reason; a missing file too.
+    const struct {
+        const char* pszText;
+        const char* pszReason;
+    } kBad[] = {
+        {"", "it is empty"},
+        {"a shopping list\n", "its first line is not"},
+        {"VexloSoft archive heads\nDownload: 1 abc\nEvent: none\n", "line 2 is none of"},
+        {"VexloSoft archive heads\nDownload: none\n", "lacks its \"Event:\" line"},
+    };
+    for (const auto& bad : kBad) {
+        { std::ofstream(m_dir / "bad.txt") << bad.pszText; }
+        run = Run("archive verify --heads bad.txt");
+        EXPECT_EQ(run.nExit, 2) << bad.pszText;
+        EXPECT_NE(run.strErr.find(bad.pszReason), std::string::npos) << run.strErr;
+    }
+    run = Run("archive verify --heads no-such-file.txt");
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.strErr.find("The heads cannot be read"), std::string::npos) << run.strErr;
+}
+
 TEST_F(CliArchive, ExportsAndPrintsAreInTheAuditTrail) {
     ASSERT_EQ(Run("read --csv out.csv --range 2-4 --raw -" + Device()).nExit, 0);
     ASSERT_EQ(Run("report --device archive:latest --record 5 --pdf r.pdf").nExit, 0);
