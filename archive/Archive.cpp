@@ -518,9 +518,15 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
         for (std::int64_t nDamaged : damaged)
             strDamaged += (strDamaged.empty() ? "" : ", ") + std::to_string(nDamaged);
         if (!damaged.empty())
-            strDamaged = std::string(damaged.size() == 1 ? "record " : "records ") + strDamaged +
-                         " of the archive no longer match their SHA-256: this download's own bytes "
-                         "were stored anew (archive verify names the damaged rows)";
+            strDamaged = (damaged.size() == 1 ? "record " + strDamaged +
+                                                    " of the archive no longer matches its SHA-256"
+                                              : "records " + strDamaged +
+                                                    " of the archive no longer match their "
+                                                    "SHA-256") +
+                         std::string(
+                             ": this download links to a good copy of the bytes it "
+                             "received, never to a damaged row (archive verify names "
+                             "them)");
         const bool bImport = facts.strOutcome == OUTCOME_IMPORTED;
         AppendEvent(db, bImport ? "import" : "download", row.nId,
                     std::to_string(row.nReceivedCount) + " of " +

@@ -126,16 +126,12 @@ bool HasArchiveTable(CDatabase& db) {
     return pStmt->Step() && pStmt->Int(0) > 0;
 }
 
-// Archives made before a record could be stored again (after its row was found damaged) kept
-// each SHA-256 unique: the constraint is lifted, in one transaction, where this connection may.
-void LiftUniqueRecordDigest(CDatabase& db) {
+// The upgrade from schema 1, in one transaction that keeps every row and chain: schema 1 kept
+// each record's SHA-256 unique, so a record whose row was found damaged could not be stored
+// again. The version row is rewritten with its table's guard lifted inside the transaction.
+void UpgradeFromSchema1(CDatabase& db) {
+    CWriteTransaction transaction(db);
     if (db.Engine() == CEngine::Sqlite) {
-        auto pUnique = db.Prepare(
-            "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'record' AND "
-            "name LIKE 'sqlite_autoindex_record_%'");
-        if (!pUnique->Step() || pUnique->Int(0) == 0)
-            return;
-        pUnique.reset();
         std::string strSql = TABLES_SQL;
         const std::size_t nStart = strSql.find("CREATE TABLE record (");
         const std::size_t nEnd = strSql.find("CREATE TABLE download");
@@ -147,31 +143,21 @@ void LiftUniqueRecordDigest(CDatabase& db) {
                  "location, cycle, flag FROM record;\n"
                  "DROP TABLE record;\n"
                  "ALTER TABLE record_copy RENAME TO record;\n"
-                 "CREATE INDEX record_by_sha256 ON record (sha256);\n";
+                 "CREATE INDEX record_by_sha256 ON record (sha256);\n"
+                 "DROP TRIGGER vexlo_archive_no_UPDATE;\n"
+                 "UPDATE vexlo_archive SET value = '2' WHERE name = 'schema';\n";
         for (const auto& [strName, strCreate] : SqliteTriggers())
-            if (strName.rfind("record_", 0) == 0)
+            if (strName.rfind("record_", 0) == 0 || strName == "vexlo_archive_no_UPDATE")
                 strSql += strCreate + ";\n";
-        CWriteTransaction transaction(db);
         db.Execute(strSql);
-        transaction.Commit();
-        return;
-    }
-    auto pUnique = db.Prepare(
-        "SELECT count(*) FROM pg_constraint WHERE conname = 'record_sha256_key' AND "
-        "connamespace = current_schema()::regnamespace");
-    if (!pUnique->Step() || pUnique->Int(0) == 0)
-        return;
-    pUnique.reset();
-    try {
-        CWriteTransaction transaction(db);
+    } else {
         db.Execute(
             "ALTER TABLE record DROP CONSTRAINT record_sha256_key; CREATE INDEX record_by_sha256 "
-            "ON record (sha256)");
-        transaction.Commit();
-    } catch (const CDatabaseError&) {
-        // Only the tables' owner may; until it connects once, a damaged record stops the
-        // archiving of its good bytes, with the reason.
+            "ON record (sha256); ALTER TABLE vexlo_archive DISABLE TRIGGER "
+            "vexlo_archive_append_only; UPDATE vexlo_archive SET value = '2' WHERE name = "
+            "'schema'; ALTER TABLE vexlo_archive ENABLE TRIGGER vexlo_archive_append_only");
     }
+    transaction.Commit();
 }
 
 }  // namespace
@@ -191,11 +177,7 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
         }
         transaction.Commit();
     }
-    int nVersion = 0;
-    {
-        auto pVersion = db.Prepare("SELECT value FROM vexlo_archive WHERE name = 'schema'");
-        nVersion = pVersion->Step() ? std::atoi(pVersion->Text(0).c_str()) : 0;
-    }
+    const int nVersion = SchemaVersion(db);
     if (nVersion > ARCHIVE_SCHEMA_VERSION)
         throw CDatabaseError("the archive " + strShownUri +
                              " was written by a newer VexloSoft "
@@ -204,8 +186,21 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
                              std::to_string(ARCHIVE_SCHEMA_VERSION) + "): it is left as it is");
     if (nVersion < 1)
         throw CDatabaseError("the archive " + strShownUri + " has no schema version");
-    if (!db.IsReadOnly())
-        LiftUniqueRecordDigest(db);
+    if (nVersion == 1 && !db.IsReadOnly()) {
+        try {
+            UpgradeFromSchema1(db);
+        } catch (const CDatabaseError&) {
+            // On PostgreSQL only the tables' owner may; meanwhile the archive serves as it is,
+            // and a record found damaged stops the archiving of its good bytes, with the reason.
+            if (db.Engine() == CEngine::Sqlite)
+                throw;
+        }
+    }
+}
+
+int SchemaVersion(CDatabase& db) {
+    auto pVersion = db.Prepare("SELECT value FROM vexlo_archive WHERE name = 'schema'");
+    return pVersion->Step() ? std::atoi(pVersion->Text(0).c_str()) : 0;
 }
 
 bool MayAppend(CDatabase& db) {

@@ -5,15 +5,19 @@
 
 class CDatabase;
 
-constexpr int ARCHIVE_SCHEMA_VERSION = 1;
+// 1: the first; 2: a record's SHA-256 no longer unique (a damaged row's record stored again).
+constexpr int ARCHIVE_SCHEMA_VERSION = 2;
 
-// Creates the tables in an empty database, or checks the version of an existing archive.
+// Creates the tables in an empty database, or checks the version of an existing archive and
+// upgrades an older one (where this connection may) keeping every row and chain.
 // Throws CDatabaseError, with a message for the user, for an archive of a newer schema.
 // A connection that may only read makes and changes nothing: it needs an archive.
 void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri);
 // Whether this connection may add rows: false for a read-only SQLite file, or a PostgreSQL role
 // without INSERT on the archive's tables.
 bool MayAppend(CDatabase& db);
+// The archive's schema version; 0 when it has none.
+int SchemaVersion(CDatabase& db);
 
 // What is wrong with the append-only protection: a trigger missing, changed or disabled (or on
 // PostgreSQL its function changed). Empty when every trigger stands as the archive made it.

@@ -596,7 +596,7 @@ TEST_P(ArchiveOn, VerifyBesideWritersRaisesNoFalseAlarm) {
 // SHA-256 was unique gets the same.
 TEST_P(ArchiveOn, ADamagedRecordIsNeverTakenForTheGoodOne) {
     for (bool bOldArchive : {false, true}) {
-        SCOPED_TRACE(bOldArchive ? "an archive with unique digests" : "a new archive");
+        SCOPED_TRACE(bOldArchive ? "an archive of schema 1, upgraded" : "a new archive");
         m_pPlace = std::make_unique<CTestArchive>(GetParam());
         const std::vector<CRecordBlock> records = Records(6);
         {
@@ -611,9 +611,11 @@ TEST_P(ArchiveOn, ADamagedRecordIsNeverTakenForTheGoodOne) {
                       "UNIQUE, raw BLOB NOT NULL, serial INTEGER NOT NULL, sampled_at TEXT NOT "
                       "NULL, mode TEXT NOT NULL, location INTEGER NOT NULL, cycle INTEGER NOT "
                       "NULL, flag INTEGER NOT NULL); INSERT INTO old_record SELECT * FROM record; "
-                      "DROP TABLE record; ALTER TABLE old_record RENAME TO record"
+                      "DROP TABLE record; ALTER TABLE old_record RENAME TO record; UPDATE "
+                      "vexlo_archive SET value = '1' WHERE name = 'schema'"
                     : "DROP INDEX record_by_sha256; ALTER TABLE record ADD CONSTRAINT "
-                      "record_sha256_key UNIQUE (sha256)";
+                      "record_sha256_key UNIQUE (sha256); UPDATE vexlo_archive SET value = '1' "
+                      "WHERE name = 'schema'";
             std::string strError;
             ASSERT_TRUE(m_pPlace->Sql(strUnique, true, &strError)) << strError;
         }
@@ -624,7 +626,8 @@ TEST_P(ArchiveOn, ADamagedRecordIsNeverTakenForTheGoodOne) {
         std::string strError, strNotice;
         ASSERT_TRUE(pArchive->StoreDownload(Facts(6), records, nId, strError, &strNotice))
             << strError;
-        EXPECT_NE(strNotice.find("record 3 of the archive no longer match"), std::string::npos)
+        EXPECT_NE(strNotice.find("record 3 of the archive no longer matches its SHA-256"),
+                  std::string::npos)
             << strNotice;
         CDownloadRow row;
         std::vector<CRecordBlock> loaded;
