@@ -122,9 +122,3 @@ private:
     bool m_bReadOnly = false;
     std::vector<std::string> m_notices;
 };
-
-// Times as the archive keeps them: UTC, "YYYY-MM-DDTHH:MM:SSZ".
-std::string UtcNow();
-std::string UtcText(std::int64_t nUnixSeconds);
-// False for a text not in that form.
-bool UnixSecondsOfUtc(const std::string& strUtc, std::int64_t& nUnixSeconds);

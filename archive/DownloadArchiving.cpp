@@ -5,8 +5,9 @@
 
 #include "archive/ArchiveUri.h"
 #include "archive/Sha256.h"
+#include "archive/UtcTime.h"
 #include "device/CommFuntion.h"
-#include "device/CounterSession.h"
+#include "device/CounterCheck.h"
 #include "device/RecordStore.h"
 #include "device/UsbIF.h"
 

@@ -10,6 +10,7 @@
 
 #include "BenchRecords.h"
 #include "archive/Archive.h"
+#include "archive/UtcTime.h"
 
 namespace fs = std::filesystem;
 

@@ -12,12 +12,13 @@
 #include "archive/ArchiveUri.h"
 #include "archive/CounterErase.h"
 #include "archive/DownloadArchiving.h"
+#include "archive/UtcTime.h"
 #include "cli/CliOutput.h"
 #include "cli/JsonText.h"
 #include "cli/StandardOutput.h"
 #include "device/LocalTime.h"
 #include "device/PlatformFile.h"
-#include "sim/RawDump.h"
+#include "device/RawDump.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "archive/ArchiveUri.h"
 #include "device/LibusbBackend.h"
 #include "sim/DemoRecords.h"
-#include "sim/RawDump.h"
+#include "device/RawDump.h"
 #include "sim/SimBackend.h"
 
 namespace {

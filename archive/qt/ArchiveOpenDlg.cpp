@@ -14,7 +14,7 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveUri.h"
 #include "archive/DownloadArchiving.h"
-#include "sim/RawDump.h"
+#include "device/RawDump.h"
 
 namespace {
 

@@ -12,8 +12,9 @@
 
 #include "archive/ArchiveUri.h"
 #include "archive/CounterErase.h"
+#include "archive/UtcTime.h"
 #include "device/CommFuntion.h"
-#include "device/CounterSession.h"
+#include "device/CounterCheck.h"
 #include "device/DeviceStatus.h"
 #include "device/DownloadObserver.h"
 #include "device/LocalTime.h"

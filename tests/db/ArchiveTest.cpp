@@ -24,7 +24,7 @@
 #include "archive/DownloadArchiving.h"
 #include "archive/Sha256.h"
 #include "device/CommFuntion.h"
-#include "device/CounterSession.h"
+#include "device/CounterCheck.h"
 #include "device/RecordStore.h"
 #include "device/UsbIF.h"
 #include "link/DeviceUri.h"

@@ -12,7 +12,7 @@
 #include "device/RecordStore.h"
 #include "device/UsbIF.h"
 #include "document/CsvExport.h"
-#include "sim/RawDump.h"
+#include "device/RawDump.h"
 #include "sim/SimBackend.h"
 #include "sim/SimCounter.h"
 

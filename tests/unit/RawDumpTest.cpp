@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "sim/RawDump.h"
+#include "device/RawDump.h"
 
 namespace {
 

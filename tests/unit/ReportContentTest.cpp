@@ -6,7 +6,7 @@
 #include "TestSupport.h"
 #include "report/ReportContent.h"
 #include "report/TextReport.h"
-#include "sim/RawDump.h"
+#include "device/RawDump.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "device/RecordFields.h"
 #include "document/CsvExport.h"
 #include "sim/DemoRecords.h"
-#include "sim/RawDump.h"
+#include "device/RawDump.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // VexloSoft — the steps that open every sequence with the counter, and their texts.
-#include "device/CounterSession.h"
+#include "device/CounterCheck.h"
 
 #include "device/CommFuntion.h"
 #include "device/RecordStore.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/RecordBuilder.h"
+#include "device/RecordLayout.h"
 
 // A counter reports its count in 16 bits, so a dump holds at most this many records.
 constexpr std::size_t MAX_DUMP_RECORDS = 65535;

@@ -1,5 +1,5 @@
 // VexloSoft — raw dumps: a counter's 192-byte records back to back, as `vexlo read --raw` writes.
-#include "sim/RawDump.h"
+#include "device/RawDump.h"
 
 #include <algorithm>
 #include <cerrno>
