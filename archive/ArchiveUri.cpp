@@ -126,10 +126,6 @@ bool ParseCounterSerial(const std::string& strText, std::int64_t& nSerial) {
     return nSerial > 0 && nSerial <= 0xFFFFFFFFLL;  // the record keeps it in 32 bits
 }
 
-bool IsArchivedDownloadUri(const std::string& strDeviceUri) {
-    return StartsWith(strDeviceUri, "archive:");
-}
-
 std::string MaskPasswords(const std::string& strText) {
     std::string strOut = strText;
     // "scheme://user:password@host": the part between the user's colon and the '@'.

@@ -25,10 +25,6 @@ std::string DefaultArchiveUri();
 // or environment), as the built-in demo counter needs for its downloads to be archived.
 std::string ChooseArchiveUri(const std::string& strOption, bool& bNamed);
 
-// "archive:ID" or "archive:latest": a download served from the archive, never archived again
-// and never erased.
-bool IsArchivedDownloadUri(const std::string& strDeviceUri);
-
 // A download's number as typed (digits only, from 1); false for anything else.
 bool ParseDownloadId(const std::string& strText, std::int64_t& nId);
 // A counter's serial number as typed: digits only, 1 to 4294967295. False for anything else.

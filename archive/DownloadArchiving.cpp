@@ -11,15 +11,6 @@
 #include "device/RecordStore.h"
 #include "device/UsbIF.h"
 
-CArchiveChoice ChooseArchiveFor(const std::string& strDeviceUri, const std::string& strArchiveUri,
-                                bool bArchiveNamed) {
-    CArchiveChoice choice;
-    choice.strUri = strArchiveUri;
-    choice.bArchive = strArchiveUri != "none" && !IsArchivedDownloadUri(strDeviceUri) &&
-                      (strDeviceUri != "sim" || bArchiveNamed);
-    return choice;
-}
-
 void CRecordKeeper::OnDownloadBegin(int nRecordCount) {
     m_records.clear();
     m_records.reserve(static_cast<std::size_t>(nRecordCount));

@@ -12,15 +12,11 @@
 
 class CUsbIF;
 
-// Whether a download from strDeviceUri is archived, and where: never with the archive "none",
-// nor from an archived download; from the built-in demo counter "sim" only when the user named
-// an archive (bArchiveNamed).
+// Whether a download is archived, and where (link/ChooseArchiveFor decides it from the device).
 struct CArchiveChoice {
     bool bArchive = false;
     std::string strUri;
 };
-CArchiveChoice ChooseArchiveFor(const std::string& strDeviceUri, const std::string& strArchiveUri,
-                                bool bArchiveNamed);
 
 // Watches a download for another observer and keeps every block as it arrived.
 class CRecordKeeper : public CDownloadObserver {

@@ -32,18 +32,18 @@
 #include "document/RecordRangeCheck.h"
 #include "link/DeviceUri.h"
 #include "report/TextReport.h"
+#include "session/CounterSession.h"
 #include "views/DataInfoText.h"
 #include "views/RecordList.h"
 #include "views/RecordListText.h"
 
 namespace {
 
-// Where this run's download goes, and what became of it.
+// The command's session with the counter, and whether the archive failed it: the download
+// could not be archived, or an export or print could not be logged (exit 1 at the end).
 struct CArchiving {
-    CArchiveChoice choice;
-    std::int64_t nDownloadId = 0;  // once archived
-    std::int64_t nServedId = 0;    // the archived download that the link serves
-    bool bFailed = false;          // the download could not be archived: exit 1 at the end
+    CCounterSession& session;
+    bool bFailed = false;
 };
 
 // Where a file went, as the messages and the audit trail name it.
@@ -55,30 +55,22 @@ std::string TargetName(const std::string& strPath) {
 // (after archiving, or as the archived download served); a failure is told and fails the
 // command once its output is written.
 void LogToArchive(CArchiving& archiving, const char* pszKind, const std::string& strDetails) {
-    if (archiving.choice.strUri == "none")
-        return;
-    const std::int64_t nId =
-        archiving.nDownloadId > 0 ? archiving.nDownloadId : archiving.nServedId;
-    if (nId == 0)
-        return;
-    std::string strError;
-    if (!LogArchiveEvent(archiving.choice.strUri, pszKind, nId, strDetails + " by " + ProgramName(),
-                         strError)) {
-        std::fprintf(stderr, "%s\n", strError.c_str());
-        archiving.bFailed = true;
+    const CLogOutcome outcome = std::string(pszKind) == "print"
+                                    ? archiving.session.LogPrint(strDetails)
+                                    : archiving.session.LogExport(strDetails);
+    switch (outcome.result) {
+        case CLogResult::Logged:
+        case CLogResult::NoDownload:
+            break;
+        case CLogResult::ReadOnly:
+            std::fprintf(stderr, "Note: %s: this %s is not in its audit trail.\n",
+                         outcome.strText.c_str(), pszKind);
+            break;
+        case CLogResult::Failed:
+            std::fprintf(stderr, "%s\n", outcome.strText.c_str());
+            archiving.bFailed = true;
+            break;
     }
-}
-
-std::unique_ptr<CUsbIF> OpenLink(const CCliOptions& options, const std::string& strArchiveUri,
-                                 int& nExit) {
-    std::string strError;
-    std::unique_ptr<CUsbBackend> pBackend =
-        CreateUsbBackend(ChooseDeviceUri(options.strDevice), strError, strArchiveUri);
-    if (!pBackend) {
-        nExit = Fail(options, strError, "", EXIT_USAGE);
-        return nullptr;
-    }
-    return std::make_unique<CUsbIF>(std::move(pBackend));
 }
 
 // Connects and counts, refusing an empty counter with "No data!" unless bEmptyIsFine; -1 to go
@@ -141,6 +133,18 @@ void OnInterrupt() {
     g_bInterrupted = true;
 }
 
+// The archive's notices (loose permissions, damaged rows), one per line.
+void PrintNotices(const std::string& strNotices) {
+    std::size_t nStart = 0;
+    while (nStart < strNotices.size()) {
+        std::size_t nEnd = strNotices.find('\n', nStart);
+        if (nEnd == std::string::npos)
+            nEnd = strNotices.size();
+        std::fprintf(stderr, "Note: %s.\n", strNotices.substr(nStart, nEnd - nStart).c_str());
+        nStart = nEnd + 1;
+    }
+}
+
 std::string LocalTimeFileName() {
     return ProposedCsvFileName(LocalTimeNow()) + ".csv";
 }
@@ -167,46 +171,34 @@ int WriteCsv(const CCliOptions& options, int nFirstSlot, int nLastSlot, CArchivi
     return EXIT_OK;
 }
 
-// Keeps what arrived in the archive, whatever the download's end; a failure is told and makes
-// the exit status 1 once the command's output is written.
-void ArchiveWhatArrived(const CCliOptions& options, const CRecordKeeper& keeper,
-                        const std::string& strStartedAt, bool bRead, CArchiving& archiving) {
-    const CDownloadFacts facts = FactsOfDownload(
-        strStartedAt, ProgramName(), ChooseDeviceUri(options.strDevice), bRead, g_bInterrupted);
-    std::string strError, strNotice;
-    if (ArchiveDownload(archiving.choice.strUri, facts, keeper.Records(), archiving.nDownloadId,
-                        strError, &strNotice)) {
-        std::fprintf(stderr, "Archived as download %lld in %s.\n",
-                     static_cast<long long>(archiving.nDownloadId),
-                     MaskPasswords(archiving.choice.strUri).c_str());
-        if (!strNotice.empty())
-            std::fprintf(stderr, "Note: %s.\n", strNotice.c_str());
-        return;
-    }
-    archiving.bFailed = true;
-    std::fprintf(stderr, "%s\nThe records were not archived; they are only in this output.\n",
-                 strError.c_str());
-}
-
-// Downloads every record with a progress bar on a terminal, and archives what arrived; -1 to go
-// on, else the exit status.
+// Downloads every record with a progress bar on a terminal; what arrived is kept in the archive
+// whatever the download's end, and a failure to keep it is told and makes the exit status 1
+// once the command's output is written. -1 to go on, else the exit status.
 int Download(const CCliOptions& options, CUsbIF& usb, std::string* pRaw, CArchiving& archiving) {
     const bool bProgress = StandardErrorIsTerminal();
     CTerminalObserver observer(bProgress, pRaw);
-    CRecordKeeper keeper(observer);
-    const std::string strStartedAt = UtcNow();
-    bool bRead;
+    CDownloadOutcome outcome;
     {
         CInterruptGuard guard(OnInterrupt);
-        bRead = CCommFuntion::ReadAllRecords(
-            usb, archiving.choice.bArchive ? static_cast<CDownloadObserver&>(keeper) : observer);
+        outcome = archiving.session.Download(observer);
     }
-    if (archiving.choice.bArchive)
-        ArchiveWhatArrived(options, keeper, strStartedAt, bRead, archiving);
-    if (bRead)
-        return -1;
-    if (g_bInterrupted)
-        return Fail(options, "Interrupted.", usb.LastError(), EXIT_INTERRUPTED);
+    if (outcome.archive == CArchiveStep::Archived) {
+        std::fprintf(stderr, "Archived as download %lld in %s.\n",
+                     static_cast<long long>(outcome.nDownloadId), outcome.strArchiveText.c_str());
+    } else if (outcome.archive == CArchiveStep::Failed) {
+        archiving.bFailed = true;
+        std::fprintf(stderr, "%s\nThe records were not archived; they are only in this output.\n",
+                     outcome.strArchiveText.c_str());
+    }
+    PrintNotices(outcome.strNotice);
+    switch (outcome.end) {
+        case CDownloadEnd::Complete:
+            return -1;
+        case CDownloadEnd::Stopped:
+            return Fail(options, "Interrupted.", usb.LastError(), EXIT_INTERRUPTED);
+        case CDownloadEnd::Failed:
+            break;
+    }
     return Fail(options, "Failed to read records!", usb.LastError());
 }
 
@@ -279,23 +271,14 @@ int RunVerdict(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
     const int nExit = DownloadForRecord(options, usb, archiving, nRecord);
     if (nExit >= 0)
         return nExit;
-    const std::string strDevice = ChooseDeviceUri(options.strDevice);
     std::string strPrinted;
     const int nVerdict = PrintVerdict(
         options, nRecord - 1,
         [&](const CRunSamples& run) {
+            const CEvidence kept = archiving.session.EvidenceOf(run.nFirstSlot, run.nLastSlot);
             CVerdictEvidence evidence;
-            std::int64_t nId =
-                archiving.nDownloadId > 0 ? archiving.nDownloadId : archiving.nServedId;
-            if (nId == 0)
-                return evidence;  // the download is in no archive
-            std::string strError;
-            if (ArchivedRunDigest(archiving.choice.strUri, nId, run.nFirstSlot, run.nLastSlot,
-                                  evidence.strRunSha256, strError))
-                evidence.nDownloadId = nId;
-            else
-                std::fprintf(stderr, "The verdict names no archived download: %s\n",
-                             strError.c_str());
+            evidence.nDownloadId = kept.nDownloadId;
+            evidence.strRunSha256 = kept.strRunSha256;
             return evidence;
         },
         &strPrinted);
@@ -392,22 +375,19 @@ int RunRead(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
 // The erase, after every record on the counter is archived, read back and verified (unless
 // --no-backup, or no archive is used).
 int RunDelete(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
-    const std::string strDevice = ChooseDeviceUri(options.strDevice);
-    if (IsArchivedDownloadUri(strDevice))
-        return Fail(options,
-                    "An archived download cannot be erased: the archive keeps every download as "
-                    "it was received.",
-                    "");
-    const bool bBackup = archiving.choice.bArchive && !options.bNoBackup;
-    std::unique_ptr<CArchive> pArchive;
-    if (archiving.choice.bArchive) {
+    CCounterSession& session = archiving.session;
+    std::string strWhy;
+    if (!session.MayErase(strWhy))
+        return Fail(options, strWhy, "");
+    const bool bBackup = session.ArchivesDownloads() && !options.bNoBackup;
+    CArchive* pArchive = nullptr;
+    if (session.ArchivesDownloads()) {
         std::string strError;
-        pArchive = CArchive::Open(archiving.choice.strUri, strError);
-        if (!pArchive && bBackup)
+        pArchive = session.Archive(strError);
+        if (pArchive == nullptr && bBackup)
             return FailToSave("Nothing was deleted: the records cannot be backed up.", strError);
-        if (pArchive)
-            for (const std::string& strNotice : pArchive->Notices())
-                std::fprintf(stderr, "Note: %s.\n", strNotice.c_str());
+        for (const std::string& strNotice : session.TakeNotices())
+            std::fprintf(stderr, "Note: %s.\n", strNotice.c_str());
     }
     int nExit = ConnectAndCountRecords(options, usb);
     if (nExit >= 0)
@@ -423,7 +403,7 @@ int RunDelete(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
     CEraseResult result;
     {
         CInterruptGuard guard(OnInterrupt);
-        result = EraseCounter(usb, pArchive.get(), bBackup, observer, ProgramName(), strDevice);
+        result = session.EraseAfterVerifiedBackup(observer, bBackup);
     }
     usb.ClosePipes();
     if (result.nBackup != 0 && result.outcome != CEraseOutcome::BackupFailed)
@@ -460,16 +440,16 @@ int RunCommand(const CCliOptions& options) {
         return Fail(options, strError, "", EXIT_USAGE);
     if (options.strCommand == "archive")
         return RunArchiveCommand(options, strArchive);
-    CArchiving archiving;
-    archiving.choice =
-        ChooseArchiveFor(ChooseDeviceUri(options.strDevice), strArchive, bArchiveNamed);
-
+    std::string strOpenError;
+    std::unique_ptr<CCounterSession> pSession = CCounterSession::Open(
+        ChooseDeviceUri(options.strDevice), strArchive, bArchiveNamed, ProgramName(), strOpenError);
+    if (!pSession)
+        return Fail(options, strOpenError, "", EXIT_USAGE);
+    for (const std::string& strNotice : pSession->TakeNotices())
+        std::fprintf(stderr, "Note: %s.\n", strNotice.c_str());
+    CArchiving archiving{*pSession};
+    CUsbIF* pUsb = &pSession->Usb();
     int nExit = EXIT_OK;
-    std::unique_ptr<CUsbIF> pUsb = OpenLink(options, strArchive, nExit);
-    if (!pUsb)
-        return nExit;
-    // "archive:latest" was resolved once, by the link: everything after names that download.
-    archiving.nServedId = pUsb->Backend().ArchivedDownloadId();
     const std::string& c = options.strCommand;
     if (c == "devices")
         nExit = RunDevices(options, *pUsb);

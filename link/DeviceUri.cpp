@@ -6,8 +6,8 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveUri.h"
 #include "device/LibusbBackend.h"
-#include "sim/DemoRecords.h"
 #include "device/RawDump.h"
+#include "sim/DemoRecords.h"
 #include "sim/SimBackend.h"
 
 namespace {
@@ -47,25 +47,44 @@ private:
 std::unique_ptr<CUsbBackend> ArchivedDownload(const std::string& strUri,
                                               const std::string& strArchiveUri,
                                               std::string& strError) {
-    const std::string strWhich = strUri.substr(8);
+    bool bNamed = false;
+    const std::string strArchive =
+        strArchiveUri.empty() ? ChooseArchiveUri("", bNamed) : strArchiveUri;
+    if (strArchive == "none") {
+        strError = "device \"" + strUri + "\" needs an archive, and the archive is none";
+        return nullptr;
+    }
+    std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchive, strError);
+    return pArchive ? ServeArchivedDownload(strUri, *pArchive, strError) : nullptr;
+}
+
+}  // namespace
+
+bool NamesArchivedDownload(const std::string& strUri) {
+    return strUri.rfind("archive:", 0) == 0;
+}
+
+CArchiveChoice ChooseArchiveFor(const std::string& strDeviceUri, const std::string& strArchiveUri,
+                                bool bArchiveNamed) {
+    CArchiveChoice choice;
+    choice.strUri = strArchiveUri;
+    choice.bArchive = strArchiveUri != "none" && !NamesArchivedDownload(strDeviceUri) &&
+                      (strDeviceUri != DEMO_DEVICE_URI || bArchiveNamed);
+    return choice;
+}
+
+std::unique_ptr<CUsbBackend> ServeArchivedDownload(const std::string& strUri, CArchive& archive,
+                                                   std::string& strError) {
+    const std::string strWhich = strUri.substr(std::string("archive:").size());
     std::int64_t nId = 0;  // 0: the latest
     if (strWhich != "latest" && !ParseDownloadId(strWhich, nId)) {
         strError = "device \"" + strUri + "\": write archive:ID (a download's number) or " +
                    "archive:latest";
         return nullptr;
     }
-    bool bNamed = false;
-    const std::string strArchive =
-        strArchiveUri.empty() ? ChooseArchiveUri("", bNamed) : strArchiveUri;
-    std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchive, strError);
-    if (!pArchive) {
-        if (strArchive == "none")
-            strError = "device \"" + strUri + "\" needs an archive, and the archive is none";
-        return nullptr;
-    }
     CDownloadRow row;
     std::vector<CRecordBlock> records;
-    if (!pArchive->LoadDownload(nId, row, records, strError))
+    if (!archive.LoadDownload(nId, row, records, strError))
         return nullptr;
     auto pCounter = std::make_shared<CSimCounter>(std::move(records));
     CSimFaults readOnly;
@@ -74,11 +93,9 @@ std::unique_ptr<CUsbBackend> ArchivedDownload(const std::string& strUri,
     return std::make_unique<CArchivedDownloadBackend>(pCounter, row.nId);
 }
 
-}  // namespace
-
 std::unique_ptr<CUsbBackend> CreateUsbBackend(const std::string& strUri, std::string& strError,
                                               const std::string& strArchiveUri) {
-    if (IsArchivedDownloadUri(strUri))
+    if (NamesArchivedDownload(strUri))
         return ArchivedDownload(strUri, strArchiveUri, strError);
     if (strUri == "usb")
         return std::make_unique<CLibusbBackend>(COUNTER_VENDOR_ID, COUNTER_PRODUCT_ID);
@@ -91,7 +108,7 @@ std::unique_ptr<CUsbBackend> CreateUsbBackend(const std::string& strUri, std::st
         strError = "device \"" + strUri + "\": write usb:VVVV:PPPP with four hex digits each";
         return nullptr;
     }
-    if (strUri == "sim")
+    if (strUri == DEMO_DEVICE_URI)
         return std::make_unique<CSimBackend>(std::make_shared<CSimCounter>(DemoRecords()));
     if (strUri.rfind("sim:", 0) == 0 && strUri.size() > 4) {
         std::vector<CRecordBlock> records;

@@ -17,20 +17,21 @@ allowed() {
     link) echo "device sim archive" ;;
     document | report | views | archive) echo "device" ;;
     verdict) echo "device report" ;;
+    session) echo "device archive link" ;;
     gui) echo "" ;;
     document/qt) echo "device archive link document gui" ;;
     archive/qt) echo "device sim archive gui" ;;
     views/qt) echo "device document views gui" ;;
     report/qt) echo "device archive document report verdict gui" ;;
     app) echo "device archive link document report views verdict gui archive/qt document/qt views/qt report/qt" ;;
-    cli) echo "device sim archive link document report views verdict report/qt" ;;
+    cli) echo "device sim archive link session document report views verdict report/qt" ;;
     setup) echo "" ;;
     *) echo "?" ;;
     esac
 }
 
-FOLDERS="device sim archive link document report views verdict gui archive/qt document/qt views/qt report/qt app cli setup"
-CORE="device sim archive link document report views verdict"
+FOLDERS="device sim archive link session document report views verdict gui archive/qt document/qt views/qt report/qt app cli setup"
+CORE="device sim archive link session document report views verdict"
 # Tests and benchmarks of the core: core folders (and cli, which has no Qt) alone.
 CORE_TESTS="tests/unit tests/db tests/fuzz tests/usb tests/support bench"
 CORE_TEST_FOLDERS="$CORE cli"

@@ -9,6 +9,7 @@
 
 #include "archive/DownloadArchiving.h"
 #include "device/UsbIF.h"
+#include "link/DeviceUri.h"
 
 class QWidget;
 
@@ -29,7 +30,7 @@ public:
 
     // The window over which the document's dialogs (save as, record range) open.
     void SetDialogParent(QWidget* pParent) { m_pDialogParent = pParent; }
-    // Where the counter is reached ("usb", "sim", ...) and where its downloads are archived;
+    // Where the counter is reached (a device URI) and where its downloads are archived;
     // bArchiveNamed: the user named that archive (the demo counter is archived only then).
     // Taken by the next download or erase; from the GUI thread.
     void SetArchiving(const std::string& strDeviceUri, const std::string& strArchiveUri,
@@ -115,7 +116,7 @@ private:
     std::string m_strWorkerDevice;
     QString m_strWorkerTitle;
     QWidget* m_pDialogParent = nullptr;
-    std::string m_strDeviceUri = "sim";
+    std::string m_strDeviceUri = DEMO_DEVICE_URI;
     CArchiveChoice m_archiving;
     // The archived download whose records are shown (GUI thread), and its copy for the save
     // worker: its exports and prints go into that archive's audit trail.

@@ -1,0 +1,181 @@
+// VexloSoft — one session with a counter.
+#include "session/CounterSession.h"
+
+#include "archive/Archive.h"
+#include "archive/ArchiveUri.h"
+#include "archive/Sha256.h"
+#include "archive/UtcTime.h"
+#include "device/CommFuntion.h"
+#include "device/DownloadObserver.h"
+#include "link/DeviceUri.h"
+
+std::unique_ptr<CCounterSession> CCounterSession::Open(const std::string& strDeviceUri,
+                                                       const std::string& strArchiveUri,
+                                                       bool bArchiveNamed,
+                                                       const std::string& strProgram,
+                                                       std::string& strError) {
+    std::unique_ptr<CCounterSession> pSession(new CCounterSession());
+    pSession->m_strDeviceUri = strDeviceUri;
+    pSession->m_strProgram = strProgram;
+    pSession->m_choice = ChooseArchiveFor(strDeviceUri, strArchiveUri, bArchiveNamed);
+    std::unique_ptr<CUsbBackend> pBackend;
+    if (NamesArchivedDownload(strDeviceUri)) {
+        if (strArchiveUri == "none") {
+            strError = "device \"" + strDeviceUri + "\" needs an archive, and the archive is none";
+            return nullptr;
+        }
+        CArchive* pArchive = pSession->Archive(strError);
+        if (pArchive == nullptr)
+            return nullptr;
+        pBackend = ServeArchivedDownload(strDeviceUri, *pArchive, strError);
+    } else {
+        pBackend = CreateUsbBackend(strDeviceUri, strError);
+    }
+    if (!pBackend)
+        return nullptr;
+    pSession->m_nServed = pBackend->ArchivedDownloadId();
+    pSession->m_pUsb = std::make_unique<CUsbIF>(std::move(pBackend));
+    return pSession;
+}
+
+CArchive* CCounterSession::Archive(std::string& strError) {
+    if (!m_bArchiveTried) {
+        m_bArchiveTried = true;
+        if (m_choice.strUri == "none") {
+            m_strArchiveError = "no archive (none)";
+        } else {
+            m_pArchive = CArchive::Open(m_choice.strUri, m_strArchiveError);
+            if (m_pArchive)
+                m_notices = m_pArchive->Notices();
+        }
+    }
+    if (!m_pArchive)
+        strError = m_strArchiveError;
+    return m_pArchive.get();
+}
+
+std::vector<std::string> CCounterSession::TakeNotices() {
+    std::vector<std::string> notices;
+    notices.swap(m_notices);
+    return notices;
+}
+
+CDownloadOutcome CCounterSession::Download(CDownloadObserver& observer) {
+    CDownloadOutcome outcome;
+    m_nShown = 0;
+    m_shownRecords.clear();
+    CRecordKeeper keeper(observer);
+    const std::string strStartedAt = UtcNow();
+    const bool bKeep = m_choice.bArchive || m_nServed != 0;
+    const bool bRead = CCommFuntion::ReadAllRecords(
+        *m_pUsb, bKeep ? static_cast<CDownloadObserver&>(keeper) : observer);
+    const bool bStopped = !bRead && observer.IsStopRequested();
+    outcome.end = bRead      ? CDownloadEnd::Complete
+                  : bStopped ? CDownloadEnd::Stopped
+                             : CDownloadEnd::Failed;
+    if (!bRead)
+        outcome.strLinkError = m_pUsb->LastError();
+    if (m_nServed != 0) {
+        outcome.archive = CArchiveStep::AlreadyKept;
+        outcome.nDownloadId = m_nServed;
+    } else if (m_choice.bArchive) {
+        // What arrived is kept, whatever the download's end.
+        std::string strError;
+        CArchive* pArchive = Archive(strError);
+        std::string strDamaged;
+        if (pArchive != nullptr &&
+            pArchive->StoreDownload(
+                FactsOfDownload(strStartedAt, m_strProgram, m_strDeviceUri, bRead, bStopped),
+                keeper.Records(), outcome.nDownloadId, strError, &strDamaged)) {
+            outcome.archive = CArchiveStep::Archived;
+            outcome.strArchiveText = pArchive->ShownUri();
+        } else {
+            outcome.archive = CArchiveStep::Failed;
+            outcome.strArchiveText =
+                pArchive != nullptr ? strError : "The download could not be archived: " + strError;
+        }
+        std::vector<std::string> notices = TakeNotices();
+        if (!strDamaged.empty())
+            notices.push_back(strDamaged);
+        for (const std::string& strNotice : notices)
+            outcome.strNotice += (outcome.strNotice.empty() ? "" : "\n") + strNotice;
+    }
+    if (bRead && outcome.nDownloadId != 0) {
+        m_nShown = outcome.nDownloadId;
+        m_shownRecords = keeper.Records();
+    }
+    return outcome;
+}
+
+bool CCounterSession::MayErase(std::string& strWhy) const {
+    if (m_nServed == 0)
+        return true;
+    strWhy =
+        "An archived download cannot be erased: the archive keeps every download as it was "
+        "received.";
+    return false;
+}
+
+CEraseResult CCounterSession::EraseAfterVerifiedBackup(CDownloadObserver& observer, bool bBackup) {
+    std::string strError;
+    CArchive* pArchive = m_choice.bArchive ? Archive(strError) : nullptr;
+    CEraseResult result = EraseCounter(*m_pUsb, pArchive, bBackup && m_choice.bArchive, observer,
+                                       m_strProgram, m_strDeviceUri);
+    if (result.outcome != CEraseOutcome::BackupFailed &&
+        result.outcome != CEraseOutcome::BeginNotLogged &&
+        result.outcome != CEraseOutcome::EraseFailed) {
+        m_nShown = 0;
+        m_shownRecords.clear();
+    }
+    return result;
+}
+
+CLogOutcome CCounterSession::Log(const char* pszKind, std::int64_t nDownloadId,
+                                 const std::string& strDetails) {
+    CLogOutcome outcome;
+    std::string strError;
+    CArchive* pArchive = Archive(strError);
+    if (pArchive == nullptr) {
+        outcome.strText = strError;
+        return outcome;
+    }
+    if (pArchive->IsReadOnly()) {
+        outcome.result = CLogResult::ReadOnly;
+        outcome.strText = "the archive " + pArchive->ShownUri() + " is read-only here";
+        return outcome;
+    }
+    if (!pArchive->AddEvent(pszKind, nDownloadId, strDetails + " by " + m_strProgram,
+                            outcome.strText))
+        return outcome;
+    outcome.result = CLogResult::Logged;
+    return outcome;
+}
+
+CLogOutcome CCounterSession::LogExport(const std::string& strDetails) {
+    if (m_nShown == 0)
+        return {CLogResult::NoDownload, std::string()};
+    return Log("export", m_nShown, strDetails);
+}
+
+CLogOutcome CCounterSession::LogPrint(const std::string& strDetails) {
+    if (m_nShown == 0)
+        return {CLogResult::NoDownload, std::string()};
+    return Log("print", m_nShown, strDetails);
+}
+
+CLogOutcome CCounterSession::LogSettings(const std::string& strDetails) {
+    return Log("settings", 0, strDetails);
+}
+
+CEvidence CCounterSession::EvidenceOf(int nFirst, int nLast) const {
+    CEvidence evidence;
+    if (m_nShown == 0 || nFirst < 0 || nLast < nFirst ||
+        static_cast<std::size_t>(nLast) >= m_shownRecords.size())
+        return evidence;
+    CSha256 hash;
+    for (int n = nFirst; n <= nLast; ++n)
+        hash.Update(m_shownRecords[static_cast<std::size_t>(n)].data(), RECORD_SIZE);
+    evidence.nDownloadId = m_nShown;
+    evidence.strRunSha256 = HexOf(hash.Final());
+    return evidence;
+}

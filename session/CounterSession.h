@@ -1,0 +1,112 @@
+// VexloSoft — one session with a counter: the link (with its kind, as the link reports it), the
+// archive opened once ("archive:latest" resolved once, by the link), and the download being
+// shown. The window's document and vexlo run its operations and present their typed outcomes;
+// neither sequences a flow of its own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/CounterErase.h"
+#include "archive/DownloadArchiving.h"
+#include "device/RecordLayout.h"
+#include "device/UsbIF.h"
+
+class CArchive;
+class CDownloadObserver;
+
+enum class CDownloadEnd { Complete, Stopped, Failed };
+
+// What became of a download's archiving.
+enum class CArchiveStep {
+    None,         // no archive for it (none, or the demo counter without a named archive)
+    Archived,     // kept as download nDownloadId
+    AlreadyKept,  // an archived download, served again: it is download nDownloadId
+    Failed,       // not kept: strArchiveText says why
+};
+
+struct CDownloadOutcome {
+    CDownloadEnd end = CDownloadEnd::Failed;
+    std::string strLinkError;  // the link's detail when the download did not complete
+    CArchiveStep archive = CArchiveStep::None;
+    std::int64_t nDownloadId = 0;
+    std::string strArchiveText;  // the archive as shown (Archived), or why not (Failed)
+    std::string strNotice;       // what the archive's opening and storing found, one per line
+};
+
+// What became of an event of the audit trail.
+enum class CLogResult {
+    Logged,
+    NoDownload,  // what was shown is in no archive: there is nothing to log it against
+    ReadOnly,    // the archive may only be read here: nothing was logged
+    Failed,      // strText says why
+};
+
+struct CLogOutcome {
+    CLogResult result = CLogResult::Failed;
+    std::string strText;
+};
+
+// The evidence of a run: the archived download that holds it and the SHA-256 of its records.
+struct CEvidence {
+    std::int64_t nDownloadId = 0;  // 0: the records are in no archive
+    std::string strRunSha256;      // hex
+};
+
+class CCounterSession {
+public:
+    // The link that strDeviceUri names, with the archive strArchiveUri (as ChooseArchiveUri gave
+    // it; bArchiveNamed when the user named it). An archived download is loaded now, from the
+    // archive opened for the whole session. Null, with a message for the user, when the URI
+    // names nothing or the download cannot be served.
+    static std::unique_ptr<CCounterSession> Open(const std::string& strDeviceUri,
+                                                 const std::string& strArchiveUri,
+                                                 bool bArchiveNamed, const std::string& strProgram,
+                                                 std::string& strError);
+
+    CUsbIF& Usb() { return *m_pUsb; }
+    const std::string& DeviceUri() const { return m_strDeviceUri; }
+    // Whether downloads from this link are kept in the archive.
+    bool ArchivesDownloads() const { return m_choice.bArchive; }
+    // The archived download that the link serves (0: a counter).
+    std::int64_t ServedDownload() const { return m_nServed; }
+    // The download shown: archived by this session, or served; 0 when in no archive.
+    std::int64_t ShownDownload() const { return m_nShown; }
+
+    // The archive, opened on first need and then kept; null, with the reason, when there is
+    // none or it cannot be opened. Its notices are returned once, by TakeNotices.
+    CArchive* Archive(std::string& strError);
+    std::vector<std::string> TakeNotices();
+
+    // Every record of the counter (connected and counted already), kept in the archive when the
+    // session archives: reported complete only once it is kept.
+    CDownloadOutcome Download(CDownloadObserver& observer);
+    // Whether the counter may be erased; false with the reason for an archived download.
+    bool MayErase(std::string& strWhy) const;
+    // The erase after a verified backup (bBackup, with an archive), logged before and after.
+    CEraseResult EraseAfterVerifiedBackup(CDownloadObserver& observer, bool bBackup);
+
+    [[nodiscard]] CLogOutcome LogExport(const std::string& strDetails);
+    [[nodiscard]] CLogOutcome LogPrint(const std::string& strDetails);
+    // A change of the archive setting: logged in this archive, about no download.
+    [[nodiscard]] CLogOutcome LogSettings(const std::string& strDetails);
+
+    // Records nFirst to nLast (from 0) of the download shown, as kept: the run's evidence.
+    CEvidence EvidenceOf(int nFirst, int nLast) const;
+
+private:
+    CCounterSession() = default;
+    CLogOutcome Log(const char* pszKind, std::int64_t nDownloadId, const std::string& strDetails);
+
+    std::string m_strDeviceUri, m_strProgram;
+    CArchiveChoice m_choice;
+    std::unique_ptr<CUsbIF> m_pUsb;
+    std::unique_ptr<CArchive> m_pArchive;
+    std::string m_strArchiveError;  // why it cannot be opened, once tried
+    bool m_bArchiveTried = false;
+    std::vector<std::string> m_notices;
+    std::int64_t m_nServed = 0, m_nShown = 0;
+    std::vector<CRecordBlock> m_shownRecords;  // the records of m_nShown, as kept
+};
