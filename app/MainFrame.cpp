@@ -186,11 +186,22 @@ void CMainFrame::OnArchiveSettings() {
     bool bNamed = false;
     const std::string strArchive = ChooseArchiveUri(strSetting, bNamed);
     m_pDoc->SetArchiving(m_pDoc->DeviceUri(), strArchive, bNamed);
-    // The change is part of the trail of the archive that now keeps the downloads.
-    std::string strError;
-    if (std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchive, strError))
-        pArchive->AddEvent("settings", 0, "VexloSoft keeps its downloads here from now on",
-                           strError);
+    // The change is part of the trail of the archive that now keeps the downloads; an archive
+    // that cannot keep it is told, never passed over.
+    if (strArchive != "none") {
+        std::string strError;
+        std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchive, strError);
+        if (pArchive && pArchive->IsReadOnly())
+            strError = "it is read-only here, so no download can be kept in it either";
+        const bool bLogged =
+            pArchive && !pArchive->IsReadOnly() &&
+            pArchive->AddEvent("settings", 0, "VexloSoft keeps its downloads here from now on",
+                               strError);
+        if (!bLogged)
+            ShowMessageBox(QStringLiteral("The archive did not keep the change of the setting:\n") +
+                               QString::fromStdString(strError),
+                           MB_OK_EXCLAMATION);
+    }
     m_wndStatusBar->showMessage(QStringLiteral("Downloads are kept in ") +
                                 QString::fromStdString(MaskPasswords(strArchive)));
 }

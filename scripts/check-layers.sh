@@ -19,7 +19,7 @@ allowed() {
     verdict) echo "device report" ;;
     session) echo "device archive link" ;;
     gui) echo "" ;;
-    document/qt) echo "device archive link document gui" ;;
+    document/qt) echo "device archive link session document gui" ;;
     archive/qt) echo "device sim archive gui" ;;
     views/qt) echo "device document views gui" ;;
     report/qt) echo "device archive document report verdict gui" ;;

@@ -107,13 +107,17 @@ CDownloadOutcome CCounterSession::Download(CDownloadObserver& observer) {
     return outcome;
 }
 
-bool CCounterSession::MayErase(std::string& strWhy) const {
-    if (m_nServed == 0)
+bool MayErase(CUsbIF& usb, std::string& strWhy) {
+    if (usb.Backend().ArchivedDownloadId() == 0)
         return true;
     strWhy =
         "An archived download cannot be erased: the archive keeps every download as it was "
         "received.";
     return false;
+}
+
+bool CCounterSession::MayErase(std::string& strWhy) const {
+    return ::MayErase(*m_pUsb, strWhy);
 }
 
 CEraseResult CCounterSession::EraseAfterVerifiedBackup(CDownloadObserver& observer, bool bBackup) {

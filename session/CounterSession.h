@@ -17,6 +17,10 @@
 class CArchive;
 class CDownloadObserver;
 
+// Whether the counter that usb reaches may be erased: false, with the reason, for an archived
+// download (the archive keeps every download as it was received).
+bool MayErase(CUsbIF& usb, std::string& strWhy);
+
 enum class CDownloadEnd { Complete, Stopped, Failed };
 
 // What became of a download's archiving.

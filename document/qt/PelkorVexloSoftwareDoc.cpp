@@ -25,6 +25,7 @@
 #include "gui/GuiThread.h"
 #include "gui/UiState.h"
 #include "link/DeviceUri.h"
+#include "session/CounterSession.h"
 
 std::atomic<bool> g_bDataUnsaved{false};
 
@@ -330,6 +331,12 @@ void CPelkorVexloSoftwareDoc::SaveDataThread() {
 }
 
 void CPelkorVexloSoftwareDoc::OnDeleteAllData() {
+    // Refused before anything is asked, as vexlo refuses it.
+    std::string strWhy;
+    if (!MayErase(m_usb, strWhy)) {
+        ShowMessageBox(QString::fromStdString(strWhy), MB_OK_EXCLAMATION);
+        return;
+    }
     // The count of the counter, not of the records in the window: those change only when
     // records are downloaded or erased, so that Save All exports what the list shows.
     int nCounterRecords = 0;

@@ -82,6 +82,12 @@ public:
         app.InitInstance(std::make_unique<CSimBackend>(pCounter));
         bExposed = QTest::qWaitForWindowExposed(Frame());
     }
+    // The window on another link (an archived download, say).
+    explicit CGuiHarness(std::unique_ptr<CUsbBackend> pBackend) {
+        ResetGuiState();
+        app.InitInstance(std::move(pBackend));
+        bExposed = QTest::qWaitForWindowExposed(Frame());
+    }
     CMainFrame* Frame() const { return app.MainWindow(); }
     CPelkorVexloSoftwareDoc* Doc() const { return app.Document(); }
     // The window's parts as a user sees them, found by their types and names.

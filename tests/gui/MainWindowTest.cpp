@@ -41,6 +41,7 @@
 #include "document/RecordRangeCheck.h"
 #include "document/qt/SaveDataDlg.h"
 #include "gui/ShadeButton.h"
+#include "link/DeviceUri.h"
 #include "report/qt/ReportPainter.h"
 #include "report/qt/ReportPrinter.h"
 #include "views/DragSelect.h"
@@ -322,6 +323,30 @@ private slots:
         CBoxAnswerer again;
         h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
         QCOMPARE(again.texts, QStringList({"No data!"}));
+    }
+
+    // A window on an archived download refuses Delete All Data before it asks anything.
+    void deleteAllDataRefusesAnArchivedDownloadUpFront() {
+        QTemporaryDir dir;
+        const std::string strArchive = "sqlite:" + dir.filePath("a.sqlite").toStdString();
+        std::string strError;
+        {
+            std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchive, strError);
+            QVERIFY2(pArchive, strError.c_str());
+            CDownloadFacts facts;
+            facts.strOutcome = OUTCOME_COMPLETE;
+            std::int64_t nId = 0;
+            QVERIFY(pArchive->StoreDownload(facts, DemoRecords(), nId, strError));
+        }
+        std::unique_ptr<CUsbBackend> pBackend = CreateUsbBackend("archive:1", strError, strArchive);
+        QVERIFY2(pBackend, strError.c_str());
+        CGuiHarness h(std::move(pBackend));
+        QVERIFY(h.ReadData());
+        CBoxAnswerer boxes;
+        h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
+        QCOMPARE(boxes.texts, QStringList({"An archived download cannot be erased: the archive "
+                                           "keeps every download as it was received."}));
+        QCOMPARE(h.List()->model()->rowCount(), static_cast<int>(DemoRecords().size()));
     }
 
     // With an archive, every download is kept, and Delete All Data erases only after every

@@ -1,6 +1,7 @@
 // VexloSoft tests — `vexlo` and the archive end to end: every download kept, reopened and
 // exported as received; an erase only after a verified backup; failures told, output kept.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -285,6 +286,34 @@ TEST_F(CliArchive, HeadsKeptOutsideCatchARewrittenArchive) {
     run = Run("archive verify --heads no-such-file.txt");
     EXPECT_EQ(run.nExit, 1);
     EXPECT_NE(run.strErr.find("The heads cannot be read"), std::string::npos) << run.strErr;
+}
+
+// An export that the archive fails to log (here it refuses new events, as a broken disk or
+// server would) is written, told, and fails the command once its output is out: never passed
+// over.
+TEST_F(CliArchive, AnExportTheArchiveFailsToLogFailsTheCommand) {
+    ASSERT_EQ(Run("read" + Device()).nExit, 0);
+    sqlite3* pDb = nullptr;
+    ASSERT_EQ(sqlite3_open((m_dir / "data/VexloSoft/archive.sqlite").string().c_str(), &pDb),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(pDb,
+                           "CREATE TRIGGER event_refused BEFORE INSERT ON event BEGIN SELECT "
+                           "RAISE(ABORT, 'no room for the event'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(pDb);
+    CCliRun run = Run("archive export 1 --raw out.raw");
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_EQ(ReadFile(m_dir / "out.raw"), ReadFile(Fixture())) << "the export is written";
+    EXPECT_NE(run.strErr.find("The export is not in the audit trail.\nThe event could not be "
+                              "archived"),
+              std::string::npos)
+        << run.strErr;
+    EXPECT_NE(run.strErr.find("no room for the event"), std::string::npos) << run.strErr;
+    run = Run("read --device archive:1 --csv out.csv");
+    EXPECT_EQ(run.nExit, 1) << run.strErr;
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "out.csv"));
+    EXPECT_NE(run.strErr.find("no room for the event"), std::string::npos) << run.strErr;
 }
 
 TEST_F(CliArchive, ExportsAndPrintsAreInTheAuditTrail) {
