@@ -144,18 +144,17 @@ std::string SizeName(double dSizeUm) {
     return Number(dSizeUm, 2) + " µm";
 }
 
-CJudgement JudgeRun(int nSlot, const CStandard* pStandard, CVerdict& verdict,
-                    std::string& strError) {
-    verdict = CVerdict();
-    verdict.nSlot = nSlot;
+CJudgement ReadRun(int nSlot, CRunValue& value, std::string& strError) {
+    value = CRunValue();
+    value.nSlot = nSlot;
     if (nSlot < 0 || nSlot >= g_nRecordCount || nSlot >= MAX_RECORDS) {
         strError = "There is no record " + IntText(nSlot + 1) + ".";
         return CJudgement::NoRun;
     }
     const CRecordFields& f = g_RecordFields[nSlot];
-    const std::string strMode = FieldOf(f, FIELD_MODE);
-    const bool bIso = strMode == "ISO";
-    if ((!bIso && strMode != "EC GMP") || FieldOf(f, FIELD_RUN_FLAG) != "1" ||
+    value.strMode = FieldOf(f, FIELD_MODE);
+    const bool bIso = value.strMode == "ISO";
+    if ((!bIso && value.strMode != "EC GMP") || FieldOf(f, FIELD_RUN_FLAG) != "1" ||
         f.size() < static_cast<std::size_t>(FLAGGED_FIELD_COUNT)) {
         strError = "Record " + IntText(nSlot + 1) +
                    " closes no ISO or EC GMP run: only the last sample of a run has a verdict.";
@@ -163,12 +162,57 @@ CJudgement JudgeRun(int nSlot, const CStandard* pStandard, CVerdict& verdict,
     }
     if (!FindRunSamples(nSlot, IntFromText(FieldOf(f, FIELD_LOCATION)),
                         IntFromText(FieldOf(f, FIELD_TOTAL_CYCLE)),
-                        IntFromText(FieldOf(f, FIELD_CYCLE)), verdict.run)) {
+                        IntFromText(FieldOf(f, FIELD_CYCLE)), value.run)) {
         strError = "The run that record " + IntText(nSlot + 1) +
                    " closes reaches before the first record, or its samples do not fit the "
                    "records: it has no verdict.";
         return CJudgement::NoRun;
     }
+    const CRecordFields& first = g_RecordFields[value.run.nFirstSlot];
+    value.strSerial = FieldOf(f, FIELD_SERIAL);
+    value.strState = FieldOf(f, FIELD_ROOM_STATUS);
+    value.strClassText = FieldOf(f, FIELD_CLASS_LEVEL);
+    value.strFirstSampledAt =
+        FieldOf(first, FIELD_SAMPLING_DATE) + " " + FieldOf(first, FIELD_SAMPLING_CLOCK);
+    value.strLastSampledAt =
+        FieldOf(f, FIELD_SAMPLING_DATE) + " " + FieldOf(f, FIELD_SAMPLING_CLOCK);
+    value.strUnit = FieldOf(f, FIELD_UNIT);
+    value.strArea = FieldOf(f, FIELD_ROOM_AREA);
+    value.strBytePair = FieldOf(f, FIELD_BYTE_PAIR);
+    for (int ch = 0; ch < CHANNELS; ++ch)
+        value.sizeTexts[static_cast<std::size_t>(ch)] = FieldOf(f, FIELD_CH1_SIZE + ch);
+    for (int r = value.run.nFirstSlot; r <= value.run.nLastSlot; ++r) {
+        const CRecordFields& sample = g_RecordFields[r];
+        CRunValue::CSample& taken = value.samples.emplace_back();
+        taken.strUnit = FieldOf(sample, FIELD_UNIT);
+        taken.strDuration = FieldOf(sample, FIELD_SAMPLING_DURATION);
+        for (int ch = 0; ch < CHANNELS; ++ch)
+            taken.data[static_cast<std::size_t>(ch)] = FieldOf(sample, FIELD_CH1_DATA + ch);
+    }
+    return CJudgement::Judged;
+}
+
+CJudgement JudgeRun(int nSlot, const CStandard* pStandard, CVerdict& verdict,
+                    std::string& strError) {
+    CRunValue value;
+    const CJudgement read = ReadRun(nSlot, value, strError);
+    if (read != CJudgement::Judged) {
+        verdict = CVerdict();
+        verdict.nSlot = nSlot;
+        verdict.run = value.run;
+        return read;
+    }
+    return Judge(value, pStandard, verdict, strError);
+}
+
+CJudgement Judge(const CRunValue& value, const CStandard* pStandard, CVerdict& verdict,
+                 std::string& strError) {
+    verdict = CVerdict();
+    verdict.nSlot = value.nSlot;
+    verdict.run = value.run;
+    const int nSlot = value.nSlot;
+    const std::string& strMode = value.strMode;
+    const bool bIso = strMode == "ISO";
     const CStandard own = bIso ? CStandard::Iso14644_1_2015 : CStandard::EuGmpAnnex1_2022;
     if (pStandard != nullptr && *pStandard != own) {
         strError = std::string("Record ") + IntText(nSlot + 1) + " closes an " + strMode +
@@ -180,14 +224,11 @@ CJudgement JudgeRun(int nSlot, const CStandard* pStandard, CVerdict& verdict,
 
     // What the run says of itself.
     const CRunSamples& run = verdict.run;
-    const CRecordFields& first = g_RecordFields[run.nFirstSlot];
-    verdict.strSerial = FieldOf(f, FIELD_SERIAL);
-    verdict.strState = FieldOf(f, FIELD_ROOM_STATUS);
-    verdict.strClassText = FieldOf(f, FIELD_CLASS_LEVEL);
-    verdict.strFirstSampledAt =
-        FieldOf(first, FIELD_SAMPLING_DATE) + " " + FieldOf(first, FIELD_SAMPLING_CLOCK);
-    verdict.strLastSampledAt =
-        FieldOf(f, FIELD_SAMPLING_DATE) + " " + FieldOf(f, FIELD_SAMPLING_CLOCK);
+    verdict.strSerial = value.strSerial;
+    verdict.strState = value.strState;
+    verdict.strClassText = value.strClassText;
+    verdict.strFirstSampledAt = value.strFirstSampledAt;
+    verdict.strLastSampledAt = value.strLastSampledAt;
     const std::string strLevel = verdict.strClassText;
     const char chLevel = strLevel.empty() ? '?' : strLevel.back();
     const int nClass = bIso ? chLevel - '0' : 0;
@@ -219,17 +260,16 @@ CJudgement JudgeRun(int nSlot, const CStandard* pStandard, CVerdict& verdict,
     verdict.nSampledLocations = nLocations;
     bool bCounts = false;
     verdict.dSampleMinutes = -1;
-    for (int r = run.nFirstSlot; r <= run.nLastSlot; ++r) {
-        const CRecordFields& sample = g_RecordFields[r];
-        if (PerCubicMetre(FieldOf(sample, FIELD_UNIT)) == 0.0)
+    for (const CRunValue::CSample& sample : value.samples) {
+        if (PerCubicMetre(sample.strUnit) == 0.0)
             bCounts = true;
-        const double dMinutes = SampleMinutes(FieldOf(sample, FIELD_SAMPLING_DURATION));
+        const double dMinutes = SampleMinutes(sample.strDuration);
         if (verdict.dSampleMinutes < 0 || dMinutes < verdict.dSampleMinutes)
             verdict.dSampleMinutes = dMinutes;
     }
     verdict.dSampleLitres = verdict.dSampleMinutes * SampleFlowLitresPerMinute;
     if (bCounts)
-        shortfalls.push_back("the run counts particles (" + FieldOf(f, FIELD_UNIT) +
+        shortfalls.push_back("the run counts particles (" + value.strUnit +
                              ") instead of measuring concentrations: nothing can be judged");
 
     // Each channel: its limit or why it is not judged, and each location's mean.
@@ -240,7 +280,7 @@ CJudgement JudgeRun(int nSlot, const CStandard* pStandard, CVerdict& verdict,
     for (int ch = 0; ch < CHANNELS; ++ch) {
         CSizeResult size;
         size.nChannel = ch + 1;
-        size.strSizeText = FieldOf(f, FIELD_CH1_SIZE + ch);
+        size.strSizeText = value.sizeTexts[static_cast<std::size_t>(ch)];
         ParticleSizeCode(size.strSizeText, &size.dSizeUm);
         size.strWhyNot = bIso ? IsoWhyNot(nClass, size.dSizeUm, size.dLimit)
                               : GmpWhyNot(nGrade, strState, size.dSizeUm, size.dLimit);
@@ -253,14 +293,14 @@ CJudgement JudgeRun(int nSlot, const CStandard* pStandard, CVerdict& verdict,
             CLocationResult location;
             location.nLocation = l + 1;
             location.nSamples = static_cast<int>(C);
-            const int nFrom = run.nFirstSlot + static_cast<int>(l * C);
+            const std::size_t nFrom = static_cast<std::size_t>(l * C);
             double dSum = 0;
             bool bConcentration = true;
-            for (int r = nFrom; r < nFrom + C; ++r) {
-                const CRecordFields& sample = g_RecordFields[r];
-                const double dFactor = PerCubicMetre(FieldOf(sample, FIELD_UNIT));
+            for (std::size_t r = nFrom; r < nFrom + static_cast<std::size_t>(C); ++r) {
+                const CRunValue::CSample& sample = value.samples[r];
+                const double dFactor = PerCubicMetre(sample.strUnit);
                 bConcentration = bConcentration && dFactor > 0;
-                dSum += DoubleFromText(FieldOf(sample, FIELD_CH1_DATA + ch)) * dFactor;
+                dSum += DoubleFromText(sample.data[static_cast<std::size_t>(ch)]) * dFactor;
             }
             location.bHasMean = bConcentration;
             location.dMean = bConcentration ? dSum / static_cast<double>(C) : 0;
@@ -301,9 +341,8 @@ CJudgement JudgeRun(int nSlot, const CStandard* pStandard, CVerdict& verdict,
                                  "; " + strStateName;
 
     // The procedure: locations, sample volume and time.
-    const double dArea = DoubleFromText(FieldOf(f, FIELD_ROOM_AREA));
-    const bool bSquareMetres =
-        !FieldOf(f, FIELD_BYTE_PAIR).empty() && FieldOf(f, FIELD_BYTE_PAIR).back() == '0';
+    const double dArea = DoubleFromText(value.strArea);
+    const bool bSquareMetres = !value.strBytePair.empty() && value.strBytePair.back() == '0';
     verdict.dAreaM2 = bSquareMetres ? dArea : dArea * SQUARE_METRES_PER_SQUARE_FOOT;
     verdict.nRequiredLocations = MinimumLocations(verdict.dAreaM2);
     const std::string strArea =

@@ -1,11 +1,13 @@
 // VexloSoft — whether a classification run meets its class after today's standards:
-// ISO 14644-1:2015 for ISO runs, EU GMP Annex 1 (2022) for EC GMP runs. Pure: reads the record
-// store, keeps nothing.
+// ISO 14644-1:2015 for ISO runs, EU GMP Annex 1 (2022) for EC GMP runs. The run is read from the
+// record store once (ReadRun); the judgement is a pure function of it (Judge).
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "device/RecordStore.h"  // CHANNELS
 #include "device/RunSamples.h"
 
 enum class CStandard { Iso14644_1_2015, EuGmpAnnex1_2022 };
@@ -65,8 +67,29 @@ enum class CJudgement {
     WrongStandard,  // an ISO run after Annex 1, or an EC GMP run after ISO 14644-1
 };
 
-// Judges the run that the record in nSlot closes, after *pStandard, or after the run's own
-// standard when pStandard is null. strError says why when the result is not Judged.
+// A run as read from the record store, once: what its closing record says of it, and each
+// sample's unit, duration and channel values, as the store's texts.
+struct CRunValue {
+    struct CSample {
+        std::string strUnit, strDuration;
+        std::array<std::string, CHANNELS> data;
+    };
+    int nSlot = -1;  // the record that closes the run
+    std::string strMode, strSerial, strState, strClassText, strFirstSampledAt, strLastSampledAt;
+    std::string strUnit, strArea, strBytePair;  // of the closing record
+    std::array<std::string, CHANNELS> sizeTexts;
+    CRunSamples run;
+    std::vector<CSample> samples;  // run.nFirstSlot to run.nLastSlot
+};
+
+// Reads the run that the record in nSlot closes from the record store: NoRun, with strError,
+// when it closes none.
+CJudgement ReadRun(int nSlot, CRunValue& run, std::string& strError);
+// Judges a run after *pStandard, or after the run's own standard when pStandard is null. Pure:
+// reads nothing but run. strError says why when the result is not Judged.
+CJudgement Judge(const CRunValue& run, const CStandard* pStandard, CVerdict& verdict,
+                 std::string& strError);
+// ReadRun, then Judge.
 CJudgement JudgeRun(int nSlot, const CStandard* pStandard, CVerdict& verdict,
                     std::string& strError);
 

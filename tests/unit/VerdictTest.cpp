@@ -187,6 +187,31 @@ TEST_F(Verdicts, OneLocationAboveTheLimitFailsTheRun) {
     EXPECT_TRUE(v.sizes[2].locations[1].bPass) << "1 um is within its limit";
 }
 
+// The run is read from the store once; the judgement is a function of that value alone: the
+// store emptied meanwhile changes nothing, and a changed value changes the verdict.
+TEST_F(Verdicts, TheJudgementReadsNothingButTheRun) {
+    CRunSpec spec;
+    std::array<double, 6> dirty = CLEAN7;
+    dirty[1] = 400000;
+    spec.locations = {CLEAN7, dirty, CLEAN7, CLEAN7};
+    const CVerdict fromStore = Judge(spec);
+    CRunValue run;
+    std::string strError;
+    ASSERT_EQ(ReadRun(g_nRecordCount - 1, run, strError), CJudgement::Judged) << strError;
+    ASSERT_EQ(run.samples.size(), 4u);
+    ResetCoreState();
+    CVerdict verdict;
+    ASSERT_EQ(Judge(run, nullptr, verdict, strError), CJudgement::Judged) << strError;
+    EXPECT_EQ(verdict.outcome, COutcome::Fail);
+    EXPECT_EQ(verdict.reasons, fromStore.reasons);
+    EXPECT_EQ(verdict.strDesignation, fromStore.strDesignation);
+    run.samples[1].data[1] = run.samples[0].data[1];  // location 2 as clean as the others
+    ASSERT_EQ(Judge(run, nullptr, verdict, strError), CJudgement::Judged) << strError;
+    EXPECT_EQ(verdict.outcome, COutcome::Pass) << Reasons(verdict);
+    const CStandard gmp = CStandard::EuGmpAnnex1_2022;
+    EXPECT_EQ(Judge(run, &gmp, verdict, strError), CJudgement::WrongStandard);
+}
+
 TEST_F(Verdicts, ProcedureShortfallsMakeARunNotValid) {
     const struct {
         const char* pszCase;
