@@ -265,6 +265,206 @@ CDigest RecordsDigest(const std::vector<CRecordBlock>& records) {
     return hash.Final();
 }
 
+// The records of one download into the record table, inside the caller's write transaction:
+// in batches, which of a batch are archived already (one query), then the others in one
+// statement, each under the next free id. A record is linked to an archived row only when the
+// row's bytes are its own.
+class CRecordWriter {
+public:
+    explicit CRecordWriter(CDatabase& db) : m_db(db), m_nNextRecord(NextId(db, "record")) {}
+
+    // The id of each record, in order: of the row that holds it already, or of its new row.
+    std::vector<std::int64_t> Store(const std::vector<CRecordBlock>& records) {
+        std::vector<std::int64_t> ids;
+        ids.reserve(records.size());
+        m_digests.assign(records.size(), CDigest{});
+        for (std::size_t nStart = 0; nStart < records.size(); nStart += BATCH) {
+            const std::size_t nCount = std::min(BATCH, records.size() - nStart);
+            std::unordered_map<std::string, std::int64_t> known =
+                FindArchived(records, nStart, nCount);
+            std::vector<std::size_t> fresh;
+            for (std::size_t n = nStart; n < nStart + nCount; ++n) {
+                const std::string strKey(m_digests[n].begin(), m_digests[n].end());
+                const auto it = known.find(strKey);
+                if (it != known.end()) {
+                    ids.push_back(it->second);  // archived before: only the link is new
+                } else {
+                    known.emplace(strKey, m_nNextRecord);  // twice in one download: stored once
+                    ids.push_back(m_nNextRecord++);
+                    fresh.push_back(n);
+                }
+            }
+            // Each record's decoded columns, once: the download's first and last sample, and
+            // the new records' columns. They stay until the statement has run: bound values
+            // are not copied.
+            std::vector<CRecordSummary> summaries;
+            summaries.reserve(nCount);
+            for (std::size_t n = nStart; n < nStart + nCount; ++n) {
+                const std::string& strAt =
+                    summaries.emplace_back(Summarize(records[n])).strSampledAt;
+                if (m_strFirst.empty() || strAt < m_strFirst)
+                    m_strFirst = strAt;
+                m_strLast = std::max(m_strLast, strAt);
+            }
+            if (!fresh.empty())
+                Insert(records, nStart, fresh, summaries, ids);
+        }
+        return ids;
+    }
+    // Rows found whose bytes no longer match their SHA-256.
+    const std::set<std::int64_t>& Damaged() const { return m_damaged; }
+    const std::string& FirstSampledAt() const { return m_strFirst; }
+    const std::string& LastSampledAt() const { return m_strLast; }
+
+private:
+    static constexpr std::size_t BATCH = 64;
+
+    // "HEAD ($1, $2, ...), (...) TAIL": nRows rows of nColumns parameters.
+    std::unique_ptr<CStatement> Statement(const std::string& strHead, std::size_t nRows,
+                                          std::size_t nColumns, const char* pszTail) {
+        std::string strSql = strHead;
+        int nParam = 0;
+        for (std::size_t nRow = 0; nRow < nRows; ++nRow) {
+            strSql += nRow == 0 ? "" : ", ";
+            strSql += nColumns > 1 ? "(" : "";
+            for (std::size_t nColumn = 0; nColumn < nColumns; ++nColumn)
+                strSql += (nColumn == 0 ? "$" : ", $") + std::to_string(++nParam);
+            strSql += nColumns > 1 ? ")" : "";
+        }
+        return m_db.Prepare(strSql + pszTail);
+    }
+
+    // The batch's digests, and the good rows that hold any of them, by digest.
+    std::unordered_map<std::string, std::int64_t> FindArchived(
+        const std::vector<CRecordBlock>& records, std::size_t nStart, std::size_t nCount) {
+        // Always BATCH digests: a short batch repeats its last, so one statement serves.
+        if (!m_pFind)
+            m_pFind = Statement("SELECT sha256, id, raw FROM record WHERE sha256 IN (", BATCH, 1,
+                                ") ORDER BY id");
+        m_pFind->Reset();
+        for (std::size_t n = 0; n < BATCH; ++n) {
+            const std::size_t nRecord = nStart + std::min(n, nCount - 1);
+            if (n < nCount) {
+                const CRecordBlock& block = records[nRecord];
+                m_digests[nRecord] = Sha256(block.data(), block.size());
+            }
+            m_pFind->BindBlob(static_cast<int>(n + 1), m_digests[nRecord].data(),
+                              m_digests[nRecord].size());
+        }
+        // A row altered behind the archive's back (its SHA-256 kept) is named, never taken.
+        std::unordered_map<std::string, std::int64_t> known;
+        while (m_pFind->Step()) {
+            const std::string strDigest = m_pFind->Blob(0);
+            const std::string strRaw = m_pFind->Blob(2);
+            if (strRaw.size() == RECORD_SIZE &&
+                Sha256(strRaw.data(), strRaw.size()) == DigestOf(strDigest))
+                known.emplace(strDigest, m_pFind->Int(1));
+            else
+                m_damaged.insert(m_pFind->Int(1));
+        }
+        return known;
+    }
+
+    void Insert(const std::vector<CRecordBlock>& records, std::size_t nStart,
+                const std::vector<std::size_t>& fresh, const std::vector<CRecordSummary>& summaries,
+                const std::vector<std::int64_t>& ids) {
+        std::unique_ptr<CStatement>& pInsert = m_inserts[fresh.size()];
+        if (!pInsert)
+            pInsert = Statement(
+                "INSERT INTO record (id, sha256, raw, serial, sampled_at, mode, location, "
+                "cycle, flag) VALUES ",
+                fresh.size(), 9, "");
+        pInsert->Reset();
+        int nParam = 0;
+        for (std::size_t n : fresh) {
+            const CRecordBlock& block = records[n];
+            const CRecordSummary& summary = summaries[n - nStart];
+            pInsert->BindInt(++nParam, ids[n]);
+            pInsert->BindBlob(++nParam, m_digests[n].data(), m_digests[n].size());
+            pInsert->BindBlob(++nParam, block.data(), block.size());
+            pInsert->BindInt(++nParam, summary.nSerial);
+            pInsert->BindText(++nParam, summary.strSampledAt);
+            pInsert->BindText(++nParam, summary.strMode);
+            pInsert->BindInt(++nParam, summary.nLocation);
+            pInsert->BindInt(++nParam, summary.nCycle);
+            pInsert->BindInt(++nParam, summary.nFlag);
+        }
+        pInsert->Step();
+    }
+
+    CDatabase& m_db;
+    std::int64_t m_nNextRecord;
+    std::vector<CDigest> m_digests;
+    std::set<std::int64_t> m_damaged;
+    std::string m_strFirst, m_strLast;
+    std::unique_ptr<CStatement> m_pFind;
+    std::unordered_map<std::size_t, std::unique_ptr<CStatement>> m_inserts;  // by row count
+};
+
+// The download's row, chained to the one before, inside the caller's write transaction.
+CDownloadRow InsertDownload(CDatabase& db, const CDownloadFacts& facts,
+                            const std::vector<CRecordBlock>& records,
+                            const std::vector<std::int64_t>& ids, const CRecordWriter& writer) {
+    CDownloadRow row;
+    row.nId = NextId(db, "download");
+    row.strStartedAt = facts.strStartedAt;
+    row.strEndedAt = facts.strEndedAt;
+    row.strHost = LocalHost();
+    row.strUser = LocalUser();
+    row.strProgram = facts.strProgram;
+    row.strDeviceUri = facts.strDeviceUri;
+    row.nCounterSerial = records.empty() ? 0 : Summarize(records.front()).nSerial;
+    row.nReportedCount = facts.nReportedCount;
+    row.nReceivedCount = static_cast<std::int64_t>(records.size());
+    row.strOutcome = facts.strOutcome;
+    row.strFirstSampledAt = writer.FirstSampledAt();
+    row.strLastSampledAt = writer.LastSampledAt();
+    const CDigest recordsDigest = RecordsDigest(records);
+    row.strRecordsSha256 = HexOf(recordsDigest);
+    const std::string strIds = IdsBlob(ids);
+    const CDigest chain = Chain(LastChain(db, "download"), CanonicalDownload(row, strIds));
+
+    auto pDownload = db.Prepare(std::string("INSERT INTO download (") + DOWNLOAD_COLUMNS +
+                                ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, "
+                                "$12, $13, $14, $15, $16)");
+    pDownload->BindInt(1, row.nId);
+    pDownload->BindText(2, row.strStartedAt);
+    pDownload->BindText(3, row.strEndedAt);
+    pDownload->BindText(4, row.strHost);
+    pDownload->BindText(5, row.strUser);
+    pDownload->BindText(6, row.strProgram);
+    pDownload->BindText(7, row.strDeviceUri);
+    pDownload->BindInt(8, row.nCounterSerial);
+    pDownload->BindInt(9, row.nReportedCount);
+    pDownload->BindInt(10, row.nReceivedCount);
+    pDownload->BindText(11, row.strOutcome);
+    pDownload->BindText(12, row.strFirstSampledAt);
+    pDownload->BindText(13, row.strLastSampledAt);
+    pDownload->BindBlob(14, recordsDigest.data(), recordsDigest.size());
+    pDownload->BindBlob(15, strIds.data(), strIds.size());
+    pDownload->BindBlob(16, chain.data(), chain.size());
+    pDownload->Step();
+    return row;
+}
+
+// What a download found of damaged rows, for its event and the user; empty when none.
+std::string DamageNotice(const std::set<std::int64_t>& damaged) {
+    std::string strDamaged;
+    for (std::int64_t nDamaged : damaged)
+        strDamaged += (strDamaged.empty() ? "" : ", ") + std::to_string(nDamaged);
+    if (!damaged.empty())
+        strDamaged = (damaged.size() == 1
+                          ? "record " + strDamaged + " of the archive no longer matches its SHA-256"
+                          : "records " + strDamaged +
+                                " of the archive no longer match their "
+                                "SHA-256") +
+                     std::string(
+                         ": this download links to a good copy of the bytes it "
+                         "received, never to a damaged row (archive verify names "
+                         "them)");
+    return strDamaged;
+}
+
 }  // namespace
 
 CArchive::CArchive(std::unique_ptr<CDatabase> pDb, std::string strUri, std::string strShownUri)
@@ -313,166 +513,14 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
         return false;
     }
     try {
+        // In one transaction, which keeps every other writer out meanwhile: the records not yet
+        // archived, the download with the order of its records, and its event.
         CDatabase& db = *m_pDb;
         CWriteTransaction transaction(db);
-        std::int64_t nNextRecord = NextId(db, "record");
-        std::vector<std::int64_t> ids;
-        ids.reserve(records.size());
-        std::string strFirst, strLast;
-        // In batches: which of the batch's records are archived already (one query), then the
-        // others in one statement, each under the next free id. The write transaction keeps
-        // every other writer out meanwhile.
-        constexpr std::size_t BATCH = 64;
-        const auto Statement = [&db](const std::string& strHead, std::size_t nRows,
-                                     std::size_t nColumns, const char* pszTail) {
-            std::string strSql = strHead;
-            int nParam = 0;
-            for (std::size_t nRow = 0; nRow < nRows; ++nRow) {
-                strSql += nRow == 0 ? "" : ", ";
-                strSql += nColumns > 1 ? "(" : "";
-                for (std::size_t nColumn = 0; nColumn < nColumns; ++nColumn)
-                    strSql += (nColumn == 0 ? "$" : ", $") + std::to_string(++nParam);
-                strSql += nColumns > 1 ? ")" : "";
-            }
-            return db.Prepare(strSql + pszTail);
-        };
-        std::vector<CDigest> digests(records.size());
-        std::set<std::int64_t> damaged;  // rows whose bytes no longer match their SHA-256
-        std::unique_ptr<CStatement> pFind;
-        std::unordered_map<std::size_t, std::unique_ptr<CStatement>> inserts;  // by row count
-        for (std::size_t nStart = 0; nStart < records.size(); nStart += BATCH) {
-            const std::size_t nCount = std::min(BATCH, records.size() - nStart);
-            std::unordered_map<std::string, std::int64_t> known;
-            {
-                // Always BATCH digests: a short batch repeats its last, so one statement serves.
-                if (!pFind)
-                    pFind = Statement("SELECT sha256, id, raw FROM record WHERE sha256 IN (", BATCH,
-                                      1, ") ORDER BY id");
-                pFind->Reset();
-                for (std::size_t n = 0; n < BATCH; ++n) {
-                    const std::size_t nRecord = nStart + std::min(n, nCount - 1);
-                    if (n < nCount) {
-                        const CRecordBlock& block = records[nRecord];
-                        digests[nRecord] = Sha256(block.data(), block.size());
-                    }
-                    pFind->BindBlob(static_cast<int>(n + 1), digests[nRecord].data(),
-                                    digests[nRecord].size());
-                }
-                // A row is taken only when its bytes are the record's: a row altered behind the
-                // archive's back (its SHA-256 kept) is named, and the good bytes stored anew.
-                while (pFind->Step()) {
-                    const std::string strDigest = pFind->Blob(0);
-                    const std::string strRaw = pFind->Blob(2);
-                    if (strRaw.size() == RECORD_SIZE &&
-                        Sha256(strRaw.data(), strRaw.size()) == DigestOf(strDigest))
-                        known.emplace(strDigest, pFind->Int(1));
-                    else
-                        damaged.insert(pFind->Int(1));
-                }
-            }
-            std::vector<std::size_t> fresh;
-            for (std::size_t n = nStart; n < nStart + nCount; ++n) {
-                const std::string strKey(digests[n].begin(), digests[n].end());
-                const auto it = known.find(strKey);
-                if (it != known.end()) {
-                    ids.push_back(it->second);  // archived before: only the link is new
-                } else {
-                    known.emplace(strKey, nNextRecord);  // twice in one download: stored once
-                    ids.push_back(nNextRecord++);
-                    fresh.push_back(n);
-                }
-            }
-            // Each record's decoded columns, once: the download's first and last sample, and
-            // the new records' columns. They stay until the statement has run: bound values
-            // are not copied.
-            std::vector<CRecordSummary> summaries;
-            summaries.reserve(nCount);
-            for (std::size_t n = nStart; n < nStart + nCount; ++n) {
-                const std::string& strAt =
-                    summaries.emplace_back(Summarize(records[n])).strSampledAt;
-                if (strFirst.empty() || strAt < strFirst)
-                    strFirst = strAt;
-                strLast = std::max(strLast, strAt);
-            }
-            if (fresh.empty())
-                continue;
-            std::unique_ptr<CStatement>& pInsert = inserts[fresh.size()];
-            if (!pInsert)
-                pInsert = Statement(
-                    "INSERT INTO record (id, sha256, raw, serial, sampled_at, mode, location, "
-                    "cycle, flag) VALUES ",
-                    fresh.size(), 9, "");
-            pInsert->Reset();
-            int nParam = 0;
-            for (std::size_t n : fresh) {
-                const CRecordBlock& block = records[n];
-                const CRecordSummary& summary = summaries[n - nStart];
-                pInsert->BindInt(++nParam, ids[n]);
-                pInsert->BindBlob(++nParam, digests[n].data(), digests[n].size());
-                pInsert->BindBlob(++nParam, block.data(), block.size());
-                pInsert->BindInt(++nParam, summary.nSerial);
-                pInsert->BindText(++nParam, summary.strSampledAt);
-                pInsert->BindText(++nParam, summary.strMode);
-                pInsert->BindInt(++nParam, summary.nLocation);
-                pInsert->BindInt(++nParam, summary.nCycle);
-                pInsert->BindInt(++nParam, summary.nFlag);
-            }
-            pInsert->Step();
-        }
-
-        CDownloadRow row;
-        row.nId = NextId(db, "download");
-        row.strStartedAt = facts.strStartedAt;
-        row.strEndedAt = facts.strEndedAt;
-        row.strHost = LocalHost();
-        row.strUser = LocalUser();
-        row.strProgram = facts.strProgram;
-        row.strDeviceUri = facts.strDeviceUri;
-        row.nCounterSerial = records.empty() ? 0 : Summarize(records.front()).nSerial;
-        row.nReportedCount = facts.nReportedCount;
-        row.nReceivedCount = static_cast<std::int64_t>(records.size());
-        row.strOutcome = facts.strOutcome;
-        row.strFirstSampledAt = strFirst;
-        row.strLastSampledAt = strLast;
-        const CDigest recordsDigest = RecordsDigest(records);
-        row.strRecordsSha256 = HexOf(recordsDigest);
-        const std::string strIds = IdsBlob(ids);
-        const CDigest chain = Chain(LastChain(db, "download"), CanonicalDownload(row, strIds));
-
-        auto pDownload = db.Prepare(std::string("INSERT INTO download (") + DOWNLOAD_COLUMNS +
-                                    ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, "
-                                    "$12, $13, $14, $15, $16)");
-        pDownload->BindInt(1, row.nId);
-        pDownload->BindText(2, row.strStartedAt);
-        pDownload->BindText(3, row.strEndedAt);
-        pDownload->BindText(4, row.strHost);
-        pDownload->BindText(5, row.strUser);
-        pDownload->BindText(6, row.strProgram);
-        pDownload->BindText(7, row.strDeviceUri);
-        pDownload->BindInt(8, row.nCounterSerial);
-        pDownload->BindInt(9, row.nReportedCount);
-        pDownload->BindInt(10, row.nReceivedCount);
-        pDownload->BindText(11, row.strOutcome);
-        pDownload->BindText(12, row.strFirstSampledAt);
-        pDownload->BindText(13, row.strLastSampledAt);
-        pDownload->BindBlob(14, recordsDigest.data(), recordsDigest.size());
-        pDownload->BindBlob(15, strIds.data(), strIds.size());
-        pDownload->BindBlob(16, chain.data(), chain.size());
-        pDownload->Step();
-
-        std::string strDamaged;
-        for (std::int64_t nDamaged : damaged)
-            strDamaged += (strDamaged.empty() ? "" : ", ") + std::to_string(nDamaged);
-        if (!damaged.empty())
-            strDamaged = (damaged.size() == 1 ? "record " + strDamaged +
-                                                    " of the archive no longer matches its SHA-256"
-                                              : "records " + strDamaged +
-                                                    " of the archive no longer match their "
-                                                    "SHA-256") +
-                         std::string(
-                             ": this download links to a good copy of the bytes it "
-                             "received, never to a damaged row (archive verify names "
-                             "them)");
+        CRecordWriter writer(db);
+        const std::vector<std::int64_t> ids = writer.Store(records);
+        const CDownloadRow row = InsertDownload(db, facts, records, ids, writer);
+        const std::string strDamaged = DamageNotice(writer.Damaged());
         const bool bImport = facts.strOutcome == OUTCOME_IMPORTED;
         AppendEvent(db, bImport ? "import" : "download", row.nId,
                     std::to_string(row.nReceivedCount) + " of " +
