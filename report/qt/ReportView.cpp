@@ -76,23 +76,24 @@ void CPelkorVexloSoftwareView::SetScrollSizes(int nWidth, int nHeight) {
 void CPelkorVexloSoftwareView::UpdateScrollExtent() {
     const QFontMetrics metrics(font());
     const int cx = metrics.horizontalAdvance(QLatin1Char('X'));
-    const int cy = metrics.height();
     const int w = viewport()->width();
     const int h = viewport()->height();
-    const int nHeight =
-        m_table.m_nLineCount + 1 > h / (cy + 4) ? (m_table.m_nLineCount + 4) * cy : h;
-    // As wide as the widest line drawn and a little room, so that a narrow window scrolls to
-    // the report's last column (and a wide one, where the report is centred, shows no bar).
+    // As tall and as wide as the lines drawn, in the font they are drawn in, and a little room:
+    // the last line and the last column are always reachable (a window that holds the whole
+    // report shows no bar; a wide one, where the report is centred, none either).
     const QFontMetrics report(ReportFont());
-    int nWidest = 0;
+    int nWidest = 0, nLowest = 0;
     for (int nLine = 0; nLine < m_table.m_nLineCount && nLine < m_table.Capacity(); ++nLine) {
         const std::vector<CReportCell>& cells = m_table.Line(nLine);
         const std::size_t nCells =
             std::min<std::size_t>(cells.size(), ReportLineTable::CELLS_DRAWN);
-        for (std::size_t n = 0; n < nCells; ++n)
+        for (std::size_t n = 0; n < nCells; ++n) {
             nWidest = std::max(nWidest, cells[n].x + report.horizontalAdvance(
                                                          QString::fromStdString(cells[n].strText)));
+            nLowest = std::max(nLowest, cells[n].y + report.height());
+        }
     }
+    const int nHeight = nLowest > 0 ? std::max(h, nLowest + report.height()) : h;
     const int nRoom = 2 * report.averageCharWidth();
     const int nWidth = std::max({w, 61 * cx, nWidest > 0 ? nWidest + nRoom : 0});
     SetScrollSizes(nWidth, nHeight);

@@ -42,6 +42,7 @@
 #include "document/qt/SaveDataDlg.h"
 #include "gui/ShadeButton.h"
 #include "link/DeviceUri.h"
+#include "report/TextReport.h"
 #include "report/qt/ReportPainter.h"
 #include "report/qt/ReportPrinter.h"
 #include "views/DragSelect.h"
@@ -108,6 +109,13 @@ int LastRowWithImage(const CRecordList& list, int nImage) {
         if (list.CellImage(nRow, 2) == nImage)
             return nRow;
     return -1;
+}
+
+// The last line of the report of record nSlot as `vexlo report` writes it.
+QString TextReportLastLine(int nSlot) {
+    const QStringList lines =
+        QString::fromStdString(TextReport(nSlot)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last();
 }
 
 // The right edge of the widest line of the report as drawn.
@@ -825,7 +833,22 @@ private slots:
         QVERIFY(nLines > 40);
         const QFontMetrics metrics(pReport->font());
         QScrollBar* pBar = pReport->verticalScrollBar();
-        QCOMPARE(pBar->maximum(), (nLines + 4) * metrics.height() - pReport->viewport()->height());
+        // Scrolled to its end, the report shows its last line whole (the 10 um statistics of a
+        // run's record, the signature lines of a verdict), with at most a line of room below.
+        const QFontMetrics reportMetrics(ReportFont());
+        int nLowest = 0;
+        for (int nLine = 0; nLine < nLines; ++nLine)
+            for (const CReportCell& cell : pReport->Lines().Line(nLine))
+                nLowest = std::max(nLowest, cell.y + reportMetrics.height());
+        pBar->setValue(pBar->maximum());
+        QVERIFY(nLowest - pBar->value() <= pReport->viewport()->height());
+        QVERIFY(nLowest - pBar->value() >=
+                pReport->viewport()->height() - 2 * reportMetrics.height());
+        const QString strLastCell =
+            QString::fromStdString(pReport->Lines().Line(nLines - 1).back().strText);
+        QVERIFY2(TextReportLastLine(h.CurrentRecord()).contains(strLastCell.trimmed()),
+                 qPrintable(strLastCell));
+        pBar->setValue(0);
         QCOMPARE(pReport->horizontalScrollBar()->maximum(),
                  std::max(std::max(61 * metrics.horizontalAdvance(QLatin1Char('X')),
                                    WidestLine(*pReport) +
