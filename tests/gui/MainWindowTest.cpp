@@ -820,6 +820,23 @@ private slots:
         ClickRow(h.List(), nLast);
         QTest::keyClick(pList, Qt::Key_Down);  // the last row: stays
         QCOMPARE(h.CurrentRecord(), nLast);
+
+        // Every key that moves the highlight moves the report and Data Info with it: the record
+        // highlighted is the record shown and printed.
+        const auto Highlighted = [&] { return h.Rows().RecordOfRow(pList->GetSelectionMark()); };
+        for (Qt::Key key : {Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp,
+                            Qt::Key_End, Qt::Key_PageUp, Qt::Key_Home}) {
+            QTest::keyClick(pList, key);
+            QCOMPARE(h.CurrentRecord(), Highlighted());
+            QCOMPARE(h.DataInfo()->Record(), Highlighted());
+        }
+        QCOMPARE(pList->GetSelectionMark(), 0);
+        QTest::keyClick(pList, Qt::Key_PageDown);
+        QVERIFY(pList->GetSelectionMark() > 1);
+        QTest::keyClick(pList, Qt::Key_End);
+        QCOMPARE(pList->GetSelectionMark(), h.List()->model()->rowCount() - 1);
+        QCOMPARE(h.CurrentRecord(), g_nRecordCount - 1);
+        QCOMPARE(pList->horizontalScrollBar()->value(), 0);  // End goes down, not sideways
     }
 
     void reportScrollExtentAndWheel() {

@@ -2,6 +2,8 @@
 // it while records arrive.
 #include "views/qt/RecordListView.h"
 
+#include <QCoreApplication>
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <algorithm>
@@ -140,8 +142,27 @@ bool CPelkorVexloSoftwareFormView::eventFilter(QObject* pWatched, QEvent* pEvent
         const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
         if (nKey == Qt::Key_Control)
             g_bCtrlDown = pEvent->type() == QEvent::KeyPress;
-        if (pEvent->type() == QEvent::KeyPress)
+        if (pEvent->type() == QEvent::KeyPress && !m_bForwardingKey) {
             OnListKeyDown(nKey);
+            // Whatever moves the highlight moves the report, Data Info and Print with it.
+            const bool bRows = g_nRecordCount > 0 && m_pModel->rowCount() > 0;
+            if (bRows && (nKey == Qt::Key_Home || nKey == Qt::Key_End)) {
+                // The first and the last row (the list alone would move sideways).
+                const int nRow = nKey == Qt::Key_Home ? 0 : m_pModel->rowCount() - 1;
+                m_wndList->SetSelectionMark(nRow);
+                SetCurrentRecord(std::max(m_pModel->List().RecordOfRow(nRow), 0));
+                return true;
+            }
+            if (bRows && (nKey == Qt::Key_PageUp || nKey == Qt::Key_PageDown)) {
+                m_bForwardingKey = true;
+                QCoreApplication::sendEvent(m_wndList, pEvent);
+                m_bForwardingKey = false;
+                const int nRow = m_wndList->GetSelectionMark();
+                if (nRow >= 0)
+                    SetCurrentRecord(std::max(m_pModel->List().RecordOfRow(nRow), 0));
+                return true;
+            }
+        }
     }
     return QWidget::eventFilter(pWatched, pEvent);
 }

@@ -52,6 +52,7 @@ private:
     void SetCurrentRecord(int nRecord);
 
     CReportCtrl* m_wndList;
+    bool m_bForwardingKey = false;  // a paging key handed on to the list, then followed
     CRecordListModel* m_pModel;
     QProgressBar* m_wndDownloadProgress;
 };
