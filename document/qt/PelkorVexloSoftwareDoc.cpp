@@ -348,6 +348,27 @@ void CPelkorVexloSoftwareDoc::OnDeleteAllData() {
             check == CounterCheck::NoConnection ? MB_OK_EXCLAMATION : MB_OKCANCEL_EXCLAMATION);
         return;
     }
+    // What can be checked is checked before anything is asked: the archive that is to keep the
+    // backup, or that there is none.
+    if (m_archiving.bArchive) {
+        std::string strError;
+        std::unique_ptr<CArchive> pArchive = CArchive::Open(m_archiving.strUri, strError);
+        if (pArchive && pArchive->IsReadOnly())
+            strError = "the archive " + pArchive->ShownUri() + " is read-only here";
+        if (!pArchive || pArchive->IsReadOnly()) {
+            m_usb.ClosePipes();
+            ShowMessageBox(QStringLiteral("Nothing was deleted: the records cannot be backed "
+                                          "up.\n") +
+                               QString::fromStdString(strError),
+                           MB_OK_EXCLAMATION);
+            return;
+        }
+    } else if (ShowMessageBox(QStringLiteral("No backup will be made: no archive keeps the "
+                                             "downloads (File > Archive Settings), so the erased "
+                                             "records are kept nowhere.\nErase without a backup?"),
+                              MB_OKCANCEL_EXCLAMATION) == IDCANCEL) {
+        return;
+    }
     for (const char* pszQuestion : ERASE_QUESTIONS) {
         if (ShowMessageBox(QString::fromLatin1(pszQuestion), MB_OKCANCEL_EXCLAMATION) == IDCANCEL)
             return;
@@ -426,7 +447,9 @@ void CPelkorVexloSoftwareDoc::BackUpAndEraseThread() {
                 break;
             case CEraseOutcome::Erased:
             case CEraseOutcome::EndNotLogged:
-                ShowMessageBox(QStringLiteral("Records have been deleted successfully!"),
+                ShowMessageBox(QStringLiteral("Records have been deleted successfully!\nBacked up "
+                                              "as download %1, verified.")
+                                   .arg(result.nBackup),
                                MB_OK_EXCLAMATION);
                 if (result.outcome == CEraseOutcome::EndNotLogged)
                     ShowMessageBox(

@@ -298,8 +298,10 @@ private slots:
         QVERIFY(h.List()->isVisible());
     }
 
+    // Without an archive, the window says first that no backup will be made, then asks the
+    // three questions; a cancel at any of them erases nothing.
     void deleteAllDataAsksThreeTimes() {
-        for (int nCancelAt = 0; nCancelAt < 3; ++nCancelAt) {
+        for (int nCancelAt = 0; nCancelAt < 4; ++nCancelAt) {
             CGuiHarness h;
             QList<QMessageBox::StandardButton> answers(nCancelAt, QMessageBox::Ok);
             answers << QMessageBox::Cancel;
@@ -315,7 +317,10 @@ private slots:
         auto boxes = std::make_unique<CBoxAnswerer>();
         h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
         QCOMPARE(boxes->texts,
-                 QStringList({"Do you want to delete all data records now?",
+                 QStringList({"No backup will be made: no archive keeps the downloads (File > "
+                              "Archive Settings), so the erased records are kept nowhere.\nErase "
+                              "without a backup?",
+                              "Do you want to delete all data records now?",
                               "Warning!\n\rIt will delete all the data from the device.\n\rDo you "
                               "want to continue?",
                               "Unrecoverable operation!\n\rAre you sure you want to proceed?",
@@ -372,7 +377,8 @@ private slots:
             h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
             QVERIFY(QTest::qWaitFor([&] { return !h.Doc()->IsReading(); }, 10000));
             QTRY_COMPARE(boxes.texts.size(), 4);
-            QCOMPARE(boxes.texts.last(), QStringLiteral("Records have been deleted successfully!"));
+            QCOMPARE(boxes.texts.last(), QStringLiteral("Records have been deleted successfully!\n"
+                                                        "Backed up as download 2, verified."));
         }
         QCOMPARE(h.pCounter->StoredRecords(), std::size_t{0});
         QTRY_COMPARE(h.List()->model()->rowCount(), 0);
@@ -413,10 +419,10 @@ private slots:
         QTRY_COMPARE(Availability(h), QStringLiteral("R S s D P O"));
         CBoxAnswerer boxes;
         h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
-        QVERIFY(QTest::qWaitFor([&] { return !h.Doc()->IsReading(); }, 10000));
-        QTRY_COMPARE(boxes.texts.size(), 4);
-        QVERIFY2(boxes.texts.last().startsWith("Nothing was deleted"),
-                 qPrintable(boxes.texts.last()));
+        // Refused before the three questions: the backup could never be made.
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts[0].startsWith("Nothing was deleted: the records cannot be backed up."),
+                 qPrintable(boxes.texts[0]));
         QCOMPARE(h.pCounter->StoredRecords(), DemoRecords().size());
     }
 
@@ -525,9 +531,9 @@ private slots:
         faults.nCountOverride = nCounterNow;
         h.pCounter->SetFaults(faults);
         {
-            CBoxAnswerer boxes({QMessageBox::Cancel});
+            CBoxAnswerer boxes({QMessageBox::Ok, QMessageBox::Cancel});
             h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
-            QCOMPARE(boxes.texts, QStringList({strFirstBox}));
+            QCOMPARE(boxes.texts.last(), strFirstBox);
         }
         QCOMPARE(h.pCounter->StoredRecords(), DemoRecords().size());
         QVERIFY(g_bDataUnsaved);
