@@ -25,7 +25,7 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent) {
     pIcon->setPixmap(QPixmap(QStringLiteral(":/appicon.xpm")));
     pIcon->setGeometry(
         QRect(DialogUnitsToPixels(dialogFont, 14, 14, 0, 0).topLeft(), QSize(32, 32)));
-    auto* pVersion = new QLabel(QStringLiteral("VexloSoft, Version 1.04"), this);
+    auto* pVersion = new QLabel(QStringLiteral("VexloSoft, Version " VEXLO_VERSION), this);
     Fit(pVersion, DialogUnitsToPixels(dialogFont, 42, 14, 114, 8));
     auto* pLine = new QLabel(QStringLiteral("K508 particle counter data transfer"), this);
     Fit(pLine, DialogUnitsToPixels(dialogFont, 42, 26, 114, 8));

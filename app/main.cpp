@@ -1,5 +1,6 @@
 // VexloSoft — the desktop companion of the K508 particle counter.
 #include <QApplication>
+#include <QMessageBox>
 #include <cstdio>
 #include <string>
 
@@ -7,7 +8,33 @@
 #include "link/DeviceUri.h"
 #include "report/qt/ReportPainter.h"
 
+namespace {
+
+const char* const USAGE =
+    "Usage: VexloSoft [--device URI]\n"
+    "The desktop companion of the K508 particle counter.\n"
+    "  --device URI  the counter: usb (the default), usb:VVVV:PPPP, sim (the demo counter),\n"
+    "                sim:PATH (a raw dump) or archive:ID; VEXLO_DEVICE when absent\n"
+    "  --smoke       download the counter, then quit (0 when records arrived)\n"
+    "  --help        print this and quit\n"
+    "  --version     print the version and quit\n"
+    "The archive of every download: VEXLO_ARCHIVE, else File > Archive Settings.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Asked for help or the version, the program answers and opens no window.
+    for (int n = 1; n < argc; ++n) {
+        const std::string strArg = argv[n];
+        if (strArg == "--help" || strArg == "-h") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (strArg == "--version") {
+            std::puts("VexloSoft " VEXLO_VERSION);
+            return 0;
+        }
+    }
     QApplication application(argc, argv);
     // --device URI chooses the counter; --smoke downloads it and quits (0 when records arrived),
     // for the test of a build or an installation. The other switches of the original's framework
@@ -29,7 +56,11 @@ int main(int argc, char** argv) {
     CPelkorVexloSoftwareApp app;
     std::string strError;
     if (!app.InitInstance(ChooseDeviceUri(strDevice), strError)) {
+        // A desktop start shows no standard error: the box says it too.
         std::fprintf(stderr, "VexloSoft: %s\n", strError.c_str());
+        if (!bSmoke)
+            QMessageBox::critical(nullptr, QStringLiteral("Pelkor Vexlo Software"),
+                                  QString::fromStdString(strError));
         return 2;
     }
     if (bSmoke)

@@ -1405,8 +1405,8 @@ private slots:
         });
         h.Frame()->Action(ID_APP_ABOUT)->trigger();
         QApplication::setFont(previous);
-        QCOMPARE(texts,
-                 QStringList({"VexloSoft, Version 1.04", "K508 particle counter data transfer"}));
+        QCOMPARE(texts, QStringList({"VexloSoft, Version " VEXLO_VERSION,
+                                     "K508 particle counter data transfer"}));
         QCOMPARE(cut, QStringList());
     }
 
