@@ -207,7 +207,9 @@ void CMainFrame::OnArchiveSettings() {
 }
 
 void CMainFrame::OnTitleChanged(const QString& strTitle) {
-    setWindowTitle(strTitle + QStringLiteral(" - Pelkor Vexlo Software"));
+    // What is shown, then the program; nothing shown, the program alone.
+    setWindowTitle(strTitle.isEmpty() ? QStringLiteral("Pelkor Vexlo Software")
+                                      : strTitle + QStringLiteral(" - Pelkor Vexlo Software"));
 }
 void CMainFrame::OnFilePrint() {
     m_pReportView->setFocus();  // the report pane becomes the active one

@@ -34,6 +34,8 @@ void CMainFrame::ConnectPanes() {
     connect(m_pDoc, &Doc::saveEnded, m_pListView, &List::FocusList);
     connect(m_pDoc, &Doc::downloadArchived, this, &CMainFrame::OnDownloadArchived);
     connect(m_pDoc, &Doc::titleChanged, this, &CMainFrame::OnTitleChanged);
+    // Records gone (an erase, or a download about to replace them): the title names nothing.
+    connect(m_pDoc, &Doc::recordsCleared, this, [this] { OnTitleChanged(QString()); });
     connect(m_pDoc, &Doc::evidenceChanged, m_pReportView, &Report::SetEvidence);
 
     // The current record's report and details follow the list.

@@ -83,7 +83,7 @@ void CPelkorVexloSoftwareApp::InitInstance(std::unique_ptr<CUsbBackend> pBackend
     m_pDoc->OnNewDocument();
     m_pMainWnd = std::make_unique<CMainFrame>(m_pDoc.get());
     // The document's title is always empty, so the caption is " - " and the application title.
-    m_pMainWnd->setWindowTitle(QStringLiteral(" - Pelkor Vexlo Software"));
+    m_pMainWnd->OnTitleChanged(QString());
     // 1000 x 680 where the screen has room (at 200 % scaling a 1280 x 900 screen has not).
     const QRect available = m_pMainWnd->screen()->availableGeometry();
     m_pMainWnd->resize(std::min(1000, available.width()), std::min(680, available.height()));

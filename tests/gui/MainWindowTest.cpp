@@ -217,7 +217,7 @@ private slots:
     void startsIdleWithItsMenusAndTitle() {
         CGuiHarness h;
         QVERIFY(h.bExposed);
-        QCOMPARE(h.Frame()->windowTitle(), QStringLiteral(" - Pelkor Vexlo Software"));
+        QCOMPARE(h.Frame()->windowTitle(), QStringLiteral("Pelkor Vexlo Software"));
         QCOMPARE(Availability(h), QStringLiteral("R - - D - O"));
         QVERIFY(!h.Enabled(ID_FILE_MRU_FILE1));
         QCOMPARE(h.List()->model()->rowCount(), 0);
@@ -481,7 +481,30 @@ private slots:
         QCOMPARE(rows.size(), std::size_t{2});
         // Read Data reads the counter again, and the title says so.
         QVERIFY(h.ReadData());
-        QTRY_COMPARE(h.Frame()->windowTitle(), QStringLiteral(" - Pelkor Vexlo Software"));
+        QTRY_COMPARE(h.Frame()->windowTitle(), QStringLiteral("Pelkor Vexlo Software"));
+    }
+
+    // The title names what is shown: an archived download while it is shown, nothing once an
+    // erase has emptied the list (never the download that is gone).
+    void theTitleNamesNothingAfterAnErase() {
+        QTemporaryDir dir;
+        CGuiHarness h;
+        h.Doc()->SetArchiving("sim:counter", "sqlite:" + dir.filePath("a.sqlite").toStdString(),
+                              true);
+        QVERIFY(h.ReadData());
+        std::string strError;
+        QVERIFY2(h.Doc()->OpenArchivedDownload(1, QStringLiteral("Download 1"), strError),
+                 strError.c_str());
+        QVERIFY(QTest::qWaitFor([&] { return !h.Doc()->IsReading(); }, 10000));
+        QTRY_COMPARE(h.Frame()->windowTitle(),
+                     QStringLiteral("Download 1 - Pelkor Vexlo Software"));
+        CBoxAnswerer boxes;
+        h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
+        QVERIFY(QTest::qWaitFor([&] { return !h.Doc()->IsReading(); }, 10000));
+        QTRY_VERIFY(!boxes.texts.isEmpty() &&
+                    boxes.texts.last().startsWith("Records have been deleted successfully!"));
+        QTRY_COMPARE(h.List()->model()->rowCount(), 0);
+        QCOMPARE(h.Frame()->windowTitle(), QStringLiteral("Pelkor Vexlo Software"));
     }
 
     // Archive Settings keeps the URI in the settings and refuses a password.
