@@ -225,6 +225,14 @@ int RunImport(const CCliOptions& options, CArchive& archive) {
     std::string strError;
     if (!LoadRawDump(options.strDumpPath, records, strError))
         return FailToSave("The dump cannot be imported.", strError);
+    // The archive keeps forever what it is given: a dump that cannot be a counter's records is
+    // kept only when asked for, an empty one never.
+    const std::string strImplausible = ImplausibleDump(records);
+    if (records.empty() || (!strImplausible.empty() && !options.bForce))
+        return FailToSave("The dump was not imported: " + strImplausible + ".",
+                          records.empty() ? ""
+                                          : "Import it anyway with archive import --force " +
+                                                options.strDumpPath);
     std::int64_t nId = 0;
     std::string strNotice;
     if (!archive.StoreDownload(FactsOfImport(AbsolutePath(options.strDumpPath), ProgramName(),

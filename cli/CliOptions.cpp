@@ -7,8 +7,8 @@
 
 namespace {
 
-const char* const FLAGS[] = {"--help", "-h",      "--version",   "--verbose",
-                             "--yes",  "--stats", "--no-backup", "--json"};
+const char* const FLAGS[] = {"--help",  "-h",          "--version", "--verbose", "--yes",
+                             "--stats", "--no-backup", "--json",    "--force"};
 
 const char* const FOOTER =
     "Every command takes --device URI: usb (the default), usb:VVVV:PPPP, sim (the simulated\n"
@@ -190,6 +190,9 @@ int ParseCliOptions(int argc, const char* const* argv, CCliOptions& options, std
     pImport->add_option("dump", options.strDumpPath, "a raw dump, as read --raw writes")
         ->type_name("DUMP.raw")
         ->required();
+    pImport->add_flag(
+        "--force", options.bForce,
+        "keep records too whose time or mode no counter writes (never an empty dump)");
     CLI::App* pVerify = AddCommand(*pArchive, options, "verify",
                                    "rehash every record and download and walk the chains");
     pVerify

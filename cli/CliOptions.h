@@ -40,6 +40,7 @@ struct CCliOptions {
     std::string strCounter;     // list --counter SERIAL
     std::string strSince;       // list --since YYYY-MM-DD (local date)
     std::string strDumpPath;    // import DUMP.raw
+    bool bForce = false;        // import --force: records that cannot be a counter's too
     std::string strHeadsPath;   // verify --heads FILE: the chain heads kept outside
     bool bJson = false;
 

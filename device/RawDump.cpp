@@ -53,3 +53,30 @@ bool LoadRawDump(const std::string& strPath, std::vector<CRecordBlock>& records,
         return true;
     }
 }
+
+std::string ImplausibleDump(const std::vector<CRecordBlock>& records) {
+    if (records.empty())
+        return "the dump holds no record";
+    std::string strFound;
+    std::size_t nImplausible = 0;
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        const unsigned char* b = records[n].data();
+        const unsigned nMonth = b[AT_DATE + 1], nDay = b[AT_DATE + 2];
+        const unsigned nHour = b[AT_CLOCK], nMinute = b[AT_CLOCK + 1], nSecond = b[AT_CLOCK + 2];
+        const unsigned nMode = b[AT_MODE];
+        if (nMonth >= 1 && nMonth <= 12 && nDay >= 1 && nDay <= 31 && nHour < 24 && nMinute < 60 &&
+            nSecond < 60 && nMode < 6)
+            continue;
+        if (++nImplausible <= 3) {
+            char szText[96];
+            std::snprintf(szText, sizeof szText,
+                          "record %zu: sampled %04u-%02u-%02u %02u:%02u:%02u, mode %u", n + 1,
+                          2000u + b[AT_DATE], nMonth, nDay, nHour, nMinute, nSecond, nMode);
+            strFound += (strFound.empty() ? "" : "; ") + std::string(szText);
+        }
+    }
+    if (nImplausible == 0)
+        return std::string();
+    return std::to_string(nImplausible) + " of its " + std::to_string(records.size()) +
+           " records cannot be a counter's (" + strFound + (nImplausible > 3 ? "; ..." : "") + ")";
+}

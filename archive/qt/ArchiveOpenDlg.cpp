@@ -15,6 +15,7 @@
 #include "archive/ArchiveUri.h"
 #include "archive/DownloadArchiving.h"
 #include "device/RawDump.h"
+#include "gui/GuiThread.h"
 
 namespace {
 
@@ -177,8 +178,24 @@ void CArchiveOpenDlg::OnImport() {
     std::string strError;
     std::unique_ptr<CArchive> pArchive;
     std::int64_t nId = 0;
-    if (LoadRawDump(strPath, records, strError) &&
-        (pArchive = CArchive::Open(m_strArchiveUri, strError))) {
+    bool bKeep = LoadRawDump(strPath, records, strError);
+    if (bKeep) {
+        // The archive keeps forever what it is given: a dump that cannot be a counter's records
+        // is kept only when the user says so after seeing what was found, an empty one never.
+        const std::string strImplausible = ImplausibleDump(records);
+        if (records.empty()) {
+            strError = strImplausible;
+            bKeep = false;
+        } else if (!strImplausible.empty() &&
+                   ShowMessageBox(QStringLiteral("This dump does not look like a counter's: ") +
+                                      QString::fromStdString(strImplausible) +
+                                      QStringLiteral(".\nKeep it in the archive anyway?"),
+                                  MB_OKCANCEL_EXCLAMATION) == IDCANCEL) {
+            strError = "cancelled: " + strImplausible;
+            bKeep = false;
+        }
+    }
+    if (bKeep && (pArchive = CArchive::Open(m_strArchiveUri, strError))) {
         const CDownloadFacts facts = FactsOfImport(
             strPath, std::string("VexloSoft ") + VEXLO_VERSION, static_cast<int>(records.size()));
         if (pArchive->StoreDownload(facts, records, nId, strError))

@@ -31,6 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const std::size_t nLoaded = records.size();
     if (nLoaded * RECORD_SIZE != nSize)
         std::abort();
+    // Whether it may be imported: an empty dump never; otherwise a verdict either way.
+    if (records.empty() && ImplausibleDump(records).empty())
+        std::abort();
 
     CUsbIF usb(std::make_unique<CSimBackend>(std::make_shared<CSimCounter>(std::move(records))));
     CDownloadObserver observer;

@@ -156,6 +156,31 @@ TEST_F(CliArchive, ImportKeepsWholeDumpsOnly) {
     run = Run("archive show 2");
     EXPECT_EQ(run.nExit, 1);
     EXPECT_NE(run.strErr.find("has no download 2"), std::string::npos) << run.strErr;
+
+    // The archive keeps forever what it is given: an empty dump never, and bytes that cannot be
+    // a counter's records (a time no calendar has, a mode no counter sends) only with --force.
+    std::string strNoise = strDump.substr(0, 2 * 192);
+    strNoise[15 + 1] = 24;  // month 24 of record 1
+    strNoise[192 + 4] = 9;  // mode 9 of record 2
+    std::ofstream(m_dir / "noise.raw", std::ios::binary) << strNoise;
+    std::ofstream(m_dir / "empty.raw", std::ios::binary).flush();
+    for (const char* pszArgs : {"archive import empty.raw", "archive import empty.raw --force",
+                                "archive import noise.raw"}) {
+        run = Run(pszArgs);
+        EXPECT_EQ(run.nExit, 1) << pszArgs;
+        EXPECT_NE(run.strErr.find("The dump was not imported"), std::string::npos) << run.strErr;
+    }
+    EXPECT_NE(run.strErr.find("2 of its 2 records cannot be a counter's (record 1: sampled "
+                              "2026-24-"),
+              std::string::npos)
+        << run.strErr;
+    EXPECT_NE(run.strErr.find("mode 9"), std::string::npos) << run.strErr;
+    EXPECT_NE(run.strErr.find("--force"), std::string::npos) << run.strErr;
+    run = Run("archive list");
+    EXPECT_EQ(run.strOut.find("\n2\t"), std::string::npos) << "nothing kept: " << run.strOut;
+    run = Run("archive import noise.raw --force");
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("Imported 2 records as download 2."), std::string::npos);
 }
 
 }  // namespace
