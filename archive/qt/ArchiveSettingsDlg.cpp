@@ -1,6 +1,9 @@
 // VexloSoft — File > Archive Settings.
 #include "archive/qt/ArchiveSettingsDlg.h"
 
+#include <QDir>
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -48,25 +51,38 @@ CArchiveSettingsDlg::CArchiveSettingsDlg(const std::string& strInUse, const std:
 }
 
 void CArchiveSettingsDlg::OnUse() {
-    const std::string strUri = Setting();
     bool bNamed = false;
-    const std::string strChosen = ChooseArchiveUri(strUri, bNamed);
+    std::string strChosen = ChooseArchiveUri(Setting(), bNamed);
     CArchiveLocation location;
     std::string strError;
     if (!ParseArchiveUri(strChosen, location, strError)) {
-        m_pStatus->setText(QString::fromStdString(strError));
+        Tell(strError);
         return;
     }
+    // A file named relative to the folder the program started in would be another archive
+    // from another folder: the setting keeps the absolute path.
+    if (location.kind == CArchiveKind::Sqlite && !Setting().empty() &&
+        QDir::isRelativePath(QString::fromStdString(location.strTarget))) {
+        strChosen = "sqlite:" + QDir::current()
+                                    .absoluteFilePath(QString::fromStdString(location.strTarget))
+                                    .toStdString();
+        m_pUri->setText(QString::fromStdString(strChosen));
+    }
     if (location.kind == CArchiveKind::Postgres && MaskPasswords(strChosen) != strChosen) {
-        m_pStatus->setText(
-            QStringLiteral("Leave the password out of the URI: libpq reads it "
-                           "from PGPASSWORD or ~/.pgpass."));
+        Tell("Leave the password out of the URI: libpq reads it from PGPASSWORD or ~/.pgpass.");
         return;
     }
     // The archive must open (it is made on first use) before it is kept.
     if (location.kind != CArchiveKind::None && !CArchive::Open(strChosen, strError)) {
-        m_pStatus->setText(QString::fromStdString(strError));
+        Tell(strError);
         return;
     }
     accept();
+}
+
+void CArchiveSettingsDlg::Tell(const std::string& strText) {
+    // The whole text, wrapped: the dialog grows to show it, never clips it.
+    m_pStatus->setText(QString::fromStdString(strText));
+    m_pStatus->adjustSize();
+    resize(width(), std::max(height(), sizeHint().height()));
 }

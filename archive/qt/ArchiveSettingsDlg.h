@@ -20,6 +20,7 @@ public:
 
 private:
     void OnUse();
+    void Tell(const std::string& strText);
 
     QLineEdit* m_pUri;
     QLabel* m_pStatus;

@@ -527,6 +527,20 @@ private slots:
         QCOMPARE(QSettings().value("Archive/Uri").toString(), strUri);
         QCOMPARE(h.Doc()->ArchiveUri(), strUri.toStdString());
         QVERIFY(QFileInfo::exists(dir.filePath("kept.sqlite")));
+
+        // A relative file is kept as the absolute one it names now: started from another folder,
+        // the program still finds the same archive.
+        const QString strBefore = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        OnNextDialog<CArchiveSettingsDlg>([&](CArchiveSettingsDlg* pDialog) {
+            pDialog->findChild<QLineEdit*>("ArchiveUri")->setText("sqlite:rel/archive.sqlite");
+            QTest::mouseClick(pDialog->findChild<QPushButton*>("UseArchive"), Qt::LeftButton);
+        });
+        h.Frame()->Action(ID_ARCHIVE_SETTINGS)->trigger();
+        QDir::setCurrent(strBefore);
+        QCOMPARE(QSettings().value("Archive/Uri").toString(),
+                 "sqlite:" + QDir(dir.path()).absoluteFilePath("rel/archive.sqlite"));
+        QVERIFY(QFileInfo::exists(dir.filePath("rel/archive.sqlite")));
         QSettings().remove("Archive/Uri");
     }
 
