@@ -129,7 +129,7 @@ void CMainFrame::CreateMenus() {
 }
 
 void CMainFrame::CreateToolBar() {
-    m_wndToolBar = addToolBar(QStringLiteral("Standard"));
+    m_wndToolBar = addToolBar(QStringLiteral("Toolbar"));  // as the View menu names it
     m_wndToolBar->setObjectName(QStringLiteral("ToolBar"));
     m_wndToolBar->setIconSize(QSize(16, 15));
     m_wndToolBar->setMovable(true);
@@ -361,7 +361,9 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent) {
         pEvent->ignore();
         return;
     }
+    // Records kept in the archive are not lost with the window: nothing to ask.
     if (g_bDataUnsaved && g_nRecordCount > 0 && g_nDeviceStatus != DEVICE_READ_FAILED &&
+        m_pDoc->ShownArchivedDownload() == 0 &&
         ShowMessageBox(
             QStringLiteral(" Data are not saved yet! \n\r Are you sure you want to exit now?"),
             MB_OKCANCEL_EXCLAMATION) == IDCANCEL) {

@@ -50,6 +50,8 @@ public:
     bool OpenArchivedDownload(std::int64_t nId, const QString& strTitle, std::string& strError);
     const std::string& DeviceUri() const { return m_strDeviceUri; }
     const std::string& ArchiveUri() const { return m_archiving.strUri; }
+    // The archived download whose records are shown (0: they are in no archive); GUI thread.
+    std::int64_t ShownArchivedDownload() const { return m_shown.nId; }
 
     bool IsReading() const { return m_hReadThread != 0; }
     bool IsSaving() const { return m_hSaveThread != 0; }

@@ -614,6 +614,7 @@ private slots:
 
     // The toolbar hidden from its own right-click menu: View > Toolbar follows, and its next
     // click shows the toolbar again.
+    // The toolbar is named alike in its own right-click menu and in the View menu.
     void toolbarHiddenFromItsMenuIsUntickedInTheViewMenu() {
         CGuiHarness h;
         QAction* pViewToolbar = h.Frame()->Action(ID_VIEW_TOOLBAR);
@@ -622,7 +623,7 @@ private slots:
         QVERIFY(pContext != nullptr);
         const QList<QAction*> items = pContext->actions();
         const auto it = std::find_if(items.begin(), items.end(), [](QAction* p) {
-            return p->text() == QLatin1String("Standard");
+            return p->text() == QLatin1String("Toolbar");
         });
         QVERIFY(it != items.end());
         (*it)->trigger();
@@ -758,6 +759,19 @@ private slots:
         CBoxAnswerer boxes({QMessageBox::Ok});
         QVERIFY(h.Frame()->close());
         QCOMPARE(boxes.texts.size(), 1);
+    }
+
+    // Records kept in the archive are not lost when the window closes: it asks nothing.
+    void closeAsksNothingWhenTheDownloadIsArchived() {
+        QTemporaryDir dir;
+        CGuiHarness h;
+        h.Doc()->SetArchiving("sim:counter", "sqlite:" + dir.filePath("a.sqlite").toStdString(),
+                              true);
+        QVERIFY(h.ReadData());
+        QVERIFY(g_bDataUnsaved);
+        CBoxAnswerer boxes;
+        QVERIFY(h.Frame()->close());
+        QCOMPARE(boxes.texts, QStringList());
     }
 
     void closeAfterAReadFailureAsksNothing() {
