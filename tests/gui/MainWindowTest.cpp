@@ -612,9 +612,8 @@ private slots:
         QVERIFY(h.Frame()->frameGeometry().width() >= std::min(1000, available.width()));
     }
 
-    // The toolbar hidden from its own right-click menu: View > Toolbar follows, and its next
-    // click shows the toolbar again.
-    // The toolbar is named alike in its own right-click menu and in the View menu.
+    // The toolbar hidden from its own right-click menu, which names it as the View menu does:
+    // View > Toolbar follows, and its next click shows the toolbar again.
     void toolbarHiddenFromItsMenuIsUntickedInTheViewMenu() {
         CGuiHarness h;
         QAction* pViewToolbar = h.Frame()->Action(ID_VIEW_TOOLBAR);
