@@ -252,6 +252,8 @@ void CMainFrame::OnAppAbout() {
 void CMainFrame::OnDownloadArchived(qint64 nId, const QString& strWhere) {
     m_wndStatusBar->showMessage(
         QStringLiteral("Archived as download %1 in %2").arg(nId).arg(strWhere));
+    m_wndStatusBar->SetShownDownload(
+        QStringLiteral("From the counter, archived as download %1 in %2").arg(nId).arg(strWhere));
 }
 
 void CMainFrame::UpdateCommandUI() {

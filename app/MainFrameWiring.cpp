@@ -36,6 +36,18 @@ void CMainFrame::ConnectPanes() {
     connect(m_pDoc, &Doc::titleChanged, this, &CMainFrame::OnTitleChanged);
     // Records gone (an erase, or a download about to replace them): the title names nothing.
     connect(m_pDoc, &Doc::recordsCleared, this, [this] { OnTitleChanged(QString()); });
+    // The pane that names what is shown: nothing, the counter's download (kept in no archive
+    // until it is archived), or a download opened from the archive (named by the title).
+    connect(m_pDoc, &Doc::recordsCleared, this,
+            [this] { m_wndStatusBar->SetShownDownload(QString()); });
+    connect(m_pDoc, &Doc::downloadEnded, this, [this](bool bFilled) {
+        m_wndStatusBar->SetShownDownload(
+            bFilled ? QStringLiteral("From the counter, kept in no archive") : QString());
+    });
+    connect(m_pDoc, &Doc::titleChanged, this, [this](const QString& strTitle) {
+        if (!strTitle.isEmpty())
+            m_wndStatusBar->SetShownDownload(strTitle + QStringLiteral(", from the archive"));
+    });
     connect(m_pDoc, &Doc::evidenceChanged, m_pReportView, &Report::SetEvidence);
 
     // The current record's report and details follow the list.

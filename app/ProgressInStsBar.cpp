@@ -31,6 +31,10 @@ CProgressInStsBar::CProgressInStsBar(QWidget* pParent) : QStatusBar(pParent) {
     // The lock keys cannot be read portably; their panes show their names greyed.
     for (int n = 4; n <= 6; ++n)
         m_panes[n]->setEnabled(false);
+    m_pShownDownload = new QLabel(this);
+    m_pShownDownload->setObjectName(QStringLiteral("ShownDownload"));
+    m_pShownDownload->setMinimumWidth(1);  // a narrow window clips it; its tip says it whole
+    addPermanentWidget(m_pShownDownload);
     for (int n = 1; n <= 6; ++n)
         addPermanentWidget(m_panes[n]);
 
@@ -44,6 +48,11 @@ CProgressInStsBar::CProgressInStsBar(QWidget* pParent) : QStatusBar(pParent) {
     m_wndProgress->hide();
     pLayout->addWidget(m_wndProgress);
     m_panes[3]->setObjectName(QStringLiteral("PercentPane"));
+}
+
+void CProgressInStsBar::SetShownDownload(const QString& strText) {
+    m_pShownDownload->setText(strText);
+    m_pShownDownload->setToolTip(strText);
 }
 
 QLabel* CProgressInStsBar::Pane(int nPane) const {

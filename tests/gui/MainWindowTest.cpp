@@ -484,20 +484,32 @@ private slots:
         QTRY_COMPARE(h.Frame()->windowTitle(), QStringLiteral("Pelkor Vexlo Software"));
     }
 
-    // The title names what is shown: an archived download while it is shown, nothing once an
-    // erase has emptied the list (never the download that is gone).
+    // The title and a pane of the status bar name what is shown: the counter's download and
+    // where it is kept, an archived download while it is shown, nothing once an erase has
+    // emptied the list (never the download that is gone).
     void theTitleNamesNothingAfterAnErase() {
         QTemporaryDir dir;
         CGuiHarness h;
         h.Doc()->SetArchiving("sim:counter", "sqlite:" + dir.filePath("a.sqlite").toStdString(),
                               true);
+        const auto Shown = [&h] {
+            return h.StatusBar()->findChild<QLabel*>(QStringLiteral("ShownDownload"))->text();
+        };
+        QCOMPARE(Shown(), QString());
         QVERIFY(h.ReadData());
+        QTRY_VERIFY2(Shown().startsWith("From the counter, archived as download 1 in sqlite:"),
+                     qPrintable(Shown()));
+        // A tip or a message in the status bar leaves the pane as it is.
+        h.StatusBar()->showMessage(QStringLiteral("Read Test Data"));
+        QVERIFY(Shown().startsWith("From the counter, archived as download 1"));
+        h.StatusBar()->clearMessage();
         std::string strError;
         QVERIFY2(h.Doc()->OpenArchivedDownload(1, QStringLiteral("Download 1"), strError),
                  strError.c_str());
         QVERIFY(QTest::qWaitFor([&] { return !h.Doc()->IsReading(); }, 10000));
         QTRY_COMPARE(h.Frame()->windowTitle(),
                      QStringLiteral("Download 1 - Pelkor Vexlo Software"));
+        QTRY_COMPARE(Shown(), QStringLiteral("Download 1, from the archive"));
         CBoxAnswerer boxes;
         h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
         QVERIFY(QTest::qWaitFor([&] { return !h.Doc()->IsReading(); }, 10000));
@@ -505,6 +517,7 @@ private slots:
                     boxes.texts.last().startsWith("Records have been deleted successfully!"));
         QTRY_COMPARE(h.List()->model()->rowCount(), 0);
         QCOMPARE(h.Frame()->windowTitle(), QStringLiteral("Pelkor Vexlo Software"));
+        QCOMPARE(Shown(), QString());
     }
 
     // Archive Settings keeps the URI in the settings and refuses a password.
