@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QRect>
+#include <Qt>
 
 // x: a quarter of the average character width; y: an eighth of the character height.
 inline QRect DialogUnitsToPixels(const QFont& font, int x, int y, int cx, int cy) {
@@ -17,3 +18,8 @@ inline QRect DialogUnitsToPixels(const QFont& font, int x, int y, int cx, int cy
     const int nHeight = metrics.height();
     return QRect(x * nAverage / 4, y * nHeight / 8, cx * nAverage / 4, cy * nHeight / 8);
 }
+
+// A dialog's frame: a title, the system menu and a close box; no minimise or maximise box.
+constexpr Qt::WindowFlags DIALOG_FRAME = Qt::Dialog | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowCloseButtonHint;

@@ -1,6 +1,9 @@
 // VexloSoft — reaching the GUI thread from a worker, and the program's message boxes.
 #include "gui/GuiThread.h"
 
+#include <QGridLayout>
+#include <QSpacerItem>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
@@ -86,6 +89,12 @@ int ShowMessageBox(const QString& strText, int nStyle) {
                                                           : QMessageBox::Ok,
                         QApplication::activeWindow());
         box.setDefaultButton(QMessageBox::Ok);
+        // As wide as its title at least, which a window manager would otherwise cut short.
+        if (auto* pGrid = qobject_cast<QGridLayout*>(box.layout()))
+            pGrid->addItem(
+                new QSpacerItem(box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160, 0,
+                                QSizePolicy::Minimum, QSizePolicy::Minimum),
+                pGrid->rowCount(), 0, 1, pGrid->columnCount());
         nResult = box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
     });
     return nResult;

@@ -15,6 +15,7 @@
 #include "archive/ArchiveUri.h"
 #include "archive/DownloadArchiving.h"
 #include "device/RawDump.h"
+#include "gui/DialogUnits.h"
 #include "gui/GuiThread.h"
 
 namespace {
@@ -34,6 +35,7 @@ QString Serial(std::int64_t nSerial) {
 
 CArchiveOpenDlg::CArchiveOpenDlg(const std::string& strArchiveUri, QWidget* pParent)
     : QDialog(pParent), m_strArchiveUri(strArchiveUri) {
+    setWindowFlags(DIALOG_FRAME | Qt::WindowMaximizeButtonHint);  // a list that may grow
     setObjectName(QStringLiteral("ArchiveOpen"));
     setWindowTitle(QStringLiteral("Open an Archived Download"));
     auto* pLayout = new QVBoxLayout(this);

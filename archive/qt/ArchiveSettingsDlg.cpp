@@ -11,10 +11,12 @@
 
 #include "archive/Archive.h"
 #include "archive/ArchiveUri.h"
+#include "gui/DialogUnits.h"
 
 CArchiveSettingsDlg::CArchiveSettingsDlg(const std::string& strInUse, const std::string& strSetting,
                                          QWidget* pParent)
     : QDialog(pParent) {
+    setWindowFlags(DIALOG_FRAME);
     setObjectName(QStringLiteral("ArchiveSettings"));
     setWindowTitle(QStringLiteral("Archive Settings"));
     auto* pLayout = new QVBoxLayout(this);

@@ -10,7 +10,7 @@
 #include "gui/GuiThread.h"
 #include "gui/ShadeButton.h"
 
-CSaveDataDlg::CSaveDataDlg(QWidget* pParent) : QDialog(pParent) {
+CSaveDataDlg::CSaveDataDlg(QWidget* pParent) : QDialog(pParent, DIALOG_FRAME) {
     setObjectName(QStringLiteral("SaveDataDlg"));
     setWindowTitle(QStringLiteral("Pelkor Vexlo Software"));
     QFont dialogFont = font();

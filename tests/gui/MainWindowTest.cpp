@@ -27,6 +27,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <climits>
 #include <functional>
@@ -518,6 +519,36 @@ private slots:
         QTRY_COMPARE(h.List()->model()->rowCount(), 0);
         QCOMPARE(h.Frame()->windowTitle(), QStringLiteral("Pelkor Vexlo Software"));
         QCOMPARE(Shown(), QString());
+    }
+
+    // Dialogs have a title and a close box, no minimise or maximise box; a message box is as
+    // wide as its title at least, which a window manager would otherwise cut short.
+    void dialogsAndBoxesShowTheirTitleWithoutMinimiseOrMaximise() {
+        CGuiHarness h(std::vector<CRecordBlock>{});  // an empty counter: a short box, "No data!"
+        bool bChecked = false;
+        OnNextDialog<CArchiveSettingsDlg>([&](CArchiveSettingsDlg* pDialog) {
+            bChecked = (pDialog->windowFlags() &
+                        (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) == 0 &&
+                       (pDialog->windowFlags() & Qt::WindowCloseButtonHint) != 0;
+            pDialog->reject();
+        });
+        h.Frame()->Action(ID_ARCHIVE_SETTINGS)->trigger();
+        QVERIFY(bChecked);
+        int nBoxWidth = 0, nTitleWidth = 0;
+        QTimer::singleShot(50, [&] {
+            for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+                if (auto* pBox = qobject_cast<QMessageBox*>(pWidget); pBox && pBox->isVisible()) {
+                    nBoxWidth = pBox->width();
+                    nTitleWidth = pBox->fontMetrics().horizontalAdvance(pBox->windowTitle());
+                    pBox->reject();  // Cancel: nothing is erased
+                }
+            }
+        });
+        h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();  // "No data!"
+        QVERIFY(nTitleWidth > 0);
+        QVERIFY2(
+            nBoxWidth > nTitleWidth + 100,
+            qPrintable(QStringLiteral("%1 for a title of %2").arg(nBoxWidth).arg(nTitleWidth)));
     }
 
     // Archive Settings keeps the URI in the settings and refuses a password.
