@@ -9,10 +9,10 @@
 
 #include "device/CommFuntion.h"
 #include "device/DownloadObserver.h"
+#include "device/RawDump.h"
 #include "device/RecordStore.h"
 #include "device/UsbIF.h"
 #include "document/CsvExport.h"
-#include "device/RawDump.h"
 #include "sim/SimBackend.h"
 #include "sim/SimCounter.h"
 

@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "device/RawDump.h"
 #include "report/ReportContent.h"
 #include "report/TextReport.h"
-#include "device/RawDump.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "../unit/TestSupport.h"
 #include "UsbTestbed.h"
 #include "device/DownloadObserver.h"
+#include "device/RawDump.h"
 #include "device/RecordFields.h"
 #include "document/CsvExport.h"
 #include "sim/DemoRecords.h"
-#include "device/RawDump.h"
 
 namespace {
 
