@@ -17,3 +17,6 @@ constexpr unsigned WRITE_TIMEOUT_MS = 50;
 constexpr unsigned COUNT_REPLY_TIMEOUT_MS = 300;
 constexpr unsigned ERASE_REPLY_TIMEOUT_MS = 2000;
 constexpr unsigned RECORD_READ_TIMEOUT_MS = 100;
+// Each read of the drain before a command: long enough for a reply already waiting at the
+// counter to cross the bus (a frame or more), short enough not to hold the command back.
+constexpr unsigned DRAIN_READ_TIMEOUT_MS = 20;

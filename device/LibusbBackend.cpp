@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "device/DeviceStatus.h"
 #include "device/UsbAdvice.h"
 
 namespace {
@@ -126,8 +127,8 @@ public:
         unsigned char drain[512];
         for (int n = 0; n < 32; ++n) {
             int nGot = 0;
-            const int nResult =
-                libusb_bulk_transfer(m_pHandle->Get(), ENDPOINT_IN, drain, sizeof drain, &nGot, 1);
+            const int nResult = libusb_bulk_transfer(m_pHandle->Get(), ENDPOINT_IN, drain,
+                                                     sizeof drain, &nGot, DRAIN_READ_TIMEOUT_MS);
             if (nResult != 0 || nGot == 0)
                 break;
         }
