@@ -8,9 +8,10 @@ class CMainFrame;
 
 enum CommandFlag : int {
     CMD_CHECKABLE = 1,
-    CMD_CHECKED = 2,    // checked at start
-    CMD_GREYED = 4,     // never available (the empty recent-file list)
-    CMD_ON_TOGGLE = 8,  // the handler runs when the check changes, not on a click
+    CMD_CHECKED = 2,        // checked at start
+    CMD_GREYED = 4,         // never available (the empty recent-file list)
+    CMD_ON_TOGGLE = 8,      // the handler runs when the check changes, not on a click
+    CMD_STATE_GREYED = 16,  // greyed while its guard says no; the others are only guarded
 };
 
 struct CCommandRow {

@@ -16,7 +16,6 @@
 
 #include "app/AboutDlg.h"
 #include "app/CommandTable.h"
-#include "archive/Archive.h"
 #include "archive/ArchiveUri.h"
 #include "archive/qt/ArchiveOpenDlg.h"
 #include "archive/qt/ArchiveSettingsDlg.h"
@@ -185,22 +184,20 @@ void CMainFrame::OnArchiveSettings() {
         settings.setValue(strKey, QString::fromStdString(strSetting));
     bool bNamed = false;
     const std::string strArchive = ChooseArchiveUri(strSetting, bNamed);
-    m_pDoc->SetArchiving(m_pDoc->DeviceUri(), strArchive, bNamed);
+    m_pDoc->SetArchiving(strArchive, bNamed);
     // The change is part of the trail of the archive that now keeps the downloads; an archive
     // that cannot keep it is told, never passed over.
     if (strArchive != "none") {
-        std::string strError;
-        std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchive, strError);
-        if (pArchive && pArchive->IsReadOnly())
-            strError = "it is read-only here, so no download can be kept in it either";
-        const bool bLogged =
-            pArchive && !pArchive->IsReadOnly() &&
-            pArchive->AddEvent("settings", 0, "VexloSoft keeps its downloads here from now on",
-                               strError);
-        if (!bLogged)
-            ShowMessageBox(QStringLiteral("The archive did not keep the change of the setting:\n") +
-                               QString::fromStdString(strError),
-                           MB_OK_EXCLAMATION);
+        const CLogOutcome logged =
+            m_pDoc->LogSettings("VexloSoft keeps its downloads here from now on");
+        if (logged.result != CLogResult::Logged)
+            ShowMessageBox(
+                QStringLiteral("The archive did not keep the change of the setting:\n") +
+                    QString::fromStdString(logged.result == CLogResult::ReadOnly
+                                               ? "it is read-only here, so no download can be "
+                                                 "kept in it either"
+                                               : logged.strText),
+                MB_OK_EXCLAMATION);
     }
     m_wndStatusBar->showMessage(QStringLiteral("Downloads are kept in ") +
                                 QString::fromStdString(MaskPasswords(strArchive)));
@@ -258,9 +255,10 @@ void CMainFrame::OnDownloadArchived(qint64 nId, const QString& strWhere) {
 
 void CMainFrame::UpdateCommandUI() {
     // The commands that a state code greys; the others are drawn normally and only guarded.
-    for (int nId : {ID_READ_DATA, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_DELETE_ALL_DATA, ID_FILE_PRINT,
-                    ID_FILE_OPEN})
-        m_actions.value(nId)->setEnabled(FindCommand(nId)->pfnAvailable());
+    for (const CCommandRow& row : CommandTable()) {
+        if ((row.nFlags & CMD_STATE_GREYED) != 0)
+            m_actions.value(row.nId)->setEnabled(row.pfnAvailable());
+    }
 }
 
 void CMainFrame::OnProgressPercent(int nPercent) {

@@ -12,6 +12,7 @@
 #include "device/RecordStore.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "link/DeviceUri.h"
+#include "session/CounterSession.h"
 
 CPelkorVexloSoftwareApp::CPelkorVexloSoftwareApp() = default;
 
@@ -56,22 +57,35 @@ void CPelkorVexloSoftwareApp::DownloadAndQuit(int nTimeoutMs) {
 }
 
 bool CPelkorVexloSoftwareApp::InitInstance(const std::string& strDeviceUri, std::string& strError) {
-    std::unique_ptr<CUsbBackend> pBackend = CreateUsbBackend(strDeviceUri, strError, ArchiveUri());
-    if (!pBackend)
-        return false;
-    InitInstance(std::move(pBackend));
+    SetIdentity();  // before the settings that name the archive are read
     bool bNamed = false;
     const std::string strArchive = ArchiveUri(&bNamed);
-    m_pDoc->SetArchiving(strDeviceUri, strArchive, bNamed);
+    std::unique_ptr<CCounterSession> pSession =
+        CCounterSession::Open(strDeviceUri, strArchive, bNamed, ProgramName(), strError);
+    if (!pSession)
+        return false;
+    InitInstance(std::move(pSession));
     return true;
 }
 
 void CPelkorVexloSoftwareApp::InitInstance(std::unique_ptr<CUsbBackend> pBackend) {
+    SetIdentity();
+    InitInstance(CCounterSession::Attach(std::move(pBackend), DEMO_DEVICE_URI, ProgramName()));
+}
+
+std::string CPelkorVexloSoftwareApp::ProgramName() {
+    return std::string("VexloSoft ") + VEXLO_VERSION;
+}
+
+void CPelkorVexloSoftwareApp::SetIdentity() {
     // The pictures live in this static library; registering them keeps the linker from
     // dropping them.
     Q_INIT_RESOURCE(vexlosoft);
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QCoreApplication::setApplicationName(QStringLiteral("Pelkor Vexlo Software"));
+}
+
+void CPelkorVexloSoftwareApp::InitInstance(std::unique_ptr<CCounterSession> pSession) {
     // The standard settings: only the recent-file list, which nothing adds to.
     QSettings settings;
     settings.beginGroup(QStringLiteral("Recent File List"));
@@ -79,7 +93,7 @@ void CPelkorVexloSoftwareApp::InitInstance(std::unique_ptr<CUsbBackend> pBackend
         settings.value(QStringLiteral("File%1").arg(n));
     settings.endGroup();
 
-    m_pDoc = std::make_unique<CPelkorVexloSoftwareDoc>(std::move(pBackend));
+    m_pDoc = std::make_unique<CPelkorVexloSoftwareDoc>(std::move(pSession));
     m_pDoc->OnNewDocument();
     m_pMainWnd = std::make_unique<CMainFrame>(m_pDoc.get());
     // The document's title is always empty, so the caption is " - " and the application title.

@@ -6,6 +6,7 @@
 
 #include "device/UsbBackend.h"
 
+class CCounterSession;
 class CMainFrame;
 class CPelkorVexloSoftwareDoc;
 
@@ -17,7 +18,8 @@ public:
     // Creates the document for the counter at strDeviceUri and the main window, runs the
     // views' initial updates and shows the window. False, with strError, when it cannot.
     bool InitInstance(const std::string& strDeviceUri, std::string& strError);
-    // The same with the way to the counter already chosen (tests pass a simulated one).
+    // The same with the way to the counter already chosen (tests pass a simulated one); it
+    // archives nothing until the document's SetArchiving names an archive.
     void InitInstance(std::unique_ptr<CUsbBackend> pBackend);
 
     // The archive of the downloads: the one chosen in Archive Settings, else VEXLO_ARCHIVE, else
@@ -32,6 +34,10 @@ public:
     CPelkorVexloSoftwareDoc* Document() const { return m_pDoc.get(); }
 
 private:
+    static void SetIdentity();
+    static std::string ProgramName();
+    void InitInstance(std::unique_ptr<CCounterSession> pSession);
+
     std::unique_ptr<CPelkorVexloSoftwareDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pMainWnd;
 };

@@ -143,29 +143,3 @@ std::string CArchivedRecords::RunDigest(int nFirst, int nLast) const {
         hash.Update(records[static_cast<std::size_t>(n)].data(), RECORD_SIZE);
     return HexOf(hash.Final());
 }
-
-bool ArchivedRunDigest(const std::string& strArchiveUri, std::int64_t& nId, int nFirst, int nLast,
-                       std::string& strSha256, std::string& strError) {
-    std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchiveUri, strError);
-    if (!pArchive)
-        return false;
-    CDownloadRow row;
-    CArchivedRecords archived;
-    if (!pArchive->LoadDownload(nId, row, archived.records, strError))
-        return false;
-    strSha256 = archived.RunDigest(nFirst, nLast);
-    if (strSha256.empty()) {
-        strError = "download " + std::to_string(row.nId) + " does not hold records " +
-                   std::to_string(nFirst + 1) + " to " + std::to_string(nLast + 1);
-        return false;
-    }
-    nId = row.nId;
-    return true;
-}
-
-bool LogArchiveEvent(const std::string& strArchiveUri, const std::string& strKind,
-                     std::int64_t nDownloadId, const std::string& strDetails,
-                     std::string& strError) {
-    std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchiveUri, strError);
-    return pArchive && pArchive->AddEvent(strKind, nDownloadId, strDetails, strError);
-}

@@ -74,13 +74,3 @@ struct CArchivedRecords {
     // The SHA-256 (hex) of records nFirst to nLast (from 0), or empty when they are not all here.
     std::string RunDigest(int nFirst, int nLast) const;
 };
-
-// The evidence of a run: the SHA-256 (hex) of records nFirst to nLast (from 0) of archived
-// download nId (0: the latest) as the archive holds them; nId receives the download's number.
-bool ArchivedRunDigest(const std::string& strArchiveUri, std::int64_t& nId, int nFirst, int nLast,
-                       std::string& strSha256, std::string& strError);
-
-// Adds an event of the audit trail (export, print, ...) about download nDownloadId.
-bool LogArchiveEvent(const std::string& strArchiveUri, const std::string& strKind,
-                     std::int64_t nDownloadId, const std::string& strDetails,
-                     std::string& strError);

@@ -7,6 +7,7 @@
 #include "archive/UtcTime.h"
 #include "device/CommFuntion.h"
 #include "device/DownloadObserver.h"
+#include "device/RecordStore.h"
 #include "link/DeviceUri.h"
 
 std::unique_ptr<CCounterSession> CCounterSession::Open(const std::string& strDeviceUri,
@@ -38,7 +39,36 @@ std::unique_ptr<CCounterSession> CCounterSession::Open(const std::string& strDev
     return pSession;
 }
 
+std::unique_ptr<CCounterSession> CCounterSession::Attach(std::unique_ptr<CUsbBackend> pBackend,
+                                                         const std::string& strDeviceUri,
+                                                         const std::string& strProgram) {
+    std::unique_ptr<CCounterSession> pSession(new CCounterSession());
+    pSession->m_strDeviceUri = strDeviceUri;
+    pSession->m_strProgram = strProgram;
+    pSession->m_choice = ChooseArchiveFor(strDeviceUri, "none", false);
+    pSession->m_nServed = pBackend->ArchivedDownloadId();
+    pSession->m_pUsb = std::make_unique<CUsbIF>(std::move(pBackend));
+    return pSession;
+}
+
+void CCounterSession::SetArchive(const std::string& strArchiveUri, bool bArchiveNamed) {
+    const std::lock_guard<std::mutex> lock(m_archiveMutex);
+    const CArchiveChoice choice = ChooseArchiveFor(m_strDeviceUri, strArchiveUri, bArchiveNamed);
+    if (choice.strUri != m_choice.strUri) {
+        m_pArchive.reset();
+        m_bArchiveTried = false;
+        m_strArchiveError.clear();
+        m_notices.clear();
+    }
+    m_choice = choice;
+}
+
 CArchive* CCounterSession::Archive(std::string& strError) {
+    const std::lock_guard<std::mutex> lock(m_archiveMutex);
+    return ArchiveLocked(strError);
+}
+
+CArchive* CCounterSession::ArchiveLocked(std::string& strError) {
     if (!m_bArchiveTried) {
         m_bArchiveTried = true;
         if (m_choice.strUri == "none") {
@@ -55,6 +85,7 @@ CArchive* CCounterSession::Archive(std::string& strError) {
 }
 
 std::vector<std::string> CCounterSession::TakeNotices() {
+    const std::lock_guard<std::mutex> lock(m_archiveMutex);
     std::vector<std::string> notices;
     notices.swap(m_notices);
     return notices;
@@ -81,7 +112,8 @@ CDownloadOutcome CCounterSession::Download(CDownloadObserver& observer) {
     } else if (m_choice.bArchive) {
         // What arrived is kept, whatever the download's end.
         std::string strError;
-        CArchive* pArchive = Archive(strError);
+        const std::lock_guard<std::mutex> lock(m_archiveMutex);
+        CArchive* pArchive = ArchiveLocked(strError);
         std::string strDamaged;
         if (pArchive != nullptr &&
             pArchive->StoreDownload(
@@ -94,7 +126,8 @@ CDownloadOutcome CCounterSession::Download(CDownloadObserver& observer) {
             outcome.strArchiveText =
                 pArchive != nullptr ? strError : "The download could not be archived: " + strError;
         }
-        std::vector<std::string> notices = TakeNotices();
+        std::vector<std::string> notices;
+        notices.swap(m_notices);
         if (!strDamaged.empty())
             notices.push_back(strDamaged);
         for (const std::string& strNotice : notices)
@@ -123,6 +156,14 @@ bool CCounterSession::MayErase(std::string& strWhy) const {
 CEraseResult CCounterSession::EraseAfterVerifiedBackup(CDownloadObserver& observer, bool bBackup) {
     std::string strError;
     CArchive* pArchive = m_choice.bArchive ? Archive(strError) : nullptr;
+    if (m_choice.bArchive && pArchive == nullptr) {
+        // The archive that is to keep the backup cannot be opened: nothing is erased.
+        CEraseResult refused;
+        refused.nRecords = g_nDeviceRecordCount;
+        refused.outcome = CEraseOutcome::BackupFailed;
+        refused.strReason = "the records cannot be backed up: " + strError;
+        return refused;
+    }
     CEraseResult result = EraseCounter(*m_pUsb, pArchive, bBackup && m_choice.bArchive, observer,
                                        m_strProgram, m_strDeviceUri);
     if (result.outcome != CEraseOutcome::BackupFailed &&
@@ -138,7 +179,8 @@ CLogOutcome CCounterSession::Log(const char* pszKind, std::int64_t nDownloadId,
                                  const std::string& strDetails) {
     CLogOutcome outcome;
     std::string strError;
-    CArchive* pArchive = Archive(strError);
+    const std::lock_guard<std::mutex> lock(m_archiveMutex);
+    CArchive* pArchive = ArchiveLocked(strError);
     if (pArchive == nullptr) {
         outcome.strText = strError;
         return outcome;
@@ -148,8 +190,7 @@ CLogOutcome CCounterSession::Log(const char* pszKind, std::int64_t nDownloadId,
         outcome.strText = "the archive " + pArchive->ShownUri() + " is read-only here";
         return outcome;
     }
-    if (!pArchive->AddEvent(pszKind, nDownloadId, strDetails + " by " + m_strProgram,
-                            outcome.strText))
+    if (!pArchive->AddEvent(pszKind, nDownloadId, strDetails, outcome.strText))
         return outcome;
     outcome.result = CLogResult::Logged;
     return outcome;
@@ -158,13 +199,13 @@ CLogOutcome CCounterSession::Log(const char* pszKind, std::int64_t nDownloadId,
 CLogOutcome CCounterSession::LogExport(const std::string& strDetails) {
     if (m_nShown == 0)
         return {CLogResult::NoDownload, std::string()};
-    return Log("export", m_nShown, strDetails);
+    return Log("export", m_nShown, strDetails + " by " + m_strProgram);
 }
 
 CLogOutcome CCounterSession::LogPrint(const std::string& strDetails) {
     if (m_nShown == 0)
         return {CLogResult::NoDownload, std::string()};
-    return Log("print", m_nShown, strDetails);
+    return Log("print", m_nShown, strDetails + " by " + m_strProgram);
 }
 
 CLogOutcome CCounterSession::LogSettings(const std::string& strDetails) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,16 @@ public:
                                                  bool bArchiveNamed, const std::string& strProgram,
                                                  std::string& strError);
 
+    // A session on a link made already (a test's simulated counter, say), reached as
+    // strDeviceUri; it archives nothing until SetArchive names an archive.
+    static std::unique_ptr<CCounterSession> Attach(std::unique_ptr<CUsbBackend> pBackend,
+                                                   const std::string& strDeviceUri,
+                                                   const std::string& strProgram);
+    // Where downloads are kept from now on (as ChooseArchiveUri gave it); an archive opened for
+    // another setting is closed. Never while a download or an erase runs.
+    void SetArchive(const std::string& strArchiveUri, bool bArchiveNamed);
+    const std::string& ArchiveUri() const { return m_choice.strUri; }
+
     CUsbIF& Usb() { return *m_pUsb; }
     const std::string& DeviceUri() const { return m_strDeviceUri; }
     // Whether downloads from this link are kept in the archive.
@@ -90,23 +101,32 @@ public:
     // Whether the counter may be erased; false with the reason for an archived download.
     bool MayErase(std::string& strWhy) const;
     // The erase after a verified backup (bBackup, with an archive), logged before and after.
+    // Nothing else may use the session while it runs: it uses the archive between its steps.
     CEraseResult EraseAfterVerifiedBackup(CDownloadObserver& observer, bool bBackup);
 
+    // The audit trail of the download shown; strDetails is followed by " by " and the program.
+    // These three may be called beside one another from two threads.
     [[nodiscard]] CLogOutcome LogExport(const std::string& strDetails);
     [[nodiscard]] CLogOutcome LogPrint(const std::string& strDetails);
-    // A change of the archive setting: logged in this archive, about no download.
+    // A change of the archive setting: logged in this archive, about no download, as given.
     [[nodiscard]] CLogOutcome LogSettings(const std::string& strDetails);
 
     // Records nFirst to nLast (from 0) of the download shown, as kept: the run's evidence.
     CEvidence EvidenceOf(int nFirst, int nLast) const;
+    // Every record of the download shown, as kept (empty when it is in no archive).
+    const std::vector<CRecordBlock>& ShownRecords() const { return m_shownRecords; }
 
 private:
     CCounterSession() = default;
     CLogOutcome Log(const char* pszKind, std::int64_t nDownloadId, const std::string& strDetails);
+    CArchive* ArchiveLocked(std::string& strError);  // the caller holds m_archiveMutex
 
     std::string m_strDeviceUri, m_strProgram;
     CArchiveChoice m_choice;
     std::unique_ptr<CUsbIF> m_pUsb;
+    // The log events may come from two threads at once (a print beside an export): they, the
+    // opening and the change of the archive take turns.
+    std::mutex m_archiveMutex;
     std::unique_ptr<CArchive> m_pArchive;
     std::string m_strArchiveError;  // why it cannot be opened, once tried
     bool m_bArchiveTried = false;

@@ -1,5 +1,5 @@
-// VexloSoft — the document: owns the counter link and runs Read Data on a worker thread and
-// Delete All Data on the GUI thread.
+// VexloSoft — the document: runs the counter session's operations on worker threads and tells
+// what became of them.
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 
 #include <QApplication>
@@ -10,9 +10,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "archive/ArchiveUri.h"
-#include "archive/CounterErase.h"
-#include "archive/UtcTime.h"
+#include "archive/Archive.h"
 #include "device/CommFuntion.h"
 #include "device/CounterCheck.h"
 #include "device/DeviceStatus.h"
@@ -24,8 +22,6 @@
 #include "document/qt/SaveDataDlg.h"
 #include "gui/GuiThread.h"
 #include "gui/UiState.h"
-#include "link/DeviceUri.h"
-#include "session/CounterSession.h"
 
 std::atomic<bool> g_bDataUnsaved{false};
 
@@ -79,8 +75,8 @@ private:
 
 }  // namespace
 
-CPelkorVexloSoftwareDoc::CPelkorVexloSoftwareDoc(std::unique_ptr<CUsbBackend> pBackend)
-    : m_usb(std::move(pBackend)) {}
+CPelkorVexloSoftwareDoc::CPelkorVexloSoftwareDoc(std::unique_ptr<CCounterSession> pCounter)
+    : m_pCounter(std::move(pCounter)) {}
 
 CPelkorVexloSoftwareDoc::~CPelkorVexloSoftwareDoc() {
     RequestStop();
@@ -122,20 +118,21 @@ bool CPelkorVexloSoftwareDoc::WaitForWorker(std::thread& worker,
     return bWasRunning;
 }
 
-void CPelkorVexloSoftwareDoc::SetArchiving(const std::string& strDeviceUri,
-                                           const std::string& strArchiveUri, bool bArchiveNamed) {
-    m_strDeviceUri = strDeviceUri;
-    m_archiving = ChooseArchiveFor(strDeviceUri, strArchiveUri, bArchiveNamed);
+void CPelkorVexloSoftwareDoc::SetArchiving(const std::string& strArchiveUri, bool bArchiveNamed) {
+    if (m_hReadThread == 0)
+        m_pCounter->SetArchive(strArchiveUri, bArchiveNamed);
+}
+
+CLogOutcome CPelkorVexloSoftwareDoc::LogSettings(const std::string& strDetails) {
+    return m_pCounter->LogSettings(strDetails);
 }
 
 void CPelkorVexloSoftwareDoc::OnReadData() {
     if (m_hReadThread != 0)
-        return;                    // one read worker at a time
-    CCommFuntion::Connect(m_usb);  // the worker's own connect replaces this one
-    m_pWorkerUsb = &m_usb;
-    m_strWorkerDevice = m_strDeviceUri;
+        return;                                // one read worker at a time
+    CCommFuntion::Connect(m_pCounter->Usb());  // the worker's own connect replaces this one
     m_strWorkerTitle.clear();
-    StartReadWorker(&CPelkorVexloSoftwareDoc::ReadDataThread);
+    StartReadWorker(m_pCounter.get(), &CPelkorVexloSoftwareDoc::ReadDataThread);
 }
 
 bool CPelkorVexloSoftwareDoc::OpenArchivedDownload(std::int64_t nId, const QString& strTitle,
@@ -144,60 +141,57 @@ bool CPelkorVexloSoftwareDoc::OpenArchivedDownload(std::int64_t nId, const QStri
         strError = "a download or an export is running";
         return false;
     }
-    const std::string strDevice = "archive:" + std::to_string(nId);
-    std::unique_ptr<CUsbBackend> pBackend =
-        CreateUsbBackend(strDevice, strError, m_archiving.strUri);
-    if (!pBackend)
+    std::unique_ptr<CCounterSession> pSession =
+        CCounterSession::Open("archive:" + std::to_string(nId), m_pCounter->ArchiveUri(), true,
+                              std::string("VexloSoft ") + VEXLO_VERSION, strError);
+    if (!pSession)
         return false;
     if (m_readWorker.joinable())
         m_readWorker.join();
-    m_pArchivedUsb = std::make_unique<CUsbIF>(std::move(pBackend));
-    m_pWorkerUsb = m_pArchivedUsb.get();
-    m_strWorkerDevice = strDevice;
+    // The records shown, and the session they may belong to, go before it is replaced.
+    m_pShown = nullptr;
+    m_nShownId = 0;
+    m_pArchived = std::move(pSession);
     m_strWorkerTitle = strTitle;
-    StartReadWorker(&CPelkorVexloSoftwareDoc::ReadDataThread);
+    StartReadWorker(m_pArchived.get(), &CPelkorVexloSoftwareDoc::ReadDataThread);
     return true;
 }
 
-void CPelkorVexloSoftwareDoc::StartReadWorker(void (CPelkorVexloSoftwareDoc::*pfnWork)()) {
+void CPelkorVexloSoftwareDoc::StartReadWorker(CCounterSession* pSession,
+                                              void (CPelkorVexloSoftwareDoc::*pfnWork)()) {
     if (m_readWorker.joinable())
         m_readWorker.join();
     m_bStopRequested = false;
-    m_workerArchiving = m_archiving;
-    m_shown = {};  // the records shown are about to go
-    if (m_pWorkerUsb->Backend().ArchivedDownloadId() != 0)
-        m_workerArchiving.bArchive = false;  // kept already, never twice
+    m_pWorkerSession = pSession;
+    m_pShown = nullptr;  // the records shown are about to go
+    m_nShownId = 0;
     m_hReadThread = m_nNextThreadId++;
     emit readRunningChanged(true);
     m_readWorker = std::thread(pfnWork, this);
 }
 
-std::int64_t CPelkorVexloSoftwareDoc::ArchiveOnWorker(const std::vector<CRecordBlock>& records,
-                                                      const std::string& strStartedAt, bool bRead) {
-    const CDownloadFacts facts =
-        FactsOfDownload(strStartedAt, std::string("VexloSoft ") + VEXLO_VERSION, m_strWorkerDevice,
-                        bRead, StopRequested());
-    std::int64_t nId = 0;
-    std::string strError, strNotice;
-    if (ArchiveDownload(m_workerArchiving.strUri, facts, records, nId, strError, &strNotice)) {
-        const QString strWhere = QString::fromStdString(MaskPasswords(m_workerArchiving.strUri));
+void CPelkorVexloSoftwareDoc::TellArchiving(const CDownloadOutcome& outcome) {
+    if (outcome.archive == CArchiveStep::Archived) {
+        const std::int64_t nId = outcome.nDownloadId;
+        const QString strWhere = QString::fromStdString(outcome.strArchiveText);
         PostToGuiThread(this, [this, nId, strWhere] { emit downloadArchived(nId, strWhere); });
-        if (!strNotice.empty())
+        if (!outcome.strNotice.empty())
             ShowMessageBox(QStringLiteral("The download was archived.\n") +
-                               QString::fromStdString(strNotice) + QLatin1Char('.'),
+                               QString::fromStdString(outcome.strNotice)
+                                   .replace(QLatin1Char('\n'), QStringLiteral(".\n")) +
+                               QLatin1Char('.'),
                            MB_OK_EXCLAMATION);
-        return nId;
-    }
-    if (!StopRequested())
-        ShowMessageBox(QString::fromStdString(strError) +
+    } else if (outcome.archive == CArchiveStep::Failed && !StopRequested()) {
+        ShowMessageBox(QString::fromStdString(outcome.strArchiveText) +
                            QStringLiteral("\nThe records stay in the window: Save All exports "
                                           "them."),
                        MB_OK_EXCLAMATION);
-    return 0;
+    }
 }
 
 void CPelkorVexloSoftwareDoc::ReadDataThread() {
-    CUsbIF& usb = *m_pWorkerUsb;
+    CCounterSession& session = *m_pWorkerSession;
+    CUsbIF& usb = session.Usb();
     // Boxes and window changes are skipped once the window is closing.
     const auto Report = [this](const char* pszText) {
         if (!StopRequested())
@@ -219,25 +213,20 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
         SetState(UI_READING);
         PostToGuiThread(this, [] { QApplication::setOverrideCursor(Qt::WaitCursor); });
         CGuiDownloadObserver observer(this, m_bStopRequested);
-        CRecordKeeper keeper(observer);
-        const std::string strStartedAt = UtcNow();
-        const bool bArchive = m_workerArchiving.bArchive;
-        // A download opened from the archive is kept already: its records are the evidence.
-        std::int64_t nArchived = usb.Backend().ArchivedDownloadId();
-        const bool bKeep = bArchive || nArchived > 0;
-        const bool bRead = CCommFuntion::ReadAllRecords(
-            usb, bKeep ? static_cast<CDownloadObserver&>(keeper) : observer);
-        PostToGuiThread(this, [] { QApplication::restoreOverrideCursor(); });
         // Reported done only once it is kept: a failed or stopped download keeps what arrived.
-        if (bArchive)
-            nArchived = ArchiveOnWorker(keeper.Records(), strStartedAt, bRead);
-        if (nArchived > 0 && bRead) {
+        const CDownloadOutcome outcome = session.Download(observer);
+        PostToGuiThread(this, [] { QApplication::restoreOverrideCursor(); });
+        TellArchiving(outcome);
+        const bool bRead = outcome.end == CDownloadEnd::Complete;
+        // A kept download's records are the evidence: archived now, or opened from the archive.
+        if (bRead && session.ShownDownload() != 0) {
             auto pEvidence = std::make_shared<CArchivedRecords>();
-            pEvidence->nDownloadId = nArchived;
-            pEvidence->records = keeper.Records();
-            const std::string strArchive = m_workerArchiving.strUri;
-            PostToGuiThread(this, [this, pEvidence, strArchive] {
-                m_shown = {strArchive, pEvidence->nDownloadId};
+            pEvidence->nDownloadId = session.ShownDownload();
+            pEvidence->records = session.ShownRecords();
+            CCounterSession* pSession = &session;
+            PostToGuiThread(this, [this, pEvidence, pSession] {
+                m_pShown = pSession;
+                m_nShownId = pEvidence->nDownloadId;
                 emit evidenceChanged(pEvidence);
             });
         }
@@ -274,7 +263,7 @@ void CPelkorVexloSoftwareDoc::StartSaveWorker(int nMode) {
     if (m_saveWorker.joinable())
         m_saveWorker.join();
     m_nSaveMode = nMode;
-    m_savedShown = m_shown;
+    m_pSavedShown = m_pShown;
     m_hSaveThread = m_nNextThreadId++;
     m_saveWorker = std::thread(&CPelkorVexloSoftwareDoc::SaveDataThread, this);
 }
@@ -306,18 +295,18 @@ void CPelkorVexloSoftwareDoc::SaveDataThread() {
         const int nLast = bAll ? g_nRecordCount - 1 : g_nEndRecord - 1;
         // An earlier file at the path is replaced only once the new one is complete.
         // Only a written file clears the unsaved flag: after a failure closing still asks.
-        std::string strError;
         if (WriteCsvFile(nFirst, strPath.toStdString(), nLast)) {
             g_bDataUnsaved = false;
-            if (m_savedShown.nId > 0 &&
-                !LogArchiveEvent(m_savedShown.strArchiveUri, "export", m_savedShown.nId,
-                                 "records " + std::to_string(nFirst + 1) + " to " +
-                                     std::to_string(nLast + 1) + " as CSV to " +
-                                     strPath.toStdString() + " by VexloSoft " + VEXLO_VERSION,
-                                 strError))
+            const CLogOutcome logged =
+                m_pSavedShown == nullptr
+                    ? CLogOutcome{CLogResult::NoDownload, std::string()}
+                    : m_pSavedShown->LogExport("records " + std::to_string(nFirst + 1) + " to " +
+                                               std::to_string(nLast + 1) + " as CSV to " +
+                                               strPath.toStdString());
+            if (logged.result == CLogResult::Failed || logged.result == CLogResult::ReadOnly)
                 ShowMessageBox(QStringLiteral("The records were saved, but the archive did not "
                                               "keep the export:\n") +
-                                   QString::fromStdString(strError),
+                                   QString::fromStdString(logged.strText),
                                MB_OK_EXCLAMATION);
         } else {
             ShowMessageBox(QStringLiteral("Failed to save records!"), MB_OK_EXCLAMATION);
@@ -332,15 +321,16 @@ void CPelkorVexloSoftwareDoc::SaveDataThread() {
 
 void CPelkorVexloSoftwareDoc::OnDeleteAllData() {
     // Refused before anything is asked, as vexlo refuses it.
+    CUsbIF& usb = m_pCounter->Usb();
     std::string strWhy;
-    if (!MayErase(m_usb, strWhy)) {
+    if (!m_pCounter->MayErase(strWhy)) {
         ShowMessageBox(QString::fromStdString(strWhy), MB_OK_EXCLAMATION);
         return;
     }
     // The count of the counter, not of the records in the window: those change only when
     // records are downloaded or erased, so that Save All exports what the list shows.
     int nCounterRecords = 0;
-    const CounterCheck check = ConnectAndCount(m_usb, false, nCounterRecords);
+    const CounterCheck check = ConnectAndCount(usb, false, nCounterRecords);
     if (check != CounterCheck::Ready) {
         // A connection that fails is reported; a count that fails or finds nothing is asked.
         ShowMessageBox(
@@ -350,13 +340,14 @@ void CPelkorVexloSoftwareDoc::OnDeleteAllData() {
     }
     // What can be checked is checked before anything is asked: the archive that is to keep the
     // backup, or that there is none.
-    if (m_archiving.bArchive) {
+    if (m_pCounter->ArchivesDownloads()) {
+        // Opened here, for the session: the backup uses this same archive.
         std::string strError;
-        std::unique_ptr<CArchive> pArchive = CArchive::Open(m_archiving.strUri, strError);
-        if (pArchive && pArchive->IsReadOnly())
+        CArchive* pArchive = m_pCounter->Archive(strError);
+        if (pArchive != nullptr && pArchive->IsReadOnly())
             strError = "the archive " + pArchive->ShownUri() + " is read-only here";
-        if (!pArchive || pArchive->IsReadOnly()) {
-            m_usb.ClosePipes();
+        if (pArchive == nullptr || pArchive->IsReadOnly()) {
+            usb.ClosePipes();
             ShowMessageBox(QStringLiteral("Nothing was deleted: the records cannot be backed "
                                           "up.\n") +
                                QString::fromStdString(strError),
@@ -373,14 +364,12 @@ void CPelkorVexloSoftwareDoc::OnDeleteAllData() {
         if (ShowMessageBox(QString::fromLatin1(pszQuestion), MB_OKCANCEL_EXCLAMATION) == IDCANCEL)
             return;
     }
-    if (m_archiving.bArchive) {
+    if (m_pCounter->ArchivesDownloads()) {
         // Every record into the archive first, with the download's progress, on the worker.
-        m_pWorkerUsb = &m_usb;
-        m_strWorkerDevice = m_strDeviceUri;
-        StartReadWorker(&CPelkorVexloSoftwareDoc::BackUpAndEraseThread);
+        StartReadWorker(m_pCounter.get(), &CPelkorVexloSoftwareDoc::BackUpAndEraseThread);
         return;
     }
-    if (CCommFuntion::DeleteAllRecords(m_usb)) {
+    if (CCommFuntion::DeleteAllRecords(usb)) {
         ShowMessageBox(QStringLiteral("Records have been deleted successfully!"),
                        MB_OK_EXCLAMATION);
         g_bDataUnsaved = false;
@@ -390,7 +379,7 @@ void CPelkorVexloSoftwareDoc::OnDeleteAllData() {
     } else {
         ShowMessageBox(QStringLiteral("Failed to delete records!"), MB_OK_EXCLAMATION);
     }
-    m_usb.ClosePipes();
+    usb.ClosePipes();
 }
 
 void CPelkorVexloSoftwareDoc::BackUpAndEraseThread() {
@@ -398,31 +387,24 @@ void CPelkorVexloSoftwareDoc::BackUpAndEraseThread() {
         ShowMessageBox(QStringLiteral("Nothing was deleted: ") + QString::fromStdString(strWhy),
                        MB_OK_EXCLAMATION);
     };
-    std::string strError;
-    std::unique_ptr<CArchive> pArchive = CArchive::Open(m_workerArchiving.strUri, strError);
-    if (!pArchive) {
-        m_usb.ClosePipes();
-        Refuse("the records cannot be backed up.\n" + strError);
-        PostToGuiThread(this, [this] { emit readRunningChanged(false); });
-        m_hReadThread = 0;
-        return;
-    }
+    CCounterSession& session = *m_pWorkerSession;
+    CUsbIF& usb = session.Usb();
     // The counter was connected and counted for the questions; the backup counts again.
     int nRecords = 0;
-    if (ConnectAndCount(m_usb, true, nRecords) != CounterCheck::Ready) {
+    if (ConnectAndCount(usb, true, nRecords) != CounterCheck::Ready) {
         Refuse("the counter no longer answers.");
     } else {
         SendToGuiThread(this, [this] { emit recordsCleared(); });
         SetUiState(UI_READING);
         PostToGuiThread(this, [] { QApplication::setOverrideCursor(Qt::WaitCursor); });
         CGuiDownloadObserver observer(this, m_bStopRequested);
-        const CEraseResult result =
-            EraseCounter(m_usb, pArchive.get(), true, observer,
-                         std::string("VexloSoft ") + VEXLO_VERSION, m_strDeviceUri);
-        m_usb.ClosePipes();
+        const CEraseResult result = session.EraseAfterVerifiedBackup(observer, true);
+        usb.ClosePipes();
         PostToGuiThread(this, [] { QApplication::restoreOverrideCursor(); });
         const std::int64_t nBackup = result.nBackup;
-        if (nBackup != 0) {
+        std::string strError;
+        const CArchive* pArchive = session.Archive(strError);
+        if (nBackup != 0 && pArchive != nullptr) {
             const QString strWhere = QString::fromStdString(pArchive->ShownUri());
             PostToGuiThread(
                 this, [this, nBackup, strWhere] { emit downloadArchived(nBackup, strWhere); });
@@ -470,12 +452,12 @@ void CPelkorVexloSoftwareDoc::BackUpAndEraseThread() {
 }
 
 void CPelkorVexloSoftwareDoc::LogPrint(const QString& strWhat) {
-    std::string strError;
-    if (m_shown.nId > 0 &&
-        !LogArchiveEvent(m_shown.strArchiveUri, "print", m_shown.nId,
-                         strWhat.toStdString() + " by VexloSoft " + VEXLO_VERSION, strError))
+    if (m_pShown == nullptr)
+        return;  // the records printed are in no archive
+    const CLogOutcome logged = m_pShown->LogPrint(strWhat.toStdString());
+    if (logged.result == CLogResult::Failed || logged.result == CLogResult::ReadOnly)
         ShowMessageBox(QStringLiteral("The report was printed, but the archive did not keep "
                                       "the print:\n") +
-                           QString::fromStdString(strError),
+                           QString::fromStdString(logged.strText),
                        MB_OK_EXCLAMATION);
 }

@@ -1,5 +1,6 @@
-// VexloSoft — the document: owns the counter link, runs Read Data and the exports on worker
-// threads and Delete All Data on the GUI thread, and tells what happened through its signals.
+// VexloSoft — the document: owns the counter session (and the session of a download opened from
+// the archive), runs their operations on worker threads, and tells what happened through its
+// signals.
 #pragma once
 
 #include <QObject>
@@ -8,8 +9,7 @@
 #include <thread>
 
 #include "archive/DownloadArchiving.h"
-#include "device/UsbIF.h"
-#include "link/DeviceUri.h"
+#include "session/CounterSession.h"
 
 class QWidget;
 
@@ -24,17 +24,17 @@ constexpr int SAVE_SELECT = 11;
 class CPelkorVexloSoftwareDoc : public QObject {
     Q_OBJECT
 public:
-    explicit CPelkorVexloSoftwareDoc(std::unique_ptr<CUsbBackend> pBackend);
+    explicit CPelkorVexloSoftwareDoc(std::unique_ptr<CCounterSession> pCounter);
     // Waits for running workers (pumping the events they may wait for).
     ~CPelkorVexloSoftwareDoc() override;
 
     // The window over which the document's dialogs (save as, record range) open.
     void SetDialogParent(QWidget* pParent) { m_pDialogParent = pParent; }
-    // Where the counter is reached (a device URI) and where its downloads are archived;
-    // bArchiveNamed: the user named that archive (the demo counter is archived only then).
-    // Taken by the next download or erase; from the GUI thread.
-    void SetArchiving(const std::string& strDeviceUri, const std::string& strArchiveUri,
-                      bool bArchiveNamed);
+    // Where the counter's downloads are archived; bArchiveNamed: the user named that archive
+    // (the demo counter is archived only then). From the GUI thread, while no download runs.
+    void SetArchiving(const std::string& strArchiveUri, bool bArchiveNamed);
+    // A change of the archive setting, logged in the archive that now keeps the downloads.
+    [[nodiscard]] CLogOutcome LogSettings(const std::string& strDetails);
 
     // Nothing downloaded and nothing unsaved: the program's start.
     void OnNewDocument();
@@ -48,10 +48,10 @@ public:
     // without the counter; strTitle names it in the window's title. False, with the reason,
     // when it cannot start.
     bool OpenArchivedDownload(std::int64_t nId, const QString& strTitle, std::string& strError);
-    const std::string& DeviceUri() const { return m_strDeviceUri; }
-    const std::string& ArchiveUri() const { return m_archiving.strUri; }
+    const std::string& DeviceUri() const { return m_pCounter->DeviceUri(); }
+    const std::string& ArchiveUri() const { return m_pCounter->ArchiveUri(); }
     // The archived download whose records are shown (0: they are in no archive); GUI thread.
-    std::int64_t ShownArchivedDownload() const { return m_shown.nId; }
+    std::int64_t ShownArchivedDownload() const { return m_nShownId; }
 
     bool IsReading() const { return m_hReadThread != 0; }
     bool IsSaving() const { return m_hSaveThread != 0; }
@@ -98,11 +98,9 @@ private:
     // The erase after its backup: downloads every record into the archive, reads them back,
     // and erases only when all of them match.
     void BackUpAndEraseThread();
-    void StartReadWorker(void (CPelkorVexloSoftwareDoc::*pfnWork)());
-    // Keeps what a download brought in the archive; tells the window, or the user why not.
-    // The download's number in the archive, or 0 when it could not be archived.
-    std::int64_t ArchiveOnWorker(const std::vector<CRecordBlock>& records,
-                                 const std::string& strStartedAt, bool bRead);
+    void StartReadWorker(CCounterSession* pSession, void (CPelkorVexloSoftwareDoc::*pfnWork)());
+    // Tells the window where a download was kept, or the user why it was not.
+    void TellArchiving(const CDownloadOutcome& outcome);
     void SaveDataThread();
     void StartSaveWorker(int nMode);
     bool WaitForWorker(std::thread& worker, const std::atomic<unsigned>& marker);
@@ -110,25 +108,19 @@ private:
     // Sets the availability flags of a state code at once and tells the window; any thread.
     void SetUiState(int nCode);
 
-    CUsbIF m_usb;
-    // An archived download served as a counter, while the worker reads it.
-    std::unique_ptr<CUsbIF> m_pArchivedUsb;
+    std::unique_ptr<CCounterSession> m_pCounter;
+    // A download opened from the archive, served as a counter.
+    std::unique_ptr<CCounterSession> m_pArchived;
     // What the running read worker reads: the counter, or an archived download.
-    CUsbIF* m_pWorkerUsb = &m_usb;
-    std::string m_strWorkerDevice;
+    CCounterSession* m_pWorkerSession = nullptr;
     QString m_strWorkerTitle;
     QWidget* m_pDialogParent = nullptr;
-    std::string m_strDeviceUri = DEMO_DEVICE_URI;
-    CArchiveChoice m_archiving;
-    // The archived download whose records are shown (GUI thread), and its copy for the save
-    // worker: its exports and prints go into that archive's audit trail.
-    struct CShownDownload {
-        std::string strArchiveUri;
-        std::int64_t nId = 0;
-    };
-    CShownDownload m_shown, m_savedShown;
-    // The archiving of the running worker: copied from m_archiving before it starts.
-    CArchiveChoice m_workerArchiving;
+    // The session whose archived download is shown (GUI thread; null: the records are in no
+    // archive), its number, and the session for the save worker: exports and prints go into
+    // that download's audit trail.
+    CCounterSession* m_pShown = nullptr;
+    std::int64_t m_nShownId = 0;
+    CCounterSession* m_pSavedShown = nullptr;
     std::thread m_readWorker;
     std::thread m_saveWorker;
     // Non-zero while the worker runs; each worker clears its own as its last act.

@@ -112,6 +112,19 @@ TEST(CounterSession, AnArchiveThatFailsIsAnOutcomeNotASilence) {
     EXPECT_EQ(pSession->ShownDownload(), 0);
     EXPECT_EQ(pSession->LogExport("x").result, CLogResult::NoDownload);
     EXPECT_EQ(pSession->LogSettings("the archive set to y").result, CLogResult::Failed);
+
+    // The archive that is to keep the backup cannot be opened: the counter is not erased.
+    int nBefore = 0;
+    ASSERT_EQ(ConnectAndCount(pSession->Usb(), false, nBefore), CounterCheck::Ready);
+    ASSERT_GT(nBefore, 0);
+    CDownloadObserver observer;
+    const CEraseResult erase = pSession->EraseAfterVerifiedBackup(observer, true);
+    EXPECT_EQ(erase.outcome, CEraseOutcome::BackupFailed);
+    EXPECT_NE(erase.strReason.find("cannot be backed up"), std::string::npos) << erase.strReason;
+    int nAfter = 0;
+    ASSERT_EQ(ConnectAndCount(pSession->Usb(), false, nAfter), CounterCheck::Ready);
+    EXPECT_EQ(nAfter, nBefore);
+    pSession->Usb().ClosePipes();
 }
 
 }  // namespace

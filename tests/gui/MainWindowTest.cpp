@@ -369,7 +369,7 @@ private slots:
         QTemporaryDir dir;
         const std::string strArchive = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
         CGuiHarness h;
-        h.Doc()->SetArchiving("sim:counter", strArchive, true);
+        h.Doc()->SetArchiving(strArchive, true);
         QVERIFY(h.ReadData());
         QTRY_COMPARE(h.StatusBar()->currentMessage(), QStringLiteral("Archived as download 1 in ") +
                                                           QString::fromStdString(strArchive));
@@ -407,7 +407,7 @@ private slots:
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
         CGuiHarness h;
-        h.Doc()->SetArchiving("sim:counter",
+        h.Doc()->SetArchiving(
                               "sqlite:" + dir.filePath("plain/archive.sqlite").toStdString(), true);
         {
             CBoxAnswerer boxes;
@@ -433,7 +433,7 @@ private slots:
         QTemporaryDir dir;
         const std::string strArchive = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
         CGuiHarness h;
-        h.Doc()->SetArchiving("sim:counter", strArchive, true);
+        h.Doc()->SetArchiving(strArchive, true);
         QVERIFY(h.ReadData());
         const int nRows = h.List()->model()->rowCount();
         // A second counter's dump, imported from the box.
@@ -491,7 +491,7 @@ private slots:
     void theTitleNamesNothingAfterAnErase() {
         QTemporaryDir dir;
         CGuiHarness h;
-        h.Doc()->SetArchiving("sim:counter", "sqlite:" + dir.filePath("a.sqlite").toStdString(),
+        h.Doc()->SetArchiving("sqlite:" + dir.filePath("a.sqlite").toStdString(),
                               true);
         const auto Shown = [&h] {
             return h.StatusBar()->findChild<QLabel*>(QStringLiteral("ShownDownload"))->text();
@@ -808,7 +808,7 @@ private slots:
     void closeAsksNothingWhenTheDownloadIsArchived() {
         QTemporaryDir dir;
         CGuiHarness h;
-        h.Doc()->SetArchiving("sim:counter", "sqlite:" + dir.filePath("a.sqlite").toStdString(),
+        h.Doc()->SetArchiving("sqlite:" + dir.filePath("a.sqlite").toStdString(),
                               true);
         QVERIFY(h.ReadData());
         QVERIFY(g_bDataUnsaved);
@@ -1513,7 +1513,7 @@ private slots:
         const std::string strArchive = "sqlite:" + archive.filePath("archive.sqlite").toStdString();
         {
             CGuiHarness h;
-            h.Doc()->SetArchiving("sim:counter", strArchive, true);
+            h.Doc()->SetArchiving(strArchive, true);
             QVERIFY(h.ReadData());
             QTRY_VERIFY(h.StatusBar()->currentMessage().startsWith("Archived as download 1"));
             // The last run of the demo counter: an ISO 7 room with one location too dirty.
