@@ -6,7 +6,7 @@
 
 class CMainFrame;
 
-enum CommandFlag : int {
+enum CCommandFlag : int {
     CMD_CHECKABLE = 1,
     CMD_CHECKED = 2,        // checked at start
     CMD_GREYED = 4,         // never available (the empty recent-file list)

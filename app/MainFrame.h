@@ -17,7 +17,7 @@ class CDataInfo;
 class CReportChooser;
 
 // Command ids of the menus, toolbar and accelerators.
-enum CommandId : int {
+enum CCommandId : int {
     ID_READ_DATA = 32771,
     ID_SELECT_K207 = 32773,
     ID_SELECT_K508 = 32774,

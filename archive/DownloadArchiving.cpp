@@ -124,9 +124,9 @@ bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
     }
     // The counter must still hold exactly what was backed up: it may have sampled meanwhile.
     int nNow = 0;
-    const CounterCheck check = ConnectAndCount(usb, false, nNow);
-    if (check != CounterCheck::Ready || nNow != static_cast<int>(sent.size())) {
-        strError = check != CounterCheck::Ready
+    const CCounterCheck check = ConnectAndCount(usb, false, nNow);
+    if (check != CCounterCheck::Ready || nNow != static_cast<int>(sent.size())) {
+        strError = check != CCounterCheck::Ready
                        ? std::string(CounterCheckText(check)) + ": nothing was erased"
                        : "the counter now holds " + std::to_string(nNow) + " records, and " +
                              std::to_string(sent.size()) + " were backed up: nothing was erased";

@@ -93,9 +93,9 @@ void BM_BuildReport80Locations(benchmark::State& state) {
     for (auto _ : state) {
         BuildReportHeader(target, source, table);
         BuildReportBody(target, source, table);
-        benchmark::DoNotOptimize(table.m_nLineCount);
+        benchmark::DoNotOptimize(table.LineCount());
     }
-    state.counters["lines"] = table.m_nLineCount;
+    state.counters["lines"] = table.LineCount();
 }
 BENCHMARK(BM_BuildReport80Locations)->Unit(benchmark::kMicrosecond);
 
@@ -114,9 +114,9 @@ void BM_Verdict80Locations(benchmark::State& state) {
     for (auto _ : state) {
         JudgeRun(79, nullptr, verdict, strError);
         BuildVerdictReport(target, verdict, "K508", CVerdictEvidence(), table);
-        benchmark::DoNotOptimize(table.m_nLineCount);
+        benchmark::DoNotOptimize(table.LineCount());
     }
-    state.counters["lines"] = table.m_nLineCount;
+    state.counters["lines"] = table.LineCount();
 }
 BENCHMARK(BM_Verdict80Locations)->Unit(benchmark::kMicrosecond);
 

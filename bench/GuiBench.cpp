@@ -15,7 +15,7 @@
 #include "gui/UiState.h"
 #include "sim/SimBackend.h"
 #include "views/qt/RecordListView.h"
-#include "views/qt/ReportCtrl.h"
+#include "views/qt/ReportStyleList.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-enum CliExit : int {
+enum CCliExit : int {
     EXIT_OK = 0,
     EXIT_FAILED = 1,             // the device, a file or the data failed
     EXIT_USAGE = 2,              // the command line or a typed value was refused

@@ -77,14 +77,14 @@ void LogToArchive(CArchiving& archiving, const char* pszKind, const std::string&
 // on, else the exit status.
 int ConnectAndCountRecords(const CCliOptions& options, CUsbIF& usb, bool bEmptyIsFine = false) {
     int nRecords = 0;
-    const CounterCheck check = ConnectAndCount(usb, true, nRecords);
-    if (check == CounterCheck::Ready || (check == CounterCheck::NoData && bEmptyIsFine))
+    const CCounterCheck check = ConnectAndCount(usb, true, nRecords);
+    if (check == CCounterCheck::Ready || (check == CCounterCheck::NoData && bEmptyIsFine))
         return -1;
-    const std::string strDetail = check == CounterCheck::NoData ? "" : usb.LastError();
-    if (check != CounterCheck::NoConnection)
+    const std::string strDetail = check == CCounterCheck::NoData ? "" : usb.LastError();
+    if (check != CCounterCheck::NoConnection)
         usb.ClosePipes();
     return Fail(options, CounterCheckText(check), strDetail,
-                check == CounterCheck::NoData ? EXIT_NO_DATA : EXIT_FAILED);
+                check == CCounterCheck::NoData ? EXIT_NO_DATA : EXIT_FAILED);
 }
 
 bool Confirm(const CCliOptions& options, const std::string& strQuestion) {

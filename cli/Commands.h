@@ -3,5 +3,5 @@
 
 #include "cli/CliOptions.h"
 
-// Runs options.strCommand and returns the process exit status (CliExit).
+// Runs options.strCommand and returns the process exit status (CCliExit).
 int RunCommand(const CCliOptions& options);

@@ -10,29 +10,29 @@ const char* const ERASE_QUESTIONS[ERASE_QUESTION_COUNT] = {
     "Unrecoverable operation!\n\rAre you sure you want to proceed?",
 };
 
-CounterCheck ConnectAndCount(CUsbIF& usb, bool bForDownload, int& nRecords) {
+CCounterCheck ConnectAndCount(CUsbIF& usb, bool bForDownload, int& nRecords) {
     nRecords = 0;
     if (!CCommFuntion::Connect(usb))
-        return CounterCheck::NoConnection;
+        return CCounterCheck::NoConnection;
     if (bForDownload) {
         if (!CCommFuntion::ReadRecordCount(usb))
-            return CounterCheck::NoCount;
+            return CCounterCheck::NoCount;
         nRecords = g_nRecordCount;
     } else if (!CCommFuntion::RequestRecordCount(usb, nRecords)) {
-        return CounterCheck::NoCount;
+        return CCounterCheck::NoCount;
     }
-    return nRecords == 0 ? CounterCheck::NoData : CounterCheck::Ready;
+    return nRecords == 0 ? CCounterCheck::NoData : CCounterCheck::Ready;
 }
 
-const char* CounterCheckText(CounterCheck check) {
+const char* CounterCheckText(CCounterCheck check) {
     switch (check) {
-        case CounterCheck::NoConnection:
+        case CCounterCheck::NoConnection:
             return "Failed to connect USB device!";
-        case CounterCheck::NoCount:
+        case CCounterCheck::NoCount:
             return "Failed to read records!";
-        case CounterCheck::NoData:
+        case CCounterCheck::NoData:
             return "No data!";
-        case CounterCheck::Ready:
+        case CCounterCheck::Ready:
             break;
     }
     return "";

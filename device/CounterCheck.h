@@ -4,7 +4,7 @@
 
 class CUsbIF;
 
-enum class CounterCheck {
+enum class CCounterCheck {
     Ready,         // connected, and the counter holds records
     NoConnection,  // "Failed to connect USB device!"
     NoCount,       // "Failed to read records!"
@@ -15,10 +15,10 @@ enum class CounterCheck {
 // records to download and show (g_nRecordCount); otherwise only nRecords says it, so that the
 // records already shown keep their count (the erase asks without downloading). The pipes stay
 // as the steps leave them: open after a connect.
-CounterCheck ConnectAndCount(CUsbIF& usb, bool bForDownload, int& nRecords);
+CCounterCheck ConnectAndCount(CUsbIF& usb, bool bForDownload, int& nRecords);
 
 // The message of a failed check; empty for Ready.
-const char* CounterCheckText(CounterCheck check);
+const char* CounterCheckText(CCounterCheck check);
 
 // The three questions before the counter is erased, in the order they are asked.
 constexpr int ERASE_QUESTION_COUNT = 3;

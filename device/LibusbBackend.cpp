@@ -250,12 +250,12 @@ std::shared_ptr<CLibusbHandle> CLibusbBackend::OpenHandle(const std::string& str
     return nullptr;
 }
 
-std::unique_ptr<CUsbPipe> CLibusbBackend::OpenPipe(const std::string& strPath, PipeDirection dir) {
+std::unique_ptr<CUsbPipe> CLibusbBackend::OpenPipe(const std::string& strPath, CPipeDirection dir) {
     std::shared_ptr<CLibusbHandle> pHandle = OpenHandle(strPath);
     if (!pHandle)
         return nullptr;
     return std::make_unique<CLibusbPipe>(std::move(pHandle),
-                                         dir == PipeDirection::Write ? ENDPOINT_OUT : ENDPOINT_IN);
+                                         dir == CPipeDirection::Write ? ENDPOINT_OUT : ENDPOINT_IN);
 }
 
 std::vector<CUsbDeviceInfo> CLibusbBackend::ListDevices() {

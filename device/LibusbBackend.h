@@ -21,7 +21,7 @@ public:
     // The first device with the VID:PID in libusb's enumeration order; the path names its
     // bus and address ("usb:001:004").
     bool FindDevice(std::string& strPath) override;
-    std::unique_ptr<CUsbPipe> OpenPipe(const std::string& strPath, PipeDirection dir) override;
+    std::unique_ptr<CUsbPipe> OpenPipe(const std::string& strPath, CPipeDirection dir) override;
     std::vector<CUsbDeviceInfo> ListDevices() override;
     std::string LastError() const override { return m_strLastError; }
 

@@ -3,7 +3,7 @@
 
 #include "device/RecordLayout.h"
 
-enum RecordField : int {
+enum CRecordField : int {
     FIELD_SERIAL = 0,
     FIELD_MODE = 1,
     FIELD_BYTE_PAIR = 2,

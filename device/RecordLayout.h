@@ -11,7 +11,7 @@ using CRecordBlock = std::array<unsigned char, RECORD_SIZE>;
 
 // Where each value lies in a block. Numbers are big-endian (2 or 4 bytes, as noted), the
 // flow, temperature and humidity 4-byte floats; a date or a time is three bytes.
-enum RecordOffset : std::size_t {
+enum CRecordOffset : std::size_t {
     AT_SERIAL = 0,  // 4 bytes
     AT_MODE = 4,
     AT_PAIR_FIRST = 5,

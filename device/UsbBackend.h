@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-enum class PipeDirection { Write, Read };
+enum class CPipeDirection { Write, Read };
 
 // One direction of an open connection. Every call returns only once its transfer has ended:
 // a transfer that times out is cancelled before the call returns.
@@ -35,7 +35,7 @@ public:
     virtual ~CUsbBackend() = default;
     // Finds the first counter; strPath identifies it for OpenPipe.
     virtual bool FindDevice(std::string& strPath) = 0;
-    virtual std::unique_ptr<CUsbPipe> OpenPipe(const std::string& strPath, PipeDirection dir) = 0;
+    virtual std::unique_ptr<CUsbPipe> OpenPipe(const std::string& strPath, CPipeDirection dir) = 0;
     // Every candidate device, with whether it can be opened (the `vexlo devices` diagnosis).
     virtual std::vector<CUsbDeviceInfo> ListDevices() = 0;
     virtual std::string LastError() const = 0;

@@ -24,9 +24,9 @@ int CUsbIF::FindDevice() {
 }
 
 bool CUsbIF::OpenPipes() {
-    g_hWritePipe = m_pBackend->OpenPipe(m_strDevicePath, PipeDirection::Write);
+    g_hWritePipe = m_pBackend->OpenPipe(m_strDevicePath, CPipeDirection::Write);
     if (g_hWritePipe)
-        g_hReadPipe = m_pBackend->OpenPipe(m_strDevicePath, PipeDirection::Read);
+        g_hReadPipe = m_pBackend->OpenPipe(m_strDevicePath, CPipeDirection::Read);
     if (g_hWritePipe && g_hReadPipe)
         return true;
     m_strLastError = m_pBackend->LastError();

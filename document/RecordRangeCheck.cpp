@@ -11,7 +11,7 @@ std::atomic<bool> g_bRangeFromSelection{false};
 
 namespace {
 
-CRangeCheckResult Refuse(std::string strMessage, RangeEdit focus) {
+CRangeCheckResult Refuse(std::string strMessage, CRangeEdit focus) {
     CRangeCheckResult result;
     result.strMessage = std::move(strMessage);
     result.focus = focus;
@@ -29,25 +29,25 @@ CRangeCheckResult CheckRecordRange(const std::string& strStart, const std::strin
                                    int nRecordCount) {
     const int nStartDigits = CCommFuntion::CheckDigits(strStart);
     if (nStartDigits != DEVICE_STATUS_OK)
-        return Refuse(DigitMessage(nStartDigits), RangeEdit::Start);
+        return Refuse(DigitMessage(nStartDigits), CRangeEdit::Start);
     const int nEndDigits = CCommFuntion::CheckDigits(strEnd);
     if (nEndDigits != DEVICE_STATUS_OK)
-        return Refuse(DigitMessage(nEndDigits), RangeEdit::End);
+        return Refuse(DigitMessage(nEndDigits), CRangeEdit::End);
 
     // Read as floating point first, so that a number beyond 32 bits is refused, not wrapped.
     const std::string strBounds = "Records Range:00001------" + IntText(nRecordCount, 5);
     const double dStart = DoubleFromText(strStart);
     if (dStart < 1 || dStart > nRecordCount)
-        return Refuse(strBounds, RangeEdit::Start);
+        return Refuse(strBounds, CRangeEdit::Start);
     const double dEnd = DoubleFromText(strEnd);
     if (dEnd < 1 || dEnd > nRecordCount)
-        return Refuse(strBounds, RangeEdit::End);
+        return Refuse(strBounds, CRangeEdit::End);
 
     const int nStart = static_cast<int>(IntFromText(strStart));
     const int nEnd = static_cast<int>(IntFromText(strEnd));
     if (nStart > nEnd)
         return Refuse("The number of start record can't be larger than the end record number!",
-                      RangeEdit::Start);
+                      CRangeEdit::Start);
     CRangeCheckResult result;
     result.bAccepted = true;
     result.nStartRecord = nStart;

@@ -11,13 +11,13 @@ extern std::atomic<int> g_nEndRecord;
 // The last range proposal came from rows selected in the record list.
 extern std::atomic<bool> g_bRangeFromSelection;
 
-enum class RangeEdit { None, Start, End };
+enum class CRangeEdit { None, Start, End };
 
 struct CRangeCheckResult {
     bool bAccepted = false;
-    std::string strMessage;             // the box text when refused
-    RangeEdit focus = RangeEdit::None;  // the edit that gets the focus when refused
-    int nStartRecord = 0;               // 1-based, valid when accepted
+    std::string strMessage;               // the box text when refused
+    CRangeEdit focus = CRangeEdit::None;  // the edit that gets the focus when refused
+    int nStartRecord = 0;                 // 1-based, valid when accepted
     int nEndRecord = 0;
 };
 

@@ -27,8 +27,8 @@ std::vector<CReportCell> PageCells(const ReportLineTable& table, const PrintLayo
     const long long nFirst = static_cast<long long>(layout.nLinesPerPage) * (nPage - 1);
     long long nEnd = nFirst + layout.nLinesPerPage;  // one past the page's last line
     if (nPage == layout.nPageCount)
-        nEnd = table.m_nLineCount;
-    nEnd = std::min<long long>({nEnd, table.m_nLineCount, table.Capacity()});
+        nEnd = table.LineCount();
+    nEnd = std::min<long long>({nEnd, table.LineCount(), table.Capacity()});
     const long long nShift = nFirst * layout.nLineHeight;
     for (long long nLine = nFirst; nLine < nEnd; ++nLine) {
         const std::vector<CReportCell>& line = table.Line(static_cast<int>(nLine));

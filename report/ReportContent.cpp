@@ -108,7 +108,7 @@ bool BuildReportHeader(const CReportTarget& target, const CReportSource& source,
                   std::string(35, ' ') + "Pelkor Technology Particle Counter " +
                       source.strModelText + ", Serial # : " + Field(f, FIELD_SERIAL));
     if (strMode != "ISO" && strMode != "EC GMP") {
-        table.m_nLineCount = 2;
+        table.SetLineCount(2);
         return true;
     }
 
@@ -123,7 +123,7 @@ bool BuildReportHeader(const CReportTarget& target, const CReportSource& source,
     table.AddCell(4, layout.x2, layout.LineY(4), "Air Flow : " + Field(f, FIELD_AIR_FLOW));
     table.AddCell(5, layout.x0, layout.LineY(5),
                   "Min Locations : " + Field(f, FIELD_MIN_LOCATIONS));
-    table.m_nLineCount = 5;
+    table.SetLineCount(5);
     return true;
 }
 
@@ -149,7 +149,7 @@ bool BuildReportBody(const CReportTarget& target, const CReportSource& source,
     const bool bStatistics =
         g_StatsRowState[nSlot] == STATS_FOLDED || g_StatsRowState[nSlot] == STATS_UNFOLDED;
 
-    CBodyBuilder b(layout, table, table.m_nLineCount);
+    CBodyBuilder b(layout, table, table.LineCount());
     for (int ch = 0; ch < 6; ++ch) {
         const std::string& strSize = Field(f, FIELD_CH1_SIZE + ch);
         // EC GMP grades by 0.5 um (Ch2) and by whichever of Ch5 and Ch6 counts 5.0 um.
@@ -226,7 +226,7 @@ bool BuildReportBody(const CReportTarget& target, const CReportSource& source,
         if (bIso && nLocationsField >= 2 && nLocationsField <= 9)
             b.Cell(x0 + 4 * step, StatisticText(Field(f, FIELD_CH1_UCL + ch)));
     }
-    table.m_nLineCount = b.LastLine() + 1;
+    table.SetLineCount(b.LastLine() + 1);
     return true;
 }
 

@@ -27,10 +27,12 @@ public:
     const std::vector<CReportCell>& Line(int nLine) const { return m_lines[nLine]; }
     int Capacity() const { return static_cast<int>(m_lines.size()); }
 
-    // Lines 0 to m_nLineCount - 1 are drawn.
-    int m_nLineCount = 0;
+    // Lines 0 to LineCount() - 1 are drawn.
+    int LineCount() const { return m_nLineCount; }
+    void SetLineCount(int nLineCount) { m_nLineCount = nLineCount; }
 
 private:
+    int m_nLineCount = 0;
     std::vector<std::vector<CReportCell>> m_lines;
 };
 

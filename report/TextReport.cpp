@@ -35,7 +35,7 @@ int CGridReportTarget::TextWidth(const std::string& strText) const {
 std::string RenderReportLines(const ReportLineTable& table) {
     std::string strOut;
     std::vector<std::string> row, characters;
-    for (int nLine = 0; nLine < table.m_nLineCount && nLine < table.Capacity(); ++nLine) {
+    for (int nLine = 0; nLine < table.LineCount() && nLine < table.Capacity(); ++nLine) {
         row.clear();
         const std::vector<CReportCell>& cells = table.Line(nLine);
         const std::size_t nCells =

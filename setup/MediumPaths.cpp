@@ -24,8 +24,8 @@ std::string Join(const std::string& strFolder, const std::string& strName) {
 
 }  // namespace
 
-const CInstallerNames& InstallerNames(SetupPlatform platform) {
-    return platform == SetupPlatform::Windows ? kWindowsNames : kLinuxNames;
+const CInstallerNames& InstallerNames(CSetupPlatform platform) {
+    return platform == CSetupPlatform::Windows ? kWindowsNames : kLinuxNames;
 }
 
 std::string GetModuleFolder(const std::string& strProgramPath, char chSeparator) {
@@ -38,10 +38,10 @@ std::string GetModuleFolder(const std::string& strProgramPath, char chSeparator)
     return strFolder;
 }
 
-std::string SoftwarePackagePath(SetupPlatform platform, const std::string& strModuleFolder,
+std::string SoftwarePackagePath(CSetupPlatform platform, const std::string& strModuleFolder,
                                 const std::string& strMediumRoot) {
     const CInstallerNames& names = InstallerNames(platform);
-    if (platform == SetupPlatform::Windows)
+    if (platform == CSetupPlatform::Windows)
         return strModuleFolder.substr(0, 2) + "..\\" + names.pszSoftwareFolder + "\\" +
                names.pszSoftware;
     // "..\" from the root of a drive stays at the root; so does the medium's root here.
@@ -50,11 +50,11 @@ std::string SoftwarePackagePath(SetupPlatform platform, const std::string& strMo
     return Join(Join(strBase, names.pszSoftwareFolder), names.pszSoftware);
 }
 
-std::string DriverInstallerPath(SetupPlatform platform, const std::string& strModuleFolder,
+std::string DriverInstallerPath(CSetupPlatform platform, const std::string& strModuleFolder,
                                 const std::string& strMediumRoot, bool b64BitSystem) {
     const CInstallerNames& names = InstallerNames(platform);
     const char* pszDriver = b64BitSystem ? names.pszDriver64 : names.pszDriver32;
-    if (platform == SetupPlatform::Windows)
+    if (platform == CSetupPlatform::Windows)
         return strModuleFolder.substr(0, 2) + "\\" + names.pszDriverFolder + "\\" + pszDriver;
     return Join(Join(strMediumRoot, names.pszDriverFolder), pszDriver);
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-enum class SetupPlatform { Windows, Linux };
+enum class CSetupPlatform { Windows, Linux };
 
 // The installers' file names: the Windows medium's, and the Linux medium's beside them.
 struct CInstallerNames {
@@ -13,7 +13,7 @@ struct CInstallerNames {
     const char* pszDriver32;
     const char* pszDriver64;
 };
-const CInstallerNames& InstallerNames(SetupPlatform platform);
+const CInstallerNames& InstallerNames(CSetupPlatform platform);
 
 // The launcher's folder from its full file name: cut before the last separator, and one more
 // trailing separator dropped; empty without a separator.
@@ -22,10 +22,10 @@ std::string GetModuleFolder(const std::string& strProgramPath, char chSeparator)
 // Windows: the drive of the module folder, then "..\Pelkor Vexlo Software\Setup.msi" (drive
 // relative, so it resolves against the launcher's folder). Linux: the folder beside the
 // launcher's folder, never above the medium's root.
-std::string SoftwarePackagePath(SetupPlatform platform, const std::string& strModuleFolder,
+std::string SoftwarePackagePath(CSetupPlatform platform, const std::string& strModuleFolder,
                                 const std::string& strMediumRoot);
 // The driver installer at the medium's root; b64BitSystem chooses dpinst64.exe on Windows.
-std::string DriverInstallerPath(SetupPlatform platform, const std::string& strModuleFolder,
+std::string DriverInstallerPath(CSetupPlatform platform, const std::string& strModuleFolder,
                                 const std::string& strMediumRoot, bool b64BitSystem);
 
 // Windows: the steps that bind the counter to WinUSB, in the driver folder at the medium's root,

@@ -40,11 +40,11 @@ CSetupEnvironment CurrentSetupEnvironment() {
 #if defined(Q_OS_WIN)
     const std::string strProgram =
         QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString();
-    environment.platform = SetupPlatform::Windows;
+    environment.platform = CSetupPlatform::Windows;
     environment.strModuleFolder = GetModuleFolder(strProgram, '\\');
 #else
     const std::string strProgram = QCoreApplication::applicationFilePath().toStdString();
-    environment.platform = SetupPlatform::Linux;
+    environment.platform = CSetupPlatform::Linux;
     environment.strModuleFolder = GetModuleFolder(strProgram, '/');
     environment.strMediumRoot = MediumRootOf(environment.strModuleFolder);
 #endif
@@ -139,13 +139,13 @@ void CSetupDlg::Start(const QString& strPath, int nPauseMs) {
     m_pDriver->setEnabled(false);
     // Linux's "open" says nothing about a missing file, so the launcher does.
     bool bStarted = false;
-    if (m_environment.platform == SetupPlatform::Linux && !QFileInfo::exists(strPath)) {
+    if (m_environment.platform == CSetupPlatform::Linux && !QFileInfo::exists(strPath)) {
         QMessageBox::warning(
             this, windowTitle(),
             QStringLiteral("The installer %1 is not on this medium.").arg(strPath));
     } else {
         bStarted = m_environment.fnOpen(strPath);
-        if (!bStarted && m_environment.platform == SetupPlatform::Linux)
+        if (!bStarted && m_environment.platform == CSetupPlatform::Linux)
             QMessageBox::warning(
                 this, windowTitle(),
                 QStringLiteral("The installer %1 could not be started.").arg(strPath));
@@ -165,7 +165,7 @@ void CSetupDlg::OnInstallDriver() {
                             m_environment.strMediumRoot, m_environment.b64BitSystem);
     // A Windows medium may carry a driver installer of its own; ours binds the counter to WinUSB
     // by the steps of the folder's README, which the button then opens.
-    if (m_environment.platform == SetupPlatform::Windows &&
+    if (m_environment.platform == CSetupPlatform::Windows &&
         !QFileInfo::exists(QString::fromStdString(strPath)))
         strPath = DriverInstructionsPath(m_environment.strModuleFolder);
     Start(QString::fromStdString(strPath), m_environment.nDriverPauseMs);

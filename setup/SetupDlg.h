@@ -16,7 +16,7 @@ constexpr int IDC_INSTALL_SOFTWARE = 1006;
 
 // Where the launcher is and how it starts a file; tests replace the opener and the folders.
 struct CSetupEnvironment {
-    SetupPlatform platform = SetupPlatform::Linux;
+    CSetupPlatform platform = CSetupPlatform::Linux;
     std::string strModuleFolder;  // the launcher's folder
     std::string strMediumRoot;    // the root of the medium that holds it
     bool b64BitSystem = true;

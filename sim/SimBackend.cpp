@@ -8,19 +8,19 @@ constexpr const char* UNPLUGGED = "the simulated counter is not plugged in";
 
 class CSimPipe : public CUsbPipe {
 public:
-    CSimPipe(std::shared_ptr<CSimCounter> pCounter, PipeDirection dir)
+    CSimPipe(std::shared_ptr<CSimCounter> pCounter, CPipeDirection dir)
         : m_pCounter(std::move(pCounter)), m_dir(dir) {}
 
     void Purge() override { m_pCounter->DropReadyReplies(); }
 
     bool Write(const unsigned char* pData, std::size_t nLength, unsigned) override {
-        if (m_dir != PipeDirection::Write)
+        if (m_dir != CPipeDirection::Write)
             return Fail("this pipe is open for reading only");
         return m_pCounter->ReceiveCommand(pData, nLength, m_strLastError);
     }
 
     bool Read(unsigned char* pData, std::size_t nLength, unsigned nTimeoutMs) override {
-        if (m_dir != PipeDirection::Read)
+        if (m_dir != CPipeDirection::Read)
             return Fail("this pipe is open for writing only");
         return m_pCounter->SendReply(pData, nLength, nTimeoutMs, m_strLastError);
     }
@@ -34,7 +34,7 @@ private:
     }
 
     std::shared_ptr<CSimCounter> m_pCounter;
-    PipeDirection m_dir;
+    CPipeDirection m_dir;
     std::string m_strLastError;
 };
 
@@ -51,7 +51,7 @@ bool CSimBackend::FindDevice(std::string& strPath) {
     return true;
 }
 
-std::unique_ptr<CUsbPipe> CSimBackend::OpenPipe(const std::string& strPath, PipeDirection dir) {
+std::unique_ptr<CUsbPipe> CSimBackend::OpenPipe(const std::string& strPath, CPipeDirection dir) {
     if (strPath != SIM_PATH || !m_pCounter->IsPresent()) {
         m_strLastError = UNPLUGGED;
         return nullptr;

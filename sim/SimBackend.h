@@ -11,7 +11,7 @@ public:
     explicit CSimBackend(std::shared_ptr<CSimCounter> pCounter);
 
     bool FindDevice(std::string& strPath) override;
-    std::unique_ptr<CUsbPipe> OpenPipe(const std::string& strPath, PipeDirection dir) override;
+    std::unique_ptr<CUsbPipe> OpenPipe(const std::string& strPath, CPipeDirection dir) override;
     std::vector<CUsbDeviceInfo> ListDevices() override;
     std::string LastError() const override { return m_strLastError; }
 

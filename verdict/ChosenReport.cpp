@@ -50,9 +50,9 @@ bool BuildChosenReport(const CReportTarget& target, const CReportSource& source,
     table.EmptyLines();
     table.AddCell(0, layout.x0, layout.LineY(0),
                   std::string("No ") + StandardTitle(standard) + " verdict: " + strWhy);
-    for (int nLine = 0; nLine < counter.m_nLineCount && nLine < counter.Capacity(); ++nLine)
+    for (int nLine = 0; nLine < counter.LineCount() && nLine < counter.Capacity(); ++nLine)
         for (const CReportCell& cell : counter.Line(nLine))
             table.AddCell(nLine + 2, cell.x, cell.y + 2 * layout.pitch, cell.strText);
-    table.m_nLineCount = counter.m_nLineCount + 2;
+    table.SetLineCount(counter.LineCount() + 2);
     return true;
 }

@@ -184,5 +184,5 @@ void BuildVerdictReport(const CReportTarget& target, const CVerdict& v,
     out.Line("Calibration certificate of the counter : ________________________________");
     out.Line("Departures from the test method : ______________________________________");
     out.Line("Tested by : ______________________   Signature : ______________________");
-    table.m_nLineCount = out.Count();
+    table.SetLineCount(out.Count());
 }

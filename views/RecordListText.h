@@ -8,7 +8,7 @@ constexpr int LIST_CHANNEL_COLUMN = 7;  // Ch1; Ch6 is column 12
 constexpr int LIST_STATS_ROWS = 5;      // MAX, MIN, AVG, SD, 95%UCL
 
 // Row images of the list.
-enum ListImage : int {
+enum CListImage : int {
     LIST_IMAGE_NONE = -1,
     LIST_IMAGE_UNFOLDED = 0,  // minus: statistic rows shown
     LIST_IMAGE_FOLDED = 1,    // plus: statistic rows hidden

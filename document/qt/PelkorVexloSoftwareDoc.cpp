@@ -203,8 +203,8 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
     };
 
     int nRecords = 0;
-    const CounterCheck check = ConnectAndCount(usb, true, nRecords);
-    if (check != CounterCheck::Ready) {
+    const CCounterCheck check = ConnectAndCount(usb, true, nRecords);
+    if (check != CCounterCheck::Ready) {
         Report(CounterCheckText(check));
         SetState(UI_READ_FAILED);
     } else {
@@ -330,12 +330,12 @@ void CPelkorVexloSoftwareDoc::OnDeleteAllData() {
     // The count of the counter, not of the records in the window: those change only when
     // records are downloaded or erased, so that Save All exports what the list shows.
     int nCounterRecords = 0;
-    const CounterCheck check = ConnectAndCount(usb, false, nCounterRecords);
-    if (check != CounterCheck::Ready) {
+    const CCounterCheck check = ConnectAndCount(usb, false, nCounterRecords);
+    if (check != CCounterCheck::Ready) {
         // A connection that fails is reported; a count that fails or finds nothing is asked.
         ShowMessageBox(
             QString::fromLatin1(CounterCheckText(check)),
-            check == CounterCheck::NoConnection ? MB_OK_EXCLAMATION : MB_OKCANCEL_EXCLAMATION);
+            check == CCounterCheck::NoConnection ? MB_OK_EXCLAMATION : MB_OKCANCEL_EXCLAMATION);
         return;
     }
     // What can be checked is checked before anything is asked: the archive that is to keep the
@@ -391,7 +391,7 @@ void CPelkorVexloSoftwareDoc::BackUpAndEraseThread() {
     CUsbIF& usb = session.Usb();
     // The counter was connected and counted for the questions; the backup counts again.
     int nRecords = 0;
-    if (ConnectAndCount(usb, true, nRecords) != CounterCheck::Ready) {
+    if (ConnectAndCount(usb, true, nRecords) != CCounterCheck::Ready) {
         Refuse("the counter no longer answers.");
     } else {
         SendToGuiThread(this, [this] { emit recordsCleared(); });

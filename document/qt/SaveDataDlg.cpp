@@ -56,7 +56,7 @@ void CSaveDataDlg::accept() {
                                                       m_pEnd->text().toStdString(), g_nRecordCount);
     if (!result.bAccepted) {
         ShowMessageBox(QString::fromStdString(result.strMessage), MB_OK_EXCLAMATION);
-        (result.focus == RangeEdit::End ? m_pEnd : m_pStart)->setFocus();
+        (result.focus == CRangeEdit::End ? m_pEnd : m_pStart)->setFocus();
         return;
     }
     g_nStartRecord = result.nStartRecord;

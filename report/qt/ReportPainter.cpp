@@ -42,7 +42,7 @@ bool PaintReportPages(QPagedPaintDevice& device, const CReportBuild& build, int 
     const CQtReportTarget target(metrics, layout.nTextWidth, true, layout);
     if (!build(target, table, strError))
         return false;
-    layout = ReportPrintLayout(device, table.m_nLineCount);
+    layout = ReportPrintLayout(device, table.LineCount());
     if (pnPageCount != nullptr)
         *pnPageCount = layout.nPageCount;
     const int nFirst = nFromPage > 0 ? nFromPage : 1;

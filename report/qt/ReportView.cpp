@@ -26,12 +26,12 @@ CPelkorVexloSoftwareView::~CPelkorVexloSoftwareView() = default;
 
 void CPelkorVexloSoftwareView::OnInitialUpdate() {
     SetScrollSizes(viewport()->width(), viewport()->height());
-    m_table.m_nLineCount = 0;
+    m_table.SetLineCount(0);
     m_table.EmptyLines();
 }
 
 void CPelkorVexloSoftwareView::ClearReport() {
-    m_table.m_nLineCount = 0;
+    m_table.SetLineCount(0);
     m_pEvidence.reset();
     SetScrollSizes(0, 0);  // no report, no scroll bar left from the last one
     viewport()->update();
@@ -83,7 +83,7 @@ void CPelkorVexloSoftwareView::UpdateScrollExtent() {
     // report shows no bar; a wide one, where the report is centred, none either).
     const QFontMetrics report(ReportFont());
     int nWidest = 0, nLowest = 0;
-    for (int nLine = 0; nLine < m_table.m_nLineCount && nLine < m_table.Capacity(); ++nLine) {
+    for (int nLine = 0; nLine < m_table.LineCount() && nLine < m_table.Capacity(); ++nLine) {
         const std::vector<CReportCell>& cells = m_table.Line(nLine);
         const std::size_t nCells =
             std::min<std::size_t>(cells.size(), ReportLineTable::CELLS_DRAWN);
@@ -126,7 +126,7 @@ void CPelkorVexloSoftwareView::paintEvent(QPaintEvent*) {
     }
     painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     const int nAscent = QFontMetrics(font).ascent();
-    for (int nLine = 0; nLine < m_table.m_nLineCount && nLine < m_table.Capacity(); ++nLine) {
+    for (int nLine = 0; nLine < m_table.LineCount() && nLine < m_table.Capacity(); ++nLine) {
         const std::vector<CReportCell>& cells = m_table.Line(nLine);
         const std::size_t nCells =
             std::min<std::size_t>(cells.size(), ReportLineTable::CELLS_DRAWN);
@@ -203,7 +203,7 @@ QPrinter& CPelkorVexloSoftwareView::Printer() {
 void CPelkorVexloSoftwareView::OnFilePrint() {
     emit printingBegins();
     QPrinter& printer = Printer();
-    const int nPages = ReportPrintLayout(printer, m_table.m_nLineCount).nPageCount;
+    const int nPages = ReportPrintLayout(printer, m_table.LineCount()).nPageCount;
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, nPages);
     dialog.setFromTo(1, nPages);

@@ -530,7 +530,7 @@ TEST_P(ArchiveOn, LatestIsResolvedOnceByTheLink) {
     EXPECT_EQ(pLink->ArchivedDownloadId(), nFirst);
     CUsbIF usb(std::move(pLink));
     int nRecords = 0;
-    ASSERT_EQ(ConnectAndCount(usb, true, nRecords), CounterCheck::Ready);
+    ASSERT_EQ(ConnectAndCount(usb, true, nRecords), CCounterCheck::Ready);
     EXPECT_EQ(nRecords, 8);
     usb.ClosePipes();
     std::unique_ptr<CUsbBackend> pCounter = CreateUsbBackend("sim", strError);
@@ -934,7 +934,7 @@ TEST(BackUpCounter, RefusesMoreThanCanBeReadAndLeavesTheCounter) {
         pCounter->SetFaults(faults);
         CUsbIF usb(std::make_unique<CSimBackend>(pCounter));
         int nRecords = 0;
-        ASSERT_EQ(ConnectAndCount(usb, true, nRecords), CounterCheck::Ready);
+        ASSERT_EQ(ConnectAndCount(usb, true, nRecords), CCounterCheck::Ready);
         CDownloadObserver observer;
         std::int64_t nId = 0;
         const bool bBackedUp =
@@ -961,9 +961,9 @@ public:
     CBeforeEraseBackend(std::shared_ptr<CSimCounter> pCounter, std::function<void()> action)
         : m_sim(std::move(pCounter)), m_action(std::move(action)) {}
     bool FindDevice(std::string& strPath) override { return m_sim.FindDevice(strPath); }
-    std::unique_ptr<CUsbPipe> OpenPipe(const std::string& strPath, PipeDirection dir) override {
+    std::unique_ptr<CUsbPipe> OpenPipe(const std::string& strPath, CPipeDirection dir) override {
         std::unique_ptr<CUsbPipe> pPipe = m_sim.OpenPipe(strPath, dir);
-        if (!pPipe || dir != PipeDirection::Write)
+        if (!pPipe || dir != CPipeDirection::Write)
             return pPipe;
         return std::make_unique<CPipe>(std::move(pPipe), m_action);
     }
@@ -1051,7 +1051,7 @@ TEST(CounterErase, IsLoggedBeforeAndAfterAndAnUnfinishedOneShows) {
             atErase = [&pFull] { pFull = std::make_unique<CFullDisk>(); };
         CUsbIF usb(std::make_unique<CBeforeEraseBackend>(pCounter, atErase));
         int nRecords = 0;
-        ASSERT_EQ(ConnectAndCount(usb, true, nRecords), CounterCheck::Ready);
+        ASSERT_EQ(ConnectAndCount(usb, true, nRecords), CCounterCheck::Ready);
         if (c.fault == Fault::DiskFullBeforeBegin)
             pFull = std::make_unique<CFullDisk>();
         CDownloadObserver observer;

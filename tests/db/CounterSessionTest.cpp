@@ -24,7 +24,7 @@ std::unique_ptr<CCounterSession> OpenSession(const std::string& strDevice,
 
 CDownloadOutcome ConnectAndDownload(CCounterSession& session) {
     int nRecords = 0;
-    EXPECT_EQ(ConnectAndCount(session.Usb(), true, nRecords), CounterCheck::Ready);
+    EXPECT_EQ(ConnectAndCount(session.Usb(), true, nRecords), CCounterCheck::Ready);
     CDownloadObserver observer;
     CDownloadOutcome outcome = session.Download(observer);
     session.Usb().ClosePipes();
@@ -115,14 +115,14 @@ TEST(CounterSession, AnArchiveThatFailsIsAnOutcomeNotASilence) {
 
     // The archive that is to keep the backup cannot be opened: the counter is not erased.
     int nBefore = 0;
-    ASSERT_EQ(ConnectAndCount(pSession->Usb(), false, nBefore), CounterCheck::Ready);
+    ASSERT_EQ(ConnectAndCount(pSession->Usb(), false, nBefore), CCounterCheck::Ready);
     ASSERT_GT(nBefore, 0);
     CDownloadObserver observer;
     const CEraseResult erase = pSession->EraseAfterVerifiedBackup(observer, true);
     EXPECT_EQ(erase.outcome, CEraseOutcome::BackupFailed);
     EXPECT_NE(erase.strReason.find("cannot be backed up"), std::string::npos) << erase.strReason;
     int nAfter = 0;
-    ASSERT_EQ(ConnectAndCount(pSession->Usb(), false, nAfter), CounterCheck::Ready);
+    ASSERT_EQ(ConnectAndCount(pSession->Usb(), false, nAfter), CCounterCheck::Ready);
     EXPECT_EQ(nAfter, nBefore);
     pSession->Usb().ClosePipes();
 }

@@ -26,7 +26,7 @@
 #include "views/qt/DataInfo.h"
 #include "views/qt/RecordListModel.h"
 #include "views/qt/RecordListView.h"
-#include "views/qt/ReportCtrl.h"
+#include "views/qt/ReportStyleList.h"
 
 // Answers each modal message box as it appears, in order (OK when the list runs out), and
 // keeps the texts it saw.

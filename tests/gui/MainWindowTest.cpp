@@ -88,7 +88,7 @@ std::string ReportBanner(const CGuiHarness& h) {
     CPelkorVexloSoftwareView* pReport = h.Report();
     pReport->viewport()->repaint();
     const ReportLineTable& lines = pReport->Lines();
-    return lines.m_nLineCount > 0 && !lines.Line(0).empty() ? lines.Line(0)[0].strText : "";
+    return lines.LineCount() > 0 && !lines.Line(0).empty() ? lines.Line(0)[0].strText : "";
 }
 
 // Every line of the report as drawn, its cells one after the other.
@@ -96,7 +96,7 @@ QStringList ReportText(const CGuiHarness& h) {
     CPelkorVexloSoftwareView* pReport = h.Report();
     pReport->viewport()->repaint();
     QStringList lines;
-    for (int nLine = 0; nLine < pReport->Lines().m_nLineCount; ++nLine) {
+    for (int nLine = 0; nLine < pReport->Lines().LineCount(); ++nLine) {
         QString strLine;
         for (const CReportCell& cell : pReport->Lines().Line(nLine))
             strLine += QString::fromStdString(cell.strText) + QLatin1Char(' ');
@@ -123,7 +123,7 @@ QString TextReportLastLine(int nSlot) {
 int WidestLine(const CPelkorVexloSoftwareView& report) {
     const QFontMetrics metrics(ReportFont());
     int nWidest = 0;
-    for (int nLine = 0; nLine < report.Lines().m_nLineCount; ++nLine)
+    for (int nLine = 0; nLine < report.Lines().LineCount(); ++nLine)
         for (const CReportCell& cell : report.Lines().Line(nLine))
             nWidest = std::max(
                 nWidest, cell.x + metrics.horizontalAdvance(QString::fromStdString(cell.strText)));
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(Availability(h), QStringLiteral("R - - D - O"));
         QVERIFY(!h.Enabled(ID_FILE_MRU_FILE1));
         QCOMPARE(h.List()->model()->rowCount(), 0);
-        QCOMPARE(h.Report()->Lines().m_nLineCount, 0);
+        QCOMPARE(h.Report()->Lines().LineCount(), 0);
         QStringList menus;
         for (QAction* pMenu : h.Frame()->menuBar()->actions())
             menus << pMenu->text();
@@ -330,7 +330,7 @@ private slots:
         QCOMPARE(h.List()->model()->rowCount(), 0);
         QCOMPARE(g_nRecordCount.load(), 0);
         QVERIFY(!g_bDataUnsaved);
-        QCOMPARE(h.Report()->Lines().m_nLineCount, 0);
+        QCOMPARE(h.Report()->Lines().LineCount(), 0);
         QTRY_COMPARE(Availability(h), QStringLiteral("R - - D - O"));
 
         boxes.reset();
@@ -407,8 +407,7 @@ private slots:
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
         CGuiHarness h;
-        h.Doc()->SetArchiving(
-                              "sqlite:" + dir.filePath("plain/archive.sqlite").toStdString(), true);
+        h.Doc()->SetArchiving("sqlite:" + dir.filePath("plain/archive.sqlite").toStdString(), true);
         {
             CBoxAnswerer boxes;
             QVERIFY(h.ReadData());
@@ -491,8 +490,7 @@ private slots:
     void theTitleNamesNothingAfterAnErase() {
         QTemporaryDir dir;
         CGuiHarness h;
-        h.Doc()->SetArchiving("sqlite:" + dir.filePath("a.sqlite").toStdString(),
-                              true);
+        h.Doc()->SetArchiving("sqlite:" + dir.filePath("a.sqlite").toStdString(), true);
         const auto Shown = [&h] {
             return h.StatusBar()->findChild<QLabel*>(QStringLiteral("ShownDownload"))->text();
         };
@@ -808,8 +806,7 @@ private slots:
     void closeAsksNothingWhenTheDownloadIsArchived() {
         QTemporaryDir dir;
         CGuiHarness h;
-        h.Doc()->SetArchiving("sqlite:" + dir.filePath("a.sqlite").toStdString(),
-                              true);
+        h.Doc()->SetArchiving("sqlite:" + dir.filePath("a.sqlite").toStdString(), true);
         QVERIFY(h.ReadData());
         QVERIFY(g_bDataUnsaved);
         CBoxAnswerer boxes;
@@ -946,7 +943,7 @@ private slots:
         ClickRow(h.List(), nIsoRow);
         CPelkorVexloSoftwareView* pReport = h.Report();
         pReport->viewport()->repaint();
-        const int nLines = pReport->Lines().m_nLineCount;
+        const int nLines = pReport->Lines().LineCount();
         QVERIFY(nLines > 40);
         const QFontMetrics metrics(pReport->font());
         QScrollBar* pBar = pReport->verticalScrollBar();
@@ -996,7 +993,7 @@ private slots:
         CGuiHarness h;
         QVERIFY(h.ReadData());
         CPelkorVexloSoftwareView* pReport = h.Report();
-        QTRY_VERIFY(pReport->Lines().m_nLineCount > 0);
+        QTRY_VERIFY(pReport->Lines().LineCount() > 0);
         const int nIsoRow = FirstRowWithImage(h.Rows(), LIST_IMAGE_FOLDED);
         ClickRow(h.List(), nIsoRow);
         QTRY_VERIFY(pReport->verticalScrollBar()->maximum() > 0);

@@ -33,10 +33,10 @@ private slots:
             const std::string strFolder = GetModuleFolder(c.pszProgram, '\\');
             QCOMPARE(QString::fromStdString(strFolder), QString::fromLatin1(c.pszFolder));
             QCOMPARE(
-                QString::fromStdString(SoftwarePackagePath(SetupPlatform::Windows, strFolder, "")),
+                QString::fromStdString(SoftwarePackagePath(CSetupPlatform::Windows, strFolder, "")),
                 QString::fromLatin1(c.pszSoftware));
             QCOMPARE(QString::fromStdString(
-                         DriverInstallerPath(SetupPlatform::Windows, strFolder, "", c.b64)),
+                         DriverInstallerPath(CSetupPlatform::Windows, strFolder, "", c.b64)),
                      QString::fromLatin1(c.pszDriver));
             // Without a driver installer on the medium, the README of the driver's folder.
             QCOMPARE(QString::fromStdString(DriverInstructionsPath(strFolder)),
@@ -50,15 +50,15 @@ private slots:
         QCOMPARE(QString::fromStdString(GetModuleFolder("/media/usb//Setup", '/')),
                  QStringLiteral("/media/usb"));
         QCOMPARE(QString::fromStdString(
-                     SoftwarePackagePath(SetupPlatform::Linux, "/media/usb", "/media/usb")),
+                     SoftwarePackagePath(CSetupPlatform::Linux, "/media/usb", "/media/usb")),
                  QStringLiteral("/media/usb/Pelkor Vexlo Software/vexlosoft.deb"));
         QCOMPARE(QString::fromStdString(
-                     SoftwarePackagePath(SetupPlatform::Linux, "/media/usb/tools", "/media/usb")),
+                     SoftwarePackagePath(CSetupPlatform::Linux, "/media/usb/tools", "/media/usb")),
                  QStringLiteral("/media/usb/Pelkor Vexlo Software/vexlosoft.deb"));
         QCOMPARE(QString::fromStdString(
-                     SoftwarePackagePath(SetupPlatform::Linux, "/media/usb/a/b", "/media/usb")),
+                     SoftwarePackagePath(CSetupPlatform::Linux, "/media/usb/a/b", "/media/usb")),
                  QStringLiteral("/media/usb/a/Pelkor Vexlo Software/vexlosoft.deb"));
-        QCOMPARE(QString::fromStdString(DriverInstallerPath(SetupPlatform::Linux, "/media/usb/a/b",
+        QCOMPARE(QString::fromStdString(DriverInstallerPath(CSetupPlatform::Linux, "/media/usb/a/b",
                                                             "/media/usb", true)),
                  QStringLiteral("/media/usb/Custom USB Device/vexlo-udev.deb"));
         QCOMPARE(QString::fromStdString(MediumRootOf("/")), QStringLiteral("/"));

@@ -33,7 +33,7 @@ TEST(PrintLayout, EveryPageStartsAtTheTopMargin) {
     for (int nLine = 0; nLine < 7; ++nLine)
         table.AddCell(nLine, layout.nLeftMargin, layout.nTopMargin + nLine * 100,
                       "line " + std::to_string(nLine));
-    table.m_nLineCount = 7;
+    table.SetLineCount(7);
     for (int nPage = 1; nPage <= 3; ++nPage) {
         const std::vector<CReportCell> cells = PageCells(table, layout, nPage);
         ASSERT_FALSE(cells.empty()) << nPage;

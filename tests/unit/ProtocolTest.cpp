@@ -13,7 +13,7 @@ public:
     explicit CCountingBackend(std::shared_ptr<CSimCounter> pCounter)
         : m_inner(std::move(pCounter)), m_pOpen(std::make_shared<int>(0)) {}
     bool FindDevice(std::string& strPath) override { return m_inner.FindDevice(strPath); }
-    std::unique_ptr<CUsbPipe> OpenPipe(const std::string& strPath, PipeDirection dir) override {
+    std::unique_ptr<CUsbPipe> OpenPipe(const std::string& strPath, CPipeDirection dir) override {
         auto pPipe = m_inner.OpenPipe(strPath, dir);
         if (!pPipe)
             return nullptr;

@@ -28,18 +28,18 @@ TEST(CheckRecordRange, FirstFailingCheckDecidesMessageAndFocus) {
     struct Case {
         const char *pszStart, *pszEnd;
         const char* pszMessage;
-        RangeEdit focus;
+        CRangeEdit focus;
     } const kCases[] = {
-        {"", "5", kEmpty, RangeEdit::Start},
-        {"x", "", kFormat, RangeEdit::Start},
-        {"1", " ", kEmpty, RangeEdit::End},
-        {"1", "-3", kFormat, RangeEdit::End},
-        {"0", "5", kBounds, RangeEdit::Start},
-        {"124", "5", kBounds, RangeEdit::Start},
-        {"99999999999999999999", "5", kBounds, RangeEdit::Start},
-        {"1", "0000", kBounds, RangeEdit::End},
-        {"1", "4294967297", kBounds, RangeEdit::End},
-        {"8", "5", kOrder, RangeEdit::Start},
+        {"", "5", kEmpty, CRangeEdit::Start},
+        {"x", "", kFormat, CRangeEdit::Start},
+        {"1", " ", kEmpty, CRangeEdit::End},
+        {"1", "-3", kFormat, CRangeEdit::End},
+        {"0", "5", kBounds, CRangeEdit::Start},
+        {"124", "5", kBounds, CRangeEdit::Start},
+        {"99999999999999999999", "5", kBounds, CRangeEdit::Start},
+        {"1", "0000", kBounds, CRangeEdit::End},
+        {"1", "4294967297", kBounds, CRangeEdit::End},
+        {"8", "5", kOrder, CRangeEdit::Start},
     };
     for (const Case& c : kCases) {
         const CRangeCheckResult result = CheckRecordRange(c.pszStart, c.pszEnd, 123);

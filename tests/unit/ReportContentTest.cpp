@@ -184,9 +184,9 @@ TEST_F(Report, LargeRunsGrowTheTableInsteadOfLosingLines) {
     ReportLineTable table;
     ASSERT_TRUE(BuildReportHeader(target, source, table));
     ASSERT_TRUE(BuildReportBody(target, source, table));
-    EXPECT_EQ(table.m_nLineCount, 6 + 6 * (5 + 1 + 80 + 1 + 2));
+    EXPECT_EQ(table.LineCount(), 6 + 6 * (5 + 1 + 80 + 1 + 2));
     const std::vector<std::string> rows = Rows(RenderReportLines(table));
-    ASSERT_EQ(rows.size(), static_cast<std::size_t>(table.m_nLineCount));
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(table.LineCount()));
     EXPECT_EQ(rows.back().substr(0, 19), "             8010.0") << "the last line is Ch6's maximum";
 }
 
@@ -217,7 +217,7 @@ TEST_F(Report, NothingIsBuiltWhileReadingOrWithoutRecords) {
     source.nSlot = 1;
     ReportLineTable table;
     table.AddCell(0, 1, 2, "kept");
-    table.m_nLineCount = 1;
+    table.SetLineCount(1);
     source.bReadRunning = true;
     EXPECT_FALSE(BuildReportHeader(target, source, table));
     EXPECT_FALSE(BuildReportBody(target, source, table));
@@ -225,7 +225,7 @@ TEST_F(Report, NothingIsBuiltWhileReadingOrWithoutRecords) {
     g_nRecordCount = 0;
     EXPECT_FALSE(BuildReportHeader(target, source, table));
     EXPECT_FALSE(BuildReportBody(target, source, table));
-    EXPECT_EQ(table.m_nLineCount, 1);
+    EXPECT_EQ(table.LineCount(), 1);
     EXPECT_EQ(table.Line(0).at(0).strText, "kept");
 }
 
@@ -268,7 +268,7 @@ TEST_F(Report, LayoutComesFromTheTarget) {
         ReportLineTable table;
         ASSERT_TRUE(BuildReportHeader(target, source, table));
         ASSERT_TRUE(BuildReportBody(target, source, table));
-        for (int nLine = 0; nLine < table.m_nLineCount; ++nLine) {
+        for (int nLine = 0; nLine < table.LineCount(); ++nLine) {
             ASSERT_FALSE(table.Line(nLine).empty()) << nLine;
             EXPECT_EQ(table.Line(nLine)[0].y, c.top + nLine * c.pitch) << nLine;
         }

@@ -322,7 +322,7 @@ TEST_F(LibusbCounter, CounterInUseByAnotherProgram) {
     CLibusbBackend other(COUNTER_VENDOR_ID, COUNTER_PRODUCT_ID);
     std::string strPath;
     ASSERT_TRUE(other.FindDevice(strPath)) << other.LastError();
-    EXPECT_EQ(other.OpenPipe(strPath, PipeDirection::Write), nullptr);
+    EXPECT_EQ(other.OpenPipe(strPath, CPipeDirection::Write), nullptr);
     EXPECT_NE(other.LastError().find("another program is using it"), std::string::npos)
         << other.LastError();
     std::vector<CUsbDeviceInfo> devices = other.ListDevices();

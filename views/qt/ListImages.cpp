@@ -11,7 +11,7 @@ QIcon Load(const char* pszName) {
 
 }  // namespace
 
-QIcon ListImage(int nImage) {
+QIcon CListImage(int nImage) {
     static const char* const kNames[] = {
         ":/list_unfolded.xpm", ":/list_folded.xpm", ":/list_checked.xpm", ":/list_unchecked.xpm",
         ":/list_record.xpm",   ":/list_alarm.xpm",  ":/list_zero.xpm"};

@@ -5,6 +5,6 @@
 
 // Row image 0 to 6 (unfolded, folded, ticked, empty box, record, alarm, zero); a null icon
 // for any other index.
-QIcon ListImage(int nImage);
+QIcon CListImage(int nImage);
 // Header image 0 to 2 (alarm, funnel, boxed alarm).
 QIcon HeaderImage(int nImage);

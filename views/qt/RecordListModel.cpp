@@ -21,7 +21,7 @@ QVariant CRecordListModel::data(const QModelIndex& index, int nRole) const {
             return QString::fromStdString(m_list.CellText(index.row(), index.column()));
         case Qt::DecorationRole: {
             const int nImage = m_list.CellImage(index.row(), index.column());
-            return nImage == LIST_IMAGE_NONE ? QVariant() : QVariant(ListImage(nImage));
+            return nImage == LIST_IMAGE_NONE ? QVariant() : QVariant(CListImage(nImage));
         }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(

@@ -14,7 +14,7 @@
 #include "views/DragSelect.h"
 #include "views/RecordListText.h"
 #include "views/qt/RecordListModel.h"
-#include "views/qt/ReportCtrl.h"
+#include "views/qt/ReportStyleList.h"
 
 bool g_bViewsReady = false;
 

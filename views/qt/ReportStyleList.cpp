@@ -1,6 +1,6 @@
 // VexloSoft — the report-style list control of the record list: full-row selection, grid lines,
 // several rows selectable, no editing, no sorting.
-#include "views/qt/ReportCtrl.h"
+#include "views/qt/ReportStyleList.h"
 
 #include <QApplication>
 #include <QHeaderView>
