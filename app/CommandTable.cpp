@@ -65,6 +65,13 @@ const std::vector<CCommandRow>& CommandTable() {
         {ID_APP_ABOUT, "&About VexloSoft...",
          "Display program information, version number and copyright\nAbout", ":/about.xpm", 0,
          Always, &CMainFrame::OnAppAbout, 0},
+        // Accelerators alone, in no menu.
+        {ID_FILE_NEW, "", "Create a new document\nNew", nullptr,
+         (Qt::CTRL | Qt::Key_N).toCombined(), Always, &CMainFrame::OnFileNew, 0},
+        {ID_NEXT_PANE, "", "Switch to the next window pane\nNext Pane", nullptr, Qt::Key_F6, Always,
+         &CMainFrame::OnNextPane, 0},
+        {ID_PREV_PANE, "", "Switch back to the previous window pane\nPrevious Pane", nullptr,
+         (Qt::SHIFT | Qt::Key_F6).toCombined(), Always, &CMainFrame::OnPrevPane, 0},
     };
     return s_rows;
 }
@@ -77,8 +84,8 @@ const std::vector<CMenuLayout>& MenuLayout() {
           ID_FILE_MRU_FILE1, 0, ID_APP_EXIT}},
         {"&Select", {ID_SELECT_K207, ID_SELECT_K508}},
         {"&View",
-         {ID_VIEW_DATA_INFO, ID_VIEW_DATA_GRAPH, 0, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
-          ID_WINDOW_SPLIT}},
+         {ID_VIEW_DATA_INFO, ID_VIEW_DATA_GRAPH, ID_REPORT_CHOOSER, 0, ID_VIEW_TOOLBAR,
+          ID_VIEW_STATUS_BAR, ID_WINDOW_SPLIT}},
         {"&Help", {0, ID_APP_ABOUT}},
     };
     return s_menus;
@@ -93,6 +100,8 @@ const std::vector<int>& ToolBarLayout() {
                                                ID_FILE_PRINT,
                                                0,
                                                ID_VIEW_DATA_INFO,
+                                               0,
+                                               ID_REPORT_CHOOSER,
                                                0,
                                                ID_APP_ABOUT};
     return s_buttons;

@@ -25,7 +25,8 @@ struct CCommandRow {
     int nFlags;
 };
 
-// Every command in the order of its menu; 0 in nId stands for a separator.
+// Every command in the order of its menu; 0 in nId stands for a separator, ID_REPORT_CHOOSER for
+// the report chooser's menu.
 struct CMenuLayout {
     const char* pszTitle;
     std::vector<int> items;
@@ -33,7 +34,7 @@ struct CMenuLayout {
 
 const std::vector<CCommandRow>& CommandTable();
 const std::vector<CMenuLayout>& MenuLayout();
-// The toolbar's buttons in order; 0 for a separator.
+// The toolbar's buttons in order; 0 for a separator, ID_REPORT_CHOOSER for its box.
 const std::vector<int>& ToolBarLayout();
 // The row of a command, or nullptr.
 const CCommandRow* FindCommand(int nId);

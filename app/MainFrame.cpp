@@ -103,28 +103,12 @@ void CMainFrame::CreateMenus() {
         for (int nId : layout.items) {
             if (nId == 0)
                 pMenu->addSeparator();
+            else if (nId == ID_REPORT_CHOOSER)
+                pMenu->addMenu(m_pReportChooser->Menu());
             else
                 pMenu->addAction(m_actions.value(nId));
-            // The report's choice follows Data Graph, the other choice of what is shown.
-            if (nId == ID_VIEW_DATA_GRAPH)
-                pMenu->addMenu(m_pReportChooser->Menu());
         }
     }
-
-    // Accelerators without a menu item.
-    const auto Bind = [this](const QKeySequence& keys, std::function<void()> fn) {
-        auto* pShortcut = new QShortcut(keys, this);
-        connect(pShortcut, &QShortcut::activated, this, std::move(fn));
-    };
-    // New re-runs the views' initial updates, whose one-time set-up guards itself.
-    Bind(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { m_pListView->OnInitialUpdate(); });
-    Bind(QKeySequence(Qt::Key_F6), [this] {
-        (m_pListView->hasFocus() ? static_cast<QWidget*>(m_pReportView) : m_pListView)->setFocus();
-    });
-    Bind(QKeySequence(Qt::SHIFT | Qt::Key_F6), [this] {
-        (m_pReportView->hasFocus() ? static_cast<QWidget*>(m_pListView) : m_pReportView)
-            ->setFocus();
-    });
 }
 
 void CMainFrame::CreateToolBar() {
@@ -135,12 +119,10 @@ void CMainFrame::CreateToolBar() {
     for (int nId : ToolBarLayout()) {
         if (nId == 0)
             m_wndToolBar->addSeparator();
+        else if (nId == ID_REPORT_CHOOSER)
+            m_wndToolBar->addWidget(m_pReportChooser->ComboBox());
         else
             m_wndToolBar->addAction(m_actions.value(nId));
-        if (nId == ID_VIEW_DATA_INFO) {
-            m_wndToolBar->addSeparator();
-            m_wndToolBar->addWidget(m_pReportChooser->ComboBox());
-        }
     }
 }
 
@@ -244,6 +226,16 @@ void CMainFrame::OnWindowSplit() {
 void CMainFrame::OnAppAbout() {
     CAboutDlg about(this);
     about.exec();
+}
+void CMainFrame::OnFileNew() {
+    // Re-runs the views' initial updates, whose one-time set-up guards itself.
+    m_pListView->OnInitialUpdate();
+}
+void CMainFrame::OnNextPane() {
+    (m_pListView->hasFocus() ? static_cast<QWidget*>(m_pReportView) : m_pListView)->setFocus();
+}
+void CMainFrame::OnPrevPane() {
+    (m_pReportView->hasFocus() ? static_cast<QWidget*>(m_pListView) : m_pReportView)->setFocus();
 }
 
 void CMainFrame::OnDownloadArchived(qint64 nId, const QString& strWhere) {

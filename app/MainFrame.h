@@ -25,6 +25,7 @@ enum CCommandId : int {
     ID_VIEW_DATA_GRAPH = 32780,
     ID_VIEW_DATA_INFO = 32787,
     ID_ARCHIVE_SETTINGS = 32790,
+    ID_REPORT_CHOOSER = 32800,  // the report chooser's place in a menu or on the toolbar
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,
@@ -36,6 +37,8 @@ enum CCommandId : int {
     ID_WINDOW_SPLIT = 57653,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
+    ID_NEXT_PANE = 57680,
+    ID_PREV_PANE = 57681,
     ID_VIEW_TOOLBAR = 59392,
     ID_VIEW_STATUS_BAR = 59393,
 };
@@ -69,6 +72,9 @@ public:
     void OnViewStatusBar();
     void OnWindowSplit();
     void OnAppAbout();
+    void OnFileNew();
+    void OnNextPane();
+    void OnPrevPane();
 
     QAction* Action(int nId) const { return m_actions.value(nId); }
 

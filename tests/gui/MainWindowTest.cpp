@@ -1036,13 +1036,11 @@ private slots:
                                ? pWidget->objectName()
                                : pAction->data().toString());
         }
-        // The report's choice follows Data Info.
         QStringList expectedToolbar;
-        for (int nId : ToolBarLayout()) {
-            expectedToolbar << (nId == 0 ? QStringLiteral("-") : QString::number(nId));
-            if (nId == ID_VIEW_DATA_INFO)
-                expectedToolbar << QStringLiteral("-") << QStringLiteral("ReportChoice");
-        }
+        for (int nId : ToolBarLayout())
+            expectedToolbar << (nId == 0                   ? QStringLiteral("-")
+                                : nId == ID_REPORT_CHOOSER ? QStringLiteral("ReportChoice")
+                                                           : QString::number(nId));
         QCOMPARE(toolbarIds, expectedToolbar);
         const QList<QShortcut*> shortcuts = h.Frame()->findChildren<QShortcut*>();
         for (const CCommandRow& row : CommandTable()) {
