@@ -156,7 +156,7 @@ bool CCounterSession::MayErase(std::string& strWhy) const {
 CEraseResult CCounterSession::EraseAfterVerifiedBackup(CDownloadObserver& observer, bool bBackup) {
     std::string strError;
     CArchive* pArchive = m_choice.bArchive ? Archive(strError) : nullptr;
-    if (m_choice.bArchive && pArchive == nullptr) {
+    if (bBackup && m_choice.bArchive && pArchive == nullptr) {
         // The archive that is to keep the backup cannot be opened: nothing is erased.
         CEraseResult refused;
         refused.nRecords = g_nDeviceRecordCount;
