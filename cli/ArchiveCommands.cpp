@@ -14,6 +14,7 @@
 #include "archive/DownloadArchiving.h"
 #include "archive/UtcTime.h"
 #include "cli/CliOutput.h"
+#include "cli/Commands.h"
 #include "cli/JsonText.h"
 #include "cli/StandardOutput.h"
 #include "device/LocalTime.h"
@@ -142,16 +143,16 @@ std::string EventsText(const std::vector<CEventRow>& events, bool bJson) {
     return strOut + (bJson ? "]\n" : "");
 }
 
-int RunList(const CCliOptions& options, CArchive& archive) {
+}  // namespace
+
+int RunArchiveList(const CArchiveListOptions& options, CArchive& archive) {
     CDownloadFilter filter;
     if (!options.strCounter.empty() &&
         !ParseCounterSerial(options.strCounter, filter.nCounterSerial))
-        return Fail(options,
-                    "--counter wants a counter's serial number, for example --counter 1234567", "",
+        return Fail("--counter wants a counter's serial number, for example --counter 1234567", "",
                     EXIT_USAGE);
     if (!options.strSince.empty() && !SinceUtc(options.strSince, filter.strSinceUtc))
-        return Fail(options, "--since wants a date, for example --since 2026-11-30", "",
-                    EXIT_USAGE);
+        return Fail("--since wants a date, for example --since 2026-11-30", "", EXIT_USAGE);
     std::vector<CDownloadRow> rows;
     std::string strError;
     if (!archive.ListDownloads(filter, rows, strError))
@@ -169,11 +170,10 @@ int RunList(const CCliOptions& options, CArchive& archive) {
     return EXIT_OK;
 }
 
-int RunShow(const CCliOptions& options, CArchive& archive) {
+int RunArchiveShow(const CArchiveShowOptions& options, CArchive& archive) {
     std::int64_t nId = 0;
     if (!ParseDownloadId(options.strDownloadId, nId))
-        return Fail(options, "show wants a download's number, for example: archive show 3", "",
-                    EXIT_USAGE);
+        return Fail("show wants a download's number, for example: archive show 3", "", EXIT_USAGE);
     CDownloadRow row;
     std::vector<CRecordBlock> records;
     std::vector<CEventRow> events;
@@ -210,17 +210,17 @@ int RunShow(const CCliOptions& options, CArchive& archive) {
     return EXIT_OK;
 }
 
-int RunLog(const CCliOptions& options, CArchive& archive) {
+int RunArchiveLog(bool bJson, CArchive& archive) {
     std::vector<CEventRow> events;
     std::string strError;
     if (!archive.Events(0, events, strError))
         return FailToSave("The archive could not be read.", strError);
-    PrintOut(options.bJson ? EventsText(events, true)
-                           : "ID\tAT\tBY\tKIND\tDOWNLOAD\tDETAILS\n" + EventsText(events, false));
+    PrintOut(bJson ? EventsText(events, true)
+                   : "ID\tAT\tBY\tKIND\tDOWNLOAD\tDETAILS\n" + EventsText(events, false));
     return EXIT_OK;
 }
 
-int RunImport(const CCliOptions& options, CArchive& archive) {
+int RunArchiveImport(const CArchiveImportOptions& options, CArchive& archive) {
     std::vector<CRecordBlock> records;
     std::string strError;
     if (!LoadRawDump(options.strDumpPath, records, strError))
@@ -241,10 +241,12 @@ int RunImport(const CCliOptions& options, CArchive& archive) {
         return FailToSave("The dump could not be imported.", strError);
     if (!strNotice.empty())
         std::fprintf(stderr, "Note: %s.\n", strNotice.c_str());
-    Tell(options, "Imported " + std::to_string(records.size()) + " records as download " +
-                      std::to_string(nId) + ".\n");
+    Tell("Imported " + std::to_string(records.size()) + " records as download " +
+         std::to_string(nId) + ".\n");
     return EXIT_OK;
 }
+
+namespace {
 
 // The heads kept in strPath; -1 to go on, else the exit status.
 int ReadKeptHeads(const std::string& strPath, CChainHeads& kept) {
@@ -269,7 +271,9 @@ int ReadKeptHeads(const std::string& strPath, CChainHeads& kept) {
     return -1;
 }
 
-int RunVerify(const CCliOptions& options, CArchive& archive) {
+}  // namespace
+
+int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive) {
     CChainHeads kept;
     if (!options.strHeadsPath.empty()) {
         const int nExit = ReadKeptHeads(options.strHeadsPath, kept);
@@ -300,18 +304,17 @@ int RunVerify(const CCliOptions& options, CArchive& archive) {
             std::fprintf(stderr, "%s\n", strLogError.c_str());
         return EXIT_FAILED;
     }
-    Tell(options, "The archive " + archive.ShownUri() + " is intact: " + strCounts +
-                      ".\nLast download: " + report.strDownloadHead +
-                      "\nLast event:    " + report.strEventHead + "\n");
+    Tell("The archive " + archive.ShownUri() + " is intact: " + strCounts + ".\nLast download: " +
+         report.strDownloadHead + "\nLast event:    " + report.strEventHead + "\n");
     if (!options.strHeadsPath.empty())
-        Tell(options, "The heads kept on " + kept.strTakenAt + " match (download " +
-                          std::to_string(kept.nDownloadId) + ", event " +
-                          std::to_string(kept.nEventId) + ").\n");
+        Tell("The heads kept on " + kept.strTakenAt + " match (download " +
+             std::to_string(kept.nDownloadId) + ", event " + std::to_string(kept.nEventId) +
+             ").\n");
     for (const CEventRow& erase : report.unfinishedErases)
-        Tell(options, "Unfinished erase: event " + std::to_string(erase.nId) + " of " +
-                          LocalText(erase.strAt) + " by " + erase.strUser + "@" + erase.strHost +
-                          " (" + erase.strDetails +
-                          ") has no end recorded: the counter may or may not have been erased.\n");
+        Tell("Unfinished erase: event " + std::to_string(erase.nId) + " of " +
+             LocalText(erase.strAt) + " by " + erase.strUser + "@" + erase.strHost + " (" +
+             erase.strDetails +
+             ") has no end recorded: the counter may or may not have been erased.\n");
     if (!report.strNote.empty())
         std::fprintf(stderr, "Note: %s.\n", report.strNote.c_str());
     if (!strLogError.empty())
@@ -320,7 +323,7 @@ int RunVerify(const CCliOptions& options, CArchive& archive) {
 }
 
 // Verifies, then prints the heads: only an intact archive's heads are worth keeping.
-int RunHeads(CArchive& archive) {
+int RunArchiveHeads(CArchive& archive) {
     CVerifyReport report;
     std::string strError;
     if (!archive.Verify(report, strError))
@@ -341,13 +344,13 @@ int RunHeads(CArchive& archive) {
     return EXIT_OK;
 }
 
-int RunExport(const CCliOptions& options, CArchive& archive) {
+int RunArchiveExport(const CArchiveExportOptions& options, CArchive& archive) {
     std::int64_t nId = 0;
     if (!ParseDownloadId(options.strDownloadId, nId))
-        return Fail(options,
-                    "export wants a download's number, for example: archive export 3 "
-                    "--raw out.raw",
-                    "", EXIT_USAGE);
+        return Fail(
+            "export wants a download's number, for example: archive export 3 "
+            "--raw out.raw",
+            "", EXIT_USAGE);
     CDownloadRow row;
     std::vector<CRecordBlock> records;
     std::string strError;
@@ -361,8 +364,8 @@ int RunExport(const CCliOptions& options, CArchive& archive) {
         return FailToSave("Failed to save records!", strError);
     const std::string strWhere =
         options.strRawPath == STDOUT_NAME ? "standard output" : AbsolutePath(options.strRawPath);
-    Tell(options, "Saved the " + std::to_string(records.size()) + " raw records of download " +
-                      std::to_string(nId) + " to " + strWhere + ".\n");
+    Tell("Saved the " + std::to_string(records.size()) + " raw records of download " +
+         std::to_string(nId) + " to " + strWhere + ".\n");
     if (archive.IsReadOnly()) {
         std::fprintf(stderr,
                      "Note: the archive is read-only here: this export is not in its audit "
@@ -375,31 +378,19 @@ int RunExport(const CCliOptions& options, CArchive& archive) {
     return EXIT_OK;
 }
 
-}  // namespace
-
-int RunArchiveCommand(const CCliOptions& options, const std::string& strArchiveUri) {
+int RunOnArchive(const CCommonOptions& common, const std::function<int(CArchive&)>& run) {
+    bool bNamed = false;
+    std::string strArchiveUri;
+    int nExit = EXIT_OK;
+    if (!ChooseCommandArchive(common, strArchiveUri, bNamed, nExit))
+        return nExit;
     if (strArchiveUri == "none")
-        return Fail(options, "No archive: --archive none names none.", "", EXIT_USAGE);
+        return Fail("No archive: --archive none names none.", "", EXIT_USAGE);
     std::string strError;
     std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchiveUri, strError);
     if (!pArchive)
         return FailToSave("The archive cannot be opened.", strError);
     for (const std::string& strNotice : pArchive->Notices())
         std::fprintf(stderr, "Note: %s.\n", strNotice.c_str());
-    const std::string& c = options.strArchiveCommand;
-    if (c == "list")
-        return RunList(options, *pArchive);
-    if (c == "show")
-        return RunShow(options, *pArchive);
-    if (c == "log")
-        return RunLog(options, *pArchive);
-    if (c == "import")
-        return RunImport(options, *pArchive);
-    if (c == "verify")
-        return RunVerify(options, *pArchive);
-    if (c == "heads")
-        return RunHeads(*pArchive);
-    if (c == "export")
-        return RunExport(options, *pArchive);
-    return Fail(options, "vexlo archive has no command " + c + ".", "", EXIT_USAGE);
+    return run(*pArchive);
 }

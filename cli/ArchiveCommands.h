@@ -1,9 +1,21 @@
-// VexloSoft — `vexlo archive`: list, show, log, import, verify, export.
+// VexloSoft — `vexlo archive`: list, show, log, import, verify, heads, export.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "cli/CliOptions.h"
 
-// Runs options.strArchiveCommand on the archive at strArchiveUri; the exit status.
-int RunArchiveCommand(const CCliOptions& options, const std::string& strArchiveUri);
+class CArchive;
+
+// Opens the archive that the common options name and runs the subcommand on it; the exit
+// status.
+int RunOnArchive(const CCommonOptions& common, const std::function<int(CArchive&)>& run);
+
+int RunArchiveList(const CArchiveListOptions& options, CArchive& archive);
+int RunArchiveShow(const CArchiveShowOptions& options, CArchive& archive);
+int RunArchiveLog(bool bJson, CArchive& archive);
+int RunArchiveImport(const CArchiveImportOptions& options, CArchive& archive);
+int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive);
+int RunArchiveHeads(CArchive& archive);
+int RunArchiveExport(const CArchiveExportOptions& options, CArchive& archive);

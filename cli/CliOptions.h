@@ -1,4 +1,5 @@
-// VexloSoft — the command line of `vexlo`.
+// VexloSoft — the values of `vexlo`'s command line: the options every command takes, and each
+// command's own.
 #pragma once
 
 #include <string>
@@ -17,41 +18,67 @@ enum CCliExit : int {
 // "-" as a file name: standard output.
 constexpr const char* STDOUT_NAME = "-";
 
-struct CCliOptions {
-    std::string strCommand;
-    std::string strDevice;  // empty: VEXLO_DEVICE, else usb
+// Taken by every command.
+struct CCommonOptions {
+    std::string strDevice;   // empty: VEXLO_DEVICE, else usb
+    std::string strArchive;  // empty: VEXLO_ARCHIVE, else the default SQLite archive
     bool bVerbose = false;
-    bool bYes = false;
-    bool bStats = false;  // list: every statistic block unfolded
-    bool bCsv = false;
-    std::string strCsvPath;  // empty: the proposed name in the current folder; "-": stdout
-    bool bRange = false;
-    std::string strRangeStart, strRangeEnd;
-    std::string strRawPath;   // "-": stdout
-    std::string strRecord;    // report, info, verdict: the record number as typed, 1-based
-    std::string strPdfPath;   // report, verdict: the PDF to write; "-": stdout
-    std::string strPageSize;  // report --pdf: "A4" (the default) or "Letter"
-    std::string strStandard;  // verdict: "iso14644-1:2015", "eu-gmp-annex1:2022"; empty: the run's
-    std::string strArchive;   // empty: VEXLO_ARCHIVE, else the default SQLite archive
-    bool bNoBackup = false;   // delete: erase without the verified backup
-    // archive: the subcommand (list, show, log, import, verify, heads, export) and its values.
-    std::string strArchiveCommand;
-    std::string strDownloadId;  // show, export: the download's number as typed
-    std::string strCounter;     // list --counter SERIAL
-    std::string strSince;       // list --since YYYY-MM-DD (local date)
-    std::string strDumpPath;    // import DUMP.raw
-    bool bForce = false;        // import --force: records that cannot be a counter's too
-    std::string strHeadsPath;   // verify --heads FILE: the chain heads kept outside
-    bool bJson = false;
-
-    // Data (not messages) goes to standard output: the messages then go to standard error.
-    bool DataOnStandardOutput() const {
-        return strCsvPath == STDOUT_NAME || strRawPath == STDOUT_NAME ||
-               strPdfPath == STDOUT_NAME || bJson;
-    }
 };
 
-// Parses the command line. Returns -1 when the command is to run; otherwise the exit status,
-// with what to print on standard output (help, version) and standard error (the refusal).
-int ParseCliOptions(int argc, const char* const* argv, CCliOptions& options, std::string& strOut,
-                    std::string& strErr);
+struct CReadOptions {
+    bool bCsv = false;
+    std::string strCsvPath;  // empty: the proposed name in the current folder; "-": stdout
+    std::string strRange;    // START-END as typed; empty: every record
+    std::string strRawPath;  // "-": stdout
+};
+
+struct CListOptions {
+    bool bStats = false;  // every statistic block unfolded
+};
+
+// report and info.
+struct CRecordOptions {
+    bool bInfo = false;       // info: Data Info's details in place of the report
+    std::string strRecord;    // the record number as typed, 1-based
+    std::string strPdfPath;   // report: the PDF to write; "-": stdout
+    std::string strPageSize;  // report --pdf: "A4" (the default) or "Letter"
+};
+
+struct CVerdictOptions {
+    std::string strRecord;    // the record that closes the run, as typed
+    std::string strStandard;  // "iso14644-1:2015", "eu-gmp-annex1:2022"; empty: the run's
+    std::string strPdfPath;
+    std::string strPageSize;
+    bool bJson = false;
+};
+
+struct CDeleteOptions {
+    bool bYes = false;
+    bool bNoBackup = false;  // erase without the verified backup
+};
+
+struct CArchiveListOptions {
+    std::string strCounter;  // --counter SERIAL
+    std::string strSince;    // --since YYYY-MM-DD (local date)
+    bool bJson = false;
+};
+
+// archive show, and archive log without the download.
+struct CArchiveShowOptions {
+    std::string strDownloadId;  // the download's number as typed
+    bool bJson = false;
+};
+
+struct CArchiveImportOptions {
+    std::string strDumpPath;
+    bool bForce = false;  // records that cannot be a counter's too
+};
+
+struct CArchiveVerifyOptions {
+    std::string strHeadsPath;  // the chain heads kept outside; empty: none
+};
+
+struct CArchiveExportOptions {
+    std::string strDownloadId;
+    std::string strRawPath;  // "-": stdout
+};

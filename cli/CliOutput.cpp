@@ -16,20 +16,36 @@ std::string ForTerminal(const std::string& strText) {
     return strOut;
 }
 
-int Fail(const CCliOptions& options, const std::string& strMessage, const std::string& strDetail,
-         int nExit) {
+namespace {
+
+bool g_bVerbose = false;
+bool g_bDataOnStandardOutput = false;
+
+}  // namespace
+
+void SetOutputMode(bool bVerbose, bool bDataOnStandardOutput) {
+    g_bVerbose = bVerbose;
+    g_bDataOnStandardOutput = bDataOnStandardOutput;
+}
+
+int Fail(const std::string& strMessage, const std::string& strDetail, int nExit) {
     std::fprintf(stderr, "%s\n", ForTerminal(strMessage).c_str());
-    if (options.bVerbose && !strDetail.empty())
+    if (g_bVerbose && !strDetail.empty())
         std::fprintf(stderr, "detail: %s\n", strDetail.c_str());
     return nExit;
 }
 
 // A message of the program: on standard output, unless data goes there.
-void Tell(const CCliOptions& options, const std::string& strText) {
-    if (options.DataOnStandardOutput())
+void Tell(const std::string& strText) {
+    if (g_bDataOnStandardOutput)
         std::fputs(strText.c_str(), stderr);
     else
         PrintOut(strText);
+}
+
+int RefuseUsage(const std::string& strProblem) {
+    std::fprintf(stderr, "vexlo: %s\nRun with --help for more information.\n", strProblem.c_str());
+    return EXIT_USAGE;
 }
 
 // A file, or standard output for "-"; a failure of standard output is told once, by main.

@@ -8,12 +8,19 @@
 // Message texts carry the line breaks of message boxes ("\r\n", "\n\r"); a terminal wants "\n".
 std::string ForTerminal(const std::string& strText);
 
+// How the command that runs prints: with the detail of a failure (--verbose), and whether its
+// data goes to standard output (its messages then go to standard error). Set once a command is
+// chosen, before it prints anything.
+void SetOutputMode(bool bVerbose, bool bDataOnStandardOutput);
+
 // The message on standard error, and the detail with --verbose; returns nExit.
-int Fail(const CCliOptions& options, const std::string& strMessage, const std::string& strDetail,
-         int nExit = EXIT_FAILED);
+int Fail(const std::string& strMessage, const std::string& strDetail, int nExit = EXIT_FAILED);
 
 // A message of the program: on standard output, unless data goes there.
-void Tell(const CCliOptions& options, const std::string& strText);
+void Tell(const std::string& strText);
+
+// A command line refused after its parse, as the parse refuses one; EXIT_USAGE.
+int RefuseUsage(const std::string& strProblem);
 
 // A file, or standard output for "-"; a failure of standard output is told once, by main.
 bool WriteTarget(const std::string& strPath, const std::string& strBytes, std::string& strError);

@@ -39,25 +39,18 @@
 
 namespace {
 
-// The command's session with the counter, and whether the archive failed it: the download
-// could not be archived, or an export or print could not be logged (exit 1 at the end).
-struct CArchiving {
-    CCounterSession& session;
-    bool bFailed = false;
-};
-
 // Where a file went, as the messages and the audit trail name it.
 std::string TargetName(const std::string& strPath) {
     return strPath == STDOUT_NAME ? std::string("standard output") : AbsolutePath(strPath);
 }
 
 // Keeps an export or a print of the download in the audit trail of the archive that holds it
-// (after archiving, or as the archived download served); a failure is told and fails the
+// (after context, or as the archived download served); a failure is told and fails the
 // command once its output is written.
-void LogToArchive(CArchiving& archiving, const char* pszKind, const std::string& strDetails) {
+void LogToArchive(CCommandContext& context, const char* pszKind, const std::string& strDetails) {
     const CLogOutcome outcome = std::string(pszKind) == "print"
-                                    ? archiving.session.LogPrint(strDetails)
-                                    : archiving.session.LogExport(strDetails);
+                                    ? context.session.LogPrint(strDetails)
+                                    : context.session.LogExport(strDetails);
     switch (outcome.result) {
         case CLogResult::Logged:
         case CLogResult::NoDownload:
@@ -68,14 +61,14 @@ void LogToArchive(CArchiving& archiving, const char* pszKind, const std::string&
             break;
         case CLogResult::Failed:
             std::fprintf(stderr, "%s\n", outcome.strText.c_str());
-            archiving.bFailed = true;
+            context.bArchiveFailed = true;
             break;
     }
 }
 
 // Connects and counts, refusing an empty counter with "No data!" unless bEmptyIsFine; -1 to go
 // on, else the exit status.
-int ConnectAndCountRecords(const CCliOptions& options, CUsbIF& usb, bool bEmptyIsFine = false) {
+int ConnectAndCountRecords(CUsbIF& usb, bool bEmptyIsFine = false) {
     int nRecords = 0;
     const CCounterCheck check = ConnectAndCount(usb, true, nRecords);
     if (check == CCounterCheck::Ready || (check == CCounterCheck::NoData && bEmptyIsFine))
@@ -83,13 +76,13 @@ int ConnectAndCountRecords(const CCliOptions& options, CUsbIF& usb, bool bEmptyI
     const std::string strDetail = check == CCounterCheck::NoData ? "" : usb.LastError();
     if (check != CCounterCheck::NoConnection)
         usb.ClosePipes();
-    return Fail(options, CounterCheckText(check), strDetail,
+    return Fail(CounterCheckText(check), strDetail,
                 check == CCounterCheck::NoData ? EXIT_NO_DATA : EXIT_FAILED);
 }
 
-bool Confirm(const CCliOptions& options, const std::string& strQuestion) {
+bool Confirm(bool bYes, const std::string& strQuestion) {
     std::fprintf(stderr, "%s", ForTerminal(strQuestion).c_str());
-    if (options.bYes) {
+    if (bYes) {
         std::fprintf(stderr, " [y/N] y (--yes)\n");
         return true;
     }
@@ -104,7 +97,10 @@ bool Confirm(const CCliOptions& options, const std::string& strQuestion) {
            strAnswer == "Yes";
 }
 
-int RunDevices(const CCliOptions& options, CUsbIF& usb) {
+}  // namespace
+
+int RunDevices(CCommandContext& context) {
+    CUsbIF& usb = context.session.Usb();
     const std::vector<CUsbDeviceInfo> devices = usb.Backend().ListDevices();
     if (devices.empty()) {
         const std::string strReason = usb.Backend().LastError();
@@ -116,18 +112,20 @@ int RunDevices(const CCliOptions& options, CUsbIF& usb) {
                  (device.bCanOpen ? "can be opened" : "cannot be opened: ") + device.strReason +
                  "\n");
     }
-    (void)options;
     return EXIT_OK;
 }
 
-int RunCount(const CCliOptions& options, CUsbIF& usb) {
-    const int nExit = ConnectAndCountRecords(options, usb, true);
+int RunCount(CCommandContext& context) {
+    CUsbIF& usb = context.session.Usb();
+    const int nExit = ConnectAndCountRecords(usb, true);
     if (nExit >= 0)
         return nExit;
     usb.ClosePipes();
     PrintOut(std::to_string(g_nDeviceRecordCount.load()) + "\n");
     return EXIT_OK;
 }
+
+namespace {
 
 void OnInterrupt() {
     g_bInterrupted = true;
@@ -149,7 +147,7 @@ std::string LocalTimeFileName() {
     return ProposedCsvFileName(LocalTimeNow()) + ".csv";
 }
 
-int WriteCsv(const CCliOptions& options, int nFirstSlot, int nLastSlot, CArchiving& archiving) {
+int WriteCsv(const CReadOptions& options, int nFirstSlot, int nLastSlot, CCommandContext& context) {
     const int nRecords = nLastSlot - nFirstSlot + 1;
     const std::string strPath =
         options.strCsvPath.empty() ? LocalTimeFileName() : options.strCsvPath;
@@ -157,15 +155,15 @@ int WriteCsv(const CCliOptions& options, int nFirstSlot, int nLastSlot, CArchivi
     if (strPath == STDOUT_NAME) {
         std::string strText;
         if (!BuildCsvText(nFirstSlot, nLastSlot, strText))
-            return Fail(options, "Failed to save records!", "a record of the range is incomplete");
+            return Fail("Failed to save records!", "a record of the range is incomplete");
         if (!WriteTarget(strPath, strText, strError))
             return FailToSave("Failed to save records!", strError);
     } else if (!WriteCsvFile(nFirstSlot, strPath, nLastSlot, &strError)) {
         return FailToSave("Failed to save records!", strError);
     }
-    Tell(options, "Saved " + std::to_string(nRecords) + " records to " +
-                      (strPath == STDOUT_NAME ? "standard output." : AbsolutePath(strPath)) + "\n");
-    LogToArchive(archiving, "export",
+    Tell("Saved " + std::to_string(nRecords) + " records to " +
+         (strPath == STDOUT_NAME ? "standard output." : AbsolutePath(strPath)) + "\n");
+    LogToArchive(context, "export",
                  "records " + std::to_string(nFirstSlot + 1) + " to " +
                      std::to_string(nLastSlot + 1) + " as CSV to " + TargetName(strPath));
     return EXIT_OK;
@@ -174,19 +172,19 @@ int WriteCsv(const CCliOptions& options, int nFirstSlot, int nLastSlot, CArchivi
 // Downloads every record with a progress bar on a terminal; what arrived is kept in the archive
 // whatever the download's end, and a failure to keep it is told and makes the exit status 1
 // once the command's output is written. -1 to go on, else the exit status.
-int Download(const CCliOptions& options, CUsbIF& usb, std::string* pRaw, CArchiving& archiving) {
+int Download(CUsbIF& usb, std::string* pRaw, CCommandContext& context) {
     const bool bProgress = StandardErrorIsTerminal();
     CTerminalObserver observer(bProgress, pRaw);
     CDownloadOutcome outcome;
     {
         CInterruptGuard guard(OnInterrupt);
-        outcome = archiving.session.Download(observer);
+        outcome = context.session.Download(observer);
     }
     if (outcome.archive == CArchiveStep::Archived) {
         std::fprintf(stderr, "Archived as download %lld in %s.\n",
                      static_cast<long long>(outcome.nDownloadId), outcome.strArchiveText.c_str());
     } else if (outcome.archive == CArchiveStep::Failed) {
-        archiving.bFailed = true;
+        context.bArchiveFailed = true;
         std::fprintf(stderr, "%s\nThe records were not archived; they are only in this output.\n",
                      outcome.strArchiveText.c_str());
     }
@@ -195,39 +193,47 @@ int Download(const CCliOptions& options, CUsbIF& usb, std::string* pRaw, CArchiv
         case CDownloadEnd::Complete:
             return -1;
         case CDownloadEnd::Stopped:
-            return Fail(options, "Interrupted.", usb.LastError(), EXIT_INTERRUPTED);
+            return Fail("Interrupted.", usb.LastError(), EXIT_INTERRUPTED);
         case CDownloadEnd::Failed:
             break;
     }
-    return Fail(options, "Failed to read records!", usb.LastError());
+    return Fail("Failed to read records!", usb.LastError());
 }
 
 // Checks --record against the counter's count, then downloads; -1 to go on with nRecord (from 1),
 // else the exit status.
-int DownloadForRecord(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving,
+int DownloadForRecord(const std::string& strRecord, CUsbIF& usb, CCommandContext& context,
                       int& nRecord) {
     const std::string strUsage = "--record wants a record number, for example --record 3";
-    if (CCommFuntion::CheckDigits(options.strRecord) != DEVICE_STATUS_OK)
-        return Fail(options, strUsage, "", EXIT_USAGE);
-    const int nExit = ConnectAndCountRecords(options, usb);
+    if (CCommFuntion::CheckDigits(strRecord) != DEVICE_STATUS_OK)
+        return Fail(strUsage, "", EXIT_USAGE);
+    const int nExit = ConnectAndCountRecords(usb);
     if (nExit >= 0)
         return nExit;
-    const double dRecord = DoubleFromText(options.strRecord);
+    const double dRecord = DoubleFromText(strRecord);
     if (dRecord < 1 || dRecord > g_nRecordCount) {
         usb.ClosePipes();
-        return Fail(options,
-                    "There is no record " + options.strRecord +
-                        ": the counter holds records 1 to " +
+        return Fail("There is no record " + strRecord + ": the counter holds records 1 to " +
                         std::to_string(g_nRecordCount.load()) + ".",
                     "", EXIT_USAGE);
     }
     nRecord = static_cast<int>(dRecord);
-    return Download(options, usb, nullptr, archiving);
+    return Download(usb, nullptr, context);
 }
 
-int RunReport(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
+// Downloads after connecting and counting; -1 to go on, else the exit status.
+int ConnectCountDownload(CUsbIF& usb, CCommandContext& context) {
+    const int nExit = ConnectAndCountRecords(usb);
+    if (nExit >= 0)
+        return nExit;
+    return Download(usb, nullptr, context);
+}
+
+}  // namespace
+
+int RunReport(const CRecordOptions& options, CCommandContext& context) {
     int nRecord = 0;
-    const int nExit = DownloadForRecord(options, usb, archiving, nRecord);
+    const int nExit = DownloadForRecord(options.strRecord, context.session.Usb(), context, nRecord);
     if (nExit >= 0)
         return nExit;
     if (!options.strPdfPath.empty()) {
@@ -240,42 +246,42 @@ int RunReport(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
             return FailToSave("The report of this record cannot be printed.", strError);
         if (!WriteTarget(options.strPdfPath, strPdf, strError))
             return FailToSave("Failed to save the report!", strError);
-        Tell(options, "Saved the report of record " + std::to_string(nRecord) + " (" +
-                          std::to_string(nPages) + " pages) to " +
-                          (options.strPdfPath == STDOUT_NAME ? "standard output."
-                                                             : AbsolutePath(options.strPdfPath)) +
-                          "\n");
-        LogToArchive(archiving, "print",
+        Tell("Saved the report of record " + std::to_string(nRecord) + " (" +
+             std::to_string(nPages) + " pages) to " +
+             (options.strPdfPath == STDOUT_NAME ? "standard output."
+                                                : AbsolutePath(options.strPdfPath)) +
+             "\n");
+        LogToArchive(context, "print",
                      "the report of record " + std::to_string(nRecord) + " as PDF to " +
                          TargetName(options.strPdfPath));
         return EXIT_OK;
 #else
-        return Fail(options, "This vexlo was built without PDF output.", "", EXIT_USAGE);
+        return Fail("This vexlo was built without PDF output.", "", EXIT_USAGE);
 #endif
     }
     try {
         const int nSlot = nRecord - 1;
         const std::string strReport =
-            options.strCommand == "info" ? DataInfoText(DataInfoContent(nSlot)) : TextReport(nSlot);
+            options.bInfo ? DataInfoText(DataInfoContent(nSlot)) : TextReport(nSlot);
         PrintOut(strReport);
     } catch (const CReportFieldError& error) {
-        return Fail(options, "The report of this record cannot be built.", error.what());
+        return Fail("The report of this record cannot be built.", error.what());
     }
     return EXIT_OK;
 }
 
 // The verdict of the run that record N closes; when the archive holds the download, the verdict
 // names it and the SHA-256 of the run's records as the archive keeps them.
-int RunVerdict(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
+int RunVerdict(const CVerdictOptions& options, CCommandContext& context) {
     int nRecord = 0;
-    const int nExit = DownloadForRecord(options, usb, archiving, nRecord);
+    const int nExit = DownloadForRecord(options.strRecord, context.session.Usb(), context, nRecord);
     if (nExit >= 0)
         return nExit;
     std::string strPrinted;
     const int nVerdict = PrintVerdict(
         options, nRecord - 1,
         [&](const CRunSamples& run) {
-            const CEvidence kept = archiving.session.EvidenceOf(run.nFirstSlot, run.nLastSlot);
+            const CEvidence kept = context.session.EvidenceOf(run.nFirstSlot, run.nLastSlot);
             CVerdictEvidence evidence;
             evidence.nDownloadId = kept.nDownloadId;
             evidence.strRunSha256 = kept.strRunSha256;
@@ -283,21 +289,13 @@ int RunVerdict(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
         },
         &strPrinted);
     if (!strPrinted.empty())
-        LogToArchive(archiving, "print", strPrinted);
+        LogToArchive(context, "print", strPrinted);
     return nVerdict;
 }
 
-// Downloads after connecting and counting; -1 to go on, else the exit status.
-int ConnectCountDownload(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
-    const int nExit = ConnectAndCountRecords(options, usb);
-    if (nExit >= 0)
-        return nExit;
-    return Download(options, usb, nullptr, archiving);
-}
-
 // The rows as the record list shows them: 15 cells, the alarm channels, the fold mark.
-int RunList(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
-    const int nExit = ConnectCountDownload(options, usb, archiving);
+int RunList(const CListOptions& options, CCommandContext& context) {
+    const int nExit = ConnectCountDownload(context.session.Usb(), context);
     if (nExit >= 0)
         return nExit;
     CRecordList list;
@@ -334,51 +332,54 @@ int RunList(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
     return EXIT_OK;
 }
 
-int RunRead(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
-    int nExit = ConnectAndCountRecords(options, usb);
+int RunRead(const CReadOptions& options, CCommandContext& context) {
+    CUsbIF& usb = context.session.Usb();
+    int nExit = ConnectAndCountRecords(usb);
     if (nExit >= 0)
         return nExit;
     int nFirstSlot = 0;
     int nLastSlot = g_nRecordCount - 1;
-    if (options.bRange) {
-        const CRangeCheckResult range =
-            CheckRecordRange(options.strRangeStart, options.strRangeEnd, g_nRecordCount);
+    if (!options.strRange.empty()) {
+        const std::size_t nDash = options.strRange.find('-');
+        const CRangeCheckResult range = CheckRecordRange(
+            options.strRange.substr(0, nDash), options.strRange.substr(nDash + 1), g_nRecordCount);
         if (!range.bAccepted) {
             usb.ClosePipes();
-            return Fail(options, range.strMessage, "", EXIT_USAGE);
+            return Fail(range.strMessage, "", EXIT_USAGE);
         }
         nFirstSlot = range.nStartRecord - 1;
         nLastSlot = range.nEndRecord - 1;
     }
 
     std::string strRaw;
-    nExit = Download(options, usb, options.strRawPath.empty() ? nullptr : &strRaw, archiving);
+    nExit = Download(usb, options.strRawPath.empty() ? nullptr : &strRaw, context);
     if (nExit >= 0)
         return nExit;
-    Tell(options, "Read " + std::to_string(g_nRecordCount.load()) + " records from the counter.\n");
+    Tell("Read " + std::to_string(g_nRecordCount.load()) + " records from the counter.\n");
 
     if (!options.strRawPath.empty()) {
         std::string strError;
         if (!WriteTarget(options.strRawPath, strRaw, strError))
             return FailToSave("Failed to save records!", strError);
-        Tell(options, "Saved the raw records to " +
-                          (options.strRawPath == STDOUT_NAME ? "standard output."
-                                                             : AbsolutePath(options.strRawPath)) +
-                          "\n");
-        LogToArchive(archiving, "export", "the raw records to " + TargetName(options.strRawPath));
+        Tell("Saved the raw records to " +
+             (options.strRawPath == STDOUT_NAME ? "standard output."
+                                                : AbsolutePath(options.strRawPath)) +
+             "\n");
+        LogToArchive(context, "export", "the raw records to " + TargetName(options.strRawPath));
     }
     if (options.bCsv)
-        nExit = WriteCsv(options, nFirstSlot, nLastSlot, archiving);
+        nExit = WriteCsv(options, nFirstSlot, nLastSlot, context);
     return nExit < 0 ? EXIT_OK : nExit;
 }
 
 // The erase, after every record on the counter is archived, read back and verified (unless
 // --no-backup, or no archive is used).
-int RunDelete(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
-    CCounterSession& session = archiving.session;
+int RunDelete(const CDeleteOptions& options, CCommandContext& context) {
+    CCounterSession& session = context.session;
+    CUsbIF& usb = session.Usb();
     std::string strWhy;
     if (!session.MayErase(strWhy))
-        return Fail(options, strWhy, "");
+        return Fail(strWhy, "");
     const bool bBackup = session.ArchivesDownloads() && !options.bNoBackup;
     CArchive* pArchive = nullptr;
     if (session.ArchivesDownloads()) {
@@ -389,11 +390,11 @@ int RunDelete(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
         for (const std::string& strNotice : session.TakeNotices())
             std::fprintf(stderr, "Note: %s.\n", strNotice.c_str());
     }
-    int nExit = ConnectAndCountRecords(options, usb);
+    int nExit = ConnectAndCountRecords(usb);
     if (nExit >= 0)
         return nExit;
     for (const char* pszQuestion : ERASE_QUESTIONS) {
-        if (!Confirm(options, pszQuestion)) {
+        if (!Confirm(options.bYes, pszQuestion)) {
             usb.ClosePipes();
             std::fprintf(stderr, "Nothing was deleted.\n");
             return EXIT_CANCELLED;
@@ -418,7 +419,7 @@ int RunDelete(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
             return FailToSave("Nothing was deleted: the archive did not keep the erase.",
                               result.strReason);
         case CEraseOutcome::EraseFailed:
-            return Fail(options, "Failed to delete records!", result.strReason);
+            return Fail("Failed to delete records!", result.strReason);
         case CEraseOutcome::EndNotLogged:
             PrintOut("Records have been deleted successfully!\n");
             return FailToSave("The archive did not keep the end of the erase.", result.strReason);
@@ -429,44 +430,34 @@ int RunDelete(const CCliOptions& options, CUsbIF& usb, CArchiving& archiving) {
     return EXIT_OK;
 }
 
-}  // namespace
-
-int RunCommand(const CCliOptions& options) {
-    bool bArchiveNamed = false;
-    const std::string strArchive = ChooseArchiveUri(options.strArchive, bArchiveNamed);
+bool ChooseCommandArchive(const CCommonOptions& common, std::string& strArchive, bool& bNamed,
+                          int& nExit) {
+    strArchive = ChooseArchiveUri(common.strArchive, bNamed);
     CArchiveLocation location;
     std::string strError;
-    if (!ParseArchiveUri(strArchive, location, strError))
-        return Fail(options, strError, "", EXIT_USAGE);
-    if (options.strCommand == "archive")
-        return RunArchiveCommand(options, strArchive);
+    if (ParseArchiveUri(strArchive, location, strError))
+        return true;
+    nExit = Fail(strError, "", EXIT_USAGE);
+    return false;
+}
+
+int RunOnCounter(const CCommonOptions& common, const std::function<int(CCommandContext&)>& run) {
+    bool bArchiveNamed = false;
+    std::string strArchive;
+    int nExit = EXIT_OK;
+    if (!ChooseCommandArchive(common, strArchive, bArchiveNamed, nExit))
+        return nExit;
     std::string strOpenError;
     std::unique_ptr<CCounterSession> pSession = CCounterSession::Open(
-        ChooseDeviceUri(options.strDevice), strArchive, bArchiveNamed, ProgramName(), strOpenError);
+        ChooseDeviceUri(common.strDevice), strArchive, bArchiveNamed, ProgramName(), strOpenError);
     if (!pSession)
-        return Fail(options, strOpenError, "", EXIT_USAGE);
+        return Fail(strOpenError, "", EXIT_USAGE);
     for (const std::string& strNotice : pSession->TakeNotices())
         std::fprintf(stderr, "Note: %s.\n", strNotice.c_str());
-    CArchiving archiving{*pSession};
-    CUsbIF* pUsb = &pSession->Usb();
-    int nExit = EXIT_OK;
-    const std::string& c = options.strCommand;
-    if (c == "devices")
-        nExit = RunDevices(options, *pUsb);
-    else if (c == "count")
-        nExit = RunCount(options, *pUsb);
-    else if (c == "read")
-        nExit = RunRead(options, *pUsb, archiving);
-    else if (c == "report" || c == "info")
-        nExit = RunReport(options, *pUsb, archiving);
-    else if (c == "list")
-        nExit = RunList(options, *pUsb, archiving);
-    else if (c == "verdict")
-        nExit = RunVerdict(options, *pUsb, archiving);
-    else
-        nExit = RunDelete(options, *pUsb, archiving);
+    CCommandContext context{*pSession};
+    nExit = run(context);
     // The output is written; a download that could not be archived still fails the command.
     const bool bDone =
         nExit == EXIT_OK || nExit == EXIT_VERDICT_FAIL || nExit == EXIT_VERDICT_NOT_VALID;
-    return bDone && archiving.bFailed ? EXIT_FAILED : nExit;
+    return bDone && context.bArchiveFailed ? EXIT_FAILED : nExit;
 }

@@ -1,7 +1,33 @@
-// VexloSoft — the commands of `vexlo`.
+// VexloSoft — the counter commands of `vexlo`: each runs on one counter session.
 #pragma once
+
+#include <functional>
+#include <string>
 
 #include "cli/CliOptions.h"
 
-// Runs options.strCommand and returns the process exit status (CCliExit).
-int RunCommand(const CCliOptions& options);
+class CCounterSession;
+
+// The command's session with the counter, and whether the archive failed it: the download
+// could not be archived, or an export or print could not be logged (exit 1 at the end).
+struct CCommandContext {
+    CCounterSession& session;
+    bool bArchiveFailed = false;
+};
+
+// The archive that --archive (else VEXLO_ARCHIVE, else the default) names; false, with the
+// refusal told (EXIT_USAGE in nExit), when the URI is not one.
+bool ChooseCommandArchive(const CCommonOptions& common, std::string& strArchive, bool& bNamed,
+                          int& nExit);
+
+// Opens the session that the common options name and runs the command on it; the exit status,
+// 1 when the command succeeded but the archive failed it.
+int RunOnCounter(const CCommonOptions& common, const std::function<int(CCommandContext&)>& run);
+
+int RunDevices(CCommandContext& context);
+int RunCount(CCommandContext& context);
+int RunRead(const CReadOptions& options, CCommandContext& context);
+int RunList(const CListOptions& options, CCommandContext& context);
+int RunReport(const CRecordOptions& options, CCommandContext& context);
+int RunVerdict(const CVerdictOptions& options, CCommandContext& context);
+int RunDelete(const CDeleteOptions& options, CCommandContext& context);

@@ -88,22 +88,21 @@ int ExitOf(COutcome outcome) {
 
 }  // namespace
 
-int PrintVerdict(const CCliOptions& options, int nSlot, const CEvidenceLookup& evidenceOf,
+int PrintVerdict(const CVerdictOptions& options, int nSlot, const CEvidenceLookup& evidenceOf,
                  std::string* pstrPrinted) {
     CStandard standard = CStandard::Iso14644_1_2015;
     const bool bStandard = !options.strStandard.empty();
     if (bStandard && !ParseStandard(options.strStandard, standard))
-        return Fail(options, "--standard wants iso14644-1:2015 or eu-gmp-annex1:2022", "",
-                    EXIT_USAGE);
+        return Fail("--standard wants iso14644-1:2015 or eu-gmp-annex1:2022", "", EXIT_USAGE);
     CVerdict verdict;
     std::string strError;
     switch (JudgeRun(nSlot, bStandard ? &standard : nullptr, verdict, strError)) {
         case CJudgement::Judged:
             break;
         case CJudgement::NoRun:
-            return Fail(options, strError, "");
+            return Fail(strError, "");
         case CJudgement::WrongStandard:
-            return Fail(options, strError, "", EXIT_USAGE);
+            return Fail(strError, "", EXIT_USAGE);
     }
     const CVerdictEvidence evidence = evidenceOf(verdict.run);
     const int nExit = ExitOf(verdict.outcome);
@@ -130,12 +129,11 @@ int PrintVerdict(const CCliOptions& options, int nSlot, const CEvidenceLookup& e
         return FailToSave("The verdict cannot be printed.", strError);
     if (!WriteTarget(options.strPdfPath, strPdf, strError))
         return FailToSave("Failed to save the verdict!", strError);
-    Tell(options, "Saved the verdict of record " + IntText(nSlot + 1) + " (" +
-                      std::string(OutcomeText(verdict.outcome)) + ", " + IntText(nPages) +
-                      " pages) to " +
-                      (options.strPdfPath == STDOUT_NAME ? "standard output."
-                                                         : AbsolutePath(options.strPdfPath)) +
-                      "\n");
+    Tell("Saved the verdict of record " + IntText(nSlot + 1) + " (" +
+         std::string(OutcomeText(verdict.outcome)) + ", " + IntText(nPages) + " pages) to " +
+         (options.strPdfPath == STDOUT_NAME ? "standard output."
+                                            : AbsolutePath(options.strPdfPath)) +
+         "\n");
     if (pstrPrinted != nullptr)
         *pstrPrinted = std::string("the ") + StandardTitle(verdict.standard) + " verdict (" +
                        OutcomeText(verdict.outcome) + ") of record " + IntText(nSlot + 1) +
@@ -145,6 +143,6 @@ int PrintVerdict(const CCliOptions& options, int nSlot, const CEvidenceLookup& e
     return nExit;
 #else
     (void)pstrPrinted;
-    return Fail(options, "This vexlo was built without PDF output.", "", EXIT_USAGE);
+    return Fail("This vexlo was built without PDF output.", "", EXIT_USAGE);
 #endif
 }

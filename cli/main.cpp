@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliOptions.h"
-#include "cli/Commands.h"
+#include "cli/CliOutput.h"
+#include "cli/CommandTable.h"
 #include "cli/Console.h"
 #include "cli/StandardOutput.h"
 
@@ -14,14 +14,15 @@ int main(int argc, char** argv) {
     for (std::string& strArgument : arguments)
         argvUtf8.push_back(strArgument.data());
     argvUtf8.push_back(nullptr);
-    CCliOptions options;
+    CCommonOptions common;
+    CCliRunner run;
     std::string strOut, strErr;
-    int nExit = ParseCliOptions(static_cast<int>(arguments.size()), argvUtf8.data(), options,
-                                strOut, strErr);
+    int nExit = ParseCommandLine(static_cast<int>(arguments.size()), argvUtf8.data(), common, run,
+                                 strOut, strErr);
     std::fputs(strErr.c_str(), stderr);
     PrintOut(strOut);
     if (nExit < 0)
-        nExit = RunCommand(options);
+        nExit = run(common);
     const std::string strFailure = StandardOutputFailure();
     if (strFailure.empty())
         return nExit;

@@ -24,7 +24,7 @@ allowed() {
     views/qt) echo "device document views gui" ;;
     report/qt) echo "device archive document report verdict gui" ;;
     app) echo "device archive link document session report views verdict gui archive/qt document/qt views/qt report/qt" ;;
-    cli) echo "device sim archive link session document report views verdict report/qt" ;;
+    cli) echo "device archive link session document report views verdict report/qt" ;;
     setup) echo "" ;;
     *) echo "?" ;;
     esac

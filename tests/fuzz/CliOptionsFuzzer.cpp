@@ -1,11 +1,12 @@
 // VexloSoft fuzzing — `vexlo`'s command line: any arguments (separated by NUL bytes). The parser
-// runs the command, prints help, or refuses with a message and exit status 2; nothing else.
+// chooses a command of the table, prints help, or refuses with a message and exit status 2;
+// nothing else. Nothing is run.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "cli/CliOptions.h"
+#include "cli/CommandTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
     std::vector<std::string> args{"vexlo"};
@@ -25,18 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
         argv.push_back(str.c_str());
     argv.push_back(nullptr);
 
-    CCliOptions options;
+    CCommonOptions common;
+    CCliRunner run;
     std::string strOut, strErr;
     const int nExit =
-        ParseCliOptions(static_cast<int>(args.size()), argv.data(), options, strOut, strErr);
+        ParseCommandLine(static_cast<int>(args.size()), argv.data(), common, run, strOut, strErr);
     if (nExit == -1) {
-        // What runs is a known command, with no empty value and no flag given a value.
-        static const char* const kCommands[] = {"devices", "count",  "read",  "list",
-                                                "info",    "report", "delete"};
+        // What runs is a command of the table, with no empty value and no flag given a value.
         bool bKnown = false;
-        for (const char* pszCommand : kCommands)
-            bKnown = bKnown || options.strCommand == pszCommand;
-        if (!bKnown || !strErr.empty() || (options.bRange && !options.bCsv))
+        for (const CCliCommandRow& row : CliCommandTable())
+            for (const std::string& str : args)
+                bKnown = bKnown || (row.pfnDefine != nullptr && str == row.pszName);
+        if (!bKnown || !run || !strErr.empty())
             std::abort();
         for (const std::string& str : args)
             if (str.empty())

@@ -1,0 +1,361 @@
+// VexloSoft — `vexlo`'s commands, one row each, and the command line parsed from them.
+#include "cli/CommandTable.h"
+
+#include <CLI/CLI.hpp>
+#include <cstring>
+#include <memory>
+#include <sstream>
+
+#include "archive/Archive.h"
+#include "cli/ArchiveCommands.h"
+#include "cli/CliOutput.h"
+#include "cli/Commands.h"
+
+namespace {
+
+const char* const FLAGS[] = {"--help",  "-h",          "--version", "--verbose", "--yes",
+                             "--stats", "--no-backup", "--json",    "--force"};
+
+const char* const FOOTER =
+    "Every command takes --device URI: usb (the default), usb:VVVV:PPPP, sim (the simulated\n"
+    "counter), sim:PATH (a simulated counter serving a raw dump) or archive:ID (an archived\n"
+    "download, archive:latest the newest); VEXLO_DEVICE is used when the option is absent.\n"
+    "FILE - is standard output.\n"
+    "\n"
+    "Every download from a counter is kept in the archive that --archive URI names:\n"
+    "sqlite:PATH, postgresql://... or none (VEXLO_ARCHIVE when absent, else\n"
+    "~/.local/share/VexloSoft/archive.sqlite); from the demo counter sim only when an archive\n"
+    "is named. delete erases only after every record is archived and read back.\n"
+    "\n"
+    "Exit status: 0 success, 1 failure, 2 bad command line or range, 3 no data on the\n"
+    "counter, 4 cancelled, 5 verdict FAIL, 6 verdict NOT VALID, 130 interrupted.";
+
+bool IsFlag(const std::string& strName) {
+    for (const char* pszFlag : FLAGS)
+        if (strName == pszFlag)
+            return true;
+    return false;
+}
+
+// What CLI11 lets pass: a value given to a flag ("--yes=no" is no "yes") and an empty value,
+// which would silently stand for a default.
+std::string CheckValues(int argc, const char* const* argv) {
+    for (int n = 1; n < argc; ++n) {
+        const std::string strArg = argv[n];
+        if (strArg.empty()) {
+            const std::string strPrevious = argv[n - 1];
+            if (strPrevious.rfind("--", 0) == 0)
+                return "option " + strPrevious + " was given an empty value";
+            return "an empty argument was given";
+        }
+        if (strArg.rfind("--", 0) != 0)
+            continue;
+        const std::size_t nEquals = strArg.find('=');
+        if (nEquals == std::string::npos)
+            continue;
+        const std::string strName = strArg.substr(0, nEquals);
+        if (IsFlag(strName))
+            return "option " + strName + " takes no value";
+        if (nEquals + 1 == strArg.size())
+            return "option " + strName + " was given an empty value";
+    }
+    return {};
+}
+
+void AddCommon(CLI::App& app, CCommonOptions& common) {
+    app.add_option("--device", common.strDevice,
+                   "usb (the default), usb:VVVV:PPPP, sim, sim:PATH or archive:ID")
+        ->type_name("URI");
+    app.add_flag("--verbose", common.bVerbose, "print the detail of a failure");
+    app.add_option("--archive", common.strArchive,
+                   "sqlite:PATH, postgresql://... or none (default: VEXLO_ARCHIVE, else "
+                   "~/.local/share/VexloSoft/archive.sqlite)")
+        ->type_name("URI");
+}
+
+bool IsStandardOutput(const std::string& strPath) {
+    return strPath == STDOUT_NAME;
+}
+
+// A counter command: opens its session, then runs with its options; bData: its data goes to
+// standard output.
+template <typename TOptions>
+void ChooseOnCounter(CCliRunner& chosen, std::shared_ptr<TOptions> pOptions, bool bData,
+                     int (*pfnRun)(const TOptions&, CCommandContext&)) {
+    chosen = [pOptions, bData, pfnRun](const CCommonOptions& common) {
+        SetOutputMode(common.bVerbose, bData);
+        return RunOnCounter(common,
+                            [&](CCommandContext& context) { return pfnRun(*pOptions, context); });
+    };
+}
+
+template <typename TOptions>
+void ChooseOnArchive(CCliRunner& chosen, std::shared_ptr<TOptions> pOptions, bool bData,
+                     int (*pfnRun)(const TOptions&, CArchive&)) {
+    chosen = [pOptions, bData, pfnRun](const CCommonOptions& common) {
+        SetOutputMode(common.bVerbose, bData);
+        return RunOnArchive(common, [&](CArchive& archive) { return pfnRun(*pOptions, archive); });
+    };
+}
+
+// A command without options of its own.
+CCliRunner WithoutCounterOptions(int (*pfnRun)(CCommandContext&)) {
+    return [pfnRun](const CCommonOptions& common) {
+        SetOutputMode(common.bVerbose, false);
+        return RunOnCounter(common, pfnRun);
+    };
+}
+
+CCliRunner WithoutArchiveOptions(int (*pfnRun)(CArchive&)) {
+    return [pfnRun](const CCommonOptions& common) {
+        SetOutputMode(common.bVerbose, false);
+        return RunOnArchive(common, pfnRun);
+    };
+}
+
+void DefineDevices(CLI::App& command, CCliRunner& chosen) {
+    command.callback([&chosen] { chosen = WithoutCounterOptions(RunDevices); });
+}
+
+void DefineCount(CLI::App& command, CCliRunner& chosen) {
+    command.callback([&chosen] { chosen = WithoutCounterOptions(RunCount); });
+}
+
+// The rules of read's options that CLI11 cannot state, in the words vexlo has always used.
+std::string CheckRead(const CReadOptions& options) {
+    if (!options.strRange.empty()) {
+        if (options.strRange.find('-') == std::string::npos)
+            return "--range wants START-END, for example --range 5-12";
+        if (!options.bCsv)
+            return "--range chooses the records of the CSV file: give --csv too";
+    }
+    if (IsStandardOutput(options.strCsvPath) && IsStandardOutput(options.strRawPath))
+        return "--csv - and --raw - cannot both write to standard output";
+    return {};
+}
+
+void DefineRead(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CReadOptions>();
+    CLI::Option* pCsv =
+        command
+            .add_option("--csv", p->strCsvPath,
+                        "write the records as CSV; without FILE a name from the local time")
+            ->expected(0, 1)
+            ->type_name("[FILE|-]");
+    command.add_option("--range", p->strRange, "only records START to END in the CSV")
+        ->type_name("START-END");
+    command.add_option("--raw", p->strRawPath, "write the records as received")
+        ->type_name("FILE|-");
+    command.callback([p, pCsv, &chosen] {
+        p->bCsv = pCsv->count() > 0;
+        chosen = [p](const CCommonOptions& common) {
+            const std::string strProblem = CheckRead(*p);
+            if (!strProblem.empty())
+                return RefuseUsage(strProblem);
+            SetOutputMode(common.bVerbose,
+                          IsStandardOutput(p->strCsvPath) || IsStandardOutput(p->strRawPath));
+            return RunOnCounter(common,
+                                [p](CCommandContext& context) { return RunRead(*p, context); });
+        };
+    });
+}
+
+void DefineList(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CListOptions>();
+    command.add_flag("--stats", p->bStats, "unfold every statistic block");
+    command.callback([p, &chosen] { ChooseOnCounter(chosen, p, false, RunList); });
+}
+
+void AddRecordOption(CLI::App& command, std::string& strRecord, const char* pszHelp) {
+    command.add_option("--record", strRecord, pszHelp)->type_name("N")->required();
+}
+
+void DefineInfo(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CRecordOptions>();
+    p->bInfo = true;
+    AddRecordOption(command, p->strRecord, "the record, from 1");
+    command.callback([p, &chosen] { ChooseOnCounter(chosen, p, false, RunReport); });
+}
+
+CLI::Option* AddPdfOptions(CLI::App& command, std::string& strPdfPath, std::string& strPageSize,
+                           const char* pszHelp) {
+    CLI::Option* pPdf = command.add_option("--pdf", strPdfPath, pszHelp)->type_name("FILE|-");
+    command.add_option("--page-size", strPageSize, "the paper of --pdf (default A4)")
+        ->check(CLI::IsMember({"A4", "Letter"}))
+        ->needs(pPdf);
+    return pPdf;
+}
+
+void DefineReport(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CRecordOptions>();
+    AddRecordOption(command, p->strRecord, "the record, from 1");
+    AddPdfOptions(command, p->strPdfPath, p->strPageSize, "write the printed pages as PDF");
+    command.callback(
+        [p, &chosen] { ChooseOnCounter(chosen, p, IsStandardOutput(p->strPdfPath), RunReport); });
+}
+
+void DefineVerdict(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CVerdictOptions>();
+    AddRecordOption(command, p->strRecord, "the record that closes the run, from 1");
+    command
+        .add_option("--standard", p->strStandard,
+                    "default: iso14644-1:2015 for ISO runs, eu-gmp-annex1:2022 for EC GMP runs")
+        ->check(CLI::IsMember({"iso14644-1:2015", "eu-gmp-annex1:2022"}));
+    CLI::Option* pJson = command.add_flag("--json", p->bJson, "as JSON");
+    AddPdfOptions(command, p->strPdfPath, p->strPageSize, "write the verdict's pages as PDF")
+        ->excludes(pJson);
+    command.callback([p, &chosen] {
+        ChooseOnCounter(chosen, p, p->bJson || IsStandardOutput(p->strPdfPath), RunVerdict);
+    });
+}
+
+void DefineDelete(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CDeleteOptions>();
+    command.add_flag("--yes", p->bYes, "answer the three confirmations");
+    command.add_flag("--no-backup", p->bNoBackup,
+                     "erase without first archiving and verifying every record");
+    command.callback([p, &chosen] { ChooseOnCounter(chosen, p, false, RunDelete); });
+}
+
+void DefineArchiveList(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CArchiveListOptions>();
+    command.add_option("--counter", p->strCounter, "only this counter's downloads")
+        ->type_name("SERIAL");
+    command.add_option("--since", p->strSince, "only downloads from this day on")
+        ->type_name("YYYY-MM-DD");
+    command.add_flag("--json", p->bJson, "as JSON");
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunArchiveList); });
+}
+
+void DefineArchiveShow(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CArchiveShowOptions>();
+    command.add_option("id", p->strDownloadId, "the download's number")->required();
+    command.add_flag("--json", p->bJson, "as JSON");
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunArchiveShow); });
+}
+
+int RunArchiveLogOf(const CArchiveShowOptions& options, CArchive& archive) {
+    return RunArchiveLog(options.bJson, archive);
+}
+
+void DefineArchiveLog(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CArchiveShowOptions>();
+    command.add_flag("--json", p->bJson, "as JSON");
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunArchiveLogOf); });
+}
+
+void DefineArchiveImport(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CArchiveImportOptions>();
+    command.add_option("dump", p->strDumpPath, "a raw dump, as read --raw writes")
+        ->type_name("DUMP.raw")
+        ->required();
+    command.add_flag("--force", p->bForce,
+                     "keep records too whose time or mode no counter writes (never an empty "
+                     "dump)");
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, false, RunArchiveImport); });
+}
+
+void DefineArchiveVerify(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CArchiveVerifyOptions>();
+    command
+        .add_option("--heads", p->strHeadsPath,
+                    "check the chains against heads kept outside (archive heads wrote them)")
+        ->type_name("FILE");
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, false, RunArchiveVerify); });
+}
+
+void DefineArchiveHeads(CLI::App& command, CCliRunner& chosen) {
+    command.callback([&chosen] { chosen = WithoutArchiveOptions(RunArchiveHeads); });
+}
+
+void DefineArchiveExport(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CArchiveExportOptions>();
+    command.add_option("id", p->strDownloadId, "the download's number")->required();
+    command.add_option("--raw", p->strRawPath, "the records as the counter sent them")
+        ->type_name("FILE|-")
+        ->required();
+    command.callback([p, &chosen] {
+        ChooseOnArchive(chosen, p, IsStandardOutput(p->strRawPath), RunArchiveExport);
+    });
+}
+
+}  // namespace
+
+const std::vector<CCliCommandRow>& CliCommandTable() {
+    static const std::vector<CCliCommandRow> s_rows = {
+        {"", "devices", "list the counters that can be reached, and why one cannot", DefineDevices},
+        {"", "count", "print how many records the counter holds", DefineCount},
+        {"", "read", "download every record; write them as CSV and/or as a raw dump", DefineRead},
+        {"", "list", "download, then print the rows of the record list, TAB separated", DefineList},
+        {"", "info", "download, then print record N's details as Data Info shows them", DefineInfo},
+        {"", "report", "download, then print record N's classification report", DefineReport},
+        {"", "verdict",
+         "download, then judge the run that record N closes after today's standard (exit 0 "
+         "PASS, 5 FAIL, 6 NOT VALID)",
+         DefineVerdict},
+        {"", "delete", "erase every record on the counter, after three confirmations",
+         DefineDelete},
+        {"", "archive", "the archive of every download: list, show, verify", nullptr},
+        {"archive", "list", "one line per download, newest first", DefineArchiveList},
+        {"archive", "show", "a download and its events", DefineArchiveShow},
+        {"archive", "log", "the audit trail, oldest first", DefineArchiveLog},
+        {"archive", "import", "keep a raw dump as a download (imported)", DefineArchiveImport},
+        {"archive", "verify", "rehash every record and download and walk the chains",
+         DefineArchiveVerify},
+        {"archive", "heads",
+         "verify, then print the chain heads to keep outside the archive (printed, mailed, in a "
+         "ticket)",
+         DefineArchiveHeads},
+        {"archive", "export", "write a download's raw records back out", DefineArchiveExport},
+    };
+    return s_rows;
+}
+
+int ParseCommandLine(int argc, const char* const* argv, CCommonOptions& common, CCliRunner& chosen,
+                     std::string& strOut, std::string& strErr) {
+    CLI::App app("Download, export, report and erase the records of the K508 particle counter.",
+                 "vexlo");
+    app.footer(FOOTER);
+    app.require_subcommand(1);
+    bool bVersion = false;
+    app.add_flag("--version", bVersion, "print the version");
+    AddCommon(app, common);
+    for (const CCliCommandRow& row : CliCommandTable()) {
+        CLI::App* pParent = *row.pszParent == '\0' ? &app : app.get_subcommand(row.pszParent);
+        CLI::App* pCommand = pParent->add_subcommand(row.pszName, row.pszHelp);
+        AddCommon(*pCommand, common);
+        pCommand->footer(FOOTER);
+        if (row.pfnDefine != nullptr)
+            row.pfnDefine(*pCommand, chosen);
+        else
+            pCommand->require_subcommand(1);
+    }
+
+    // --version needs no command.
+    for (int n = 1; n < argc; ++n) {
+        if (std::strcmp(argv[n], "--version") == 0) {
+            strOut = std::string("vexlo ") + VEXLO_VERSION + "\n";
+            return EXIT_OK;
+        }
+    }
+    std::ostringstream out, err;
+    std::string strProblem = CheckValues(argc, argv);
+    if (strProblem.empty()) {
+        try {
+            app.parse(argc, argv);
+        } catch (const CLI::CallForHelp& help) {
+            app.exit(help, out, err);
+            strOut = out.str();
+            return EXIT_OK;
+        } catch (const CLI::ParseError& error) {
+            strProblem = error.what();
+        }
+    }
+    if (strProblem.empty() && !chosen)
+        strProblem = "no command was chosen";
+    if (strProblem.empty())
+        return -1;
+    chosen = nullptr;
+    strErr = "vexlo: " + strProblem + "\nRun with --help for more information.\n";
+    return EXIT_USAGE;
+}
