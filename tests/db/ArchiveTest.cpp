@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "../unit/WatchedSimBackend.h"
 #include "ArchiveEngines.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveUri.h"
@@ -956,41 +957,32 @@ TEST(BackUpCounter, RefusesMoreThanCanBeReadAndLeavesTheCounter) {
 }
 
 // A counter whose link runs a test's action just before the erase command reaches it.
-class CBeforeEraseBackend : public CUsbBackend {
+class CBeforeEraseBackend : public CWatchedSimBackend {
 public:
     CBeforeEraseBackend(std::shared_ptr<CSimCounter> pCounter, std::function<void()> action)
-        : m_sim(std::move(pCounter)), m_action(std::move(action)) {}
-    bool FindDevice(std::string& strPath) override { return m_sim.FindDevice(strPath); }
-    std::unique_ptr<CUsbPipe> OpenPipe(const std::string& strPath, CPipeDirection dir) override {
-        std::unique_ptr<CUsbPipe> pPipe = m_sim.OpenPipe(strPath, dir);
-        if (!pPipe || dir != CPipeDirection::Write)
+        : CWatchedSimBackend(std::move(pCounter)), m_action(std::move(action)) {}
+
+protected:
+    std::unique_ptr<CUsbPipe> Wrap(std::unique_ptr<CUsbPipe> pPipe, CPipeDirection dir) override {
+        if (dir != CPipeDirection::Write)
             return pPipe;
         return std::make_unique<CPipe>(std::move(pPipe), m_action);
     }
-    std::vector<CUsbDeviceInfo> ListDevices() override { return m_sim.ListDevices(); }
-    std::string LastError() const override { return m_sim.LastError(); }
 
 private:
-    class CPipe : public CUsbPipe {
+    class CPipe : public CForwardingPipe {
     public:
         CPipe(std::unique_ptr<CUsbPipe> pInner, std::function<void()>& action)
-            : m_pInner(std::move(pInner)), m_action(action) {}
-        void Purge() override { m_pInner->Purge(); }
+            : CForwardingPipe(std::move(pInner)), m_action(action) {}
         bool Write(const unsigned char* pData, std::size_t nLength, unsigned nTimeoutMs) override {
             if (std::string(reinterpret_cast<const char*>(pData), nLength) == "@03C\r" && m_action)
                 m_action();
-            return m_pInner->Write(pData, nLength, nTimeoutMs);
+            return CForwardingPipe::Write(pData, nLength, nTimeoutMs);
         }
-        bool Read(unsigned char* pData, std::size_t nLength, unsigned nTimeoutMs) override {
-            return m_pInner->Read(pData, nLength, nTimeoutMs);
-        }
-        std::string LastError() const override { return m_pInner->LastError(); }
 
     private:
-        std::unique_ptr<CUsbPipe> m_pInner;
         std::function<void()>& m_action;
     };
-    CSimBackend m_sim;
     std::function<void()> m_action;
 };
 

@@ -3,50 +3,37 @@
 #include <thread>
 
 #include "TestSupport.h"
+#include "WatchedSimBackend.h"
 #include "device/DownloadObserver.h"
 
 namespace {
 
 // Counts the pipes that are open at one time, to see that a connect replaces the last one.
-class CCountingBackend : public CUsbBackend {
+class CCountingBackend : public CWatchedSimBackend {
 public:
     explicit CCountingBackend(std::shared_ptr<CSimCounter> pCounter)
-        : m_inner(std::move(pCounter)), m_pOpen(std::make_shared<int>(0)) {}
-    bool FindDevice(std::string& strPath) override { return m_inner.FindDevice(strPath); }
-    std::unique_ptr<CUsbPipe> OpenPipe(const std::string& strPath, CPipeDirection dir) override {
-        auto pPipe = m_inner.OpenPipe(strPath, dir);
-        if (!pPipe)
-            return nullptr;
+        : CWatchedSimBackend(std::move(pCounter)), m_pOpen(std::make_shared<int>(0)) {}
+    int Open() const { return *m_pOpen; }
+    int MostOpen() const { return m_nMostOpen; }
+
+protected:
+    std::unique_ptr<CUsbPipe> Wrap(std::unique_ptr<CUsbPipe> pPipe, CPipeDirection) override {
         ++*m_pOpen;
         m_nMostOpen = std::max(m_nMostOpen, *m_pOpen);
         return std::make_unique<CCountedPipe>(std::move(pPipe), m_pOpen);
     }
-    std::vector<CUsbDeviceInfo> ListDevices() override { return m_inner.ListDevices(); }
-    std::string LastError() const override { return m_inner.LastError(); }
-    int Open() const { return *m_pOpen; }
-    int MostOpen() const { return m_nMostOpen; }
 
 private:
-    class CCountedPipe : public CUsbPipe {
+    class CCountedPipe : public CForwardingPipe {
     public:
         CCountedPipe(std::unique_ptr<CUsbPipe> pInner, std::shared_ptr<int> pOpen)
-            : m_pInner(std::move(pInner)), m_pOpen(std::move(pOpen)) {}
+            : CForwardingPipe(std::move(pInner)), m_pOpen(std::move(pOpen)) {}
         ~CCountedPipe() override { --*m_pOpen; }
-        void Purge() override { m_pInner->Purge(); }
-        bool Write(const unsigned char* p, std::size_t n, unsigned t) override {
-            return m_pInner->Write(p, n, t);
-        }
-        bool Read(unsigned char* p, std::size_t n, unsigned t) override {
-            return m_pInner->Read(p, n, t);
-        }
-        std::string LastError() const override { return m_pInner->LastError(); }
 
     private:
-        std::unique_ptr<CUsbPipe> m_pInner;
         std::shared_ptr<int> m_pOpen;
     };
 
-    CSimBackend m_inner;
     std::shared_ptr<int> m_pOpen;
     int m_nMostOpen = 0;
 };
