@@ -37,6 +37,8 @@ public:
     bool IsStopRequested() const override { return m_inner.IsStopRequested(); }
 
     const std::vector<CRecordBlock>& Records() const { return m_records; }
+    // The records, handed over: the keeper holds none after.
+    std::vector<CRecordBlock> TakeRecords() { return std::move(m_records); }
 
 private:
     CDownloadObserver& m_inner;

@@ -135,7 +135,7 @@ CDownloadOutcome CCounterSession::Download(CDownloadObserver& observer) {
     }
     if (bRead && outcome.nDownloadId != 0) {
         m_nShown = outcome.nDownloadId;
-        m_shownRecords = keeper.Records();
+        m_shownRecords = keeper.TakeRecords();
     }
     return outcome;
 }
