@@ -205,6 +205,15 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
     int nRecords = 0;
     const CCounterCheck check = ConnectAndCount(usb, true, nRecords);
     if (check != CCounterCheck::Ready) {
+        if (check == CCounterCheck::NoData && !StopRequested()) {
+            // The counter holds nothing: no earlier download's rows may stay as if they were
+            // its records.
+            SendToGuiThread(this, [this] {
+                g_nRecordCount = 0;
+                g_bDataUnsaved = false;
+                emit recordsCleared();
+            });
+        }
         Report(CounterCheckText(check));
         SetState(UI_READ_FAILED);
     } else {

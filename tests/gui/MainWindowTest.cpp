@@ -276,27 +276,38 @@ private slots:
     void eachReadFailureShowsItsBox_data() {
         QTest::addColumn<int>("nFault");
         QTest::addColumn<QString>("strBox");
-        QTest::newRow("no counter") << 0 << "Failed to connect USB device!";
-        QTest::newRow("count refused") << 1 << "Failed to read records!";
-        QTest::newRow("empty counter") << 2 << "No data!";
-        QTest::newRow("record refused") << 3 << "Failed to read records!";
+        QTest::addColumn<bool>("bRowsStay");
+        QTest::newRow("no counter") << 0 << "Failed to connect USB device!" << true;
+        QTest::newRow("count refused") << 1 << "Failed to read records!" << true;
+        QTest::newRow("empty counter") << 2 << "No data!" << false;
+        QTest::newRow("record refused") << 3 << "Failed to read records!" << false;
     }
+    // After an earlier download: its rows stay when the counter cannot be reached or counted;
+    // an empty counter ("No data!") or a download that starts leaves none of them shown.
     void eachReadFailureShowsItsBox() {
         QFETCH(int, nFault);
         QFETCH(QString, strBox);
-        CGuiHarness h(nFault == 2 ? std::vector<CRecordBlock>{} : DemoRecords());
-        // An earlier download's rows stay unless the download itself starts.
+        QFETCH(bool, bRowsStay);
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        const int nRows = h.List()->model()->rowCount();
+        QVERIFY(nRows > 0);
         CSimFaults faults;
         faults.bAbsent = nFault == 0;
         faults.bErrorOnCount = nFault == 1;
+        faults.nCountOverride = nFault == 2 ? 0 : -1;
         faults.nErrorAtRecord = nFault == 3 ? 4 : -1;
         h.pCounter->SetFaults(faults);
         CBoxAnswerer boxes;
         QVERIFY(h.ReadData());
         QTRY_COMPARE(boxes.texts, QStringList({strBox}));
         QTRY_COMPARE(Availability(h), QStringLiteral("R - - D - O"));
-        QCOMPARE(h.List()->model()->rowCount(), 0);
+        QCOMPARE(h.List()->model()->rowCount(), bRowsStay ? nRows : 0);
         QVERIFY(h.List()->isVisible());
+        if (nFault == 2) {
+            QCOMPARE(h.Report()->Lines().LineCount(), 0);
+            QCOMPARE(h.Frame()->windowTitle(), QStringLiteral("Pelkor Vexlo Software"));
+        }
     }
 
     // Without an archive, the window says first that no backup will be made, then asks the
