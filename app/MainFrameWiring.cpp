@@ -33,6 +33,8 @@ void CMainFrame::ConnectPanes() {
     connect(m_pDoc, &Doc::downloadEnded, m_pListView, &List::EndDownloadProgress);
     connect(m_pDoc, &Doc::saveEnded, m_pListView, &List::FocusList);
     connect(m_pDoc, &Doc::downloadArchived, this, &CMainFrame::OnDownloadArchived);
+    connect(m_pDoc, &Doc::eraseStepBegan, m_wndStatusBar,
+            [this](const QString& strStep) { m_wndStatusBar->showMessage(strStep); });
     connect(m_pDoc, &Doc::titleChanged, this, &CMainFrame::OnTitleChanged);
     // Records gone (an erase, or a download about to replace them): the title names nothing.
     connect(m_pDoc, &Doc::recordsCleared, this, [this] { OnTitleChanged(QString()); });

@@ -43,14 +43,20 @@ std::string EraseEventDetails(std::int64_t nVerifiedDownload, int nRecords,
 
 CEraseResult EraseCounter(CUsbIF& usb, CArchive* pArchive, bool bBackup,
                           CDownloadObserver& observer, const std::string& strProgram,
-                          const std::string& strDeviceUri) {
+                          const std::string& strDeviceUri, const CEraseStepWatcher& onStep) {
+    const auto Step = [&onStep](CEraseStep step) {
+        if (onStep)
+            onStep(step);
+    };
     CEraseResult result;
     result.nRecords = g_nDeviceRecordCount;
-    if (pArchive != nullptr && bBackup &&
-        !BackUpCounter(usb, *pArchive, observer, strProgram, strDeviceUri, result.nBackup,
-                       result.strReason)) {
-        result.outcome = CEraseOutcome::BackupFailed;
-        return result;
+    if (pArchive != nullptr && bBackup) {
+        Step(CEraseStep::BackingUp);
+        if (!BackUpCounter(usb, *pArchive, observer, strProgram, strDeviceUri, result.nBackup,
+                           result.strReason, [&Step] { Step(CEraseStep::Verifying); })) {
+            result.outcome = CEraseOutcome::BackupFailed;
+            return result;
+        }
     }
     std::int64_t nBegun = 0;
     if (pArchive != nullptr) {
@@ -66,6 +72,7 @@ CEraseResult EraseCounter(CUsbIF& usb, CArchive* pArchive, bool bBackup,
             return result;
         }
     }
+    Step(CEraseStep::Erasing);
     const bool bErased = CCommFuntion::DeleteAllRecords(usb);
     if (bErased)
         g_nRecordCount = 0;

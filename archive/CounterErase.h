@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,14 @@ enum class CEraseOutcome {
     EndNotLogged,    // the counter is empty, but the archive did not keep the "erase ended"
 };
 
+// The steps of an erase, told as each begins.
+enum class CEraseStep {
+    BackingUp,  // every record into the archive
+    Verifying,  // the backup stored, read back and compared, the counter counted again
+    Erasing,    // the counter erased
+};
+using CEraseStepWatcher = std::function<void(CEraseStep)>;
+
 struct CEraseResult {
     CEraseOutcome outcome = CEraseOutcome::BackupFailed;
     std::int64_t nBackup = 0;  // the backup's download number (0: none was archived)
@@ -38,7 +47,7 @@ struct CEraseResult {
 // and after; without, the counter is simply erased. The pipes stay open.
 CEraseResult EraseCounter(CUsbIF& usb, CArchive* pArchive, bool bBackup,
                           CDownloadObserver& observer, const std::string& strProgram,
-                          const std::string& strDeviceUri);
+                          const std::string& strDeviceUri, const CEraseStepWatcher& onStep = {});
 
 // The "erase begun" events of the trail (oldest first) that no "erase ended" event closes.
 std::set<std::int64_t> UnfinishedErases(const std::vector<CEventRow>& events);

@@ -70,7 +70,8 @@ bool ArchiveDownload(const std::string& strArchiveUri, const CDownloadFacts& fac
 
 bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
                    const std::string& strProgram, const std::string& strDeviceUri,
-                   std::int64_t& nId, std::string& strError) {
+                   std::int64_t& nId, std::string& strError,
+                   const std::function<void()>& onVerifying) {
     if (g_nDeviceRecordCount > MAX_RECORDS) {
         strError = "the counter holds " + std::to_string(g_nDeviceRecordCount.load()) +
                    " records and only the first " + std::to_string(MAX_RECORDS) +
@@ -81,6 +82,8 @@ bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
     CRecordKeeper keeper(observer);
     const bool bRead = CCommFuntion::ReadAllRecords(usb, keeper);
     const bool bStopped = observer.IsStopRequested();
+    if (onVerifying)
+        onVerifying();
     const CDownloadFacts facts =
         FactsOfDownload(strStartedAt, strProgram, strDeviceUri, bRead, bStopped);
     if (!archive.StoreDownload(facts, keeper.Records(), nId, strError))

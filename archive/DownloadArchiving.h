@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,9 +66,11 @@ bool ArchiveDownload(const std::string& strArchiveUri, const CDownloadFacts& fac
 // with what the counter sent, then connects and counts again: true only when the counter still
 // holds exactly the backed-up records, with the pipes open for the erase. False, with what
 // failed, when anything on the way fails; the counter must then not be erased.
+// onVerifying is called as the download ends and its check begins.
 bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
                    const std::string& strProgram, const std::string& strDeviceUri,
-                   std::int64_t& nId, std::string& strError);
+                   std::int64_t& nId, std::string& strError,
+                   const std::function<void()>& onVerifying = {});
 
 // A download's raw records and its number in the archive: what a verdict names as evidence.
 struct CArchivedRecords {

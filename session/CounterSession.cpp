@@ -153,7 +153,8 @@ bool CCounterSession::MayErase(std::string& strWhy) const {
     return ::MayErase(*m_pUsb, strWhy);
 }
 
-CEraseResult CCounterSession::EraseAfterVerifiedBackup(CDownloadObserver& observer, bool bBackup) {
+CEraseResult CCounterSession::EraseAfterVerifiedBackup(CDownloadObserver& observer, bool bBackup,
+                                                       const CEraseStepWatcher& onStep) {
     std::string strError;
     CArchive* pArchive = m_choice.bArchive ? Archive(strError) : nullptr;
     if (bBackup && m_choice.bArchive && pArchive == nullptr) {
@@ -165,7 +166,7 @@ CEraseResult CCounterSession::EraseAfterVerifiedBackup(CDownloadObserver& observ
         return refused;
     }
     CEraseResult result = EraseCounter(*m_pUsb, pArchive, bBackup && m_choice.bArchive, observer,
-                                       m_strProgram, m_strDeviceUri);
+                                       m_strProgram, m_strDeviceUri, onStep);
     if (result.outcome != CEraseOutcome::BackupFailed &&
         result.outcome != CEraseOutcome::BeginNotLogged &&
         result.outcome != CEraseOutcome::EraseFailed) {

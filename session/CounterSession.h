@@ -102,7 +102,8 @@ public:
     bool MayErase(std::string& strWhy) const;
     // The erase after a verified backup (bBackup, with an archive), logged before and after.
     // Nothing else may use the session while it runs: it uses the archive between its steps.
-    CEraseResult EraseAfterVerifiedBackup(CDownloadObserver& observer, bool bBackup);
+    CEraseResult EraseAfterVerifiedBackup(CDownloadObserver& observer, bool bBackup,
+                                          const CEraseStepWatcher& onStep = {});
 
     // The audit trail of the download shown; strDetails is followed by " by " and the program.
     // These three may be called beside one another from two threads.

@@ -407,7 +407,18 @@ void CPelkorVexloSoftwareDoc::BackUpAndEraseThread() {
         SetUiState(UI_READING);
         PostToGuiThread(this, [] { QApplication::setOverrideCursor(Qt::WaitCursor); });
         CGuiDownloadObserver observer(this, m_bStopRequested);
-        const CEraseResult result = session.EraseAfterVerifiedBackup(observer, true);
+        const CEraseResult result =
+            session.EraseAfterVerifiedBackup(observer, true, [this](CEraseStep step) {
+                const QString strStep =
+                    step == CEraseStep::BackingUp
+                        ? QStringLiteral("Backing up every record into the archive...")
+                    : step == CEraseStep::Verifying
+                        ? QStringLiteral(
+                              "Verifying the backup: reading it back from the archive "
+                              "and counting the counter again...")
+                        : QStringLiteral("Erasing the counter...");
+                PostToGuiThread(this, [this, strStep] { emit eraseStepBegan(strStep); });
+            });
         usb.ClosePipes();
         PostToGuiThread(this, [] { QApplication::restoreOverrideCursor(); });
         const std::int64_t nBackup = result.nBackup;

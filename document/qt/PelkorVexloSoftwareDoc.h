@@ -87,6 +87,9 @@ signals:
     void saveEnded();
     // The window's title names what is shown: an archived download, or nothing (the counter).
     void titleChanged(const QString& strTitle);
+    // A step of Delete All Data began (backing up, verifying, erasing), as the status bar
+    // names it.
+    void eraseStepBegan(const QString& strStep);
     // The download is kept in the archive at strWhere (passwords masked) as download nId.
     void downloadArchived(qint64 nId, const QString& strWhere);
     // The records shown are archived download pEvidence->nDownloadId (just archived, or opened

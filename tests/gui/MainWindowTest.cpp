@@ -385,12 +385,25 @@ private slots:
         QTRY_COMPARE(h.StatusBar()->currentMessage(), QStringLiteral("Archived as download 1 in ") +
                                                           QString::fromStdString(strArchive));
         {
+            // The status bar names each step as it begins.
+            QStringList steps;
+            const QMetaObject::Connection watch =
+                connect(h.StatusBar(), &QStatusBar::messageChanged, [&steps](const QString& str) {
+                    if (!str.isEmpty() && (steps.isEmpty() || steps.last() != str))
+                        steps << str;
+                });
             CBoxAnswerer boxes;
             h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
             QVERIFY(QTest::qWaitFor([&] { return !h.Doc()->IsReading(); }, 10000));
             QTRY_COMPARE(boxes.texts.size(), 4);
             QCOMPARE(boxes.texts.last(), QStringLiteral("Records have been deleted successfully!\n"
                                                         "Backed up as download 2, verified."));
+            disconnect(watch);
+            QCOMPARE(steps.mid(0, 3),
+                     QStringList({"Backing up every record into the archive...",
+                                  "Verifying the backup: reading it back from the archive and "
+                                  "counting the counter again...",
+                                  "Erasing the counter..."}));
         }
         QCOMPARE(h.pCounter->StoredRecords(), std::size_t{0});
         QTRY_COMPARE(h.List()->model()->rowCount(), 0);
