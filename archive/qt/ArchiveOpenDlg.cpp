@@ -4,15 +4,18 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "archive/Archive.h"
 #include "archive/ArchiveUri.h"
+#include "archive/CounterErase.h"
 #include "archive/DownloadArchiving.h"
 #include "device/RawDump.h"
 #include "gui/DialogUnits.h"
@@ -29,6 +32,20 @@ QString LocalText(const std::string& strUtc) {
 
 QString Serial(std::int64_t nSerial) {
     return QStringLiteral("%1").arg(nSerial, 7, 10, QLatin1Char('0'));
+}
+
+// The outcome, with what the download is besides: the backup before an erase, or the dump that
+// an import came from.
+QString OutcomeText(const CDownloadRow& row, bool bBackup) {
+    QString strText = QString::fromStdString(row.strOutcome);
+    if (bBackup)
+        strText += QStringLiteral(", backup before an erase");
+    const std::string strFile = "file:";
+    if (row.strDeviceUri.compare(0, strFile.size(), strFile) == 0)
+        strText +=
+            QStringLiteral(" from ") +
+            QFileInfo(QString::fromStdString(row.strDeviceUri.substr(strFile.size()))).fileName();
+    return strText;
 }
 
 }  // namespace
@@ -48,10 +65,14 @@ CArchiveOpenDlg::CArchiveOpenDlg(const std::string& strArchiveUri, QWidget* pPar
     pFilter->addWidget(new QLabel(QStringLiteral("Counter:"), this));
     m_pCounter = new QLineEdit(this);
     m_pCounter->setObjectName(QStringLiteral("CounterFilter"));
-    m_pCounter->setPlaceholderText(QStringLiteral("every counter"));
-    m_pCounter->setValidator(new QIntValidator(0, 99999999, m_pCounter));
+    m_pCounter->setPlaceholderText(QStringLiteral("every counter (the first digits suffice)"));
+    m_pCounter->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,8}")), m_pCounter));
+    m_pCounter->setMinimumWidth(
+        m_pCounter->fontMetrics().horizontalAdvance(m_pCounter->placeholderText()) +
+        m_pCounter->fontMetrics().averageCharWidth() * 4);
     pFilter->addWidget(m_pCounter);
-    auto* pSinceOn = new QCheckBox(QStringLiteral("Since:"), this);
+    auto* pSinceOn = new QCheckBox(QStringLiteral("Downloaded since:"), this);
     pSinceOn->setObjectName(QStringLiteral("SinceFilterOn"));
     pFilter->addWidget(pSinceOn);
     m_pSince = new QDateEdit(QDate::currentDate().addMonths(-1), this);
@@ -74,6 +95,7 @@ CArchiveOpenDlg::CArchiveOpenDlg(const std::string& strArchiveUri, QWidget* pPar
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->verticalHeader()->hide();
     m_pTable->horizontalHeader()->setStretchLastSection(true);
+    m_pTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     pLayout->addWidget(m_pTable, 1);
     m_pStatus = new QLabel(this);
     m_pStatus->setObjectName(QStringLiteral("ArchiveStatus"));
@@ -119,17 +141,32 @@ void CArchiveOpenDlg::Refill() {
             m_strArchiveUri == "none" ? "No archive is in use (none)." : strError));
         return;
     }
+    // The counter's first digits, as shown (with its leading zeros) or as a number.
+    const QString strCounter = m_pCounter->text();
     CDownloadFilter filter;
-    filter.nCounterSerial = m_pCounter->text().toLongLong();
     if (m_pSince->isEnabled())
         filter.strSinceUtc = QDateTime(m_pSince->date(), QTime(0, 0))
                                  .toUTC()
                                  .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"))
                                  .toStdString();
-    std::vector<CDownloadRow> rows;
-    if (!pArchive->ListDownloads(filter, rows, strError)) {
+    std::vector<CDownloadRow> listed;
+    std::vector<CEventRow> events;
+    if (!pArchive->ListDownloads(filter, listed, strError) ||
+        !pArchive->Events(0, events, strError)) {
         m_pStatus->setText(QString::fromStdString(strError));
         return;
+    }
+    std::vector<CDownloadRow> rows;
+    for (const CDownloadRow& row : listed) {
+        if (Serial(row.nCounterSerial).startsWith(strCounter) ||
+            QString::number(row.nCounterSerial).startsWith(strCounter))
+            rows.push_back(row);
+    }
+    // The backups that an erase was begun after.
+    std::set<std::int64_t> backups;
+    for (const CEventRow& event : events) {
+        if (event.strKind == EVENT_ERASE_BEGUN && event.nDownloadId != 0)
+            backups.insert(event.nDownloadId);
     }
     m_pTable->setRowCount(static_cast<int>(rows.size()));
     for (int nRow = 0; nRow < static_cast<int>(rows.size()); ++nRow) {
@@ -139,7 +176,7 @@ void CArchiveOpenDlg::Refill() {
             LocalText(row.strStartedAt),
             Serial(row.nCounterSerial),
             QStringLiteral("%1 of %2").arg(row.nReceivedCount).arg(row.nReportedCount),
-            QString::fromStdString(row.strOutcome),
+            OutcomeText(row, backups.count(row.nId) > 0),
             QString::fromStdString(row.strFirstSampledAt),
             QString::fromStdString(row.strLastSampledAt)};
         for (int nColumn = 0; nColumn < cells.size(); ++nColumn) {
@@ -148,11 +185,31 @@ void CArchiveOpenDlg::Refill() {
             m_pTable->setItem(nRow, nColumn, pItem);
         }
     }
-    m_pTable->resizeColumnsToContents();
+    FitColumns();
     m_pStatus->setText(rows.empty() ? QStringLiteral("No download matches.")
                                     : QStringLiteral("%1 downloads.").arg(rows.size()));
     if (!rows.empty())
         m_pTable->selectRow(0);
+}
+
+void CArchiveOpenDlg::FitColumns() {
+    // As wide as their texts, and together as wide as the table: what is left over is shared.
+    m_pTable->resizeColumnsToContents();
+    QHeaderView* pHeader = m_pTable->horizontalHeader();
+    const int nColumns = pHeader->count();
+    int nWidth = 0;
+    for (int n = 0; n < nColumns; ++n)
+        nWidth += pHeader->sectionSize(n);
+    const int nSpare = m_pTable->viewport()->width() - nWidth;
+    if (nSpare <= 0 || nColumns == 0)
+        return;
+    for (int n = 0; n < nColumns - 1; ++n)
+        pHeader->resizeSection(n, pHeader->sectionSize(n) + nSpare / nColumns);
+}
+
+void CArchiveOpenDlg::resizeEvent(QResizeEvent* pEvent) {
+    QDialog::resizeEvent(pEvent);
+    FitColumns();
 }
 
 void CArchiveOpenDlg::OnOpen() {

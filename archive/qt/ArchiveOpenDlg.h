@@ -20,8 +20,13 @@ public:
     std::int64_t ChosenDownload() const { return m_nChosen; }
     QString ChosenTitle() const { return m_strChosenTitle; }
 
+protected:
+    void resizeEvent(QResizeEvent* pEvent) override;
+
 private:
     void Refill();
+    // Columns as wide as their texts, and together as wide as the table.
+    void FitColumns();
     void OnOpen();
     void OnImport();
 

@@ -421,6 +421,16 @@ private slots:
         std::vector<CRecordBlock> records;
         QVERIFY(pArchive->LoadDownload(2, row, records, strError));
         QVERIFY(records == DemoRecords());
+        // File > Open marks the backup (newest first: download 2, then 1).
+        QStringList outcomes;
+        OnNextDialog<CArchiveOpenDlg>([&](CArchiveOpenDlg* pDialog) {
+            auto* pTable = pDialog->findChild<QTableWidget*>("Downloads");
+            for (int nRow = 0; nRow < pTable->rowCount(); ++nRow)
+                outcomes << pTable->item(nRow, 4)->text();
+            pDialog->reject();
+        });
+        h.Frame()->Action(ID_FILE_OPEN)->trigger();
+        QCOMPARE(outcomes, QStringList({"complete, backup before an erase", "complete"}));
     }
 
     // An archive that cannot be written: the user is told, the records stay in the window and
@@ -485,15 +495,27 @@ private slots:
             if (!qgetenv("VEXLO_SCREENSHOT_DIR").isEmpty())
                 pDialog->grab().save(QString::fromUtf8(qgetenv("VEXLO_SCREENSHOT_DIR")) +
                                      "/open-archived.png");
-            // Only the first counter's downloads, then the first download.
-            pDialog->findChild<QLineEdit*>("CounterFilter")->setText("508117");
-            QCOMPARE(pTable->rowCount(), 1);
+            // Only the first counter's downloads (its first digits, as shown or as a number),
+            // then the first download; the columns still fill the table.
+            auto* pCounter = pDialog->findChild<QLineEdit*>("CounterFilter");
+            const std::pair<const char*, int> typed[] = {
+                {"0508", 2}, {"50811", 2}, {"9", 0}, {"0508117", 1}, {"508117", 1}};
+            for (const auto& [pszTyped, nRows] : typed) {
+                pCounter->setText(QString::fromLatin1(pszTyped));
+                QCOMPARE(pTable->rowCount(), nRows);
+            }
+            int nWidth = 0;
+            for (int n = 0; n < pTable->columnCount(); ++n)
+                nWidth += pTable->horizontalHeader()->sectionSize(n);
+            QVERIFY2(nWidth >= pTable->viewport()->width(),
+                     qPrintable(
+                         QStringLiteral("%1 of %2").arg(nWidth).arg(pTable->viewport()->width())));
             pTable->selectRow(0);
             QTest::mouseClick(pDialog->findChild<QPushButton*>("OpenDownload"), Qt::LeftButton);
         });
         h.Frame()->Action(ID_FILE_OPEN)->trigger();
         QCOMPARE(listed,
-                 QStringList({QStringLiteral("2 3 of 3 imported"),
+                 QStringList({QStringLiteral("2 3 of 3 imported from other.raw"),
                               QStringLiteral("1 %1 of %1 complete").arg(DemoRecords().size())}));
         QVERIFY(QTest::qWaitFor([&] { return !h.Doc()->IsReading(); }, 10000));
         QTRY_VERIFY(h.Frame()->windowTitle().startsWith("Download 1 of counter 0508117, "));
