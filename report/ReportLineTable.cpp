@@ -15,12 +15,12 @@ void ReportLineTable::EmptyLines() {
         line.clear();
 }
 
-void ReportLineTable::AddCell(int nLine, int x, int y, std::string strText) {
+void ReportLineTable::AddCell(int nLine, int x, int y, std::string strText, CCellStyle style) {
     if (nLine < 0)
         return;
     if (nLine >= Capacity())
         m_lines.resize(std::max<std::size_t>(nLine + 1, m_lines.size() * 2));
-    m_lines[nLine].push_back(CReportCell{x, y, std::move(strText)});
+    m_lines[nLine].push_back(CReportCell{x, y, std::move(strText), style});
 }
 
 ReportLayout ReportLayout::For(const CReportTarget& target) {

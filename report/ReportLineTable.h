@@ -7,10 +7,15 @@
 
 #include "report/ReportTarget.h"
 
+// How a cell is drawn: as text, or as the banner of a verdict (bold, in the outcome's colour,
+// after its symbol, so that no reader depends on the colour alone). Text output ignores it.
+enum class CCellStyle { Text, PassBanner, FailBanner, NotValidBanner };
+
 struct CReportCell {
     int x = 0;
     int y = 0;
     std::string strText;
+    CCellStyle style = CCellStyle::Text;
 };
 
 // At least 500 lines; a report with more lines grows the table instead of losing them.
@@ -23,7 +28,7 @@ public:
     ReportLineTable();
 
     void EmptyLines();
-    void AddCell(int nLine, int x, int y, std::string strText);
+    void AddCell(int nLine, int x, int y, std::string strText, CCellStyle style = CCellStyle::Text);
     const std::vector<CReportCell>& Line(int nLine) const { return m_lines[nLine]; }
     int Capacity() const { return static_cast<int>(m_lines.size()); }
 

@@ -30,9 +30,14 @@ public:
             At(m_layout.x0, strText);
         return *this;
     }
-    CLines& At(int x, std::string strText) {
-        m_table.AddCell(m_nLine, x, m_layout.LineY(m_nLine), std::move(strText));
+    CLines& At(int x, std::string strText, CCellStyle style = CCellStyle::Text) {
+        m_table.AddCell(m_nLine, x, m_layout.LineY(m_nLine), std::move(strText), style);
         return *this;
+    }
+    // A line of its own drawn as a banner.
+    CLines& Banner(std::string strText, CCellStyle style) {
+        ++m_nLine;
+        return At(m_layout.x0, std::move(strText), style);
     }
     // The second column: wider than the counter's report's, for the longer texts of a verdict.
     CLines& Second(std::string strText) {
@@ -105,7 +110,9 @@ void BuildVerdictReport(const CReportTarget& target, const CVerdict& v,
 
     out.Line(std::string("|=========+=========+++ ") + StandardTitle(v.standard) +
              " VERDICT +++==========+========|");
-    out.Line(Headline(v));
+    out.Banner(Headline(v), v.outcome == COutcome::Pass   ? CCellStyle::PassBanner
+                            : v.outcome == COutcome::Fail ? CCellStyle::FailBanner
+                                                          : CCellStyle::NotValidBanner);
     if (bIso) {
         out.Line(
             "Standard : ISO 14644-1:2015, Classification of air cleanliness by particle "

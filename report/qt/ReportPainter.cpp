@@ -12,6 +12,64 @@
 
 #include "report/PrintPages.h"
 
+namespace {
+
+struct CBannerLook {
+    const char* pszSymbol;
+    QColor colour;
+};
+
+CBannerLook BannerLook(CCellStyle style) {
+    switch (style) {
+        case CCellStyle::PassBanner:
+            return {"\u2714 ", QColor(0x1b, 0x6e, 0x2a)};  // heavy check mark, dark green
+        case CCellStyle::FailBanner:
+            return {"\u2718 ", QColor(0xb0, 0x00, 0x20)};  // heavy ballot x, dark red
+        case CCellStyle::NotValidBanner:
+        case CCellStyle::Text:
+            break;
+    }
+    return {"\u26a0 ", QColor(0x8a, 0x4b, 0x00)};  // warning sign, dark amber
+}
+
+QFont BannerFont(QFont font) {
+    font.setBold(true);
+    return font;
+}
+
+}  // namespace
+
+int DrawnCellWidth(const QFont& font, const CReportCell& cell) {
+    const QString strText = QString::fromStdString(cell.strText);
+    if (cell.style == CCellStyle::Text)
+        return QFontMetrics(font).horizontalAdvance(strText);
+    // Bold is wider; the symbol and the padding on either side add to it.
+    const QFontMetrics bold(BannerFont(font));
+    return bold.horizontalAdvance(QString::fromUtf8(BannerLook(cell.style).pszSymbol) + strText) +
+           2 * bold.averageCharWidth();
+}
+
+void DrawReportCell(QPainter& painter, const CReportCell& cell, int nAscent, int nHeight) {
+    const QString strText = QString::fromStdString(cell.strText);
+    if (cell.style == CCellStyle::Text) {
+        painter.drawText(cell.x, cell.y + nAscent, strText);
+        return;
+    }
+    const CBannerLook look = BannerLook(cell.style);
+    painter.save();
+    const QFont bold = BannerFont(painter.font());
+    painter.setFont(bold);
+    const QFontMetrics metrics(bold, painter.device());
+    const QString strBanner = QString::fromUtf8(look.pszSymbol) + strText;
+    const int nPad = metrics.averageCharWidth();
+    // The banner starts where the text would, so that it stays within the margins.
+    const QRect band(cell.x, cell.y, metrics.horizontalAdvance(strBanner) + 2 * nPad, nHeight);
+    painter.fillRect(band, look.colour);
+    painter.setPen(Qt::white);
+    painter.drawText(cell.x + nPad, cell.y + nAscent, strBanner);
+    painter.restore();
+}
+
 QFont ReportFont() {
     QFont font(QStringLiteral("Liberation Serif"), 10);
     font.setFamilies({QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman")});
@@ -53,7 +111,9 @@ bool PaintReportPages(QPagedPaintDevice& device, const CReportBuild& build, int 
         return false;
     }
     painter.setFont(font);
-    const int nAscent = QFontMetrics(font, &device).ascent();
+    const QFontMetrics deviceMetrics(font, &device);
+    const int nAscent = deviceMetrics.ascent();
+    const int nHeight = deviceMetrics.height();
     for (int nPage = nFirst; nPage <= nLast; ++nPage) {
         if (nPage > nFirst && !device.newPage()) {
             strError = "the printer refused a new page";
@@ -61,7 +121,7 @@ bool PaintReportPages(QPagedPaintDevice& device, const CReportBuild& build, int 
             return false;
         }
         for (const CReportCell& cell : PageCells(table, layout, nPage))
-            painter.drawText(cell.x, cell.y + nAscent, QString::fromStdString(cell.strText));
+            DrawReportCell(painter, cell, nAscent, nHeight);
     }
     if (!painter.end()) {
         strError = "the pages could not be finished";

@@ -10,6 +10,7 @@
 #include "report/ReportTarget.h"
 
 class QPageLayout;
+class QPainter;
 class QPaintDevice;
 class QPagedPaintDevice;
 
@@ -47,6 +48,12 @@ QFont ReportFont();
 // installation ships Liberation Serif there; on Linux the system's fonts-liberation serves).
 // Called once a Qt GUI application exists; false when a font in that folder cannot be loaded.
 bool LoadBundledFonts(const QString& strProgramFolder);
+
+// Draws a cell in the painter's font (a banner in its bold, on its colour, after its symbol);
+// nAscent and nHeight are the font's on the painter's device.
+void DrawReportCell(QPainter& painter, const CReportCell& cell, int nAscent, int nHeight);
+// How wide a cell is drawn, in the font of metrics.
+int DrawnCellWidth(const QFont& font, const CReportCell& cell);
 
 // The layout of a job on this device for a report of nLineCount lines.
 PrintLayout ReportPrintLayout(QPaintDevice& device, int nLineCount);

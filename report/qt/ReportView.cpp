@@ -88,8 +88,7 @@ void CPelkorVexloSoftwareView::UpdateScrollExtent() {
         const std::size_t nCells =
             std::min<std::size_t>(cells.size(), ReportLineTable::CELLS_DRAWN);
         for (std::size_t n = 0; n < nCells; ++n) {
-            nWidest = std::max(nWidest, cells[n].x + report.horizontalAdvance(
-                                                         QString::fromStdString(cells[n].strText)));
+            nWidest = std::max(nWidest, cells[n].x + DrawnCellWidth(ReportFont(), cells[n]));
             nLowest = std::max(nLowest, cells[n].y + report.height());
         }
     }
@@ -126,13 +125,13 @@ void CPelkorVexloSoftwareView::paintEvent(QPaintEvent*) {
     }
     painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     const int nAscent = QFontMetrics(font).ascent();
+    const int nHeight = QFontMetrics(font).height();
     for (int nLine = 0; nLine < m_table.LineCount() && nLine < m_table.Capacity(); ++nLine) {
         const std::vector<CReportCell>& cells = m_table.Line(nLine);
         const std::size_t nCells =
             std::min<std::size_t>(cells.size(), ReportLineTable::CELLS_DRAWN);
         for (std::size_t n = 0; n < nCells; ++n)
-            painter.drawText(cells[n].x, cells[n].y + nAscent,
-                             QString::fromStdString(cells[n].strText));
+            DrawReportCell(painter, cells[n], nAscent, nHeight);
     }
 }
 

@@ -1574,6 +1574,17 @@ private slots:
                          "RESULT : FAIL -- the room does not meet ISO Class 7; in operation")),
                      qPrintable(text.join('\n')));
             QVERIFY(text.contains(QStringLiteral("2 1 404942.0 352000 FAIL")));
+            // The verdict stands out: a banner in the FAIL colour, drawn behind its line.
+            h.Report()->verticalScrollBar()->setValue(0);
+            const QImage shown = h.Report()->viewport()->grab().toImage();
+            int nBanner = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    nBanner += shown.pixelColor(x, y) == QColor(0xb0, 0x00, 0x20);
+            QVERIFY2(nBanner > 1000, qPrintable(QString::number(nBanner)));
+            if (!qgetenv("VEXLO_SCREENSHOT_DIR").isEmpty())
+                h.Frame()->grab().save(QString::fromUtf8(qgetenv("VEXLO_SCREENSHOT_DIR")) +
+                                       "/verdict-banner.png");
             // The evidence: the archived download, and the digest of the run's records (39 to
             // 42) as the archive keeps them.
             std::string strError;
