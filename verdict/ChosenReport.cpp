@@ -3,8 +3,25 @@
 
 #include "device/TextFormat.h"
 
+const CStandard* ChosenStandard(CReportChoice choice) {
+    static const CStandard s_iso = CStandard::Iso14644_1_2015;
+    static const CStandard s_gmp = CStandard::EuGmpAnnex1_2022;
+    switch (choice) {
+        case CReportChoice::Iso14644_1_2015:
+            return &s_iso;
+        case CReportChoice::EuGmpAnnex1_2022:
+            return &s_gmp;
+        case CReportChoice::Counter:
+        case CReportChoice::RunStandard:
+            break;
+    }
+    return nullptr;
+}
+
 const char* ReportChoiceKey(CReportChoice choice) {
     switch (choice) {
+        case CReportChoice::RunStandard:
+            return "verdict";
         case CReportChoice::Iso14644_1_2015:
             return StandardKey(CStandard::Iso14644_1_2015);
         case CReportChoice::EuGmpAnnex1_2022:
@@ -16,7 +33,8 @@ const char* ReportChoiceKey(CReportChoice choice) {
 }
 
 CReportChoice ReportChoiceOfKey(const std::string& strKey) {
-    for (CReportChoice choice : {CReportChoice::Iso14644_1_2015, CReportChoice::EuGmpAnnex1_2022})
+    for (CReportChoice choice : {CReportChoice::Iso14644_1_2015, CReportChoice::EuGmpAnnex1_2022,
+                                 CReportChoice::RunStandard})
         if (strKey == ReportChoiceKey(choice))
             return choice;
     return CReportChoice::Counter;
@@ -27,20 +45,13 @@ bool BuildChosenReport(const CReportTarget& target, const CReportSource& source,
                        ReportLineTable& table, std::string& strError) {
     if (choice == CReportChoice::Counter || source.bReadRunning)
         return BuildWholeReport(target, source, table, strError);
-    const CStandard standard = choice == CReportChoice::Iso14644_1_2015
-                                   ? CStandard::Iso14644_1_2015
-                                   : CStandard::EuGmpAnnex1_2022;
+    const CStandard* pStandard = ChosenStandard(choice);
     CVerdict verdict;
     std::string strWhy;
-    switch (JudgeRun(source.nSlot, &standard, verdict, strWhy)) {
-        case CJudgement::Judged:
-            BuildVerdictReport(target, verdict, source.strModelText,
-                               evidenceOf ? evidenceOf(verdict.run) : CVerdictEvidence(), table);
-            return true;
-        case CJudgement::NoRun:
-            return BuildWholeReport(target, source, table, strError);
-        case CJudgement::WrongStandard:
-            break;
+    if (JudgeRun(source.nSlot, pStandard, verdict, strWhy) == CJudgement::Judged) {
+        BuildVerdictReport(target, verdict, source.strModelText,
+                           evidenceOf ? evidenceOf(verdict.run) : CVerdictEvidence(), table);
+        return true;
     }
     // The counter's report, two lines down, under the reason why there is no verdict.
     ReportLineTable counter;
@@ -49,7 +60,8 @@ bool BuildChosenReport(const CReportTarget& target, const CReportSource& source,
     const ReportLayout layout = ReportLayout::For(target);
     table.EmptyLines();
     table.AddCell(0, layout.x0, layout.LineY(0),
-                  std::string("No ") + StandardTitle(standard) + " verdict: " + strWhy);
+                  std::string("No ") + (pStandard != nullptr ? StandardTitle(*pStandard) : "") +
+                      (pStandard != nullptr ? " verdict: " : "verdict: ") + strWhy);
     for (int nLine = 0; nLine < counter.LineCount() && nLine < counter.Capacity(); ++nLine)
         for (const CReportCell& cell : counter.Line(nLine))
             table.AddCell(nLine + 2, cell.x, cell.y + 2 * layout.pitch, cell.strText);

@@ -20,6 +20,8 @@ struct CChoiceText {
 };
 const CChoiceText kChoices[] = {
     {CReportChoice::Counter, "&Counter's report", "Counter's report", "ReportCounter"},
+    {CReportChoice::RunStandard, "&Verdict (the run's standard)", "Verdict (the run's standard)",
+     "ReportVerdict"},
     {CReportChoice::Iso14644_1_2015, "&ISO 14644-1:2015", "ISO 14644-1:2015", "ReportIso"},
     {CReportChoice::EuGmpAnnex1_2022, "&EU GMP Annex 1 (2022)", "EU GMP Annex 1 (2022)",
      "ReportGmp"},
@@ -41,18 +43,23 @@ CReportChooser::CReportChooser(QWidget* pParent)
         pAction->setObjectName(QString::fromLatin1(text.pszObject));
         pAction->setCheckable(true);
         pAction->setData(static_cast<int>(text.choice));
-        pAction->setStatusTip(text.choice == CReportChoice::Counter
-                                  ? QStringLiteral("Show the counter's own classification report")
-                                  : QStringLiteral("Show whether the run meets its class after ") +
-                                        QString::fromUtf8(text.pszName));
+        pAction->setStatusTip(
+            text.choice == CReportChoice::Counter
+                ? QStringLiteral("Show the counter's own classification report")
+            : text.choice == CReportChoice::RunStandard
+                ? QStringLiteral("Show whether the run meets its class after the standard that "
+                                 "fits it: ISO 14644-1:2015 or EU GMP Annex 1 (2022)")
+                : QStringLiteral("Show whether the run meets its class after ") +
+                      QString::fromUtf8(text.pszName));
         m_pGroup->addAction(pAction);
         m_pComboBox->addItem(QString::fromUtf8(text.pszName), static_cast<int>(text.choice));
     }
     m_pGroup->setExclusive(true);
     const QString strKept = QSettings().value(QLatin1String(SETTINGS_KEY)).toString();
     m_nChoice = static_cast<int>(ReportChoiceOfKey(strKept.toStdString()));
-    m_pGroup->actions().at(m_nChoice)->setChecked(true);
-    m_pComboBox->setCurrentIndex(m_nChoice);
+    for (QAction* pAction : m_pGroup->actions())
+        pAction->setChecked(pAction->data().toInt() == m_nChoice);
+    m_pComboBox->setCurrentIndex(m_pComboBox->findData(m_nChoice));
     connect(m_pGroup, &QActionGroup::triggered, this,
             [this](QAction* pAction) { SetChoice(pAction->data().toInt()); });
     connect(m_pComboBox, QOverload<int>::of(&QComboBox::activated), this,
@@ -63,8 +70,9 @@ void CReportChooser::SetChoice(int nChoice) {
     if (nChoice < 0 || nChoice >= static_cast<int>(std::size(kChoices)) || nChoice == m_nChoice)
         return;
     m_nChoice = nChoice;
-    m_pGroup->actions().at(nChoice)->setChecked(true);
-    m_pComboBox->setCurrentIndex(nChoice);
+    for (QAction* pAction : m_pGroup->actions())
+        pAction->setChecked(pAction->data().toInt() == nChoice);
+    m_pComboBox->setCurrentIndex(m_pComboBox->findData(nChoice));
     QSettings().setValue(QLatin1String(SETTINGS_KEY),
                          QString::fromLatin1(ReportChoiceKey(static_cast<CReportChoice>(nChoice))));
     emit choiceChanged(nChoice);

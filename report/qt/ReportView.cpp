@@ -43,9 +43,10 @@ void CPelkorVexloSoftwareView::SetModelText(const std::string& strModel) {
 }
 
 void CPelkorVexloSoftwareView::SetReportChoice(int nChoice) {
-    m_choice = nChoice == 1   ? CReportChoice::Iso14644_1_2015
-               : nChoice == 2 ? CReportChoice::EuGmpAnnex1_2022
-                              : CReportChoice::Counter;
+    m_choice = nChoice >= static_cast<int>(CReportChoice::Counter) &&
+                       nChoice <= static_cast<int>(CReportChoice::RunStandard)
+                   ? static_cast<CReportChoice>(nChoice)
+                   : CReportChoice::Counter;
     viewport()->update();
 }
 
@@ -180,14 +181,12 @@ CReportBuild CPelkorVexloSoftwareView::Build() const {
 QString CPelkorVexloSoftwareView::ReportName() const {
     QString strName = QStringLiteral("the counter's report");
     if (m_choice != CReportChoice::Counter) {
-        const CStandard standard = m_choice == CReportChoice::Iso14644_1_2015
-                                       ? CStandard::Iso14644_1_2015
-                                       : CStandard::EuGmpAnnex1_2022;
         CVerdict verdict;
         std::string strError;
-        if (JudgeRun(m_nCurRecord, &standard, verdict, strError) == CJudgement::Judged)
+        if (JudgeRun(m_nCurRecord, ChosenStandard(m_choice), verdict, strError) ==
+            CJudgement::Judged)
             strName = QStringLiteral("the %1 verdict (%2)")
-                          .arg(QString::fromLatin1(StandardTitle(standard)),
+                          .arg(QString::fromLatin1(StandardTitle(verdict.standard)),
                                QString::fromLatin1(OutcomeText(verdict.outcome)));
     }
     return strName + QStringLiteral(" of record %1").arg(m_nCurRecord + 1);

@@ -1660,7 +1660,7 @@ private slots:
             // above the counter's report.
             pCombo->setFocus();
             QTest::keyClick(pCombo, Qt::Key_Down);
-            QCOMPARE(pCombo->currentIndex(), 2);
+            QCOMPARE(pCombo->currentIndex(), 3);
             QVERIFY(pMenu->findChild<QAction*>(QStringLiteral("ReportGmp"))->isChecked());
             text = ReportText(h);
             QVERIFY2(text.value(0).startsWith(QStringLiteral(
@@ -1668,16 +1668,31 @@ private slots:
                      qPrintable(text.value(0)));
             QVERIFY(
                 text.value(2).startsWith(QStringLiteral("|=========+=========+++ ISO 14644-1: ")));
-            // A record that closes no run shows the counter's report.
-            ClickRow(h.List(), FirstRowWithImage(h.Rows(), LIST_IMAGE_NONE));
-            QCOMPARE(ReportText(h).size(), 2);
+            // A record that closes no run shows the counter's report, under the reason why no
+            // verdict is shown.
+            const int nNoRun = FirstRowWithImage(h.Rows(), LIST_IMAGE_NONE);
+            ClickRow(h.List(), nNoRun);
+            text = ReportText(h);
+            QVERIFY2(
+                text.value(0).startsWith(QStringLiteral("No EU GMP Annex 1 (2022) verdict: ")) &&
+                    text.value(0).contains(QStringLiteral("closes no ISO or EC GMP run")),
+                qPrintable(text.join('\n')));
+            QCOMPARE(text.size(), 4);  // the reason, a blank line, the counter's two lines
+            // The verdict after the run's own standard: ISO 14644-1 for this ISO run.
+            ClickRow(h.List(), LastRowWithImage(h.Rows(), LIST_IMAGE_FOLDED));
+            pMenu->findChild<QAction*>(QStringLiteral("ReportVerdict"))->trigger();
+            QCOMPARE(pCombo->currentIndex(), 1);
+            QVERIFY2(ReportText(h).value(0).startsWith(
+                         QStringLiteral("|=========+=========+++ ISO 14644-1:2015 VERDICT")),
+                     qPrintable(ReportText(h).join('\n')));
+            pMenu->findChild<QAction*>(QStringLiteral("ReportGmp"))->trigger();
         }
         QCOMPARE(QSettings().value(QStringLiteral("Report/Standard")).toString(),
                  QStringLiteral("eu-gmp-annex1:2022"));
         CGuiHarness again;
         QCOMPARE(
             again.Frame()->findChild<QComboBox*>(QStringLiteral("ReportChoice"))->currentIndex(),
-            2);
+            3);
         QSettings().remove(QStringLiteral("Report/Standard"));
     }
 
