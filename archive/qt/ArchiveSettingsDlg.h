@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <string>
 
+#include "archive/ArchiveUri.h"
+
 class CArchiveSettingsDlg : public QDialog {
     Q_OBJECT
 public:
@@ -20,6 +22,12 @@ public:
 
 private:
     void OnUse();
+    void OnBrowse();
+    // Opens the archive named (never makes one) and says what it holds.
+    void OnTest();
+    // The URI that the text names, as it would be kept (a relative file made absolute); false,
+    // with the reason told, when it is none or carries a password.
+    bool Resolve(std::string& strChosen, CArchiveLocation& location);
     void Tell(const std::string& strText);
 
     QLineEdit* m_pUri;

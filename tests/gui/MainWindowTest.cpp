@@ -600,18 +600,38 @@ private slots:
         QTemporaryDir dir;
         CGuiHarness h;
         const QString strUri = "sqlite:" + dir.filePath("kept.sqlite");
-        QString strRefusal;
+        QString strRefusal, strUntested, strBrowsed;
         OnNextDialog<CArchiveSettingsDlg>([&](CArchiveSettingsDlg* pDialog) {
             auto* pUri = pDialog->findChild<QLineEdit*>("ArchiveUri");
             auto* pUse = pDialog->findChild<QPushButton*>("UseArchive");
+            auto* pStatus = pDialog->findChild<QLabel*>("ArchiveSettingsStatus");
             pUri->setText("postgresql://ann:s3cret@db.lab/vexlo");
             QTest::mouseClick(pUse, Qt::LeftButton);
-            strRefusal = pDialog->findChild<QLabel*>("ArchiveSettingsStatus")->text();
+            strRefusal = pStatus->text();
+            // Test opens what exists and makes nothing.
+            pUri->setText(strUri);
+            QTest::mouseClick(pDialog->findChild<QPushButton*>("TestArchive"), Qt::LeftButton);
+            strUntested = pStatus->text();
+            if (!qgetenv("VEXLO_SCREENSHOT_DIR").isEmpty())
+                pDialog->grab().save(QString::fromUtf8(qgetenv("VEXLO_SCREENSHOT_DIR")) +
+                                     "/archive-settings.png");
+            // Browse... names a file by its absolute path.
+            OnNextDialog<QFileDialog>([&](QFileDialog* pFiles) {
+                pFiles->selectFile(dir.filePath("browsed.sqlite"));
+                static_cast<QDialog*>(pFiles)->accept();
+            });
+            QTest::mouseClick(pDialog->findChild<QPushButton*>("BrowseArchive"), Qt::LeftButton);
+            strBrowsed = pUri->text();
             pUri->setText(strUri);
             QTest::mouseClick(pUse, Qt::LeftButton);
         });
         h.Frame()->Action(ID_ARCHIVE_SETTINGS)->trigger();
         QVERIFY2(strRefusal.contains("password"), qPrintable(strRefusal));
+        QVERIFY2(strUntested.startsWith("No archive there yet: " + dir.filePath("kept.sqlite")),
+                 qPrintable(strUntested));
+        QCOMPARE(strBrowsed,
+                 "sqlite:" + QFileInfo(dir.filePath("browsed.sqlite")).absoluteFilePath());
+        QVERIFY(!QFileInfo::exists(dir.filePath("browsed.sqlite")));
         QCOMPARE(QSettings().value("Archive/Uri").toString(), strUri);
         QCOMPARE(h.Doc()->ArchiveUri(), strUri.toStdString());
         QVERIFY(QFileInfo::exists(dir.filePath("kept.sqlite")));
@@ -620,12 +640,18 @@ private slots:
         // the program still finds the same archive.
         const QString strBefore = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
+        QString strTested;
         OnNextDialog<CArchiveSettingsDlg>([&](CArchiveSettingsDlg* pDialog) {
+            pDialog->findChild<QLineEdit*>("ArchiveUri")->setText(strUri);
+            QTest::mouseClick(pDialog->findChild<QPushButton*>("TestArchive"), Qt::LeftButton);
+            strTested = pDialog->findChild<QLabel*>("ArchiveSettingsStatus")->text();
             pDialog->findChild<QLineEdit*>("ArchiveUri")->setText("sqlite:rel/archive.sqlite");
             QTest::mouseClick(pDialog->findChild<QPushButton*>("UseArchive"), Qt::LeftButton);
         });
         h.Frame()->Action(ID_ARCHIVE_SETTINGS)->trigger();
         QDir::setCurrent(strBefore);
+        // The change of the setting is the one event of the archive it names.
+        QCOMPARE(strTested, "The archive " + strUri + " opens and holds 0 downloads and 1 event.");
         QCOMPARE(QSettings().value("Archive/Uri").toString(),
                  "sqlite:" + QDir(dir.path()).absoluteFilePath("rel/archive.sqlite"));
         QVERIFY(QFileInfo::exists(dir.filePath("rel/archive.sqlite")));
