@@ -13,6 +13,8 @@ ReportLineTable::ReportLineTable() : m_lines(INITIAL_LINES) {}
 void ReportLineTable::EmptyLines() {
     for (auto& line : m_lines)
         line.clear();
+    m_strPageHeader.clear();
+    m_tables.clear();
 }
 
 void ReportLineTable::AddCell(int nLine, int x, int y, std::string strText, CCellStyle style) {

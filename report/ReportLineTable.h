@@ -36,8 +36,22 @@ public:
     int LineCount() const { return m_nLineCount; }
     void SetLineCount(int nLineCount) { m_nLineCount = nLineCount; }
 
+    // A report of our own (a verdict) on paper: every page starts with this header and its
+    // page number, and a page that starts inside a table repeats the table's header line. The
+    // counter's report sets neither and is paginated as the original paginates it.
+    struct CTableSpan {
+        int nHeaderLine = 0;
+        int nLastLine = 0;
+    };
+    void SetPageHeader(std::string strHeader) { m_strPageHeader = std::move(strHeader); }
+    const std::string& PageHeader() const { return m_strPageHeader; }
+    void AddTable(int nHeaderLine, int nLastLine) { m_tables.push_back({nHeaderLine, nLastLine}); }
+    const std::vector<CTableSpan>& Tables() const { return m_tables; }
+
 private:
     int m_nLineCount = 0;
+    std::string m_strPageHeader;
+    std::vector<CTableSpan> m_tables;
     std::vector<std::vector<CReportCell>> m_lines;
 };
 

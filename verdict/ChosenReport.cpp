@@ -1,7 +1,40 @@
 // VexloSoft — the report chosen for a record.
 #include "verdict/ChosenReport.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "device/TextFormat.h"
+
+namespace {
+
+// strText in lines no wider than nWidth on the target, broken at spaces (a word wider than
+// the line stands alone).
+std::vector<std::string> WrapToWidth(const CReportTarget& target, const std::string& strText,
+                                     int nWidth) {
+    std::vector<std::string> lines;
+    std::string strLine;
+    std::size_t nStart = 0;
+    while (nStart <= strText.size()) {
+        std::size_t nSpace = strText.find(' ', nStart);
+        if (nSpace == std::string::npos)
+            nSpace = strText.size();
+        const std::string strWord = strText.substr(nStart, nSpace - nStart);
+        const std::string strLonger = strLine.empty() ? strWord : strLine + " " + strWord;
+        if (!strLine.empty() && target.TextWidth(strLonger) > nWidth) {
+            lines.push_back(strLine);
+            strLine = strWord;
+        } else {
+            strLine = strLonger;
+        }
+        nStart = nSpace + 1;
+    }
+    if (!strLine.empty())
+        lines.push_back(strLine);
+    return lines;
+}
+
+}  // namespace
 
 const CStandard* ChosenStandard(CReportChoice choice) {
     static const CStandard s_iso = CStandard::Iso14644_1_2015;
@@ -59,12 +92,22 @@ bool BuildChosenReport(const CReportTarget& target, const CReportSource& source,
         return false;
     const ReportLayout layout = ReportLayout::For(target);
     table.EmptyLines();
-    table.AddCell(0, layout.x0, layout.LineY(0),
-                  std::string("No ") + (pStandard != nullptr ? StandardTitle(*pStandard) : "") +
-                      (pStandard != nullptr ? " verdict: " : "verdict: ") + strWhy);
+    // Within the page's margins, or the pane's width.
+    const int nWidth = target.IsPrinting()
+                           ? target.GetPrintLayout().nTextWidth
+                           : std::max(target.ClientWidth() - 2 * layout.x0, 40 * layout.w0);
+    const std::vector<std::string> why =
+        WrapToWidth(target,
+                    std::string("No ") + (pStandard != nullptr ? StandardTitle(*pStandard) : "") +
+                        (pStandard != nullptr ? " verdict: " : "verdict: ") + strWhy,
+                    nWidth);
+    const int nWhy = static_cast<int>(why.size());
+    for (int nLine = 0; nLine < nWhy; ++nLine)
+        table.AddCell(nLine, layout.x0, layout.LineY(nLine), why[static_cast<std::size_t>(nLine)]);
     for (int nLine = 0; nLine < counter.LineCount() && nLine < counter.Capacity(); ++nLine)
         for (const CReportCell& cell : counter.Line(nLine))
-            table.AddCell(nLine + 2, cell.x, cell.y + 2 * layout.pitch, cell.strText);
-    table.SetLineCount(counter.LineCount() + 2);
+            table.AddCell(nLine + nWhy + 1, cell.x, cell.y + (nWhy + 1) * layout.pitch,
+                          cell.strText);
+    table.SetLineCount(counter.LineCount() + nWhy + 1);
     return true;
 }

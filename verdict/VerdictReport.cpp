@@ -23,7 +23,8 @@ std::string RightAligned(std::string strText, std::size_t nWidth) {
 // Lines written one after the other, cells placed at the layout's columns.
 class CLines {
 public:
-    CLines(const ReportLayout& layout, ReportLineTable& table) : m_layout(layout), m_table(table) {}
+    CLines(const CReportTarget& target, const ReportLayout& layout, ReportLineTable& table)
+        : m_target(target), m_layout(layout), m_table(table) {}
     CLines& Line(const std::string& strText = std::string()) {
         ++m_nLine;
         if (!strText.empty())
@@ -58,14 +59,29 @@ public:
                 if (nEnd == std::string::npos || nEnd <= nStart)
                     nEnd = nStart + nWidth;
             }
+            // On paper, no wider than the text's width either.
+            while (!Fits(strLine + strText.substr(nStart, nEnd - nStart))) {
+                const std::size_t nSpace = strText.rfind(' ', nEnd - 1);
+                if (nSpace == std::string::npos || nSpace <= nStart)
+                    break;
+                nEnd = nSpace;
+            }
             Line(strLine + strText.substr(nStart, nEnd - nStart));
             strLine = std::string(strLead.size(), ' ');
             nStart = nEnd < strText.size() && strText[nEnd] == ' ' ? nEnd + 1 : nEnd;
         }
     }
     int Count() const { return m_nLine + 1; }
+    int Current() const { return m_nLine; }
 
 private:
+    // Whether a line of text fits the width of the page's text (always, off paper).
+    bool Fits(const std::string& strLine) const {
+        return !m_target.IsPrinting() ||
+               m_target.TextWidth(strLine) <= m_target.GetPrintLayout().nTextWidth;
+    }
+
+    const CReportTarget& m_target;
     const ReportLayout& m_layout;
     ReportLineTable& m_table;
     int m_nLine = -1;
@@ -105,14 +121,26 @@ void BuildVerdictReport(const CReportTarget& target, const CVerdict& v,
                         ReportLineTable& table) {
     const ReportLayout layout = ReportLayout::For(target);
     table.EmptyLines();
-    CLines out(layout, table);
+    CLines out(target, layout, table);
     const bool bIso = v.standard == CStandard::Iso14644_1_2015;
 
     out.Line(std::string("|=========+=========+++ ") + StandardTitle(v.standard) +
              " VERDICT +++==========+========|");
-    out.Banner(Headline(v), v.outcome == COutcome::Pass   ? CCellStyle::PassBanner
-                            : v.outcome == COutcome::Fail ? CCellStyle::FailBanner
-                                                          : CCellStyle::NotValidBanner);
+    const CCellStyle banner = v.outcome == COutcome::Pass   ? CCellStyle::PassBanner
+                              : v.outcome == COutcome::Fail ? CCellStyle::FailBanner
+                                                            : CCellStyle::NotValidBanner;
+    // On paper a banner too wide for the text's width (bold, after its symbol: about a fifth
+    // wider than the text) keeps the result alone, and what it means goes on below.
+    const std::string strHeadline = Headline(v);
+    const std::size_t nDash = strHeadline.find("  --  ");
+    if (target.IsPrinting() && nDash != std::string::npos &&
+        target.TextWidth(strHeadline) * 6 / 5 + 4 * layout.w0 >
+            target.GetPrintLayout().nTextWidth) {
+        out.Banner(strHeadline.substr(0, nDash), banner);
+        out.Wrapped("         ", strHeadline.substr(nDash + 6));
+    } else {
+        out.Banner(strHeadline, banner);
+    }
     if (bIso) {
         out.Line(
             "Standard : ISO 14644-1:2015, Classification of air cleanliness by particle "
@@ -156,6 +184,7 @@ void BuildVerdictReport(const CReportTarget& target, const CVerdict& v,
             .Column(2, "Mean /m³")
             .Column(3, "Limit /m³")
             .Column(4, "Result");
+        const int nHeaderLine = out.Current();
         for (const CLocationResult& location : size.locations) {
             out.Line(RightAligned(IntText(location.nLocation), 15))
                 .Column(1, RightAligned(IntText(location.nSamples), 15))
@@ -166,6 +195,7 @@ void BuildVerdictReport(const CReportTarget& target, const CVerdict& v,
                            : location.bPass  ? "PASS"
                                              : "FAIL");
         }
+        table.AddTable(nHeaderLine, out.Current());
         out.Line(DASHED_RULE);
     }
 
@@ -192,4 +222,6 @@ void BuildVerdictReport(const CReportTarget& target, const CVerdict& v,
     out.Line("Departures from the test method : ______________________________________");
     out.Line("Tested by : ______________________   Signature : ______________________");
     table.SetLineCount(out.Count());
+    table.SetPageHeader("Record " + IntText(v.nSlot + 1) + ", " + StandardTitle(v.standard) +
+                        " verdict (" + OutcomeText(v.outcome) + ")");
 }

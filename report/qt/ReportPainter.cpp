@@ -39,12 +39,12 @@ QFont BannerFont(QFont font) {
 
 }  // namespace
 
-int DrawnCellWidth(const QFont& font, const CReportCell& cell) {
+int DrawnCellWidth(const QFont& font, const CReportCell& cell, const QPaintDevice* pDevice) {
     const QString strText = QString::fromStdString(cell.strText);
     if (cell.style == CCellStyle::Text)
-        return QFontMetrics(font).horizontalAdvance(strText);
+        return QFontMetrics(font, pDevice).horizontalAdvance(strText);
     // Bold is wider; the symbol and the padding on either side add to it.
-    const QFontMetrics bold(BannerFont(font));
+    const QFontMetrics bold(BannerFont(font), pDevice);
     return bold.horizontalAdvance(QString::fromUtf8(BannerLook(cell.style).pszSymbol) + strText) +
            2 * bold.averageCharWidth();
 }
@@ -94,17 +94,15 @@ PrintLayout ReportPrintLayout(QPaintDevice& device, int nLineCount) {
 bool PaintReportPages(QPagedPaintDevice& device, const CReportBuild& build, int nFromPage,
                       int nToPage, std::string& strError, int* pnPageCount) {
     const QFont font = ReportFont();
-    const QFontMetrics metrics(font, &device);
-    PrintLayout layout = ReportPrintLayout(device, 0);
+    PrintLayout layout;
     ReportLineTable table;
-    const CQtReportTarget target(metrics, layout.nTextWidth, true, layout);
-    if (!build(target, table, strError))
+    if (!LayOutReportPages(device, build, table, layout, strError))
         return false;
-    layout = ReportPrintLayout(device, table.LineCount());
+    const int nPageCount = ReportPageCount(table, layout);
     if (pnPageCount != nullptr)
-        *pnPageCount = layout.nPageCount;
+        *pnPageCount = nPageCount;
     const int nFirst = nFromPage > 0 ? nFromPage : 1;
-    const int nLast = nToPage > 0 ? std::min(nToPage, layout.nPageCount) : layout.nPageCount;
+    const int nLast = nToPage > 0 ? std::min(nToPage, nPageCount) : nPageCount;
     QPainter painter;
     if (!painter.begin(&device)) {
         strError = "the printer cannot be opened";
@@ -127,6 +125,17 @@ bool PaintReportPages(QPagedPaintDevice& device, const CReportBuild& build, int 
         strError = "the pages could not be finished";
         return false;
     }
+    return true;
+}
+
+bool LayOutReportPages(QPaintDevice& device, const CReportBuild& build, ReportLineTable& table,
+                       PrintLayout& layout, std::string& strError) {
+    const QFontMetrics metrics(ReportFont(), &device);
+    layout = ReportPrintLayout(device, 0);
+    const CQtReportTarget target(metrics, layout.nTextWidth, true, layout);
+    if (!build(target, table, strError))
+        return false;
+    layout = ReportPrintLayout(device, table.LineCount());
     return true;
 }
 

@@ -53,7 +53,14 @@ bool LoadBundledFonts(const QString& strProgramFolder);
 // nAscent and nHeight are the font's on the painter's device.
 void DrawReportCell(QPainter& painter, const CReportCell& cell, int nAscent, int nHeight);
 // How wide a cell is drawn, in the font of metrics.
-int DrawnCellWidth(const QFont& font, const CReportCell& cell);
+// How wide a cell is drawn, in font on pDevice (null: the screen).
+int DrawnCellWidth(const QFont& font, const CReportCell& cell,
+                   const QPaintDevice* pDevice = nullptr);
+
+// The report as its pages show it: built for the device, in the report font, and laid out.
+// False, with the reason, when there is nothing to print.
+bool LayOutReportPages(QPaintDevice& device, const CReportBuild& build, ReportLineTable& table,
+                       PrintLayout& layout, std::string& strError);
 
 // The layout of a job on this device for a report of nLineCount lines.
 PrintLayout ReportPrintLayout(QPaintDevice& device, int nLineCount);

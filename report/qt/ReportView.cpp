@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include "gui/GuiThread.h"
+#include "report/PrintPages.h"
 #include "report/ReportContent.h"
 #include "report/ReportTarget.h"
 #include "report/qt/ReportPrinter.h"
@@ -201,7 +202,7 @@ QPrinter& CPelkorVexloSoftwareView::Printer() {
 void CPelkorVexloSoftwareView::OnFilePrint() {
     emit printingBegins();
     QPrinter& printer = Printer();
-    const int nPages = ReportPrintLayout(printer, m_table.LineCount()).nPageCount;
+    const int nPages = ReportPageCount(m_table, ReportPrintLayout(printer, m_table.LineCount()));
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, nPages);
     dialog.setFromTo(1, nPages);

@@ -1,6 +1,8 @@
 // VexloSoft GUI tests — the main window driven as a user drives it, on a simulated counter.
+#include <QBuffer>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QPdfWriter>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -43,11 +45,13 @@
 #include "document/qt/SaveDataDlg.h"
 #include "gui/ShadeButton.h"
 #include "link/DeviceUri.h"
+#include "report/PrintPages.h"
 #include "report/TextReport.h"
 #include "report/qt/ReportPainter.h"
 #include "report/qt/ReportPrinter.h"
 #include "views/DragSelect.h"
 
+#include "verdict/ChosenReport.h"
 #include "views/RecordListText.h"
 #include "views/qt/DataInfo.h"
 
@@ -1688,12 +1692,19 @@ private slots:
             QTest::keyClick(pCombo, Qt::Key_Down);
             QCOMPARE(pCombo->currentIndex(), 3);
             QVERIFY(pMenu->findChild<QAction*>(QStringLiteral("ReportGmp"))->isChecked());
+            // The reason wraps to the pane's width; the counter's report follows a blank line.
             text = ReportText(h);
-            QVERIFY2(text.value(0).startsWith(QStringLiteral(
-                         "No EU GMP Annex 1 (2022) verdict: Record 42 closes an ISO run")),
-                     qPrintable(text.value(0)));
-            QVERIFY(
-                text.value(2).startsWith(QStringLiteral("|=========+=========+++ ISO 14644-1: ")));
+            const int nIso = text.indexOf(QRegularExpression(
+                QStringLiteral("^\\|=========\\+=========\\+\\+\\+ ISO 14644-1: .*")));
+            QVERIFY2(nIso >= 2 && text.value(nIso - 1).isEmpty() &&
+                         text.mid(0, nIso - 1)
+                             .join(' ')
+                             .startsWith(QStringLiteral("No EU GMP Annex 1 (2022) verdict: Record "
+                                                        "42 closes an ISO run")),
+                     qPrintable(text.join('\n')));
+            for (int nLine = 0; nLine + 1 < nIso; ++nLine)
+                QVERIFY(h.Report()->fontMetrics().horizontalAdvance(text[nLine]) <
+                        h.Report()->viewport()->width());
             // A record that closes no run shows the counter's report, under the reason why no
             // verdict is shown.
             const int nNoRun = FirstRowWithImage(h.Rows(), LIST_IMAGE_NONE);
@@ -1701,9 +1712,10 @@ private slots:
             text = ReportText(h);
             QVERIFY2(
                 text.value(0).startsWith(QStringLiteral("No EU GMP Annex 1 (2022) verdict: ")) &&
-                    text.value(0).contains(QStringLiteral("closes no ISO or EC GMP run")),
+                    text.join(' ').contains(QStringLiteral("closes no ISO or EC GMP run")),
                 qPrintable(text.join('\n')));
-            QCOMPARE(text.size(), 4);  // the reason, a blank line, the counter's two lines
+            // The reason, a blank line, the counter's two lines.
+            QVERIFY(text.size() >= 4 && text[text.size() - 3].isEmpty());
             // The verdict after the run's own standard: ISO 14644-1 for this ISO run.
             ClickRow(h.List(), LastRowWithImage(h.Rows(), LIST_IMAGE_FOLDED));
             pMenu->findChild<QAction*>(QStringLiteral("ReportVerdict"))->trigger();
@@ -1720,6 +1732,71 @@ private slots:
             again.Frame()->findChild<QComboBox*>(QStringLiteral("ReportChoice"))->currentIndex(),
             3);
         QSettings().remove(QStringLiteral("Report/Standard"));
+    }
+
+    // On paper every report of the demo counter stays within the printable rectangle, under
+    // either standard: long lines wrap, every page of a verdict has its header and number, and
+    // a table broken by a page starts again with its header line.
+    void printedReportsStayWithinTheirPages() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        QBuffer buffer;
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QPdfWriter writer(&buffer);
+        writer.setResolution(1200);
+        QVERIFY(writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                                 QMarginsF(10, 10, 10, 10), QPageLayout::Point)));
+        const QFont font = ReportFont();
+        const int nHeight = QFontMetrics(font, &writer).height();
+        int nVerdictPages = 0, nRepeated = 0;
+        for (CReportChoice choice :
+             {CReportChoice::Iso14644_1_2015, CReportChoice::EuGmpAnnex1_2022}) {
+            for (int nSlot = 0; nSlot < g_nRecordCount; ++nSlot) {
+                CReportSource source;
+                source.nSlot = nSlot;
+                const CReportBuild build = [&](const CReportTarget& target, ReportLineTable& table,
+                                               std::string& strError) {
+                    return BuildChosenReport(target, source, choice, {}, table, strError);
+                };
+                ReportLineTable table;
+                PrintLayout layout;
+                std::string strError;
+                QVERIFY2(LayOutReportPages(writer, build, table, layout, strError),
+                         strError.c_str());
+                const int nPages = ReportPageCount(table, layout);
+                if (!table.PageHeader().empty())
+                    nVerdictPages = std::max(nVerdictPages, nPages);
+                for (int nPage = 1; nPage <= nPages; ++nPage) {
+                    const std::vector<CReportCell> cells = PageCells(table, layout, nPage);
+                    if (!table.PageHeader().empty()) {
+                        QVERIFY(!cells.empty());
+                        QVERIFY2(
+                            QString::fromStdString(cells.front().strText)
+                                .endsWith(QStringLiteral("page %1 of %2").arg(nPage).arg(nPages)),
+                            cells.front().strText.c_str());
+                        nRepeated +=
+                            nPage > 1 && cells.size() > 1 && cells[1].strText == "Location";
+                    }
+                    for (const CReportCell& cell : cells) {
+                        const int nWidth = DrawnCellWidth(font, cell, &writer);
+                        QVERIFY2(cell.x >= 0 && cell.y >= 0 && cell.x + nWidth <= writer.width() &&
+                                     cell.y + nHeight <= writer.height(),
+                                 qPrintable(QStringLiteral("record %1, page %2: \"%3\" at %4,%5 "
+                                                           "wide %6 on %7 x %8")
+                                                .arg(nSlot + 1)
+                                                .arg(nPage)
+                                                .arg(QString::fromStdString(cell.strText))
+                                                .arg(cell.x)
+                                                .arg(cell.y)
+                                                .arg(nWidth)
+                                                .arg(writer.width())
+                                                .arg(writer.height())));
+                    }
+                }
+            }
+        }
+        QVERIFY2(nVerdictPages >= 2, "no verdict of the demo counter takes two pages");
+        QVERIFY(nRepeated > 0);
     }
 
     // For people: the window after a download, an ISO run's report and its statistics.
