@@ -1038,6 +1038,9 @@ private slots:
             QString::fromStdString(pReport->Lines().Line(nLines - 1).back().strText);
         QVERIFY2(TextReportLastLine(h.CurrentRecord()).contains(strLastCell.trimmed()),
                  qPrintable(strLastCell));
+        if (!qgetenv("VEXLO_SCREENSHOT_DIR").isEmpty())
+            h.Frame()->grab().save(QString::fromUtf8(qgetenv("VEXLO_SCREENSHOT_DIR")) +
+                                   "/report-end.png");
         pBar->setValue(0);
         QCOMPARE(pReport->horizontalScrollBar()->maximum(),
                  std::max(std::max(61 * metrics.horizontalAdvance(QLatin1Char('X')),
