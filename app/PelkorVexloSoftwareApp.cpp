@@ -103,11 +103,23 @@ void CPelkorVexloSoftwareApp::InitInstance(std::unique_ptr<CCounterSession> pSes
     m_pMainWnd->resize(std::min(1000, available.width()), std::min(680, available.height()));
     m_pMainWnd->OnInitialUpdate();
     m_pMainWnd->show();
-    // The frame's own size is known only once the window is shown: keep the frame inside too.
+    // The frame's own size is known only once the window is shown, and under an X11 window
+    // manager only once the manager has framed it: the frame is kept inside now and again then.
+    FitIntoScreen();
+    // Unless the window was resized meanwhile: a size chosen after the start is left as it is.
+    const QSize started = m_pMainWnd->size();
+    QTimer::singleShot(500, m_pMainWnd.get(), [this, started] {
+        if (m_pMainWnd->size() == started)
+            FitIntoScreen();
+    });
+}
+
+void CPelkorVexloSoftwareApp::FitIntoScreen() {
+    const QRect available = m_pMainWnd->screen()->availableGeometry();
+    if (available.contains(m_pMainWnd->frameGeometry()))
+        return;
     const QSize frame = m_pMainWnd->frameGeometry().size() - m_pMainWnd->size();
-    if (!available.contains(m_pMainWnd->frameGeometry())) {
-        m_pMainWnd->resize(std::min(m_pMainWnd->width(), available.width() - frame.width()),
-                           std::min(m_pMainWnd->height(), available.height() - frame.height()));
-        m_pMainWnd->move(available.topLeft());
-    }
+    m_pMainWnd->resize(std::min(m_pMainWnd->width(), available.width() - frame.width()),
+                       std::min(m_pMainWnd->height(), available.height() - frame.height()));
+    m_pMainWnd->move(available.topLeft());
 }

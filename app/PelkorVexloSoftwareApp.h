@@ -35,6 +35,8 @@ public:
 
 private:
     static void SetIdentity();
+    // The window and its frame within the screen's free area.
+    void FitIntoScreen();
     static std::string ProgramName();
     void InitInstance(std::unique_ptr<CCounterSession> pSession);
 
