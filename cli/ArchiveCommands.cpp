@@ -390,7 +390,6 @@ int RunOnArchive(const CCommonOptions& common, const std::function<int(CArchive&
     std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchiveUri, strError);
     if (!pArchive)
         return FailToSave("The archive cannot be opened.", strError);
-    for (const std::string& strNotice : pArchive->Notices())
-        std::fprintf(stderr, "Note: %s.\n", strNotice.c_str());
+    TellNotes(pArchive->Notices());
     return run(*pArchive);
 }

@@ -43,6 +43,11 @@ void Tell(const std::string& strText) {
         PrintOut(strText);
 }
 
+void TellNotes(const std::vector<std::string>& notes) {
+    for (const std::string& strNote : notes)
+        std::fprintf(stderr, "Note: %s.\n", strNote.c_str());
+}
+
 int RefuseUsage(const std::string& strProblem) {
     std::fprintf(stderr, "vexlo: %s\nRun with --help for more information.\n", strProblem.c_str());
     return EXIT_USAGE;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/CliOptions.h"
 
@@ -15,6 +16,10 @@ void SetOutputMode(bool bVerbose, bool bDataOnStandardOutput);
 
 // The message on standard error, and the detail with --verbose; returns nExit.
 int Fail(const std::string& strMessage, const std::string& strDetail, int nExit = EXIT_FAILED);
+
+// What the archive noticed on the way (permissions tightened, damaged rows), one "Note:" line
+// each on standard error.
+void TellNotes(const std::vector<std::string>& notes);
 
 // A message of the program: on standard output, unless data goes there.
 void Tell(const std::string& strText);

@@ -387,8 +387,7 @@ int RunDelete(const CDeleteOptions& options, CCommandContext& context) {
         pArchive = session.Archive(strError);
         if (pArchive == nullptr && bBackup)
             return FailToSave("Nothing was deleted: the records cannot be backed up.", strError);
-        for (const std::string& strNotice : session.TakeNotices())
-            std::fprintf(stderr, "Note: %s.\n", strNotice.c_str());
+        TellNotes(session.TakeNotices());
     }
     int nExit = ConnectAndCountRecords(usb);
     if (nExit >= 0)
@@ -452,8 +451,7 @@ int RunOnCounter(const CCommonOptions& common, const std::function<int(CCommandC
         ChooseDeviceUri(common.strDevice), strArchive, bArchiveNamed, ProgramName(), strOpenError);
     if (!pSession)
         return Fail(strOpenError, "", EXIT_USAGE);
-    for (const std::string& strNotice : pSession->TakeNotices())
-        std::fprintf(stderr, "Note: %s.\n", strNotice.c_str());
+    TellNotes(pSession->TakeNotices());
     CCommandContext context{*pSession};
     nExit = run(context);
     // The output is written; a download that could not be archived still fails the command.

@@ -83,14 +83,20 @@ void CPelkorVexloSoftwareView::UpdateScrollExtent() {
     // As tall and as wide as the lines drawn, in the font they are drawn in, and a little room:
     // the last line and the last column are always reachable (a window that holds the whole
     // report shows no bar; a wide one, where the report is centred, none either).
-    const QFontMetrics report(ReportFont());
+    const QFont font = ReportFont();
+    const QFontMetrics report(font);
     int nWidest = 0, nLowest = 0;
     for (int nLine = 0; nLine < m_table.LineCount() && nLine < m_table.Capacity(); ++nLine) {
         const std::vector<CReportCell>& cells = m_table.Line(nLine);
         const std::size_t nCells =
             std::min<std::size_t>(cells.size(), ReportLineTable::CELLS_DRAWN);
         for (std::size_t n = 0; n < nCells; ++n) {
-            nWidest = std::max(nWidest, cells[n].x + DrawnCellWidth(ReportFont(), cells[n]));
+            // A banner is measured in its bold; plain text in the metrics at hand.
+            const int nWidth =
+                cells[n].style == CCellStyle::Text
+                    ? report.horizontalAdvance(QString::fromStdString(cells[n].strText))
+                    : DrawnCellWidth(font, cells[n]);
+            nWidest = std::max(nWidest, cells[n].x + nWidth);
             nLowest = std::max(nLowest, cells[n].y + report.height());
         }
     }
