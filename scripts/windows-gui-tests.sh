@@ -61,6 +61,18 @@ for function in $functions; do
     skipped=$((skipped + ${skip:-0}))
     failed=$((failed + ${fail:-0}))
 done
+# The start size once more at 200 % scaling: the virtual screen (1280 x 1024) is then smaller
+# than the window's start size. Wine hands a QT_ variable to a Windows program only by its
+# WINE-prefixed name.
+report=$work/StartSizeAt200Percent.txt
+if WINEQT_SCALE_FACTOR=2 VEXLO_TEST_SCALE=2 timeout -k 10 180 wine "$exe" theStartSizeFitsTheScreen \
+    -o "$report,txt" >/dev/null 2>/dev/null </dev/null; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1))
+    echo "  FAILED: theStartSizeFitsTheScreen at 200 % scaling"
+    grep -a -E '^(FAIL!|QFATAL|   Loc)' "$report" 2>/dev/null | sed 's/^/    /'
+fi
 echo "The window's tests under wine: $passed passed, $skipped skipped, $failed failed" \
     "($retried functions run again after a hang or an early end)"
 [ "$failed" -eq 0 ]

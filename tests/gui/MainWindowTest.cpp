@@ -718,16 +718,28 @@ private slots:
                            "downloaded. Erasing the counter would delete the other 6 unread."));
     }
 
+    // The window and its frame start inside the screen's free area. gui.StartSizeAt200Percent
+    // (and the wine run) start it at 200 % scaling on a screen smaller than the start size,
+    // with VEXLO_TEST_SCALE naming the scaling they set up.
     void theStartSizeFitsTheScreen() {
         CGuiHarness h;
-        const QRect available = h.Frame()->screen()->availableGeometry();
+        const QScreen* pScreen = h.Frame()->screen();
+        const QRect available = pScreen->availableGeometry();
+        const QByteArray scale = qgetenv("VEXLO_TEST_SCALE");
+        if (!scale.isEmpty()) {
+            QCOMPARE(pScreen->devicePixelRatio(), scale.toDouble());
+            QVERIFY2(available.height() < 680, "the screen has room for the start size");
+        }
         QTRY_VERIFY2(available.contains(h.Frame()->frameGeometry()),
                      qPrintable(QStringLiteral("%1 x %2 on a screen of %3 x %4")
-                                    .arg(h.Frame()->width())
-                                    .arg(h.Frame()->height())
+                                    .arg(h.Frame()->frameGeometry().width())
+                                    .arg(h.Frame()->frameGeometry().height())
                                     .arg(available.width())
                                     .arg(available.height())));
         QVERIFY(h.Frame()->frameGeometry().width() >= std::min(1000, available.width()));
+        // The status bar, the window's lowest line, is on the screen.
+        const QRect status(h.StatusBar()->mapToGlobal(QPoint(0, 0)), h.StatusBar()->size());
+        QVERIFY(available.contains(status));
     }
 
     // The toolbar hidden from its own right-click menu, which names it as the View menu does:
