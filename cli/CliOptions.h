@@ -82,3 +82,13 @@ struct CArchiveExportOptions {
     std::string strDownloadId;
     std::string strRawPath;  // "-": stdout
 };
+
+struct CGraphOptions {
+    std::string strOutPath;   // "-": stdout
+    std::string strFormat;    // "png" or "pdf"; empty: from the file's name
+    std::string strRange;     // START-END as typed; empty: every record
+    std::string strChannels;  // "1,3" as typed; empty: all six
+    bool bLinear = false;
+    std::string strSize;    // "WxH" as typed; empty: 1200x700
+    std::string strRecord;  // the run's location chart of the run that this record closes
+};

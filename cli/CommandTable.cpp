@@ -10,6 +10,7 @@
 #include "cli/ArchiveCommands.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
+#include "cli/GraphCommand.h"
 
 namespace {
 
@@ -209,6 +210,42 @@ void DefineVerdict(CLI::App& command, CCliRunner& chosen) {
     });
 }
 
+void DefineGraph(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CGraphOptions>();
+    command.add_option("--out", p->strOutPath, "the image to write: FILE.png, FILE.pdf or -")
+        ->type_name("FILE|-")
+        ->required();
+    command.add_option("--format", p->strFormat, "png or pdf (default: from --out's name)")
+        ->check(CLI::IsMember({"png", "pdf"}));
+    CLI::Option* pRange =
+        command.add_option("--range", p->strRange, "only records START to END")
+            ->type_name("START-END");
+    CLI::Option* pChannels =
+        command.add_option("--channels", p->strChannels, "only these channels (default: all)")
+            ->type_name("1,3");
+    command.add_flag("--linear", p->bLinear, "a linear value axis (default: logarithmic)");
+    command.add_option("--size", p->strSize, "the PNG's size in pixels (default 1200x700)")
+        ->type_name("WxH");
+    command
+        .add_option("--record", p->strRecord,
+                    "the locations of the run that record N closes, against the class limit")
+        ->type_name("N")
+        ->excludes(pRange)
+        ->excludes(pChannels);
+    command.callback([p, &chosen] {
+        chosen = [p](const CCommonOptions& common) {
+            auto pRequest = std::make_shared<CGraphRequest>();
+            const std::string strProblem = CheckGraph(*p, *pRequest);
+            if (!strProblem.empty())
+                return RefuseUsage(strProblem);
+            SetOutputMode(common.bVerbose, IsStandardOutput(p->strOutPath));
+            return RunOnCounter(common, [p, pRequest](CCommandContext& context) {
+                return RunGraph(*p, *pRequest, context);
+            });
+        };
+    });
+}
+
 void DefineDelete(CLI::App& command, CCliRunner& chosen) {
     auto p = std::make_shared<CDeleteOptions>();
     command.add_flag("--yes", p->bYes, "answer the three confirmations");
@@ -293,6 +330,9 @@ const std::vector<CCliCommandRow>& CliCommandTable() {
          "download, then judge the run that record N closes after today's standard (exit 0 "
          "PASS, 5 FAIL, 6 NOT VALID)",
          DefineVerdict},
+        {"", "graph",
+         "download, then draw the records' concentrations (or a run's locations) as PNG or PDF",
+         DefineGraph},
         {"", "delete", "erase every record on the counter, after three confirmations",
          DefineDelete},
         {"", "archive", "the archive of every download: list, show, verify", nullptr},

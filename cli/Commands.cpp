@@ -16,6 +16,7 @@
 #include "cli/ArchiveCommands.h"
 #include "cli/CliOutput.h"
 #include "cli/Console.h"
+#include "cli/GraphCommand.h"
 #include "cli/PdfReport.h"
 #include "cli/StandardOutput.h"
 #include "cli/TerminalObserver.h"
@@ -330,6 +331,42 @@ int RunList(const CListOptions& options, CCommandContext& context) {
     }
     PrintOut(strOut);
     return EXIT_OK;
+}
+
+int RunGraph(const CGraphOptions& options, const CGraphRequest& request,
+             CCommandContext& context) {
+    CUsbIF& usb = context.session.Usb();
+    int nFirstSlot = 0, nLastSlot = -1, nRunSlot = -1, nExit = -1;
+    if (!options.strRecord.empty()) {
+        int nRecord = 0;
+        nExit = DownloadForRecord(options.strRecord, usb, context, nRecord);
+        nRunSlot = nRecord - 1;
+    } else {
+        nExit = ConnectAndCountRecords(usb);
+        if (nExit >= 0)
+            return nExit;
+        nLastSlot = g_nRecordCount - 1;
+        if (!options.strRange.empty()) {
+            const std::size_t nDash = options.strRange.find('-');
+            const CRangeCheckResult range =
+                CheckRecordRange(options.strRange.substr(0, nDash),
+                                 options.strRange.substr(nDash + 1), g_nRecordCount);
+            if (!range.bAccepted) {
+                usb.ClosePipes();
+                return Fail(range.strMessage, "", EXIT_USAGE);
+            }
+            nFirstSlot = range.nStartRecord - 1;
+            nLastSlot = range.nEndRecord - 1;
+        }
+        nExit = Download(usb, nullptr, context);
+    }
+    if (nExit >= 0)
+        return nExit;
+    std::string strExported;
+    nExit = WriteGraph(options, request, nFirstSlot, nLastSlot, nRunSlot, &strExported);
+    if (!strExported.empty())
+        LogToArchive(context, "export", strExported);
+    return nExit;
 }
 
 int RunRead(const CReadOptions& options, CCommandContext& context) {

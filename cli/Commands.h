@@ -7,6 +7,7 @@
 #include "cli/CliOptions.h"
 
 class CCounterSession;
+struct CGraphRequest;
 
 // The command's session with the counter, and whether the archive failed it: the download
 // could not be archived, or an export or print could not be logged (exit 1 at the end).
@@ -30,4 +31,7 @@ int RunRead(const CReadOptions& options, CCommandContext& context);
 int RunList(const CListOptions& options, CCommandContext& context);
 int RunReport(const CRecordOptions& options, CCommandContext& context);
 int RunVerdict(const CVerdictOptions& options, CCommandContext& context);
+// options as CheckGraph (GraphCommand.h) found them.
+int RunGraph(const CGraphOptions& options, const CGraphRequest& request,
+             CCommandContext& context);
 int RunDelete(const CDeleteOptions& options, CCommandContext& context);

@@ -9,30 +9,36 @@ namespace {
 
 // The module lies beside vexlo in the build (and on Windows), and in the package's library
 // folder once installed on Linux.
-PdfRenderFunction LoadRenderer(std::string& strError) {
-    static PdfRenderFunction s_pRender = nullptr;
-    if (s_pRender != nullptr)
-        return s_pRender;
+void* LoadModule(std::string& strError) {
+    static void* s_pModule = nullptr;
+    if (s_pModule != nullptr)
+        return s_pModule;
     std::string strTried;
     for (const char* pszRelative : {VEXLO_PDF_MODULE_NAME, VEXLO_PDF_MODULE_INSTALLED}) {
-        const std::string strPath = ProgramFolder() + pszRelative;
-        void* pModule = LoadSharedLibrary(strPath, strTried);
-        if (pModule == nullptr)
-            continue;
-        s_pRender = FindSharedFunction<PdfRenderFunction>(pModule, PDF_RENDER_SYMBOL);
-        if (s_pRender != nullptr)
-            return s_pRender;
-        strTried = strPath + " has no " + PDF_RENDER_SYMBOL;
+        s_pModule = LoadSharedLibrary(ProgramFolder() + pszRelative, strTried);
+        if (s_pModule != nullptr)
+            return s_pModule;
     }
     strError = "the PDF module cannot be loaded: " + strTried;
     return nullptr;
+}
+
+template <typename TFunction>
+TFunction LoadFunction(const char* pszSymbol, std::string& strError) {
+    void* pModule = LoadModule(strError);
+    if (pModule == nullptr)
+        return nullptr;
+    const TFunction pFunction = FindSharedFunction<TFunction>(pModule, pszSymbol);
+    if (pFunction == nullptr)
+        strError = std::string("the PDF module has no ") + pszSymbol;
+    return pFunction;
 }
 
 }  // namespace
 
 bool RenderPdfDocument(const CReportBuild& build, const std::string& strPageSize,
                        std::string& strPdf, std::string& strError, int& nPageCount) {
-    const PdfRenderFunction pRender = LoadRenderer(strError);
+    const PdfRenderFunction pRender = LoadFunction<PdfRenderFunction>(PDF_RENDER_SYMBOL, strError);
     if (pRender == nullptr)
         return false;
     CPdfReportJob job;
@@ -50,4 +56,10 @@ bool RenderReportPdfDocument(int nSlot, const std::string& strPageSize, std::str
             return BuildWholeReport(target, source, table, strBuildError);
         },
         strPageSize, strPdf, strError, nPageCount);
+}
+
+bool RenderChartImage(const CChartImageJob& job, std::string& strData, std::string& strError) {
+    const ChartRenderFunction pRender =
+        LoadFunction<ChartRenderFunction>(CHART_RENDER_SYMBOL, strError);
+    return pRender != nullptr && pRender(job, strData, strError);
 }

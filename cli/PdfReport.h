@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "cli/PdfModule.h"
 #include "report/ReportLineTable.h"
 
 // Renders the report that the build lays out, or the counter's report of nSlot, on "A4" or "Letter"
@@ -12,3 +13,5 @@ bool RenderPdfDocument(const CReportBuild& build, const std::string& strPageSize
                        std::string& strPdf, std::string& strError, int& nPageCount);
 bool RenderReportPdfDocument(int nSlot, const std::string& strPageSize, std::string& strPdf,
                              std::string& strError, int& nPageCount);
+// Renders a chart as PNG or PDF through the same module.
+bool RenderChartImage(const CChartImageJob& job, std::string& strData, std::string& strError);

@@ -6,6 +6,7 @@
 #include "device/ByteReader.h"
 #include "device/CommFuntion.h"
 #include "device/RecordFields.h"
+#include "device/RecordUnits.h"
 #include "device/RecordLayout.h"
 #include "device/RecordMode.h"
 #include "device/RecordStore.h"
@@ -129,19 +130,6 @@ std::string SensorText(std::int32_t nBits, double dValue, bool bSwitchedOn) {
     return FixedText(dValue, 2);
 }
 
-double ConversionFactor(unsigned nUnit) {
-    switch (nUnit) {
-        case 1:
-            return 600.0;
-        case 2:
-            return 21188.8349;
-        case 3:
-            return 21.1888349;
-        default:
-            return 0.0;
-    }
-}
-
 }  // namespace
 
 double CCommFuntion::DecodeFloat(unsigned b0, unsigned b1, unsigned b2, unsigned b3) {
@@ -251,19 +239,12 @@ bool CCommFuntion::DecodeRecord(int nSlot, const unsigned char* b) {
 
     const long long nSeconds =
         (static_cast<long long>(sample.nHours) * 60 + sample.nMinutes) * 60 + sample.nSeconds;
-    const double dFactor = ConversionFactor(nUnit);
     CChannelCounts& raw = g_RawCounts[nSlot];
     raw = {ReadBE32<AT_CH1_COUNT>(b),      ReadBE32<AT_CH1_COUNT + 4>(b),
            ReadBE32<AT_CH1_COUNT + 8>(b),  ReadBE32<AT_CH1_COUNT + 12>(b),
            ReadBE32<AT_CH1_COUNT + 16>(b), ReadBE32<AT_CH1_COUNT + 20>(b)};
-    for (int k = 0; k < CHANNELS; ++k) {
-        double dValue = raw[k];
-        if (nSeconds == 0)
-            dValue = 0.0;
-        else if (dFactor != 0.0)
-            dValue = raw[k] * dFactor / static_cast<double>(nSeconds);
-        fields.push_back(FixedText(dValue, 0));
-    }
+    for (int k = 0; k < CHANNELS; ++k)
+        fields.push_back(FixedText(ShownValue(raw[k], UnitText(nUnit), nSeconds), 0));
 
     fields.push_back(IntText(ReadByte<AT_RUN_FLAG>(b)));
     if (bFlagged) {

@@ -17,21 +17,23 @@ allowed() {
     link) echo "device sim archive" ;;
     document | report | views | archive) echo "device" ;;
     verdict) echo "device report" ;;
+    chart) echo "device report views verdict" ;;
+    chart/qt) echo "chart gui" ;;
     session) echo "device archive link" ;;
     gui) echo "" ;;
     document/qt) echo "device archive link session document gui" ;;
     archive/qt) echo "device sim archive gui" ;;
     views/qt) echo "device document views gui" ;;
     report/qt) echo "device archive document report verdict gui" ;;
-    app) echo "device archive link document session report views verdict gui archive/qt document/qt views/qt report/qt" ;;
-    cli) echo "device archive link session document report views verdict report/qt" ;;
+    app) echo "device archive link document session report views verdict chart gui archive/qt document/qt views/qt report/qt chart/qt" ;;
+    cli) echo "device archive link session document report views verdict chart report/qt chart/qt" ;;
     setup) echo "" ;;
     *) echo "?" ;;
     esac
 }
 
-FOLDERS="device sim archive link session document report views verdict gui archive/qt document/qt views/qt report/qt app cli setup"
-CORE="device sim archive link session document report views verdict"
+FOLDERS="device sim archive link session document report views verdict chart gui archive/qt document/qt views/qt report/qt chart/qt app cli setup"
+CORE="device sim archive link session document report views verdict chart"
 # Tests and benchmarks of the core: core folders (and cli, which has no Qt) alone.
 CORE_TESTS="tests/unit tests/db tests/fuzz tests/usb tests/support bench"
 CORE_TEST_FOLDERS="$CORE cli"

@@ -6,6 +6,7 @@
 
 #include "device/RecordFields.h"
 #include "device/RecordStore.h"
+#include "device/RecordUnits.h"
 #include "device/TextFormat.h"
 #include "report/ClassificationTables.h"
 #include "report/ReportContent.h"
@@ -14,24 +15,10 @@
 namespace {
 
 constexpr double SQUARE_METRES_PER_SQUARE_FOOT = 0.09290304;
-constexpr double CUBIC_METRE_PER_CUBIC_FOOT = 35.3147;  // per cf -> per m³
-constexpr double LITRES_PER_CUBIC_METRE = 1000.0;       // per L -> per m³
 
 std::string FieldOf(const CRecordFields& fields, int nField) {
     return static_cast<std::size_t>(nField) < fields.size() ? std::string(fields[nField])
                                                             : std::string();
-}
-
-// The factor that turns a channel value shown in the unit into particles per cubic metre;
-// 0 for a unit that is no concentration (CNT).
-double PerCubicMetre(const std::string& strUnit) {
-    if (strUnit == "/m^3")
-        return 1.0;
-    if (strUnit == "/cf")
-        return CUBIC_METRE_PER_CUBIC_FOOT;
-    if (strUnit == "/L")
-        return LITRES_PER_CUBIC_METRE;
-    return 0.0;
 }
 
 // Field 9, "hh:mm:ss" (the hours may take three digits), in minutes; 0 for another form.

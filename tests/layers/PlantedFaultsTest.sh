@@ -13,7 +13,7 @@ fresh_copy() {
     rm -rf "$work/tree"
     mkdir -p "$work/tree"
     (cd "$root" && tar cf - --exclude=build --exclude=.git scripts device sim archive link \
-        document report views verdict gui app cli setup tests bench) | (cd "$work/tree" && tar xf -)
+        document report views verdict chart gui app cli setup tests bench) | (cd "$work/tree" && tar xf -)
 }
 
 # expect NAME STATUS TEXT: the check's exit status, and TEXT in what it printed ("" for none).

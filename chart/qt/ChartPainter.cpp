@@ -1,0 +1,442 @@
+// VexloSoft — the chart painter.
+#include "chart/qt/ChartPainter.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+
+#include "chart/ChartDecimate.h"
+#include "chart/ChartStyle.h"
+#include "chart/ChartTicks.h"
+
+namespace {
+
+QColor Rgb(std::uint32_t nRgb) {
+    return QColor((nRgb >> 16) & 0xFF, (nRgb >> 8) & 0xFF, nRgb & 0xFF);
+}
+
+Qt::PenStyle PenStyleOf(CDash dash) {
+    switch (dash) {
+        case CDash::Solid:
+            return Qt::SolidLine;
+        case CDash::Dash:
+            return Qt::DashLine;
+        case CDash::Dot:
+            return Qt::DotLine;
+        case CDash::DashDot:
+            return Qt::DashDotLine;
+        case CDash::DashDotDot:
+            return Qt::DashDotDotLine;
+        case CDash::LongDash:
+            break;
+    }
+    return Qt::CustomDashLine;
+}
+
+QPen SeriesPen(int nStyle, double dWidth) {
+    const CSeriesStyle& style = SeriesStyle(nStyle);
+    QPen pen(Rgb(style.nRgb), dWidth);
+    pen.setStyle(PenStyleOf(style.dash));
+    if (style.dash == CDash::LongDash)
+        pen.setDashPattern({8, 3});
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+void DrawMarker(QPainter& painter, CMarkerShape shape, const QPointF& c, double r) {
+    switch (shape) {
+        case CMarkerShape::Circle:
+            painter.drawEllipse(c, r, r);
+            return;
+        case CMarkerShape::Square:
+            painter.drawRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
+            return;
+        case CMarkerShape::TriangleUp:
+            painter.drawPolygon(QPolygonF(
+                {QPointF(c.x(), c.y() - r * 1.2), QPointF(c.x() + r * 1.1, c.y() + r * 0.8),
+                 QPointF(c.x() - r * 1.1, c.y() + r * 0.8)}));
+            return;
+        case CMarkerShape::TriangleDown:
+            painter.drawPolygon(QPolygonF(
+                {QPointF(c.x(), c.y() + r * 1.2), QPointF(c.x() + r * 1.1, c.y() - r * 0.8),
+                 QPointF(c.x() - r * 1.1, c.y() - r * 0.8)}));
+            return;
+        case CMarkerShape::Diamond:
+            painter.drawPolygon(QPolygonF({QPointF(c.x(), c.y() - r * 1.3),
+                                           QPointF(c.x() + r * 1.3, c.y()),
+                                           QPointF(c.x(), c.y() + r * 1.3),
+                                           QPointF(c.x() - r * 1.3, c.y())}));
+            return;
+        case CMarkerShape::Cross:
+            break;
+    }
+    const QPen previous = painter.pen();
+    QPen pen = previous;
+    pen.setWidthF(std::max(previous.widthF(), r * 0.6));
+    pen.setColor(painter.brush().color());
+    painter.setPen(pen);
+    painter.drawLine(QPointF(c.x() - r, c.y() - r), QPointF(c.x() + r, c.y() + r));
+    painter.drawLine(QPointF(c.x() - r, c.y() + r), QPointF(c.x() + r, c.y() - r));
+    painter.setPen(previous);
+}
+
+// The legend's sample of a series: a short line in its dash with its marker.
+void DrawSample(QPainter& painter, int nStyle, const QRectF& rect, double u, bool bShown) {
+    QPen pen = SeriesPen(nStyle, 1.5 * u);
+    if (!bShown)
+        pen.setColor(Qt::lightGray);
+    painter.setPen(pen);
+    const double y = rect.center().y();
+    painter.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
+    painter.setPen(QPen(bShown ? Qt::black : Qt::lightGray, 0.75 * u));
+    painter.setBrush(bShown ? QBrush(Rgb(SeriesStyle(nStyle).nRgb)) : QBrush(Qt::white));
+    DrawMarker(painter, SeriesStyle(nStyle).marker, rect.center(), 3 * u);
+}
+
+QString Text(const std::string& strText) {
+    return QString::fromUtf8(strText.data(), static_cast<int>(strText.size()));
+}
+
+std::vector<CAxisTick> ValueTicks(const CChartFrame& frame, double dLineHeight) {
+    if (frame.y.IsLogarithmic()) {
+        const int nMaxLabels = static_cast<int>(
+            std::abs(frame.y.LowPixel() - frame.y.HighPixel()) / (1.6 * dLineHeight));
+        return LogTicks(frame.y.Low(), frame.y.High(), nMaxLabels);
+    }
+    const int nMaxTicks =
+        std::max(2, static_cast<int>(frame.plot.Height() / (2.5 * dLineHeight)));
+    return LinearTicks(frame.y.Low(), frame.y.High(), nMaxTicks);
+}
+
+std::vector<CAxisTick> XTicks(const CChartModel& model, const CChartFrame& frame,
+                              const QFontMetricsF& metrics, double u) {
+    if (model.xKind == CChartXKind::Category) {
+        std::vector<CAxisTick> ticks;
+        for (std::size_t n = 0; n < model.categories.size(); ++n)
+            if (n >= frame.x0 - 0.5 && n <= frame.x1 + 0.5)
+                ticks.push_back({static_cast<double>(n), model.categories[n], true});
+        return ticks;
+    }
+    const double dLabelWidth = metrics.horizontalAdvance(QStringLiteral("2026-11-02")) + 14 * u;
+    return TimeTicks(frame.x0, frame.x1, frame.plot.Width(), dLabelWidth);
+}
+
+CChartRect ToRect(const QRectF& rect) {
+    return {rect.left(), rect.top(), rect.right(), rect.bottom()};
+}
+
+}  // namespace
+
+QFont CChartPainter::ChartFont(double dPointSize) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(dPointSize);
+    return font;
+}
+
+CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const CChartModel& model,
+                                  const CChartView& view, const QString& strHeader) {
+    CChartLayout layout;
+    QPaintDevice* pDevice = painter.device();
+    const double u = (pDevice != nullptr ? pDevice->logicalDpiX() : 96) / 96.0;
+    const QFont font = ChartFont();
+    QFont bold = font;
+    bold.setBold(true);
+    QFont small = ChartFont(7.5);
+    const QFontMetricsF metrics(font, pDevice);
+    const QFontMetricsF smallMetrics(small, pDevice);
+    const double dLine = metrics.height();
+    const double dMargin = 8 * u;
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.fillRect(rect, Qt::white);
+    double y = rect.top() + dMargin;
+    const double dLeft = rect.left() + dMargin, dRight = rect.right() - dMargin;
+
+    if (!strHeader.isEmpty()) {
+        painter.setFont(small);
+        painter.setPen(Qt::darkGray);
+        painter.drawText(QRectF(dLeft, y, dRight - dLeft, smallMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         smallMetrics.elidedText(strHeader, Qt::ElideRight, dRight - dLeft));
+        y += smallMetrics.height() + 2 * u;
+    }
+    painter.setFont(bold);
+    painter.setPen(Qt::black);
+    const QFontMetricsF boldMetrics(bold, pDevice);
+    painter.drawText(QRectF(dLeft, y, dRight - dLeft, boldMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     boldMetrics.elidedText(Text(model.strTitle), Qt::ElideRight, dRight - dLeft));
+    y += boldMetrics.height() + 4 * u;
+
+    // The legend, in rows as wide as the chart.
+    painter.setFont(font);
+    double x = dLeft;
+    const double dSample = 26 * u;
+    for (std::size_t s = 0; s < model.series.size(); ++s) {
+        const QString strName = Text(model.series[s].strName);
+        const double dWidth = dSample + 4 * u + metrics.horizontalAdvance(strName) + 14 * u;
+        if (x > dLeft && x + dWidth > dRight) {
+            x = dLeft;
+            y += dLine + 2 * u;
+        }
+        const QRectF entry(x, y, dWidth - 10 * u, dLine);
+        const bool bShown = view.Shown(s);
+        DrawSample(painter, model.series[s].nStyle, QRectF(x, y, dSample, dLine), u, bShown);
+        painter.setPen(bShown ? Qt::black : Qt::gray);
+        painter.drawText(QRectF(x + dSample + 4 * u, y, dWidth, dLine),
+                         Qt::AlignLeft | Qt::AlignVCenter, strName);
+        layout.legend.push_back({static_cast<int>(s), entry});
+        x += dWidth;
+    }
+    if (!model.series.empty())
+        y += dLine + 6 * u;
+
+    // The notes, at the foot.
+    std::vector<QString> notes;
+    for (const std::string& strNote : model.notes)
+        notes.push_back(Text(strNote));
+    CChartFrame frame = FrameChart(model, view, CChartRect{0, 0, 100, 100});
+    if (frame.bFloorLine && view.bLogarithmic)
+        notes.push_back(QStringLiteral("A value of 0 is drawn on the line marked 0, below the "
+                                       "lowest decade of the logarithmic scale."));
+    const double dNotes = static_cast<double>(notes.size()) * smallMetrics.height();
+    const int nXLabelLines = model.xKind == CChartXKind::Time ? 2 : 1;
+    const double dXLabels = nXLabelLines * dLine + 6 * u;
+
+    // The plot: first as a guess to find the value ticks, then to the width of their labels.
+    QRectF plot(dLeft + dLine + 50 * u, y + dLine / 2, 0, 0);
+    plot.setRight(dRight - 10 * u);
+    plot.setBottom(rect.bottom() - dMargin - dNotes - dXLabels);
+    if (plot.width() < 20 * u || plot.height() < 20 * u) {
+        painter.restore();
+        return layout;
+    }
+    frame = FrameChart(model, view, ToRect(plot));
+    std::vector<CAxisTick> yTicks = ValueTicks(frame, dLine);
+    double dLabelWidth = 0;
+    for (const CAxisTick& tick : yTicks)
+        dLabelWidth = std::max(dLabelWidth, metrics.horizontalAdvance(Text(tick.strLabel)));
+    if (frame.bFloorLine)
+        dLabelWidth = std::max(dLabelWidth, metrics.horizontalAdvance(QStringLiteral("0")));
+    plot.setLeft(dLeft + dLine + 4 * u + dLabelWidth + 6 * u);
+    frame = FrameChart(model, view, ToRect(plot));
+    yTicks = ValueTicks(frame, dLine);
+    layout.frame = frame;
+
+    painter.fillRect(plot, QColor(0xFB, 0xFB, 0xFB));
+    if (frame.bEmpty) {
+        painter.setPen(Qt::darkGray);
+        painter.drawText(plot, Qt::AlignCenter,
+                         model.series.empty() && model.bars.empty()
+                             ? QStringLiteral("Nothing to draw")
+                             : QStringLiteral("Nothing is shown here: every series is switched off "
+                                              "or the range holds no sample"));
+    }
+
+    // Grid and value labels.
+    painter.setFont(font);
+    for (const CAxisTick& tick : yTicks) {
+        const double py = frame.y.ToPixel(tick.v);
+        painter.setPen(QPen(tick.bMajor ? QColor(0xD8, 0xD8, 0xD8) : QColor(0xEE, 0xEE, 0xEE), u));
+        painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
+        if (tick.strLabel.empty())
+            continue;
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(plot.left() - 6 * u - dLabelWidth, py - dLine / 2, dLabelWidth,
+                                dLine),
+                         Qt::AlignRight | Qt::AlignVCenter, Text(tick.strLabel));
+    }
+    if (frame.bFloorLine) {
+        const double py = frame.y.FloorPixel();
+        painter.setPen(QPen(Qt::darkGray, u, Qt::DashLine));
+        painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(plot.left() - 6 * u - dLabelWidth, py - dLine / 2, dLabelWidth,
+                                dLine),
+                         Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+    }
+    const std::vector<CAxisTick> xTicks = XTicks(model, frame, metrics, u);
+    for (const CAxisTick& tick : xTicks) {
+        const double px = frame.x.ToPixel(tick.v);
+        if (px < plot.left() - 0.5 || px > plot.right() + 0.5)
+            continue;
+        if (model.xKind == CChartXKind::Time) {
+            painter.setPen(QPen(QColor(0xE4, 0xE4, 0xE4), u));
+            painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+        }
+        painter.setPen(QPen(Qt::black, u));
+        painter.drawLine(QPointF(px, plot.bottom()), QPointF(px, plot.bottom() + 4 * u));
+        const QString strLabel = Text(tick.strLabel);
+        const double dWidth = metrics.horizontalAdvance(strLabel.section(QLatin1Char('\n'), 0, 0));
+        const double dDateWidth =
+            metrics.horizontalAdvance(strLabel.section(QLatin1Char('\n'), 1, 1));
+        const double dHalf = std::max(dWidth, dDateWidth) / 2 + 2 * u;
+        const double dCentre =
+            std::clamp(px, rect.left() + dMargin + dHalf, rect.right() - dMargin - dHalf);
+        painter.drawText(QRectF(dCentre - dHalf, plot.bottom() + 5 * u, 2 * dHalf,
+                                nXLabelLines * dLine),
+                         Qt::AlignHCenter | Qt::AlignTop, strLabel);
+    }
+    // The value axis's title, turned upwards.
+    painter.save();
+    painter.translate(dLeft, plot.center().y());
+    painter.rotate(-90);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(-plot.height() / 2, 0, plot.height(), dLine), Qt::AlignCenter,
+                     Text(model.strYTitle));
+    painter.restore();
+
+    // What the plot holds, clipped to it.
+    painter.save();
+    painter.setClipRect(plot.adjusted(-u, -u, u, u));
+    for (const CChartBand& band : model.bands) {
+        const QRectF area(QPointF(frame.x.ToPixel(band.x0), frame.y.ToPixel(band.y1)),
+                          QPointF(frame.x.ToPixel(band.x1), frame.y.ToPixel(band.y0)));
+        QColor colour = Rgb(band.nRgb);
+        colour.setAlpha(90);
+        painter.fillRect(area.normalized(), colour);
+    }
+    for (std::size_t b = 0; b < model.bars.size(); ++b) {
+        const CChartBar& bar = model.bars[b];
+        if (!view.Shown(static_cast<std::size_t>(bar.nSeries)))
+            continue;
+        const CChartRect r = BarRect(frame, model, view, bar);
+        const QRectF area(QPointF(r.left, r.top), QPointF(r.right, r.bottom));
+        const int nStyle = model.series[static_cast<std::size_t>(bar.nSeries)].nStyle;
+        QColor fill = Rgb(SeriesStyle(nStyle).nRgb);
+        fill.setAlpha(200);
+        painter.fillRect(area, fill);
+        if (bar.bMarked) {
+            // Hatched, outlined and named: a failing bar is not told by colour alone.
+            painter.fillRect(area, QBrush(Qt::black, Qt::BDiagPattern));
+            painter.setPen(QPen(Qt::black, 2 * u));
+            painter.setFont(bold);
+            painter.drawText(QRectF(area.left() - 20 * u, area.top() - dLine - 2 * u,
+                                    area.width() + 40 * u, dLine),
+                             Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("FAIL"));
+            painter.setFont(font);
+        } else {
+            painter.setPen(QPen(Rgb(SeriesStyle(nStyle).nRgb).darker(140), u));
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(area);
+    }
+    // Limit lines: each labelled once, at its right end.
+    std::vector<int> labelled;
+    for (auto it = model.limits.rbegin(); it != model.limits.rend(); ++it) {
+        const CChartLimit& limit = *it;
+        if (limit.nSeries >= 0 && !view.Shown(static_cast<std::size_t>(limit.nSeries)))
+            continue;
+        const int nStyle =
+            limit.nSeries >= 0 ? model.series[static_cast<std::size_t>(limit.nSeries)].nStyle : -1;
+        const QColor colour = nStyle >= 0 ? Rgb(SeriesStyle(nStyle).nRgb).darker(130) : Qt::black;
+        const double py = frame.y.ToPixel(limit.y);
+        const double x0 = std::max(plot.left(), frame.x.ToPixel(limit.x0));
+        const double x1 = std::min(plot.right(), std::max(frame.x.ToPixel(limit.x1), x0 + u));
+        if (x1 < plot.left() || x0 > plot.right())
+            continue;
+        QPen pen(colour, 2 * u, Qt::DashLine);
+        pen.setDashPattern({6, 2, 1, 2});
+        painter.setPen(pen);
+        painter.drawLine(QPointF(x0, py), QPointF(x1, py));
+        if (std::find(labelled.begin(), labelled.end(), limit.nSeries) == labelled.end() &&
+            !limit.strLabel.empty()) {
+            labelled.push_back(limit.nSeries);
+            painter.setFont(small);
+            painter.setPen(colour);
+            const QString strLabel = Text(limit.strLabel);
+            const double dWidth = smallMetrics.horizontalAdvance(strLabel);
+            painter.drawText(QPointF(std::max(plot.left() + 2 * u, x1 - dWidth - 2 * u),
+                                     py - 3 * u),
+                             strLabel);
+            painter.setFont(font);
+        }
+    }
+    // The series, decimated to the plot's columns; markers where the points are sparse.
+    std::vector<std::size_t> kept;
+    for (std::size_t s = 0; s < model.series.size(); ++s) {
+        if (!view.Shown(s))
+            continue;
+        const CChartSeries& series = model.series[s];
+        DecimateColumns(series.points, frame, kept);
+        QPolygonF line;
+        line.reserve(static_cast<int>(kept.size()));
+        for (std::size_t i : kept)
+            line << QPointF(frame.x.ToPixel(series.points[i].x),
+                            frame.y.ToPixel(series.points[i].y));
+        painter.setPen(SeriesPen(series.nStyle, 1.5 * u));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(line);
+        if (static_cast<double>(kept.size()) * 7 * u <= plot.width()) {
+            painter.setPen(QPen(Qt::black, 0.5 * u));
+            painter.setBrush(Rgb(SeriesStyle(series.nStyle).nRgb));
+            for (const QPointF& point : line)
+                DrawMarker(painter, SeriesStyle(series.nStyle).marker, point, 2.5 * u);
+        }
+    }
+    // Marks: a black ring around the sample; one per pixel where they crowd.
+    QPointF previous(-1e9, -1e9);
+    for (const CChartMark& mark : model.marks) {
+        if (!view.Shown(static_cast<std::size_t>(mark.nSeries)) || mark.point.x < frame.x0 ||
+            mark.point.x > frame.x1)
+            continue;
+        const QPointF c(frame.x.ToPixel(mark.point.x), frame.y.ToPixel(mark.point.y));
+        if (std::abs(c.x() - previous.x()) < u && std::abs(c.y() - previous.y()) < u)
+            continue;
+        previous = c;
+        const int nStyle = model.series[static_cast<std::size_t>(mark.nSeries)].nStyle;
+        painter.setPen(QPen(Qt::black, 1.5 * u));
+        painter.setBrush(Rgb(SeriesStyle(nStyle).nRgb));
+        DrawMarker(painter, SeriesStyle(nStyle).marker, c, 4 * u);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(c, 7 * u, 7 * u);
+    }
+    // The current record: a vertical line through its samples.
+    if (view.nCurrentRecord >= 0 && model.xKind == CChartXKind::Time) {
+        for (std::size_t s = 0; s < model.series.size(); ++s) {
+            const auto& points = model.series[s].points;
+            const auto it = std::find_if(points.begin(), points.end(), [&view](const CChartPoint& p) {
+                return p.nRecord == view.nCurrentRecord;
+            });
+            if (it == points.end())
+                continue;
+            const double px = frame.x.ToPixel(it->x);
+            painter.setPen(QPen(QColor(0x33, 0x33, 0x33), 1.5 * u, Qt::DotLine));
+            painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+            break;
+        }
+    }
+    painter.restore();
+
+    painter.setPen(QPen(Qt::black, u));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(plot);
+    painter.setFont(small);
+    painter.setPen(Qt::black);
+    double yNote = rect.bottom() - dMargin - dNotes;
+    for (const QString& strNote : notes) {
+        painter.drawText(
+            QRectF(dLeft, yNote, dRight - dLeft, smallMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            smallMetrics.elidedText(QStringLiteral("Note: ") + strNote, Qt::ElideRight,
+                                    dRight - dLeft));
+        yNote += smallMetrics.height();
+    }
+    painter.restore();
+    return layout;
+}
+
+int CChartPainter::LegendSeriesAt(const CChartLayout& layout, const QPointF& position) {
+    for (const CChartLayout::CLegendEntry& entry : layout.legend)
+        if (entry.rect.contains(position))
+            return entry.nSeries;
+    return -1;
+}
