@@ -10,9 +10,8 @@ void DecimateColumns(const std::vector<CChartPoint>& points, const CChartFrame& 
     if (points.empty())
         return;
     const auto ByX = [](const CChartPoint& p, double x) { return p.x < x; };
-    std::size_t nBegin =
-        static_cast<std::size_t>(std::lower_bound(points.begin(), points.end(), frame.x0, ByX) -
-                                 points.begin());
+    std::size_t nBegin = static_cast<std::size_t>(
+        std::lower_bound(points.begin(), points.end(), frame.x0, ByX) - points.begin());
     std::size_t nEnd = static_cast<std::size_t>(
         std::upper_bound(points.begin(), points.end(), frame.x1,
                          [](double x, const CChartPoint& p) { return x < p.x; }) -

@@ -178,9 +178,11 @@ CChartRect BarRect(const CChartFrame& frame, const CChartModel& model, const CCh
     CChartRect rect;
     if (it == slots.end())
         return rect;
-    const double dCategory = frame.x.ToPixel(bar.nCategory + 0.5) - frame.x.ToPixel(bar.nCategory - 0.5);
+    const double dCategory =
+        frame.x.ToPixel(bar.nCategory + 0.5) - frame.x.ToPixel(bar.nCategory - 0.5);
     const double dWidth = dCategory * 0.8 / static_cast<double>(slots.size());
-    rect.left = frame.x.ToPixel(bar.nCategory - 0.4) + dWidth * static_cast<double>(it - slots.begin());
+    rect.left =
+        frame.x.ToPixel(bar.nCategory - 0.4) + dWidth * static_cast<double>(it - slots.begin());
     rect.right = rect.left + dWidth;
     rect.bottom = frame.y.IsLogarithmic() ? frame.y.FloorPixel() : frame.y.ToPixel(0);
     rect.top = std::min(rect.bottom, frame.y.ToPixel(bar.y));

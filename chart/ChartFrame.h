@@ -38,7 +38,7 @@ private:
 struct CChartFrame {
     CChartRect plot;
     CAxisScale x, y;
-    double x0 = 0, x1 = 0;  // the x range shown
+    double x0 = 0, x1 = 0;    // the x range shown
     bool bFloorLine = false;  // a logarithmic axis with zeros on its floor line
     bool bEmpty = true;       // nothing to draw
 };

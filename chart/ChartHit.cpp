@@ -18,8 +18,7 @@ CChartHit HitChart(const CChartModel& model, const CChartView& view, const CChar
         auto it = std::lower_bound(points.begin(), points.end(), std::min(xFrom, xTo),
                                    [](const CChartPoint& p, double x) { return p.x < x; });
         for (; it != points.end() && it->x <= std::max(xFrom, xTo); ++it) {
-            const double d =
-                std::hypot(frame.x.ToPixel(it->x) - px, frame.y.ToPixel(it->y) - py);
+            const double d = std::hypot(frame.x.ToPixel(it->x) - px, frame.y.ToPixel(it->y) - py);
             if (d <= dReach && (!hit.bHit || d < hit.dDistance)) {
                 hit.bHit = true;
                 hit.nSeries = static_cast<int>(s);

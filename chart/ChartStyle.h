@@ -14,12 +14,12 @@ struct CSeriesStyle {
 };
 
 constexpr CSeriesStyle SERIES_STYLES[] = {
-    {0x0072B2, CMarkerShape::Circle, CDash::Solid},          // blue
-    {0xD55E00, CMarkerShape::Square, CDash::Dash},           // vermillion
-    {0x009E73, CMarkerShape::TriangleUp, CDash::Dot},        // bluish green
-    {0xCC79A7, CMarkerShape::Diamond, CDash::DashDot},       // reddish purple
-    {0xE69F00, CMarkerShape::Cross, CDash::DashDotDot},      // orange
-    {0x56B4E9, CMarkerShape::TriangleDown, CDash::LongDash}, // sky blue
+    {0x0072B2, CMarkerShape::Circle, CDash::Solid},           // blue
+    {0xD55E00, CMarkerShape::Square, CDash::Dash},            // vermillion
+    {0x009E73, CMarkerShape::TriangleUp, CDash::Dot},         // bluish green
+    {0xCC79A7, CMarkerShape::Diamond, CDash::DashDot},        // reddish purple
+    {0xE69F00, CMarkerShape::Cross, CDash::DashDotDot},       // orange
+    {0x56B4E9, CMarkerShape::TriangleDown, CDash::LongDash},  // sky blue
 };
 constexpr int SERIES_STYLE_COUNT = sizeof SERIES_STYLES / sizeof SERIES_STYLES[0];
 

@@ -64,16 +64,17 @@ struct CTimeStep {
 };
 
 const CTimeStep s_timeSteps[] = {
-    {1, 0},          {2, 0},         {5, 0},         {10, 0},       {15, 0},      {30, 0},
-    {60, 0},         {120, 0},       {300, 0},       {600, 0},      {900, 0},     {1800, 0},
-    {3600, 0},       {7200, 0},      {10800, 0},     {21600, 0},    {43200, 0},   {DAY, 0},
-    {2 * DAY, 0},    {7 * DAY, 0},   {0, 1},         {0, 2},        {0, 3},       {0, 6},
-    {0, 12},         {0, 24},        {0, 60},        {0, 120},      {0, 240},     {0, 600},
-    {0, 1200},       {0, 2400},      {0, 6000},      {0, 12000},
+    {1, 0},     {2, 0},     {5, 0},     {10, 0},   {15, 0},      {30, 0},      {60, 0},
+    {120, 0},   {300, 0},   {600, 0},   {900, 0},  {1800, 0},    {3600, 0},    {7200, 0},
+    {10800, 0}, {21600, 0}, {43200, 0}, {DAY, 0},  {2 * DAY, 0}, {7 * DAY, 0}, {0, 1},
+    {0, 2},     {0, 3},     {0, 6},     {0, 12},   {0, 24},      {0, 60},      {0, 120},
+    {0, 240},   {0, 600},   {0, 1200},  {0, 2400}, {0, 6000},    {0, 12000},
 };
 
 double StepSeconds(const CTimeStep& step) {
-    return step.nMonths == 0 ? step.dSeconds : step.nMonths * 30.0 * DAY;
+    if (step.nMonths == 0)
+        return step.dSeconds;
+    return step.nMonths % 12 == 0 ? step.nMonths / 12 * 365.0 * DAY : step.nMonths * 30.0 * DAY;
 }
 
 const CTimeStep& ChooseTimeStep(double t0, double t1, double dWidth, double dLabelWidth) {

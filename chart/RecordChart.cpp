@@ -57,10 +57,10 @@ bool BuildRecordChart(const CRecordChartRequest& request, CChartModel& model,
     const int nCount = g_nRecordCount.load();
     const int nLast = request.nLast < 0 ? nCount - 1 : request.nLast;
     if (nCount <= 0 || request.nFirst < 0 || nLast >= nCount || request.nFirst > nLast) {
-        strError = nCount <= 0 ? "no records are loaded"
-                               : "records " + IntText(request.nFirst + 1) + " to " +
-                                     IntText(nLast + 1) + " are not among the " + IntText(nCount) +
-                                     " records loaded";
+        strError = nCount <= 0
+                       ? "no records are loaded"
+                       : "records " + IntText(request.nFirst + 1) + " to " + IntText(nLast + 1) +
+                             " are not among the " + IntText(nCount) + " records loaded";
         return false;
     }
     model.xKind = CChartXKind::Time;
@@ -134,10 +134,9 @@ bool BuildRecordChart(const CRecordChartRequest& request, CChartModel& model,
             if (ChannelAlarm(nSlot, k + 1))
                 model.marks.push_back({nSeriesOf[k], CMarkKind::OverLimit, point});
             const bool bLimit = ChannelAlarmEnabled(nSlot, k + 1);
-            const double dLimit =
-                bLimit ? concentration.OfRawCount(
-                             DoubleFromText(FieldOf(nSlot, FIELD_CH1_ALARM_LIMIT + k)))
-                       : 0;
+            const double dLimit = bLimit ? concentration.OfRawCount(DoubleFromText(
+                                               FieldOf(nSlot, FIELD_CH1_ALARM_LIMIT + k)))
+                                         : 0;
             if (open[k].bOpen && (!bLimit || dLimit != open[k].y))
                 CloseLimit(k, open[k], t);
             if (bLimit && !open[k].bOpen)
@@ -147,8 +146,9 @@ bool BuildRecordChart(const CRecordChartRequest& request, CChartModel& model,
     for (int k = 0; k < CHANNELS; ++k)
         CloseLimit(k, open[k], tLastEnd);
     if (nCounted > 0)
-        model.notes.push_back(Plural(nCounted, "record counts", "records count") +
-                              " (CNT): drawn per m³ of the air sampled at the counter's 2.83 L/min");
+        model.notes.push_back(
+            Plural(nCounted, "record counts", "records count") +
+            " (CNT): drawn per m³ of the air sampled at the counter's 2.83 L/min");
     if (nNoVolume > 0)
         model.notes.push_back(Plural(nNoVolume, "record has", "records have") +
                               " a sampling time of 0: no concentration, not drawn");

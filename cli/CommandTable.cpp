@@ -217,9 +217,8 @@ void DefineGraph(CLI::App& command, CCliRunner& chosen) {
         ->required();
     command.add_option("--format", p->strFormat, "png or pdf (default: from --out's name)")
         ->check(CLI::IsMember({"png", "pdf"}));
-    CLI::Option* pRange =
-        command.add_option("--range", p->strRange, "only records START to END")
-            ->type_name("START-END");
+    CLI::Option* pRange = command.add_option("--range", p->strRange, "only records START to END")
+                              ->type_name("START-END");
     CLI::Option* pChannels =
         command.add_option("--channels", p->strChannels, "only these channels (default: all)")
             ->type_name("1,3");

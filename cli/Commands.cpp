@@ -333,8 +333,7 @@ int RunList(const CListOptions& options, CCommandContext& context) {
     return EXIT_OK;
 }
 
-int RunGraph(const CGraphOptions& options, const CGraphRequest& request,
-             CCommandContext& context) {
+int RunGraph(const CGraphOptions& options, const CGraphRequest& request, CCommandContext& context) {
     CUsbIF& usb = context.session.Usb();
     int nFirstSlot = 0, nLastSlot = -1, nRunSlot = -1, nExit = -1;
     if (!options.strRecord.empty()) {

@@ -32,6 +32,5 @@ int RunList(const CListOptions& options, CCommandContext& context);
 int RunReport(const CRecordOptions& options, CCommandContext& context);
 int RunVerdict(const CVerdictOptions& options, CCommandContext& context);
 // options as CheckGraph (GraphCommand.h) found them.
-int RunGraph(const CGraphOptions& options, const CGraphRequest& request,
-             CCommandContext& context);
+int RunGraph(const CGraphOptions& options, const CGraphRequest& request, CCommandContext& context);
 int RunDelete(const CDeleteOptions& options, CCommandContext& context);

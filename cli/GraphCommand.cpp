@@ -101,7 +101,8 @@ int WriteGraph(const CGraphOptions& options, const CGraphRequest& request, int n
         chart.nChannels = request.nChannels;
         if (!BuildRecordChart(chart, job.model, strError))
             return Fail(strError, "");
-        strWhat = "the graph of records " + IntText(nFirstSlot + 1) + " to " + IntText(nLastSlot + 1);
+        strWhat =
+            "the graph of records " + IntText(nFirstSlot + 1) + " to " + IntText(nLastSlot + 1);
     }
     job.view.bLogarithmic = !options.bLinear;
     job.format = request.bPdf ? CChartFormat::Pdf : CChartFormat::Png;

@@ -6,10 +6,10 @@
 #include "device/ByteReader.h"
 #include "device/CommFuntion.h"
 #include "device/RecordFields.h"
-#include "device/RecordUnits.h"
 #include "device/RecordLayout.h"
 #include "device/RecordMode.h"
 #include "device/RecordStore.h"
+#include "device/RecordUnits.h"
 #include "device/TextFormat.h"
 
 std::string RecordModeText(unsigned nMode) {

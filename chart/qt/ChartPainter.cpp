@@ -57,20 +57,19 @@ void DrawMarker(QPainter& painter, CMarkerShape shape, const QPointF& c, double 
             painter.drawRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
             return;
         case CMarkerShape::TriangleUp:
-            painter.drawPolygon(QPolygonF(
-                {QPointF(c.x(), c.y() - r * 1.2), QPointF(c.x() + r * 1.1, c.y() + r * 0.8),
-                 QPointF(c.x() - r * 1.1, c.y() + r * 0.8)}));
+            painter.drawPolygon(QPolygonF({QPointF(c.x(), c.y() - r * 1.2),
+                                           QPointF(c.x() + r * 1.1, c.y() + r * 0.8),
+                                           QPointF(c.x() - r * 1.1, c.y() + r * 0.8)}));
             return;
         case CMarkerShape::TriangleDown:
-            painter.drawPolygon(QPolygonF(
-                {QPointF(c.x(), c.y() + r * 1.2), QPointF(c.x() + r * 1.1, c.y() - r * 0.8),
-                 QPointF(c.x() - r * 1.1, c.y() - r * 0.8)}));
+            painter.drawPolygon(QPolygonF({QPointF(c.x(), c.y() + r * 1.2),
+                                           QPointF(c.x() + r * 1.1, c.y() - r * 0.8),
+                                           QPointF(c.x() - r * 1.1, c.y() - r * 0.8)}));
             return;
         case CMarkerShape::Diamond:
-            painter.drawPolygon(QPolygonF({QPointF(c.x(), c.y() - r * 1.3),
-                                           QPointF(c.x() + r * 1.3, c.y()),
-                                           QPointF(c.x(), c.y() + r * 1.3),
-                                           QPointF(c.x() - r * 1.3, c.y())}));
+            painter.drawPolygon(
+                QPolygonF({QPointF(c.x(), c.y() - r * 1.3), QPointF(c.x() + r * 1.3, c.y()),
+                           QPointF(c.x(), c.y() + r * 1.3), QPointF(c.x() - r * 1.3, c.y())}));
             return;
         case CMarkerShape::Cross:
             break;
@@ -104,12 +103,11 @@ QString Text(const std::string& strText) {
 
 std::vector<CAxisTick> ValueTicks(const CChartFrame& frame, double dLineHeight) {
     if (frame.y.IsLogarithmic()) {
-        const int nMaxLabels = static_cast<int>(
-            std::abs(frame.y.LowPixel() - frame.y.HighPixel()) / (1.6 * dLineHeight));
+        const int nMaxLabels = static_cast<int>(std::abs(frame.y.LowPixel() - frame.y.HighPixel()) /
+                                                (1.6 * dLineHeight));
         return LogTicks(frame.y.Low(), frame.y.High(), nMaxLabels);
     }
-    const int nMaxTicks =
-        std::max(2, static_cast<int>(frame.plot.Height() / (2.5 * dLineHeight)));
+    const int nMaxTicks = std::max(2, static_cast<int>(frame.plot.Height() / (2.5 * dLineHeight)));
     return LinearTicks(frame.y.Low(), frame.y.High(), nMaxTicks);
 }
 
@@ -205,8 +203,9 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         notes.push_back(Text(strNote));
     CChartFrame frame = FrameChart(model, view, CChartRect{0, 0, 100, 100});
     if (frame.bFloorLine && view.bLogarithmic)
-        notes.push_back(QStringLiteral("A value of 0 is drawn on the line marked 0, below the "
-                                       "lowest decade of the logarithmic scale."));
+        notes.push_back(
+            QStringLiteral("A value of 0 is drawn on the line marked 0, below the "
+                           "lowest decade of the logarithmic scale."));
     const double dNotes = static_cast<double>(notes.size()) * smallMetrics.height();
     const int nXLabelLines = model.xKind == CChartXKind::Time ? 2 : 1;
     const double dXLabels = nXLabelLines * dLine + 6 * u;
@@ -250,18 +249,18 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         if (tick.strLabel.empty())
             continue;
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(plot.left() - 6 * u - dLabelWidth, py - dLine / 2, dLabelWidth,
-                                dLine),
-                         Qt::AlignRight | Qt::AlignVCenter, Text(tick.strLabel));
+        painter.drawText(
+            QRectF(plot.left() - 6 * u - dLabelWidth, py - dLine / 2, dLabelWidth, dLine),
+            Qt::AlignRight | Qt::AlignVCenter, Text(tick.strLabel));
     }
     if (frame.bFloorLine) {
         const double py = frame.y.FloorPixel();
         painter.setPen(QPen(Qt::darkGray, u, Qt::DashLine));
         painter.drawLine(QPointF(plot.left(), py), QPointF(plot.right(), py));
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(plot.left() - 6 * u - dLabelWidth, py - dLine / 2, dLabelWidth,
-                                dLine),
-                         Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+        painter.drawText(
+            QRectF(plot.left() - 6 * u - dLabelWidth, py - dLine / 2, dLabelWidth, dLine),
+            Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
     }
     const std::vector<CAxisTick> xTicks = XTicks(model, frame, metrics, u);
     for (const CAxisTick& tick : xTicks) {
@@ -281,9 +280,9 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         const double dHalf = std::max(dWidth, dDateWidth) / 2 + 2 * u;
         const double dCentre =
             std::clamp(px, rect.left() + dMargin + dHalf, rect.right() - dMargin - dHalf);
-        painter.drawText(QRectF(dCentre - dHalf, plot.bottom() + 5 * u, 2 * dHalf,
-                                nXLabelLines * dLine),
-                         Qt::AlignHCenter | Qt::AlignTop, strLabel);
+        painter.drawText(
+            QRectF(dCentre - dHalf, plot.bottom() + 5 * u, 2 * dHalf, nXLabelLines * dLine),
+            Qt::AlignHCenter | Qt::AlignTop, strLabel);
     }
     // The value axis's title, turned upwards.
     painter.save();
@@ -354,9 +353,8 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
             painter.setPen(colour);
             const QString strLabel = Text(limit.strLabel);
             const double dWidth = smallMetrics.horizontalAdvance(strLabel);
-            painter.drawText(QPointF(std::max(plot.left() + 2 * u, x1 - dWidth - 2 * u),
-                                     py - 3 * u),
-                             strLabel);
+            painter.drawText(
+                QPointF(std::max(plot.left() + 2 * u, x1 - dWidth - 2 * u), py - 3 * u), strLabel);
             painter.setFont(font);
         }
     }
@@ -403,9 +401,9 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
     if (view.nCurrentRecord >= 0 && model.xKind == CChartXKind::Time) {
         for (std::size_t s = 0; s < model.series.size(); ++s) {
             const auto& points = model.series[s].points;
-            const auto it = std::find_if(points.begin(), points.end(), [&view](const CChartPoint& p) {
-                return p.nRecord == view.nCurrentRecord;
-            });
+            const auto it = std::find_if(
+                points.begin(), points.end(),
+                [&view](const CChartPoint& p) { return p.nRecord == view.nCurrentRecord; });
             if (it == points.end())
                 continue;
             const double px = frame.x.ToPixel(it->x);
@@ -423,11 +421,10 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
     painter.setPen(Qt::black);
     double yNote = rect.bottom() - dMargin - dNotes;
     for (const QString& strNote : notes) {
-        painter.drawText(
-            QRectF(dLeft, yNote, dRight - dLeft, smallMetrics.height()),
-            Qt::AlignLeft | Qt::AlignVCenter,
-            smallMetrics.elidedText(QStringLiteral("Note: ") + strNote, Qt::ElideRight,
-                                    dRight - dLeft));
+        painter.drawText(QRectF(dLeft, yNote, dRight - dLeft, smallMetrics.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         smallMetrics.elidedText(QStringLiteral("Note: ") + strNote, Qt::ElideRight,
+                                                 dRight - dLeft));
         yNote += smallMetrics.height();
     }
     painter.restore();

@@ -32,6 +32,7 @@ const CTargetKind kTargets[] = {
     {"csv", "read --csv %s"},
     {"raw", "read --raw %s"},
     {"pdf", "report --record 4 --pdf %s"},
+    {"png", "graph --format png --out %s"},
 };
 
 std::string Format(const char* pszPattern, const std::string& strTarget) {
