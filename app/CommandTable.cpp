@@ -52,9 +52,16 @@ const std::vector<CCommandRow>& CommandTable() {
          &CMainFrame::OnSelectK508, CMD_CHECKABLE | CMD_CHECKED},
         {ID_VIEW_DATA_INFO, "Data &Info", "View data Info.\nView data info.", ":/datainfo.xpm", 0,
          Always, &CMainFrame::OnViewDataInfo, CMD_CHECKABLE},
-        // "Data Graph" is drawn normally but cannot be chosen.
-        {ID_VIEW_DATA_GRAPH, "&Data Graph", "Show Data Graph\nShow Data Graph", nullptr, 0, Always,
-         nullptr, 0},
+        // The chart of the records loaded, in a pane beside the list.
+        {ID_VIEW_DATA_GRAPH, "&Data Graph", "Show Data Graph\nShow Data Graph", nullptr, 0,
+         [] { return !g_bPrintDisabled; }, &CMainFrame::OnViewDataGraph,
+         CMD_CHECKABLE | CMD_STATE_GREYED},
+        {ID_FILE_EXPORT_GRAPH, "Export &Graph...",
+         "Save the Data Graph as a PNG image or a PDF page\nExport Graph", nullptr, 0,
+         [] { return !g_bPrintDisabled; }, &CMainFrame::OnExportGraph, CMD_STATE_GREYED},
+        {ID_FILE_PRINT_GRAPH, "Print Grap&h...",
+         "Preview and print the Data Graph on a page\nPrint Graph", nullptr, 0,
+         [] { return !g_bPrintDisabled; }, &CMainFrame::OnPrintGraph, CMD_STATE_GREYED},
         {ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar\nToggle ToolBar", nullptr, 0,
          Always, &CMainFrame::OnViewToolBar, CMD_CHECKABLE | CMD_CHECKED | CMD_ON_TOGGLE},
         {ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar\nToggle StatusBar",
@@ -79,9 +86,9 @@ const std::vector<CCommandRow>& CommandTable() {
 const std::vector<CMenuLayout>& MenuLayout() {
     static const std::vector<CMenuLayout> s_menus = {
         {"&File",
-         {ID_READ_DATA, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_DELETE_ALL_DATA, 0, ID_FILE_OPEN,
-          ID_ARCHIVE_SETTINGS, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, 0,
-          ID_FILE_MRU_FILE1, 0, ID_APP_EXIT}},
+         {ID_READ_DATA, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_FILE_EXPORT_GRAPH, ID_DELETE_ALL_DATA, 0,
+          ID_FILE_OPEN, ID_ARCHIVE_SETTINGS, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
+          ID_FILE_PRINT_GRAPH, ID_FILE_PRINT_SETUP, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT}},
         {"&Select", {ID_SELECT_K207, ID_SELECT_K508}},
         {"&View",
          {ID_VIEW_DATA_INFO, ID_VIEW_DATA_GRAPH, ID_REPORT_CHOOSER, 0, ID_VIEW_TOOLBAR,

@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSettings>
 #include <QShortcut>
@@ -19,8 +23,11 @@
 #include "archive/ArchiveUri.h"
 #include "archive/qt/ArchiveOpenDlg.h"
 #include "archive/qt/ArchiveSettingsDlg.h"
+#include "chart/qt/ChartOutput.h"
+#include "chart/qt/DataGraphPane.h"
 #include "device/DeviceStatus.h"
 #include "device/RecordStore.h"
+#include "document/AtomicFile.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "gui/GuiThread.h"
 #include "gui/UiState.h"
@@ -65,6 +72,16 @@ void CMainFrame::OnCreateClient() {
     m_wndSplitter->addWidget(m_pReportView);
     m_wndSplitter->setSizes({220, 380});
     setCentralWidget(m_wndSplitter);
+    // The Data Graph beside the list and the report; shown as it was left.
+    m_pGraphDock = new QDockWidget(QStringLiteral("Data Graph"), this);
+    m_pGraphDock->setObjectName(QStringLiteral("DataGraphDock"));
+    m_pGraphDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea |
+                                  Qt::BottomDockWidgetArea);
+    m_pDataGraph = new CDataGraphPane(m_pGraphDock);
+    m_pGraphDock->setWidget(m_pDataGraph);
+    addDockWidget(Qt::RightDockWidgetArea, m_pGraphDock);
+    m_pGraphDock->setVisible(
+        QSettings().value(QStringLiteral("DataGraph/Visible"), false).toBool());
 }
 
 void CMainFrame::CreateMenus() {
@@ -282,6 +299,82 @@ void CMainFrame::OnViewDataInfo() {
     m_pDataInfo->ShowWindow(true);
     m_pDataInfo->SetRecord(m_pListView->MarkedRecord());
     pAction->setChecked(true);
+}
+
+void CMainFrame::OnViewDataGraph() {
+    const bool bShow = m_pGraphDock->isHidden();
+    m_pGraphDock->setVisible(bShow);
+    if (!bShow)
+        return;
+    // Beside the list it takes two fifths of the window: wide enough for a day's samples.
+    if (!m_pGraphDock->isFloating() && dockWidgetArea(m_pGraphDock) != Qt::BottomDockWidgetArea)
+        resizeDocks({m_pGraphDock}, {width() * 2 / 5}, Qt::Horizontal);
+    m_pDataGraph->setFocus();
+}
+
+void CMainFrame::OnExportGraph() {
+    if (!m_pDataGraph->HasChart()) {
+        ShowMessageBox(QStringLiteral("The Data Graph has nothing to export."), MB_OK_EXCLAMATION);
+        return;
+    }
+    const QString strPng = QStringLiteral("PNG image (*.png)");
+    const QString strPdf = QStringLiteral("PDF document (*.pdf)");
+    QFileDialog dialog(this, QStringLiteral("Export Graph"), QDir::currentPath(),
+                       strPng + QStringLiteral(";;") + strPdf);
+    dialog.setObjectName(QStringLiteral("ExportGraphDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, strPdf](const QString& f) {
+        dialog.setDefaultSuffix(f == strPdf ? QStringLiteral("pdf") : QStringLiteral("png"));
+    });
+    dialog.selectFile(QStringLiteral("graph.png"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString strPath = dialog.selectedFiles().front();
+    const bool bPdf = strPath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ||
+                      (!strPath.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) &&
+                       dialog.selectedNameFilter() == strPdf);
+    QByteArray data;
+    QString strError;
+    std::string strWriteError;
+    const QString strHeader = m_pDataGraph->Description();
+    if (!EncodeChart(m_pDataGraph->Model(), m_pDataGraph->View(),
+                     bPdf ? CChartFileFormat::Pdf : CChartFileFormat::Png, 1600, 1000,
+                     m_pReportView->Printer().pageLayout().pageSize().id(), strHeader, data,
+                     strError) ||
+        !WriteFileAtomically(strPath.toStdString(), data.toStdString(), strWriteError)) {
+        if (strError.isEmpty())
+            strError = QString::fromStdString(strWriteError);
+        ShowMessageBox(QStringLiteral("Failed to save the graph!\n") + strError, MB_OK_EXCLAMATION);
+        return;
+    }
+    m_pDoc->LogExport(QStringLiteral("the graph of ") + strHeader +
+                      (bPdf ? QStringLiteral(" as PDF to ") : QStringLiteral(" as PNG to ")) +
+                      QDir::toNativeSeparators(QFileInfo(strPath).absoluteFilePath()));
+}
+
+void CMainFrame::OnPrintGraph() {
+    if (!m_pDataGraph->HasChart()) {
+        ShowMessageBox(QStringLiteral("The Data Graph has nothing to print."), MB_OK_EXCLAMATION);
+        return;
+    }
+    QPrinter& printer = m_pReportView->Printer();
+    const QPageLayout::Orientation before = printer.pageLayout().orientation();
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const QString strHeader = m_pDataGraph->Description();
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setObjectName(QStringLiteral("GraphPrintPreview"));
+    preview.setWindowTitle(QStringLiteral("Print Graph"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, strHeader](QPrinter* p) {
+        PaintChartPage(*p, m_pDataGraph->Model(), m_pDataGraph->View(), strHeader);
+    });
+    OnPrintingBegins();
+    const bool bPrinted = preview.exec() == QDialog::Accepted;
+    OnPrintingEnded();
+    printer.setPageOrientation(before);
+    if (bPrinted)
+        m_pDoc->LogPrint(QStringLiteral("the graph of ") + strHeader);
 }
 
 void CMainFrame::OnPrintingBegins() {

@@ -14,6 +14,8 @@ class CPelkorVexloSoftwareDoc;
 class CPelkorVexloSoftwareFormView;
 class CPelkorVexloSoftwareView;
 class CDataInfo;
+class CDataGraphPane;
+class QDockWidget;
 class CReportChooser;
 
 // Command ids of the menus, toolbar and accelerators.
@@ -26,6 +28,8 @@ enum CCommandId : int {
     ID_VIEW_DATA_INFO = 32787,
     ID_ARCHIVE_SETTINGS = 32790,
     ID_REPORT_CHOOSER = 32800,  // the report chooser's place in a menu or on the toolbar
+    ID_FILE_EXPORT_GRAPH = 32801,
+    ID_FILE_PRINT_GRAPH = 32802,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,
@@ -68,6 +72,9 @@ public:
     void OnSelectK207();
     void OnSelectK508();
     void OnViewDataInfo();
+    void OnViewDataGraph();
+    void OnExportGraph();
+    void OnPrintGraph();
     void OnViewToolBar();
     void OnViewStatusBar();
     void OnWindowSplit();
@@ -115,6 +122,8 @@ private:
     CPelkorVexloSoftwareFormView* m_pListView = nullptr;
     CPelkorVexloSoftwareView* m_pReportView = nullptr;
     CDataInfo* m_pDataInfo = nullptr;
+    QDockWidget* m_pGraphDock = nullptr;
+    CDataGraphPane* m_pDataGraph = nullptr;
     bool m_bDataInfoPlaced = false;
     bool m_bSplitTracking = false;
     QList<int> m_splitSizesBefore;

@@ -1,9 +1,12 @@
 // VexloSoft — the one place where the document, the panes and the frame are connected: each
 // tells what happened through its signals and offers slots; none holds another.
 #include <QAction>
+#include <QDockWidget>
+#include <QSettings>
 #include <QToolBar>
 
 #include "app/MainFrame.h"
+#include "chart/qt/DataGraphPane.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "report/qt/ReportChooser.h"
 #include "report/qt/ReportView.h"
@@ -64,6 +67,24 @@ void CMainFrame::ConnectPanes() {
     connect(m_pReportView, &Report::printingBegins, this, &CMainFrame::OnPrintingBegins);
     connect(m_pReportView, &Report::printed, m_pDoc, &Doc::LogPrint);
     connect(m_pReportView, &Report::printingEnded, this, &CMainFrame::OnPrintingEnded);
+
+    // The Data Graph draws the records loaded (or the rows selected), marks the current record
+    // and makes a record that is clicked on the current one.
+    using Graph = CDataGraphPane;
+    connect(m_pDoc, &Doc::recordsCleared, m_pDataGraph,
+            [this] { m_pDataGraph->ShowRecords(false); });
+    connect(m_pDoc, &Doc::downloadEnded, m_pDataGraph, &Graph::ShowRecords);
+    connect(m_pListView, &List::currentRecordChanged, m_pDataGraph, &Graph::SetCurrentRecord);
+    connect(m_pListView, &List::selectedRangeChanged, m_pDataGraph, &Graph::SetSelectedRange);
+    connect(m_pDataGraph, &Graph::recordChosen, m_pListView, &List::ShowRecord);
+    // View > Data Graph is ticked while the pane shows, however it was closed, and the pane
+    // shows again at the next start as it was left.
+    connect(m_pGraphDock, &QDockWidget::visibilityChanged, this, [this] {
+        const bool bShown = !m_pGraphDock->isHidden();
+        m_actions.value(ID_VIEW_DATA_GRAPH)->setChecked(bShown);
+        QSettings().setValue(QStringLiteral("DataGraph/Visible"), bShown);
+    });
+    m_actions.value(ID_VIEW_DATA_GRAPH)->setChecked(!m_pGraphDock->isHidden());
 
     // Closed by Esc, its close box or its CLOSE button, Data Info is no longer checked in the
     // View menu.

@@ -7,7 +7,10 @@
 CChartHit HitChart(const CChartModel& model, const CChartView& view, const CChartFrame& frame,
                    double px, double py, double dReach) {
     CChartHit hit;
-    if (frame.bEmpty || !frame.plot.Contains(px, py))
+    // The first and last samples lie on the plot's edges: they are reached from outside too.
+    const CChartRect reach{frame.plot.left - dReach, frame.plot.top - dReach,
+                           frame.plot.right + dReach, frame.plot.bottom + dReach};
+    if (frame.bEmpty || !reach.Contains(px, py))
         return hit;
     // Points within reach lie between these two x values: a binary search finds the first.
     const double xFrom = frame.x.ToValue(px - dReach), xTo = frame.x.ToValue(px + dReach);

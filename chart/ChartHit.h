@@ -16,6 +16,6 @@ struct CChartHit {
 };
 
 // The nearest point of a shown series within dReach pixels of (px, py), else the bar that holds
-// the position; nothing outside the plot.
+// the position; nothing farther than dReach outside the plot.
 CChartHit HitChart(const CChartModel& model, const CChartView& view, const CChartFrame& frame,
                    double px, double py, double dReach);

@@ -2,17 +2,13 @@
 // program's painting code, on no screen at all.
 #include "cli/PdfModule.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <cstdio>
 #include <memory>
 
-#include "chart/qt/ChartPainter.h"
+#include "chart/qt/ChartOutput.h"
 #include "report/qt/ReportPainter.h"
 
 namespace {
@@ -53,35 +49,14 @@ extern "C" VEXLO_PDF_EXPORT bool VexloRenderChart(const CChartImageJob& job, std
                                                   std::string& strError) {
     const std::unique_ptr<QGuiApplication> pApplication = PaintingApplication();
     QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    const QString strHeader = QString::fromStdString(job.strHeader);
-    if (job.format == CChartFormat::Png) {
-        QImage image(job.nWidth, job.nHeight, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        CChartPainter::Paint(painter, QRectF(image.rect()), job.model, job.view, strHeader);
-        painter.end();
-        if (!image.save(&buffer, "PNG")) {
-            strError = "the PNG image cannot be encoded";
-            return false;
-        }
-    } else {
-        QPdfWriter writer(&buffer);
-        writer.setCreator(QStringLiteral("VexloSoft"));
-        writer.setTitle(QString::fromStdString(job.model.strTitle));
-        writer.setResolution(300);
-        writer.setPageLayout(QPageLayout(QPageSize(job.bLetter ? QPageSize::Letter : QPageSize::A4),
-                                         QPageLayout::Landscape, QMarginsF(36, 36, 36, 36),
-                                         QPageLayout::Point));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            strError = "the PDF document cannot be started";
-            return false;
-        }
-        CChartPainter::Paint(painter, QRectF(0, 0, writer.width(), writer.height()), job.model,
-                             job.view, strHeader);
-        painter.end();
+    QString strWhy;
+    if (!EncodeChart(
+            job.model, job.view,
+            job.format == CChartFormat::Png ? CChartFileFormat::Png : CChartFileFormat::Pdf,
+            job.nWidth, job.nHeight, job.bLetter ? QPageSize::Letter : QPageSize::A4,
+            QString::fromStdString(job.strHeader), data, strWhy)) {
+        strError = strWhy.toStdString();
+        return false;
     }
     strData.assign(data.constData(), static_cast<std::size_t>(data.size()));
     return true;

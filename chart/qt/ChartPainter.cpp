@@ -168,11 +168,13 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
     }
     painter.setFont(bold);
     painter.setPen(Qt::black);
+    // The title and the notes wrap within the width: a narrow pane still says all of them.
     const QFontMetricsF boldMetrics(bold, pDevice);
-    painter.drawText(QRectF(dLeft, y, dRight - dLeft, boldMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     boldMetrics.elidedText(Text(model.strTitle), Qt::ElideRight, dRight - dLeft));
-    y += boldMetrics.height() + 4 * u;
+    const int nWrap = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const QRectF title = boldMetrics.boundingRect(QRectF(dLeft, y, dRight - dLeft, 1e6), nWrap,
+                                                  Text(model.strTitle));
+    painter.drawText(QRectF(dLeft, y, dRight - dLeft, title.height()), nWrap, Text(model.strTitle));
+    y += title.height() + 4 * u;
 
     // The legend, in rows as wide as the chart.
     painter.setFont(font);
@@ -206,7 +208,15 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         notes.push_back(
             QStringLiteral("A value of 0 is drawn on the line marked 0, below the "
                            "lowest decade of the logarithmic scale."));
-    const double dNotes = static_cast<double>(notes.size()) * smallMetrics.height();
+    std::vector<double> noteHeights;
+    double dNotes = 0;
+    for (QString& strNote : notes) {
+        strNote.prepend(QStringLiteral("Note: "));
+        noteHeights.push_back(
+            smallMetrics.boundingRect(QRectF(dLeft, 0, dRight - dLeft, 1e6), nWrap, strNote)
+                .height());
+        dNotes += noteHeights.back();
+    }
     const int nXLabelLines = model.xKind == CChartXKind::Time ? 2 : 1;
     const double dXLabels = nXLabelLines * dLine + 6 * u;
 
@@ -420,12 +430,9 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
     painter.setFont(small);
     painter.setPen(Qt::black);
     double yNote = rect.bottom() - dMargin - dNotes;
-    for (const QString& strNote : notes) {
-        painter.drawText(QRectF(dLeft, yNote, dRight - dLeft, smallMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         smallMetrics.elidedText(QStringLiteral("Note: ") + strNote, Qt::ElideRight,
-                                                 dRight - dLeft));
-        yNote += smallMetrics.height();
+    for (std::size_t n = 0; n < notes.size(); ++n) {
+        painter.drawText(QRectF(dLeft, yNote, dRight - dLeft, noteHeights[n]), nWrap, notes[n]);
+        yNote += noteHeights[n];
     }
     painter.restore();
     return layout;

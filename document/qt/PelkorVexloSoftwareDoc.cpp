@@ -481,3 +481,14 @@ void CPelkorVexloSoftwareDoc::LogPrint(const QString& strWhat) {
                            QString::fromStdString(logged.strText),
                        MB_OK_EXCLAMATION);
 }
+
+void CPelkorVexloSoftwareDoc::LogExport(const QString& strWhat) {
+    if (m_pShown == nullptr)
+        return;  // the records exported are in no archive
+    const CLogOutcome logged = m_pShown->LogExport(strWhat.toStdString());
+    if (logged.result == CLogResult::Failed || logged.result == CLogResult::ReadOnly)
+        ShowMessageBox(QStringLiteral("The graph was saved, but the archive did not keep the "
+                                      "export:\n") +
+                           QString::fromStdString(logged.strText),
+                       MB_OK_EXCLAMATION);
+}

@@ -66,6 +66,8 @@ public slots:
     // A print or PDF of the records shown (strWhat says which) goes into the audit trail of the
     // archive that holds them; a failure is told.
     void LogPrint(const QString& strWhat);
+    // An export other than the CSV files (the Data Graph as an image), the same way.
+    void LogExport(const QString& strWhat);
 
 signals:
     // The availability flags follow state code nCode now. Emitted on the GUI thread.

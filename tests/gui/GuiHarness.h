@@ -5,10 +5,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <functional>
 #include <memory>
 
 #include "ProcessState.h"
@@ -127,3 +129,34 @@ public:
     CPelkorVexloSoftwareApp app;
     bool bExposed = false;
 };
+
+// Clicks row nRow of the list (its second column), as a user does.
+inline void ClickRow(CReportCtrl* pList, int nRow, Qt::KeyboardModifiers modifiers = {}) {
+    const QModelIndex index = pList->model()->index(nRow, 1);
+    pList->scrollTo(index);
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, modifiers,
+                      pList->visualRect(index).center());
+}
+
+// Runs fn on the next modal dialog of type T that appears (within half a minute).
+template <typename T>
+void OnNextDialog(std::function<void(T*)> fn) {
+    auto* pTimer = new QTimer;
+    auto nTries = std::make_shared<int>(0);
+    QObject::connect(pTimer, &QTimer::timeout, [pTimer, fn, nTries] {
+        auto* pDialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (pDialog == nullptr && ++*nTries < 3000)
+            return;
+        pTimer->stop();
+        pTimer->deleteLater();
+        if (pDialog == nullptr)
+            return;
+        const QPointer<T> guard(pDialog);
+        fn(pDialog);
+        // A check that failed in fn returned before closing the dialog: it is closed all the
+        // same, so that the test fails instead of waiting for it forever.
+        if (guard && guard->isVisible())
+            guard->reject();
+    });
+    pTimer->start(10);
+}

@@ -75,13 +75,6 @@ int FirstRowWithImage(const CRecordList& list, int nImage) {
     return -1;
 }
 
-void ClickRow(CReportCtrl* pList, int nRow, Qt::KeyboardModifiers modifiers = {}) {
-    const QModelIndex index = pList->model()->index(nRow, 1);
-    pList->scrollTo(index);
-    QTest::mouseClick(pList->viewport(), Qt::LeftButton, modifiers,
-                      pList->visualRect(index).center());
-}
-
 // The text of Data Info's value with control id nId.
 QString InfoValue(const CDataInfo* pInfo, int nId) {
     const auto* pLabel = pInfo->findChild<QLabel*>(QStringLiteral("Control%1").arg(nId));
@@ -133,29 +126,6 @@ int WidestLine(const CPelkorVexloSoftwareView& report) {
                 nWidest, cell.x + metrics.horizontalAdvance(QString::fromStdString(cell.strText)));
     return nWidest;
 }
-// Runs fn on the next modal dialog of type T that appears (within half a minute).
-template <typename T>
-void OnNextDialog(std::function<void(T*)> fn) {
-    auto* pTimer = new QTimer;
-    auto nTries = std::make_shared<int>(0);
-    QObject::connect(pTimer, &QTimer::timeout, [pTimer, fn, nTries] {
-        auto* pDialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (pDialog == nullptr && ++*nTries < 3000)
-            return;
-        pTimer->stop();
-        pTimer->deleteLater();
-        if (pDialog == nullptr)
-            return;
-        const QPointer<T> guard(pDialog);
-        fn(pDialog);
-        // A check that failed in fn returned before closing the dialog: it is closed all the
-        // same, so that the test fails instead of waiting for it forever.
-        if (guard && guard->isVisible())
-            guard->reject();
-    });
-    pTimer->start(10);
-}
-
 // Answers the save-as dialog with strPath, or cancels it when strPath is empty.
 void AnswerFileDialog(const QString& strPath) {
     OnNextDialog<QFileDialog>([strPath](QFileDialog* pDialog) {
@@ -234,11 +204,11 @@ private slots:
         QStringList file;
         for (QAction* pItem : h.Frame()->menuBar()->actions()[0]->menu()->actions())
             file << (pItem->isSeparator() ? QStringLiteral("-") : pItem->text());
-        QCOMPARE(file,
-                 QStringList({"&Read Data\tCtrl+R", "&Save All\tCtrl+S", "Save Select Data",
-                              "&Delete All Data", "-", "&Open...\tCtrl+O", "&Archive Settings...",
-                              "-", "&Print...\tCtrl+P", "Print Pre&view", "P&rint Setup...", "-",
-                              "Recent File", "-", "E&xit"}));
+        QCOMPARE(file, QStringList({"&Read Data\tCtrl+R", "&Save All\tCtrl+S", "Save Select Data",
+                                    "Export &Graph...", "&Delete All Data", "-", "&Open...\tCtrl+O",
+                                    "&Archive Settings...", "-", "&Print...\tCtrl+P",
+                                    "Print Pre&view", "Print Grap&h...", "P&rint Setup...", "-",
+                                    "Recent File", "-", "E&xit"}));
         QCOMPARE(h.ToolBar()->actions().size(), 12);  // the table's 10, then the report's choice
         QCOMPARE(h.Frame()->Action(ID_READ_DATA)->toolTip(), QStringLiteral("Read Records"));
         QCOMPARE(h.Frame()->Action(ID_READ_DATA)->statusTip(), QStringLiteral("Read Test Data"));

@@ -286,7 +286,12 @@ TEST(ChartHit, TheNearestPointOfAShownSeries) {
     EXPECT_EQ(hit.nRecord, 5);
     view.hidden = {true};
     EXPECT_FALSE(HitChart(model, view, frame, px + 3, py - 2, 8).bHit) << "a hidden series";
-    EXPECT_FALSE(HitChart(model, view, frame, -5, py, 8).bHit) << "outside the plot";
+    EXPECT_FALSE(HitChart(model, view, frame, -9, py, 8).bHit) << "outside the plot";
+    // The first sample lies on the plot's left edge: reached from just outside it.
+    view.hidden.clear();
+    hit = HitChart(model, view, frame, -0.4, frame.y.ToPixel(1000), 8);
+    ASSERT_TRUE(hit.bHit);
+    EXPECT_EQ(hit.nRecord, 0);
 }
 
 TEST(ChartHit, BarsOfACategoryChart) {

@@ -43,6 +43,8 @@ void CPelkorVexloSoftwareFormView::OnInitialUpdate() {
 
 void CPelkorVexloSoftwareFormView::SetupListColumns() {
     m_wndList->setModel(m_pModel);
+    connect(m_wndList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CPelkorVexloSoftwareFormView::OnSelectionChanged);
     // The widths are pixels of a list whose digits are 6 pixels wide; a larger font keeps
     // their proportions.
     const double dScale =
@@ -106,6 +108,32 @@ void CPelkorVexloSoftwareFormView::resizeEvent(QResizeEvent* pEvent) {
 
 void CPelkorVexloSoftwareFormView::SetCurrentRecord(int nRecord) {
     emit currentRecordChanged(nRecord);
+}
+
+void CPelkorVexloSoftwareFormView::ShowRecord(int nRecord) {
+    const CRecordList& list = m_pModel->List();
+    for (int nRow = 0; nRow < list.RowCount(); ++nRow) {
+        if (list.IsRecordRow(nRow) && list.Row(nRow).nRecord == nRecord) {
+            m_wndList->SetSelectionMark(nRow);
+            SetCurrentRecord(nRecord);
+            return;
+        }
+    }
+}
+
+void CPelkorVexloSoftwareFormView::OnSelectionChanged() {
+    const CRecordList& list = m_pModel->List();
+    int nFirst = -1, nLast = -1;
+    for (const QModelIndex& index : m_wndList->selectionModel()->selectedRows()) {
+        const int nRecord = list.RecordOfRow(index.row());
+        if (nRecord < 0)
+            continue;
+        nFirst = nFirst < 0 ? nRecord : std::min(nFirst, nRecord);
+        nLast = std::max(nLast, nRecord);
+    }
+    if (nFirst == nLast)
+        nFirst = nLast = -1;
+    emit selectedRangeChanged(nFirst, nLast);
 }
 
 void CPelkorVexloSoftwareFormView::OnListClick(const QModelIndex&) {

@@ -35,10 +35,16 @@ public slots:
     // current, marked and focused.
     void EndDownloadProgress(bool bFilled);
     void FocusList();
+    // Makes nRecord the current record as a click on its row does, without folding its
+    // statistics: its row is marked, selected and scrolled into view.
+    void ShowRecord(int nRecord);
 
 signals:
     // The current record, whose report and details are shown, is now nRecord (a store slot).
     void currentRecordChanged(int nRecord);
+    // The selected rows hold records nFirst to nLast (slots), more than one; -1, -1 when they
+    // hold one record or none.
+    void selectedRangeChanged(int nFirst, int nLast);
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
@@ -48,6 +54,7 @@ private:
     void SetupListColumns();
     void FillRecordList();
     void OnListClick(const QModelIndex& index);
+    void OnSelectionChanged();
     void OnListKeyDown(int nKey);
     void SetCurrentRecord(int nRecord);
 
