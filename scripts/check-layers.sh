@@ -18,7 +18,7 @@ allowed() {
     document | report | views | archive) echo "device" ;;
     verdict) echo "device report" ;;
     chart) echo "device report views verdict" ;;
-    chart/qt) echo "chart gui" ;;
+    chart/qt) echo "device chart gui" ;;
     session) echo "device archive link" ;;
     gui) echo "" ;;
     document/qt) echo "device archive link session document gui" ;;
