@@ -54,6 +54,10 @@ CMainFrame::CMainFrame(CPelkorVexloSoftwareDoc* pDoc) : m_pDoc(pDoc) {
 }
 
 CMainFrame::~CMainFrame() {
+    // The panes are destroyed after this frame's own members: what they tell on the way (a
+    // dock or the toolbar hidden) must not reach the frame's commands, gone by then.
+    disconnect(m_pGraphDock, nullptr, this, nullptr);
+    disconnect(m_wndToolBar, nullptr, this, nullptr);
     delete m_pDataInfo;
 }
 
