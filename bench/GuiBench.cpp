@@ -1,14 +1,20 @@
-// VexloSoft benchmarks — the record list fill of a full counter, and a full-speed download
-// with the GUI thread's event-loop latency measured meanwhile. Runs on any Qt platform
+// VexloSoft benchmarks — the record list fill of a full counter, a million chart points painted
+// and redrawn zoomed and panned, and a full-speed download with the GUI thread's event-loop
+// latency measured meanwhile, without and with the Data Graph shown. Runs on any Qt platform
 // (QT_QPA_PLATFORM=offscreen without a display).
 #include <QApplication>
+#include <QDockWidget>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <cstdio>
+#include <random>
 
 #include "BenchRecords.h"
 #include "app/MainFrame.h"
 #include "app/PelkorVexloSoftwareApp.h"
+#include "chart/qt/ChartPainter.h"
 #include "device/CommFuntion.h"
 #include "device/RecordStore.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
@@ -40,6 +46,51 @@ void BenchFill(CMainFrame* pFrame, const std::vector<CRecordBlock>& records) {
                 dBest);
 }
 
+// The best of five paints of model in view into a 1600 x 900 image, in ms.
+double BestPaint(const CChartModel& model, const CChartView& view) {
+    QImage image(1600, 900, QImage::Format_RGB32);
+    double dBest = 1e9;
+    for (int nRun = 0; nRun < 5; ++nRun) {
+        QElapsedTimer timer;
+        timer.start();
+        QPainter painter(&image);
+        CChartPainter::Paint(painter, QRectF(image.rect()), model, view);
+        painter.end();
+        dBest = std::min(dBest, timer.nsecsElapsed() / 1e6);
+    }
+    return dBest;
+}
+
+void BenchChart() {
+    // Six channels of a year sampled every 30 seconds: 1,000,002 points, noise and spikes.
+    CChartModel model;
+    model.strTitle = "A million samples";
+    model.strYTitle = "particles/m³";
+    std::mt19937 random(11);
+    std::lognormal_distribution<double> noise(10, 0.5);
+    const int nPerSeries = 166667;
+    for (int k = 0; k < 6; ++k) {
+        CChartSeries series;
+        series.strName = "Ch" + std::to_string(k + 1);
+        series.nStyle = k;
+        series.points.reserve(nPerSeries);
+        for (int n = 0; n < nPerSeries; ++n)
+            series.points.push_back({n * 30.0 * 6 + k * 30.0, noise(random) / (k + 1), n});
+        model.series.push_back(std::move(series));
+    }
+    model.limits.push_back({0, 2e5, 0, nPerSeries * 180.0, "Ch1 alarm limit"});
+    CChartView view;
+    std::printf("1,000,002 points decimated and painted into 1600 x 900: %.1f ms (best of 5)\n",
+                BestPaint(model, view));
+    view.bZoomed = true;
+    view.x0 = nPerSeries * 180.0 * 0.25;
+    view.x1 = nPerSeries * 180.0 * 0.75;
+    std::printf("the same zoomed to half its time: %.1f ms (best of 5)\n", BestPaint(model, view));
+    view.x0 += nPerSeries * 180.0 * 0.05;
+    view.x1 += nPerSeries * 180.0 * 0.05;
+    std::printf("the same panned by a tenth: %.1f ms (best of 5)\n", BestPaint(model, view));
+}
+
 void BenchDownload(CMainFrame* pFrame, const CPelkorVexloSoftwareDoc* pDoc, CSimCounter& counter,
                    int nRecords) {
     counter.SetPacing(FULL_SPEED_RECORD_TIME);
@@ -55,6 +106,11 @@ void BenchDownload(CMainFrame* pFrame, const CPelkorVexloSoftwareDoc* pDoc, CSim
     timer.start(5);
     QElapsedTimer clock;
     clock.start();
+    // After an earlier download the command comes back once its pause has passed.
+    while (!pFrame->Action(ID_READ_DATA)->isEnabled())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    tick.restart();
+    nLongestGapNs = 0;
     pFrame->Action(ID_READ_DATA)->trigger();
     while (pDoc->IsReading())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -77,6 +133,11 @@ int main(int argc, char** argv) {
     CPelkorVexloSoftwareApp app;
     app.InitInstance(std::make_unique<CSimBackend>(pCounter));
     BenchFill(app.MainWindow(), records);
+    BenchChart();
+    BenchDownload(app.MainWindow(), app.Document(), *pCounter, MAX_RECORDS);
+    // Once more with the Data Graph shown: it draws the records when the download has ended.
+    app.MainWindow()->findChild<QDockWidget*>(QStringLiteral("DataGraphDock"))->show();
+    std::printf("with the Data Graph shown:\n");
     BenchDownload(app.MainWindow(), app.Document(), *pCounter, MAX_RECORDS);
     g_bDataUnsaved = false;
     return 0;

@@ -29,6 +29,7 @@ measure() {
 echo "vexlo --help: $(measure "$build/vexlo" --help) (median of $runs)"
 echo "vexlo read of 9999 records to CSV, no archive: $(measure "$build/vexlo" read --archive none --device "sim:$work/full.raw" --csv "$work/out.csv") (median of $runs)"
 echo "CSV lines: $(wc -l <"$work/out.csv")"
+echo "vexlo graph of 9999 records to PNG, no archive: $(measure "$build/vexlo" graph --archive none --device "sim:$work/full.raw" --out "$work/graph.png") (median of $runs)"
 # With the archive: a new one each run, as the first download of a counter is.
 printf 'rm -f "%s"/archive.sqlite*\nexec "%s" read --archive "sqlite:%s/archive.sqlite" --device "sim:%s/full.raw" --csv "%s/out.csv"\n' \
     "$work" "$build/vexlo" "$work" "$work" "$work" >"$work/archived.sh"

@@ -21,12 +21,19 @@ void DecimateColumns(const std::vector<CChartPoint>& points, const CChartFrame& 
         --nBegin;
     if (nEnd < points.size())
         ++nEnd;
+    // A point's column is floor(ToPixel(x)). Points well before the column's right edge need
+    // no division to tell: only those near or past it are worked out exactly.
+    const double dMargin = std::abs(frame.x1 - frame.x0) * 1e-9;
     std::size_t nFirst = nBegin;
     while (nFirst < nEnd) {
         const double dColumn = std::floor(frame.x.ToPixel(points[nFirst].x));
+        const double xEdge = frame.x.ToValue(dColumn + 1) - dMargin;
         std::size_t nLast = nFirst, nLow = nFirst, nHigh = nFirst;
         std::size_t i = nFirst + 1;
-        for (; i < nEnd && std::floor(frame.x.ToPixel(points[i].x)) == dColumn; ++i) {
+        for (; i < nEnd; ++i) {
+            const double x = points[i].x;
+            if (x >= xEdge && std::floor(frame.x.ToPixel(x)) != dColumn)
+                break;
             nLast = i;
             if (points[i].y < points[nLow].y)
                 nLow = i;

@@ -79,8 +79,28 @@ bool ModelValueRange(const CChartModel& model, const CChartView& view, double x0
         const std::vector<CChartPoint>& points = model.series[s].points;
         auto it = std::lower_bound(points.begin(), points.end(), x0,
                                    [](const CChartPoint& p, double x) { return p.x < x; });
-        for (; it != points.end() && it->x <= x1; ++it)
-            Widen(range, bAny, it->y);
+        // A tight loop: a million samples are scanned for every drawing.
+        double dMin = INFINITY, dMax = -INFINITY, dMinPositive = INFINITY;
+        bool bZeros = false, bSeen = false;
+        for (; it != points.end() && it->x <= x1; ++it) {
+            const double y = it->y;
+            if (!std::isfinite(y))
+                continue;
+            bSeen = true;
+            dMin = std::min(dMin, y);
+            dMax = std::max(dMax, y);
+            if (y > 0)
+                dMinPositive = std::min(dMinPositive, y);
+            else
+                bZeros = true;
+        }
+        if (!bSeen)
+            continue;
+        Widen(range, bAny, dMin);
+        Widen(range, bAny, dMax);
+        if (dMinPositive < INFINITY)
+            Widen(range, bAny, dMinPositive);
+        range.bZeros = range.bZeros || bZeros;
     }
     for (const CChartLimit& limit : model.limits)
         if ((limit.nSeries < 0 || view.Shown(static_cast<std::size_t>(limit.nSeries))) &&
@@ -136,21 +156,29 @@ double CAxisScale::ToValue(double p) const {
     return m_v0 + dShare * (m_v1 - m_v0);
 }
 
-CChartFrame FrameChart(const CChartModel& model, const CChartView& view, const CChartRect& plot) {
+CChartExtent MeasureChart(const CChartModel& model, const CChartView& view) {
+    CChartExtent extent;
+    extent.bAny = ModelXRange(model, extent.x0, extent.x1);
+    if (!extent.bAny)
+        return extent;
+    if (view.bZoomed && view.x1 > view.x0) {
+        extent.x0 = view.x0;
+        extent.x1 = view.x1;
+    }
+    extent.bValues = ModelValueRange(model, view, extent.x0, extent.x1, extent.values);
+    return extent;
+}
+
+CChartFrame FrameChart(const CChartExtent& extent, const CChartView& view, const CChartRect& plot) {
     CChartFrame frame;
     frame.plot = plot;
-    double x0 = 0, x1 = 1;
-    if (!ModelXRange(model, x0, x1))
+    if (!extent.bAny)
         return frame;
-    if (view.bZoomed && view.x1 > view.x0) {
-        x0 = view.x0;
-        x1 = view.x1;
-    }
-    frame.x0 = x0;
-    frame.x1 = x1;
-    frame.x = CAxisScale::Linear(x0, x1, plot.left, plot.right);
-    CValueRange range;
-    frame.bEmpty = !ModelValueRange(model, view, x0, x1, range);
+    frame.x0 = extent.x0;
+    frame.x1 = extent.x1;
+    frame.x = CAxisScale::Linear(frame.x0, frame.x1, plot.left, plot.right);
+    frame.bEmpty = !extent.bValues;
+    const CValueRange& range = extent.values;
     if (view.bLogarithmic) {
         double v0 = 1, v1 = 10;
         NiceLogRange(range.dMinPositive, range.dMax, v0, v1);
@@ -163,6 +191,10 @@ CChartFrame FrameChart(const CChartModel& model, const CChartView& view, const C
         frame.y = CAxisScale::Linear(v0, v1, plot.bottom, plot.top);
     }
     return frame;
+}
+
+CChartFrame FrameChart(const CChartModel& model, const CChartView& view, const CChartRect& plot) {
+    return FrameChart(MeasureChart(model, view), view, plot);
 }
 
 CChartRect BarRect(const CChartFrame& frame, const CChartModel& model, const CChartView& view,

@@ -43,6 +43,17 @@ struct CChartFrame {
     bool bEmpty = true;       // nothing to draw
 };
 
+// What a chart shows in a view, whatever the size it is drawn at: the x range (the view's zoom,
+// else all of the model) and the values in it. Measured once per drawing: it scans every sample.
+struct CChartExtent {
+    bool bAny = false;  // the model holds something
+    double x0 = 0, x1 = 0;
+    bool bValues = false;  // something is shown in the range
+    CValueRange values;
+};
+CChartExtent MeasureChart(const CChartModel& model, const CChartView& view);
+CChartFrame FrameChart(const CChartExtent& extent, const CChartView& view, const CChartRect& plot);
+
 // The frame of model in view drawn into plot: the x range shown (the view's zoom, else all of
 // the model), the value axis widened to whole decades (logarithmic) or to nice steps (linear)
 // from zero, and a floor line below the lowest decade when zeros are shown on a log axis.

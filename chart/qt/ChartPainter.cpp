@@ -203,7 +203,8 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
     std::vector<QString> notes;
     for (const std::string& strNote : model.notes)
         notes.push_back(Text(strNote));
-    CChartFrame frame = FrameChart(model, view, CChartRect{0, 0, 100, 100});
+    const CChartExtent extent = MeasureChart(model, view);
+    CChartFrame frame = FrameChart(extent, view, CChartRect{0, 0, 100, 100});
     if (frame.bFloorLine && view.bLogarithmic)
         notes.push_back(
             QStringLiteral("A value of 0 is drawn on the line marked 0, below the "
@@ -228,7 +229,7 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         painter.restore();
         return layout;
     }
-    frame = FrameChart(model, view, ToRect(plot));
+    frame = FrameChart(extent, view, ToRect(plot));
     std::vector<CAxisTick> yTicks = ValueTicks(frame, dLine);
     double dLabelWidth = 0;
     for (const CAxisTick& tick : yTicks)
@@ -236,7 +237,7 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
     if (frame.bFloorLine)
         dLabelWidth = std::max(dLabelWidth, metrics.horizontalAdvance(QStringLiteral("0")));
     plot.setLeft(dLeft + dLine + 4 * u + dLabelWidth + 6 * u);
-    frame = FrameChart(model, view, ToRect(plot));
+    frame = FrameChart(extent, view, ToRect(plot));
     yTicks = ValueTicks(frame, dLine);
     layout.frame = frame;
 
@@ -380,9 +381,62 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         for (std::size_t i : kept)
             line << QPointF(frame.x.ToPixel(series.points[i].x),
                             frame.y.ToPixel(series.points[i].y));
-        painter.setPen(SeriesPen(series.nStyle, 1.5 * u));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPolyline(line);
+        if (static_cast<double>(line.size()) <= plot.width() / 2) {
+            // Segment by segment: stroked as one path, a line that crosses itself often is
+            // filled at great cost (a hundred noisy samples took a tenth of a second).
+            painter.setPen(SeriesPen(series.nStyle, 1.5 * u));
+            QVector<QLineF> segments;
+            segments.reserve(line.size());
+            for (int i = 1; i < line.size(); ++i)
+                segments.append(QLineF(line[i - 1], line[i]));
+            painter.drawLines(segments);
+        } else {
+            // Crowded: a column holds several points, and what the line covers there is the
+            // span from their lowest to their highest, joined to the neighbouring column's last
+            // point. Filled as one rectangle per column it is the same picture at a small part
+            // of the cost of stroking a zigzag of thousands of turns.
+            const QColor colour = Rgb(SeriesStyle(series.nStyle).nRgb);
+            const double dWidth = std::max(1.0, std::round(1.5 * u));
+            QVector<QRect> spans;
+            QVector<QLineF> gaps;
+            spans.reserve(line.size() / 2);
+            double dColumn = std::floor(line[0].x()), dLow = line[0].y(), dHigh = dLow;
+            for (int i = 1; i <= line.size(); ++i) {
+                const double dNext = i < line.size() ? std::floor(line[i].x()) : dColumn + 2;
+                if (dNext == dColumn) {
+                    dLow = std::min(dLow, line[i].y());
+                    dHigh = std::max(dHigh, line[i].y());
+                    continue;
+                }
+                // Whole pixels: the painter fills those without tracing a path.
+                const int nLeft = static_cast<int>(std::lround(dColumn + 0.5 - dWidth / 2));
+                const int nTop = static_cast<int>(std::lround(dLow - dWidth / 2));
+                spans.append(
+                    QRect(nLeft, nTop, static_cast<int>(dWidth),
+                          std::max(1, static_cast<int>(std::lround(dHigh - dLow + dWidth)))));
+                if (i == line.size())
+                    break;
+                if (dNext > dColumn + 1) {
+                    // Columns without a sample between: a line across the gap.
+                    gaps.append(QLineF(line[i - 1], line[i]));
+                    dLow = dHigh = line[i].y();
+                } else {
+                    // The next column's span reaches this column's last point.
+                    dLow = std::min(line[i - 1].y(), line[i].y());
+                    dHigh = std::max(line[i - 1].y(), line[i].y());
+                }
+                dColumn = dNext;
+            }
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawRects(spans);
+            painter.setBrush(Qt::NoBrush);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setPen(QPen(colour, 1.5 * u));
+            painter.drawLines(gaps);
+        }
         if (static_cast<double>(kept.size()) * 7 * u <= plot.width()) {
             painter.setPen(QPen(Qt::black, 0.5 * u));
             painter.setBrush(Rgb(SeriesStyle(series.nStyle).nRgb));
