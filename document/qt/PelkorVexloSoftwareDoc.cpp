@@ -472,23 +472,23 @@ void CPelkorVexloSoftwareDoc::BackUpAndEraseThread() {
 }
 
 void CPelkorVexloSoftwareDoc::LogPrint(const QString& strWhat) {
-    if (m_pShown == nullptr)
-        return;  // the records printed are in no archive
-    const CLogOutcome logged = m_pShown->LogPrint(strWhat.toStdString());
-    if (logged.result == CLogResult::Failed || logged.result == CLogResult::ReadOnly)
-        ShowMessageBox(QStringLiteral("The report was printed, but the archive did not keep "
-                                      "the print:\n") +
-                           QString::fromStdString(logged.strText),
-                       MB_OK_EXCLAMATION);
+    LogOutput(strWhat, true);
 }
 
 void CPelkorVexloSoftwareDoc::LogExport(const QString& strWhat) {
+    LogOutput(strWhat, false);
+}
+
+void CPelkorVexloSoftwareDoc::LogOutput(const QString& strWhat, bool bPrint) {
     if (m_pShown == nullptr)
-        return;  // the records exported are in no archive
-    const CLogOutcome logged = m_pShown->LogExport(strWhat.toStdString());
+        return;  // the records printed or exported are in no archive
+    const CLogOutcome logged = bPrint ? m_pShown->LogPrint(strWhat.toStdString())
+                                      : m_pShown->LogExport(strWhat.toStdString());
     if (logged.result == CLogResult::Failed || logged.result == CLogResult::ReadOnly)
-        ShowMessageBox(QStringLiteral("The graph was saved, but the archive did not keep the "
-                                      "export:\n") +
+        ShowMessageBox((bPrint ? QStringLiteral("The report was printed, but the archive did not "
+                                                "keep the print:\n")
+                               : QStringLiteral("The graph was saved, but the archive did not "
+                                                "keep the export:\n")) +
                            QString::fromStdString(logged.strText),
                        MB_OK_EXCLAMATION);
 }

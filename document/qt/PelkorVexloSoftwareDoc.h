@@ -99,6 +99,8 @@ signals:
     void evidenceChanged(std::shared_ptr<const CArchivedRecords> pEvidence);
 
 private:
+    // A print or an export into the audit trail of the records shown; a failure is told.
+    void LogOutput(const QString& strWhat, bool bPrint);
     void ReadDataThread();
     // The erase after its backup: downloads every record into the archive, reads them back,
     // and erases only when all of them match.

@@ -73,13 +73,7 @@ bool ColourNear(const QImage& image, int x, int y, QColor colour, int nReach = 2
 class DataGraphTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(
-            QStringLiteral("Local AppWizard-Generated Applications"));
-        QCoreApplication::setApplicationName(QStringLiteral("Pelkor Vexlo Software"));
-        QVERIFY(LoadBundledFonts(QCoreApplication::applicationDirPath()));
-    }
+    void initTestCase() { QVERIFY(SetUpWindowTests()); }
     void init() { QSettings().remove(QStringLiteral("DataGraph")); }
     void cleanup() { QSettings().remove(QStringLiteral("DataGraph")); }
 

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -21,6 +22,7 @@
 #include "device/RecordStore.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "gui/UiState.h"
+#include "report/qt/ReportPainter.h"
 #include "report/qt/ReportView.h"
 #include "sim/DemoRecords.h"
 #include "sim/SimBackend.h"
@@ -73,6 +75,15 @@ inline void ResetGuiState() {
          {&g_bReadDisabled, &g_bSaveAllDisabled, &g_bSaveSelectDisabled, &g_bDeleteDisabled,
           &g_bPrintDisabled, &g_bOpenDisabled, &g_bPrintPreviewEnabled})
         *pFlag = false;
+}
+
+// Once per test program: the dialogs' settings kept apart from the user's, under the program's
+// own names, and the fonts that the Windows installation ships. False when a font failed.
+inline bool SetUpWindowTests() {
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+    QCoreApplication::setApplicationName(QStringLiteral("Pelkor Vexlo Software"));
+    return LoadBundledFonts(QCoreApplication::applicationDirPath());
 }
 
 // A fresh program-start state and the window on a simulated counter.

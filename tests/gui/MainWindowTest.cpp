@@ -180,14 +180,7 @@ private slots:
     }
 
     // Dialogs keep their state in the user's settings; tests keep theirs apart.
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        // The program's own settings, as its application object names them, from the first test.
-        QCoreApplication::setOrganizationName(
-            QStringLiteral("Local AppWizard-Generated Applications"));
-        QCoreApplication::setApplicationName(QStringLiteral("Pelkor Vexlo Software"));
-        QVERIFY(LoadBundledFonts(QCoreApplication::applicationDirPath()));
-    }
+    void initTestCase() { QVERIFY(SetUpWindowTests()); }
 
     void startsIdleWithItsMenusAndTitle() {
         CGuiHarness h;
