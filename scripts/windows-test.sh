@@ -138,6 +138,33 @@ for ((record = 1; record <= records; record++)); do
     pages=$((pages + $(pdfinfo "$work/linux.pdf" | sed -n 's/^Pages: *//p')))
 done
 echo "vexlo.exe report --pdf: $records reports, $pages pages compared with Linux's as text"
+
+# The graph: the same refusals; the same words on a PDF page; a PNG of the size asked for.
+compare graph --device sim --out "$work/g.png" --range 30-99
+compare graph --device sim --out "$work/g.svg"
+compare graph --device sim --out "$work/g.png" --record 3
+for args in "--record 42" "--range 12-21 --linear"; do
+    # shellcheck disable=SC2086
+    VEXLO_ARCHIVE=none "$linux" graph --device sim $args --out "$work/linux-graph.pdf" \
+        >/dev/null 2>&1
+    # shellcheck disable=SC2086
+    VEXLO_ARCHIVE=none wine "$windows" graph --device sim $args --out "$work/windows-graph.pdf" \
+        >/dev/null 2>&1 </dev/null || true
+    pdftotext -raw "$work/linux-graph.pdf" "$work/linux.txt"
+    if ! pdftotext -raw "$work/windows-graph.pdf" "$work/windows.txt" 2>/dev/null ||
+        ! cmp -s "$work/linux.txt" "$work/windows.txt"; then
+        echo "DIFFERS: the page of vexlo graph $args --out FILE.pdf"
+        failures=$((failures + 1))
+    fi
+done
+rm -f "$work/windows-graph.png"
+VEXLO_ARCHIVE=none wine "$windows" graph --device sim --size 640x400 \
+    --out "$work/windows-graph.png" >/dev/null 2>&1 </dev/null || true
+if [ "$(head -c 24 "$work/windows-graph.png" 2>/dev/null | tail -c 8 | od -An -tx1 | tr -d ' \n')" \
+    != "0000028000000190" ]; then
+    echo "FAILED: vexlo.exe graph --out FILE.png --size 640x400"
+    failures=$((failures + 1))
+fi
 leftovers=$(find "$work" -name '.vexlo-*' | wc -l)
 [ "$leftovers" -eq 0 ] || { echo "LEFT BEHIND: $leftovers temporary files"; failures=$((failures + 1)); }
 
