@@ -95,6 +95,12 @@ TEST_F(CliGraph, TheExportIsInTheAuditTrail) {
         run.strOut.find("the graph of records 1 to 42 as PNG to " + (m_dir / "g.png").string()),
         std::string::npos)
         << run.strOut;
+    // The archived download drawn again, as any counter is.
+    run = Run("graph --device archive:1 --archive sqlite:a.sqlite --record 42 --out run.png");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("Saved the location chart of the run that record 42 closes"),
+              std::string::npos)
+        << run.strOut;
 }
 
 }  // namespace
