@@ -14,6 +14,7 @@
 #include "BenchRecords.h"
 #include "app/MainFrame.h"
 #include "app/PelkorVexloSoftwareApp.h"
+#include "chart/ChartDecimate.h"
 #include "chart/qt/ChartPainter.h"
 #include "device/CommFuntion.h"
 #include "device/RecordStore.h"
@@ -76,6 +77,7 @@ void BenchChart() {
         series.points.reserve(nPerSeries);
         for (int n = 0; n < nPerSeries; ++n)
             series.points.push_back({n * 30.0 * 6 + k * 30.0, noise(random) / (k + 1), n});
+        SummariseSeries(series);
         model.series.push_back(std::move(series));
     }
     model.limits.push_back({0, 2e5, 0, nPerSeries * 180.0, "Ch1 alarm limit"});

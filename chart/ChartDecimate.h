@@ -8,8 +8,23 @@
 
 #include "chart/ChartFrame.h"
 
+// Makes the series' summary of its points (CChartSeries::summary); a series of a million points
+// then redraws in a fraction of the time.
+void SummariseSeries(CChartSeries& series);
+
+// The extremes of points nBegin to nEnd - 1 of a series (through its summary where it has one):
+// the indices of the lowest and highest finite value, the smallest value above zero and whether
+// one is at or below zero. bAny false: no finite value there.
+struct CSpanExtremes {
+    bool bAny = false;
+    std::size_t nLow = 0, nHigh = 0;
+    double dMinPositive = 0;  // 0: none
+    bool bZero = false;
+};
+CSpanExtremes SpanExtremes(const CChartSeries& series, std::size_t nBegin, std::size_t nEnd);
+
 // The indices (increasing) of the points of series (in increasing x) to draw in frame: those in
 // the x range shown, reduced per pixel column, and the nearest point outside either end, so that
 // the line reaches the plot's edges. Every point is kept where a column holds at most four.
-void DecimateColumns(const std::vector<CChartPoint>& points, const CChartFrame& frame,
+void DecimateColumns(const CChartSeries& series, const CChartFrame& frame,
                      std::vector<std::size_t>& kept);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/ChartDecimate.h"
 #include "chart/ChartTicks.h"
 
 namespace {
@@ -79,28 +80,18 @@ bool ModelValueRange(const CChartModel& model, const CChartView& view, double x0
         const std::vector<CChartPoint>& points = model.series[s].points;
         auto it = std::lower_bound(points.begin(), points.end(), x0,
                                    [](const CChartPoint& p, double x) { return p.x < x; });
-        // A tight loop: a million samples are scanned for every drawing.
-        double dMin = INFINITY, dMax = -INFINITY, dMinPositive = INFINITY;
-        bool bZeros = false, bSeen = false;
-        for (; it != points.end() && it->x <= x1; ++it) {
-            const double y = it->y;
-            if (!std::isfinite(y))
-                continue;
-            bSeen = true;
-            dMin = std::min(dMin, y);
-            dMax = std::max(dMax, y);
-            if (y > 0)
-                dMinPositive = std::min(dMinPositive, y);
-            else
-                bZeros = true;
-        }
-        if (!bSeen)
+        const auto itEnd = std::upper_bound(it, points.end(), x1,
+                                            [](double x, const CChartPoint& p) { return x < p.x; });
+        const CSpanExtremes span =
+            SpanExtremes(model.series[s], static_cast<std::size_t>(it - points.begin()),
+                         static_cast<std::size_t>(itEnd - points.begin()));
+        if (!span.bAny)
             continue;
-        Widen(range, bAny, dMin);
-        Widen(range, bAny, dMax);
-        if (dMinPositive < INFINITY)
-            Widen(range, bAny, dMinPositive);
-        range.bZeros = range.bZeros || bZeros;
+        Widen(range, bAny, points[span.nLow].y);
+        Widen(range, bAny, points[span.nHigh].y);
+        if (span.dMinPositive > 0)
+            Widen(range, bAny, span.dMinPositive);
+        range.bZeros = range.bZeros || span.bZero;
     }
     for (const CChartLimit& limit : model.limits)
         if ((limit.nSeries < 0 || view.Shown(static_cast<std::size_t>(limit.nSeries))) &&
@@ -139,14 +130,11 @@ CAxisScale CAxisScale::Logarithmic(double v0, double v1, double p0, double p1, d
     return scale;
 }
 
-double CAxisScale::ToPixel(double v) const {
-    if (m_bLog) {
-        if (!(v > 0))
-            return m_dFloor;
-        return m_p0 + (std::log10(v) - std::log10(m_v0)) / (std::log10(m_v1) - std::log10(m_v0)) *
-                          (m_p1 - m_p0);
-    }
-    return m_p0 + (v - m_v0) / (m_v1 - m_v0) * (m_p1 - m_p0);
+double CAxisScale::LogPixel(double v) const {
+    if (!(v > 0))
+        return m_dFloor;
+    return m_p0 + (std::log10(v) - std::log10(m_v0)) / (std::log10(m_v1) - std::log10(m_v0)) *
+                      (m_p1 - m_p0);
 }
 
 double CAxisScale::ToValue(double p) const {

@@ -21,7 +21,10 @@ public:
     static CAxisScale Linear(double v0, double v1, double p0, double p1);
     static CAxisScale Logarithmic(double v0, double v1, double p0, double p1, double dFloor);
 
-    double ToPixel(double v) const;
+    // Inline: decimation asks for every sample's column.
+    double ToPixel(double v) const {
+        return m_bLog ? LogPixel(v) : m_p0 + (v - m_v0) / (m_v1 - m_v0) * (m_p1 - m_p0);
+    }
     double ToValue(double p) const;
     bool IsLogarithmic() const { return m_bLog; }
     double Low() const { return m_v0; }
@@ -31,6 +34,8 @@ public:
     double HighPixel() const { return m_p1; }
 
 private:
+    double LogPixel(double v) const;
+
     bool m_bLog = false;
     double m_v0 = 0, m_v1 = 1, m_p0 = 0, m_p1 = 1, m_dFloor = 0;
 };

@@ -25,7 +25,19 @@ struct CChartSeries {
     std::string strName;
     int nStyle = 0;
     std::vector<CChartPoint> points;  // in increasing x
+
+    // Per block of SUMMARY_BLOCK points: its lowest and highest point and its smallest value
+    // above zero, so that a redraw finds the extremes of a span without visiting every point
+    // (SummariseSeries, ChartDecimate.h). Empty, or made again, whenever the points change.
+    struct CBlock {
+        bool bAny = false;                  // a finite value in the block
+        std::uint32_t nLow = 0, nHigh = 0;  // the indices of its lowest and highest
+        double dMinPositive = 0;            // 0: none above zero
+        bool bZero = false;                 // a value at or below zero
+    };
+    std::vector<CBlock> summary;
 };
+constexpr std::size_t SUMMARY_BLOCK = 16;
 
 // A horizontal line at y from x0 to x1 (a record's alarm limit for as long as it holds, a class
 // limit across every category); nSeries is the series it belongs to, or -1 for none.

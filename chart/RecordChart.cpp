@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "chart/ChartDecimate.h"
 #include "chart/ChartTicks.h"
 #include "device/RecordFields.h"
 #include "device/RecordStore.h"
@@ -145,6 +146,8 @@ bool BuildRecordChart(const CRecordChartRequest& request, CChartModel& model,
     }
     for (int k = 0; k < CHANNELS; ++k)
         CloseLimit(k, open[k], tLastEnd);
+    for (CChartSeries& series : model.series)
+        SummariseSeries(series);
     if (nCounted > 0)
         model.notes.push_back(
             Plural(nCounted, "record counts", "records count") +

@@ -375,7 +375,7 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         if (!view.Shown(s))
             continue;
         const CChartSeries& series = model.series[s];
-        DecimateColumns(series.points, frame, kept);
+        DecimateColumns(series, frame, kept);
         QPolygonF line;
         line.reserve(static_cast<int>(kept.size()));
         for (std::size_t i : kept)

@@ -286,18 +286,27 @@ private slots:
                 QVERIFY(data.startsWith("%PDF-"));
             }
         }
-        // A folder that is not there cannot be written into: the box says so.
-        const QString strTaken = dir.filePath(QStringLiteral("gone/day.png"));
-        OnNextDialog<QFileDialog>([strTaken](QFileDialog* pDialog) {
-            pDialog->selectFile(strTaken);
-            static_cast<QDialog*>(pDialog)->accept();
-        });
+        // A write that fails (no file may grow: a full disk) is told, nothing is said to be
+        // saved, and the earlier file is kept.
+        const QString strEarlier = dir.filePath(QStringLiteral("day.png"));
+        QFile earlier(strEarlier);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        const QByteArray earlierData = earlier.readAll();
+        earlier.close();
         CBoxAnswerer boxes;
-        pExport->trigger();
-        QTRY_COMPARE(boxes.texts.size(), 1);
-        QVERIFY2(boxes.texts.front().startsWith(QStringLiteral("Failed to save the graph!")),
-                 qPrintable(boxes.texts.front()));
-        QVERIFY(!QFileInfo::exists(strTaken));
+        {
+            const CNoFileMayGrow full;
+            if (!full.IsActive())
+                QSKIP("no file-size limit on this platform");
+            OnNextDialog<QFileDialog>([strEarlier](QFileDialog* pDialog) {
+                pDialog->selectFile(strEarlier);
+                static_cast<QDialog*>(pDialog)->accept();
+            });
+            pExport->trigger();
+        }
+        QTRY_COMPARE(boxes.texts.filter(QStringLiteral("Failed to save the graph!")).size(), 1);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), earlierData);
     }
 
     // File > Print Graph previews the chart on a landscape page; the report's page stays as it

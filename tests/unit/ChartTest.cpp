@@ -174,9 +174,16 @@ TEST(ChartDecimate, AMillionPointsKeepEverySpike) {
     series.points[kSpikes[1]].y = 0;
     series.points[kSpikes[2]].y = 5e5;
     model.series.push_back(series);
+    // A NaN (no value) inside a block: neither an extreme nor a spike.
+    model.series[0].points[400000].y = NAN;
     const CChartFrame frame = WideFrame(model);
+    // Point by point, and through the series' summary: the same points kept.
+    std::vector<std::size_t> direct;
+    DecimateColumns(model.series[0], frame, direct);
+    SummariseSeries(model.series[0]);
     std::vector<std::size_t> kept;
-    DecimateColumns(model.series[0].points, frame, kept);
+    DecimateColumns(model.series[0], frame, kept);
+    EXPECT_EQ(kept, direct);
     EXPECT_LE(kept.size(), 4u * 1001);
     EXPECT_GE(kept.size(), 1000u);
     EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
@@ -189,18 +196,33 @@ TEST(ChartDecimate, AMillionPointsKeepEverySpike) {
     std::vector<double> lowest(1001, INFINITY), highest(1001, -INFINITY), keptLow(1001, INFINITY),
         keptHigh(1001, -INFINITY);
     for (const CChartPoint& p : model.series[0].points) {
+        if (std::isnan(p.y))
+            continue;
         const auto c = static_cast<std::size_t>(std::floor(frame.x.ToPixel(p.x)));
         lowest[c] = std::min(lowest[c], p.y);
         highest[c] = std::max(highest[c], p.y);
     }
     for (std::size_t i : kept) {
         const CChartPoint& p = model.series[0].points[i];
+        if (std::isnan(p.y))
+            continue;
         const auto c = static_cast<std::size_t>(std::floor(frame.x.ToPixel(p.x)));
         keptLow[c] = std::min(keptLow[c], p.y);
         keptHigh[c] = std::max(keptHigh[c], p.y);
     }
     EXPECT_EQ(lowest, keptLow);
     EXPECT_EQ(highest, keptHigh);
+    // The value range, through the summary, over a zoomed span: the same as point by point.
+    CValueRange range;
+    ASSERT_TRUE(ModelValueRange(model, CChartView(), 100000.5, 600000.5, range));
+    EXPECT_EQ(range.dMax, 1e6);
+    EXPECT_EQ(range.dMin, 0);
+    EXPECT_TRUE(range.bZeros);
+    double dMinPositive = INFINITY;
+    for (std::size_t i = 100001; i <= 600000; ++i)
+        if (model.series[0].points[i].y > 0)
+            dMinPositive = std::min(dMinPositive, model.series[0].points[i].y);
+    EXPECT_EQ(range.dMinPositive, dMinPositive);
 }
 
 TEST(ChartDecimate, SparsePointsAreAllKeptAndAZoomKeepsItsNeighbours) {
@@ -210,19 +232,19 @@ TEST(ChartDecimate, SparsePointsAreAllKeptAndAZoomKeepsItsNeighbours) {
         series.points.push_back({n * 100.0, static_cast<double>(n % 7), n});
     model.series.push_back(series);
     std::vector<std::size_t> kept;
-    DecimateColumns(model.series[0].points, WideFrame(model), kept);
+    DecimateColumns(model.series[0], WideFrame(model), kept);
     EXPECT_EQ(kept.size(), 50u);
     // Zoomed onto 1000 to 2000: points 10 to 20, and 9 and 21 carry the line to the edges.
     CChartView view;
     view.bZoomed = true;
     view.x0 = 1000;
     view.x1 = 2000;
-    DecimateColumns(model.series[0].points, WideFrame(model, view), kept);
+    DecimateColumns(model.series[0], WideFrame(model, view), kept);
     ASSERT_EQ(kept.size(), 13u);
     EXPECT_EQ(kept.front(), 9u);
     EXPECT_EQ(kept.back(), 21u);
     series.points.clear();
-    DecimateColumns(series.points, WideFrame(model), kept);
+    DecimateColumns(series, WideFrame(model), kept);
     EXPECT_TRUE(kept.empty());
 }
 
