@@ -6,20 +6,33 @@
 
 namespace {
 
-// Takes in point i of series.
+// Takes in point i of series; the smallest positive value and the zeros only when bFull (the
+// decimation needs only the lowest and the highest).
+template <bool bFull>
 void Visit(const std::vector<CChartPoint>& points, std::size_t i, CSpanExtremes& span) {
     const double y = points[i].y;
     if (!std::isfinite(y))
         return;
+    const double x = points[i].x;
     if (!span.bAny) {
         span.bAny = true;
         span.nLow = span.nHigh = i;
+        span.xLow = span.xHigh = x;
+        span.yLow = span.yHigh = y;
     } else {
-        if (y < points[span.nLow].y)
+        if (y < span.yLow) {
             span.nLow = i;
-        if (y > points[span.nHigh].y)
+            span.xLow = x;
+            span.yLow = y;
+        }
+        if (y > span.yHigh) {
             span.nHigh = i;
+            span.xHigh = x;
+            span.yHigh = y;
+        }
     }
+    if (!bFull)
+        return;
     if (y > 0) {
         if (span.dMinPositive == 0 || y < span.dMinPositive)
             span.dMinPositive = y;
@@ -29,20 +42,32 @@ void Visit(const std::vector<CChartPoint>& points, std::size_t i, CSpanExtremes&
 }
 
 // Takes in a whole block through its summary; ties go to the earlier point, as a visit does.
-void Merge(const std::vector<CChartPoint>& points, const CChartSeries::CBlock& block,
-           CSpanExtremes& span) {
+template <bool bFull>
+void Merge(const CChartSeries::CBlock& block, CSpanExtremes& span) {
     if (!block.bAny)
         return;
     if (!span.bAny) {
         span.bAny = true;
         span.nLow = block.nLow;
         span.nHigh = block.nHigh;
+        span.xLow = block.xLow;
+        span.yLow = block.yLow;
+        span.xHigh = block.xHigh;
+        span.yHigh = block.yHigh;
     } else {
-        if (points[block.nLow].y < points[span.nLow].y)
+        if (block.yLow < span.yLow) {
             span.nLow = block.nLow;
-        if (points[block.nHigh].y > points[span.nHigh].y)
+            span.xLow = block.xLow;
+            span.yLow = block.yLow;
+        }
+        if (block.yHigh > span.yHigh) {
             span.nHigh = block.nHigh;
+            span.xHigh = block.xHigh;
+            span.yHigh = block.yHigh;
+        }
     }
+    if (!bFull)
+        return;
     if (block.dMinPositive > 0 &&
         (span.dMinPositive == 0 || block.dMinPositive < span.dMinPositive))
         span.dMinPositive = block.dMinPositive;
@@ -54,6 +79,23 @@ bool HasSummary(const CChartSeries& series) {
            series.summary.size() == (series.points.size() + SUMMARY_BLOCK - 1) / SUMMARY_BLOCK;
 }
 
+template <bool bFull>
+CSpanExtremes Extremes(const CChartSeries& series, std::size_t nBegin, std::size_t nEnd) {
+    CSpanExtremes span;
+    const std::vector<CChartPoint>& points = series.points;
+    nEnd = std::min(nEnd, points.size());
+    std::size_t i = nBegin;
+    if (HasSummary(series)) {
+        for (; i < nEnd && i % SUMMARY_BLOCK != 0; ++i)
+            Visit<bFull>(points, i, span);
+        for (; i + SUMMARY_BLOCK <= nEnd; i += SUMMARY_BLOCK)
+            Merge<bFull>(series.summary[i / SUMMARY_BLOCK], span);
+    }
+    for (; i < nEnd; ++i)
+        Visit<bFull>(points, i, span);
+    return span;
+}
+
 }  // namespace
 
 void SummariseSeries(CChartSeries& series) {
@@ -63,11 +105,15 @@ void SummariseSeries(CChartSeries& series) {
     for (std::size_t nFirst = 0; nFirst < n; nFirst += SUMMARY_BLOCK) {
         CSpanExtremes span;
         for (std::size_t i = nFirst; i < std::min(n, nFirst + SUMMARY_BLOCK); ++i)
-            Visit(series.points, i, span);
+            Visit<true>(series.points, i, span);
         CChartSeries::CBlock block;
         block.bAny = span.bAny;
         block.nLow = static_cast<std::uint32_t>(span.nLow);
         block.nHigh = static_cast<std::uint32_t>(span.nHigh);
+        block.xLow = span.xLow;
+        block.yLow = span.yLow;
+        block.xHigh = span.xHigh;
+        block.yHigh = span.yHigh;
         block.dMinPositive = span.dMinPositive;
         block.bZero = span.bZero;
         series.summary.push_back(block);
@@ -75,23 +121,11 @@ void SummariseSeries(CChartSeries& series) {
 }
 
 CSpanExtremes SpanExtremes(const CChartSeries& series, std::size_t nBegin, std::size_t nEnd) {
-    CSpanExtremes span;
-    const std::vector<CChartPoint>& points = series.points;
-    nEnd = std::min(nEnd, points.size());
-    std::size_t i = nBegin;
-    if (HasSummary(series)) {
-        for (; i < nEnd && i % SUMMARY_BLOCK != 0; ++i)
-            Visit(points, i, span);
-        for (; i + SUMMARY_BLOCK <= nEnd; i += SUMMARY_BLOCK)
-            Merge(points, series.summary[i / SUMMARY_BLOCK], span);
-    }
-    for (; i < nEnd; ++i)
-        Visit(points, i, span);
-    return span;
+    return Extremes<true>(series, nBegin, nEnd);
 }
 
 void DecimateColumns(const CChartSeries& series, const CChartFrame& frame,
-                     std::vector<std::size_t>& kept) {
+                     std::vector<CKeptPoint>& kept) {
     kept.clear();
     const std::vector<CChartPoint>& points = series.points;
     if (points.empty())
@@ -112,25 +146,35 @@ void DecimateColumns(const CChartSeries& series, const CChartFrame& frame,
     std::size_t nFirst = nBegin;
     while (nFirst < nEnd) {
         const double dColumn = Column(points[nFirst]);
-        // The column's last point: a few steps, then a binary search over the rest.
-        std::size_t nNext = nFirst + 1;
-        for (int nStep = 0; nStep < 8 && nNext < nEnd && Column(points[nNext]) == dColumn; ++nStep)
+        // The column's end: the first point at or beyond the next column's left edge, found by
+        // its x (strides that double, then a binary search within the last one: the cost
+        // follows the column's points, not the series') and then checked against the column
+        // itself, which rounding may place a point either side of.
+        const double xEdge = frame.x.ToValue(dColumn + 1);
+        std::size_t nBelow = nFirst, nStride = 1;
+        while (nBelow + nStride < nEnd && points[nBelow + nStride].x < xEdge) {
+            nBelow += nStride;
+            nStride *= 2;
+        }
+        const std::size_t nAbove = std::min(nEnd, nBelow + nStride);
+        std::size_t nNext = static_cast<std::size_t>(
+            std::lower_bound(points.begin() + static_cast<std::ptrdiff_t>(nBelow + 1),
+                             points.begin() + static_cast<std::ptrdiff_t>(nAbove), xEdge, ByX) -
+            points.begin());
+        while (nNext > nFirst + 1 && Column(points[nNext - 1]) != dColumn)
+            --nNext;
+        while (nNext < nEnd && Column(points[nNext]) == dColumn)
             ++nNext;
-        if (nNext < nEnd && Column(points[nNext]) == dColumn)
-            nNext = static_cast<std::size_t>(
-                std::partition_point(points.begin() + static_cast<std::ptrdiff_t>(nNext),
-                                     points.begin() + static_cast<std::ptrdiff_t>(nEnd),
-                                     [&](const CChartPoint& p) { return Column(p) == dColumn; }) -
-                points.begin());
-        const CSpanExtremes span = SpanExtremes(series, nFirst, nNext);
-        const std::size_t nLow = span.bAny ? span.nLow : nFirst;
-        const std::size_t nHigh = span.bAny ? span.nHigh : nFirst;
+        const CSpanExtremes span = Extremes<false>(series, nFirst, nNext);
+        const CKeptPoint first{nFirst, points[nFirst].x, points[nFirst].y};
+        const CKeptPoint last{nNext - 1, points[nNext - 1].x, points[nNext - 1].y};
+        const CKeptPoint low = span.bAny ? CKeptPoint{span.nLow, span.xLow, span.yLow} : first;
+        const CKeptPoint high = span.bAny ? CKeptPoint{span.nHigh, span.xHigh, span.yHigh} : first;
         // In their order along the line, once each.
-        const std::size_t picks[4] = {nFirst, std::min(nLow, nHigh), std::max(nLow, nHigh),
-                                      nNext - 1};
-        for (std::size_t nPick : picks)
-            if (kept.empty() || kept.back() < nPick)
-                kept.push_back(nPick);
+        const bool bLowFirst = low.nIndex <= high.nIndex;
+        for (const CKeptPoint& pick : {first, bLowFirst ? low : high, bLowFirst ? high : low, last})
+            if (kept.empty() || kept.back().nIndex < pick.nIndex)
+                kept.push_back(pick);
         nFirst = nNext;
     }
 }

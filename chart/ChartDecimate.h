@@ -13,18 +13,25 @@
 void SummariseSeries(CChartSeries& series);
 
 // The extremes of points nBegin to nEnd - 1 of a series (through its summary where it has one):
-// the indices of the lowest and highest finite value, the smallest value above zero and whether
-// one is at or below zero. bAny false: no finite value there.
+// the indices (and values) of the lowest and highest finite value, the smallest value above zero
+// and whether one is at or below zero. bAny false: no finite value there.
 struct CSpanExtremes {
     bool bAny = false;
     std::size_t nLow = 0, nHigh = 0;
-    double dMinPositive = 0;  // 0: none
+    double xLow = 0, yLow = 0, xHigh = 0, yHigh = 0;  // where they are
+    double dMinPositive = 0;                          // 0: none
     bool bZero = false;
 };
 CSpanExtremes SpanExtremes(const CChartSeries& series, std::size_t nBegin, std::size_t nEnd);
 
-// The indices (increasing) of the points of series (in increasing x) to draw in frame: those in
-// the x range shown, reduced per pixel column, and the nearest point outside either end, so that
-// the line reaches the plot's edges. Every point is kept where a column holds at most four.
+// The points of series (in increasing x) to draw in frame, in increasing index: those in the x
+// range shown, reduced per pixel column, and the nearest point outside either end, so that the
+// line reaches the plot's edges. Every point is kept where a column holds at most four. Each
+// comes with where it is, so that drawing it need not look at the series again (a million
+// points do not fit in a cache).
+struct CKeptPoint {
+    std::size_t nIndex = 0;
+    double x = 0, y = 0;
+};
 void DecimateColumns(const CChartSeries& series, const CChartFrame& frame,
-                     std::vector<std::size_t>& kept);
+                     std::vector<CKeptPoint>& kept);

@@ -87,8 +87,8 @@ bool ModelValueRange(const CChartModel& model, const CChartView& view, double x0
                          static_cast<std::size_t>(itEnd - points.begin()));
         if (!span.bAny)
             continue;
-        Widen(range, bAny, points[span.nLow].y);
-        Widen(range, bAny, points[span.nHigh].y);
+        Widen(range, bAny, span.yLow);
+        Widen(range, bAny, span.yHigh);
         if (span.dMinPositive > 0)
             Widen(range, bAny, span.dMinPositive);
         range.bZeros = range.bZeros || span.bZero;

@@ -30,10 +30,12 @@ struct CChartSeries {
     // above zero, so that a redraw finds the extremes of a span without visiting every point
     // (SummariseSeries, ChartDecimate.h). Empty, or made again, whenever the points change.
     struct CBlock {
-        bool bAny = false;                  // a finite value in the block
-        std::uint32_t nLow = 0, nHigh = 0;  // the indices of its lowest and highest
-        double dMinPositive = 0;            // 0: none above zero
-        bool bZero = false;                 // a value at or below zero
+        bool bAny = false;                                // a finite value in the block
+        std::uint32_t nLow = 0, nHigh = 0;                // the indices of its lowest and highest
+        double xLow = 0, yLow = 0, xHigh = 0, yHigh = 0;  // and where they are: a redraw
+                                                          // need not look at the points again
+        double dMinPositive = 0;                          // 0: none above zero
+        bool bZero = false;                               // a value at or below zero
     };
     std::vector<CBlock> summary;
 };

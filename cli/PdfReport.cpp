@@ -13,11 +13,15 @@ void* LoadModule(std::string& strError) {
     static void* s_pModule = nullptr;
     if (s_pModule != nullptr)
         return s_pModule;
+    // Every place tried is named: the one beside vexlo may be there and fail for a reason of
+    // its own.
     std::string strTried;
     for (const char* pszRelative : {VEXLO_PDF_MODULE_NAME, VEXLO_PDF_MODULE_INSTALLED}) {
-        s_pModule = LoadSharedLibrary(ProgramFolder() + pszRelative, strTried);
+        std::string strWhy;
+        s_pModule = LoadSharedLibrary(ProgramFolder() + pszRelative, strWhy);
         if (s_pModule != nullptr)
             return s_pModule;
+        strTried += (strTried.empty() ? "" : "; ") + strWhy;
     }
     strError = "the PDF module cannot be loaded: " + strTried;
     return nullptr;

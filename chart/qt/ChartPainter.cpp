@@ -12,6 +12,7 @@
 #include "chart/ChartDecimate.h"
 #include "chart/ChartStyle.h"
 #include "chart/ChartTicks.h"
+#include "chart/ColumnSpans.h"
 
 namespace {
 
@@ -370,7 +371,7 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         }
     }
     // The series, decimated to the plot's columns; markers where the points are sparse.
-    std::vector<std::size_t> kept;
+    std::vector<CKeptPoint> kept;
     for (std::size_t s = 0; s < model.series.size(); ++s) {
         if (!view.Shown(s))
             continue;
@@ -378,9 +379,8 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         DecimateColumns(series, frame, kept);
         QPolygonF line;
         line.reserve(static_cast<int>(kept.size()));
-        for (std::size_t i : kept)
-            line << QPointF(frame.x.ToPixel(series.points[i].x),
-                            frame.y.ToPixel(series.points[i].y));
+        for (const CKeptPoint& point : kept)
+            line << QPointF(frame.x.ToPixel(point.x), frame.y.ToPixel(point.y));
         painter.setBrush(Qt::NoBrush);
         if (static_cast<double>(line.size()) <= plot.width() / 2) {
             // Segment by segment: stroked as one path, a line that crosses itself often is
@@ -394,13 +394,14 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         } else {
             // Crowded: a column holds several points, and what the line covers there is the
             // span from their lowest to their highest, joined to the neighbouring column's last
-            // point. Filled as one rectangle per column it is the same picture at a small part
-            // of the cost of stroking a zigzag of thousands of turns.
+            // point. Filled as one rectangle per column (merged where columns share rows) it is
+            // the same picture at a small part of the cost of stroking a zigzag of thousands of
+            // turns.
             const QColor colour = Rgb(SeriesStyle(series.nStyle).nRgb);
             const double dWidth = std::max(1.0, std::round(1.5 * u));
-            QVector<QRect> spans;
+            std::vector<CPixelSpan> spans;
             QVector<QLineF> gaps;
-            spans.reserve(line.size() / 2);
+            spans.reserve(static_cast<std::size_t>(line.size() / 2));
             double dColumn = std::floor(line[0].x()), dLow = line[0].y(), dHigh = dLow;
             for (int i = 1; i <= line.size(); ++i) {
                 const double dNext = i < line.size() ? std::floor(line[i].x()) : dColumn + 2;
@@ -412,9 +413,10 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
                 // Whole pixels: the painter fills those without tracing a path.
                 const int nLeft = static_cast<int>(std::lround(dColumn + 0.5 - dWidth / 2));
                 const int nTop = static_cast<int>(std::lround(dLow - dWidth / 2));
-                spans.append(
-                    QRect(nLeft, nTop, static_cast<int>(dWidth),
-                          std::max(1, static_cast<int>(std::lround(dHigh - dLow + dWidth)))));
+                const int nHeight =
+                    std::max(1, static_cast<int>(std::lround(dHigh - dLow + dWidth)));
+                spans.push_back(
+                    {nLeft, nTop, nLeft + static_cast<int>(dWidth) - 1, nTop + nHeight - 1});
                 if (i == line.size())
                     break;
                 if (dNext > dColumn + 1) {
@@ -431,7 +433,10 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
             painter.setRenderHint(QPainter::Antialiasing, false);
             painter.setPen(Qt::NoPen);
             painter.setBrush(colour);
-            painter.drawRects(spans);
+            QVector<QRect> rects;
+            for (const CPixelSpan& span : MergeColumnSpans(spans))
+                rects.append(QRect(QPoint(span.left, span.top), QPoint(span.right, span.bottom)));
+            painter.drawRects(rects);
             painter.setBrush(Qt::NoBrush);
             painter.setRenderHint(QPainter::Antialiasing, true);
             painter.setPen(QPen(colour, 1.5 * u));

@@ -8,6 +8,7 @@
 #include "chart/ChartDecimate.h"
 #include "chart/ChartHit.h"
 #include "chart/ChartTicks.h"
+#include "chart/ColumnSpans.h"
 #include "chart/RecordChart.h"
 #include "device/RecordUnits.h"
 #include "sim/DemoRecords.h"
@@ -159,6 +160,22 @@ CChartFrame WideFrame(const CChartModel& model, const CChartView& view = {}) {
     return FrameChart(model, view, CChartRect{0, 0, 1000, 500});
 }
 
+// The indices of the points that decimation keeps, checked to come with their own places.
+std::vector<std::size_t> KeptIndices(const CChartSeries& series, const CChartFrame& frame) {
+    std::vector<CKeptPoint> kept;
+    DecimateColumns(series, frame, kept);
+    std::vector<std::size_t> indices;
+    for (const CKeptPoint& point : kept) {
+        const CChartPoint& p = series.points[point.nIndex];
+        EXPECT_EQ(point.x, p.x);
+        if (!std::isnan(p.y)) {
+            EXPECT_EQ(point.y, p.y);
+        }
+        indices.push_back(point.nIndex);
+    }
+    return indices;
+}
+
 TEST(ChartDecimate, AMillionPointsKeepEverySpike) {
     CChartModel model;
     CChartSeries series;
@@ -178,11 +195,9 @@ TEST(ChartDecimate, AMillionPointsKeepEverySpike) {
     model.series[0].points[400000].y = NAN;
     const CChartFrame frame = WideFrame(model);
     // Point by point, and through the series' summary: the same points kept.
-    std::vector<std::size_t> direct;
-    DecimateColumns(model.series[0], frame, direct);
+    const std::vector<std::size_t> direct = KeptIndices(model.series[0], frame);
     SummariseSeries(model.series[0]);
-    std::vector<std::size_t> kept;
-    DecimateColumns(model.series[0], frame, kept);
+    const std::vector<std::size_t> kept = KeptIndices(model.series[0], frame);
     EXPECT_EQ(kept, direct);
     EXPECT_LE(kept.size(), 4u * 1001);
     EXPECT_GE(kept.size(), 1000u);
@@ -231,21 +246,19 @@ TEST(ChartDecimate, SparsePointsAreAllKeptAndAZoomKeepsItsNeighbours) {
     for (int n = 0; n < 50; ++n)
         series.points.push_back({n * 100.0, static_cast<double>(n % 7), n});
     model.series.push_back(series);
-    std::vector<std::size_t> kept;
-    DecimateColumns(model.series[0], WideFrame(model), kept);
+    std::vector<std::size_t> kept = KeptIndices(model.series[0], WideFrame(model));
     EXPECT_EQ(kept.size(), 50u);
     // Zoomed onto 1000 to 2000: points 10 to 20, and 9 and 21 carry the line to the edges.
     CChartView view;
     view.bZoomed = true;
     view.x0 = 1000;
     view.x1 = 2000;
-    DecimateColumns(model.series[0], WideFrame(model, view), kept);
+    kept = KeptIndices(model.series[0], WideFrame(model, view));
     ASSERT_EQ(kept.size(), 13u);
     EXPECT_EQ(kept.front(), 9u);
     EXPECT_EQ(kept.back(), 21u);
     series.points.clear();
-    DecimateColumns(series, WideFrame(model), kept);
-    EXPECT_TRUE(kept.empty());
+    EXPECT_TRUE(KeptIndices(series, WideFrame(model)).empty());
 }
 
 CChartModel TwoSeries() {
@@ -260,6 +273,64 @@ CChartModel TwoSeries() {
     }
     model.series = {a, b};
     return model;
+}
+
+// The pixels that spans cover, in a width x height bitmap.
+std::vector<bool> Covered(const std::vector<CPixelSpan>& spans, int nWidth, int nHeight) {
+    std::vector<bool> pixels(static_cast<std::size_t>(nWidth * nHeight));
+    for (const CPixelSpan& span : spans)
+        for (int y = span.top; y <= span.bottom; ++y)
+            for (int x = span.left; x <= span.right; ++x)
+                pixels[static_cast<std::size_t>(y * nWidth + x)] = true;
+    return pixels;
+}
+long RowsFilled(const std::vector<CPixelSpan>& spans) {
+    long nRows = 0;
+    for (const CPixelSpan& span : spans)
+        nRows += span.bottom - span.top + 1;
+    return nRows;
+}
+
+TEST(ColumnSpans, MergedSpansCoverTheSamePixelsInFewerRows) {
+    // By hand: columns that share rows share a rectangle; those that do not, or are not
+    // neighbours, stay as they are.
+    const struct {
+        std::vector<CPixelSpan> spans;
+        std::vector<CPixelSpan> merged;
+    } cases[] = {
+        {{{5, 10, 6, 20}}, {{5, 10, 6, 20}}},
+        {{{5, 10, 6, 20}, {6, 12, 7, 30}}, {{5, 12, 7, 20}, {5, 10, 6, 11}, {6, 21, 7, 30}}},
+        {{{5, 10, 6, 20}, {6, 25, 7, 30}}, {{5, 10, 6, 20}, {6, 25, 7, 30}}},    // no shared row
+        {{{5, 10, 6, 20}, {9, 10, 10, 20}}, {{5, 10, 6, 20}, {9, 10, 10, 20}}},  // a gap between
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MergeColumnSpans(c.spans), c.merged);
+
+    // A dense noisy series as the painter makes it (each column from its lowest to its highest
+    // sample, joined to the last of the column before), with gaps, spikes and one-pixel
+    // columns: pixel for pixel the same.
+    std::mt19937 random(5);
+    std::normal_distribution<double> noise(450, 60);
+    const int nWidth = 1600, nHeight = 900;
+    std::vector<CPixelSpan> spans;
+    int nLast = 450;
+    for (int nLeft = 0; nLeft < nWidth - 30; ++nLeft) {
+        int nTop = nLast, nBottom = nLast;
+        for (int n = 0; n < 50; ++n) {
+            nLast = std::clamp(static_cast<int>(noise(random)), 0, nHeight - 1);
+            nTop = std::min(nTop, nLast);
+            nBottom = std::max(nBottom, nLast);
+        }
+        if (random() % 100 == 0)
+            nTop = 0;  // a spike
+        const int nSpanWidth = random() % 10 == 0 ? 1 : 2;
+        spans.push_back({nLeft, nTop, nLeft + nSpanWidth - 1, nBottom});
+        if (random() % 100 == 0)
+            nLeft += 2 + static_cast<int>(random() % 20);  // a gap
+    }
+    const std::vector<CPixelSpan> merged = MergeColumnSpans(spans);
+    EXPECT_EQ(Covered(merged, nWidth, nHeight), Covered(spans, nWidth, nHeight));
+    EXPECT_LT(RowsFilled(merged) * 2, RowsFilled(spans));
 }
 
 TEST(ChartFrame, ZerosOnALogAxisLandOnTheFloorLine) {
