@@ -18,6 +18,7 @@ allowed() {
     document | report | views | archive) echo "device" ;;
     verdict) echo "device report" ;;
     chart) echo "device report views verdict" ;;
+    trend) echo "device report views verdict chart" ;;
     chart/qt) echo "device chart gui" ;;
     session) echo "device archive link" ;;
     gui) echo "" ;;
@@ -32,8 +33,8 @@ allowed() {
     esac
 }
 
-FOLDERS="device sim archive link session document report views verdict chart gui archive/qt document/qt views/qt report/qt chart/qt app cli setup"
-CORE="device sim archive link session document report views verdict chart"
+FOLDERS="device sim archive link session document report views verdict chart trend gui archive/qt document/qt views/qt report/qt chart/qt app cli setup"
+CORE="device sim archive link session document report views verdict chart trend"
 # Tests and benchmarks of the core: core folders (and cli, which has no Qt) alone.
 CORE_TESTS="tests/unit tests/db tests/fuzz tests/usb tests/support bench"
 CORE_TEST_FOLDERS="$CORE cli"

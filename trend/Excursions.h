@@ -1,0 +1,43 @@
+// VexloSoft — a room's samples over time, and where they went above its alert or action levels.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "trend/Levels.h"
+
+constexpr int TREND_CHANNELS = 6;
+
+// One sample of a room: where and when it was taken, and its concentration per channel.
+struct CTrendSample {
+    std::int64_t nRecordId = 0;    // the archive's record
+    std::int64_t nDownloadId = 0;  // the download it came in
+    int nSlot = 0;                 // its place in that download, from 0
+    double t = 0;                  // on the counter's clock (ParseClockTime)
+    int nLocation = 0;
+    int nChannels = 0;
+    std::array<double, TREND_CHANNELS> sizesUm{};  // of each channel
+    std::array<double, TREND_CHANNELS> values{};   // particles/m³; NaN: none
+};
+
+enum class CExcursionLevel { Alert, Action };
+
+struct CExcursion {
+    std::size_t nSample = 0;  // in the samples given
+    int nChannel = 0;         // from 0
+    double dSizeUm = 0;
+    double dValue = 0, dLevel = 0;  // the concentration and the level it went above
+    CExcursionLevel level = CExcursionLevel::Alert;
+    std::int64_t nLevelVersion = 0;  // the version in force (0: the room's limit alone)
+};
+
+// The value of a sample at a size, or NaN where it has no channel of that size.
+double ValueAtSize(const CTrendSample& sample, double dSizeUm);
+
+// Every sample's values above the levels in force at its time (an action excursion where it
+// is above the action level, else an alert excursion), in the samples' order. Samples go in
+// time order.
+std::vector<CExcursion> FindExcursions(const CLevelBook& levels,
+                                       const std::vector<CTrendSample>& samples);
