@@ -6,6 +6,7 @@
 #include "chart/ChartDecimate.h"
 #include "chart/ChartTicks.h"
 #include "device/RecordFields.h"
+#include "device/RecordSample.h"
 #include "device/RecordStore.h"
 #include "device/RecordUnits.h"
 #include "device/TextFormat.h"
@@ -33,7 +34,7 @@ struct CRecordConcentration {
     bool bCounts = false;
 
     double OfValue(double dShown) const {
-        return bCounts ? ShownValue(dShown, "/m^3", nSeconds) : dShown * PerCubicMetre(strUnit);
+        return ShownPerCubicMetre(dShown, strUnit.c_str(), nSeconds);
     }
     // A raw count (an alarm limit, which the list compares with the raw counts).
     double OfRawCount(double dRaw) const {

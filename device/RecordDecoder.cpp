@@ -8,6 +8,7 @@
 #include "device/RecordFields.h"
 #include "device/RecordLayout.h"
 #include "device/RecordMode.h"
+#include "device/RecordSample.h"
 #include "device/RecordStore.h"
 #include "device/RecordUnits.h"
 #include "device/TextFormat.h"
@@ -152,6 +153,65 @@ double CCommFuntion::DecodeFloat(unsigned b0, unsigned b1, unsigned b2, unsigned
     return fValue;
 }
 
+const char* ChannelSizeText(int nChannel, const unsigned char* b) {
+    switch (nChannel) {
+        case 0:
+            return "0.3um";
+        case 1:
+            return "0.5um";
+        case 2:
+            return Ch3SizeText(ReadByte<AT_CH3_SIZE>(b));
+        case 3:
+            return Ch4SizeText(ReadByte<AT_CH3_SIZE + 1>(b));
+        case 4:
+            return Ch5SizeText(ReadByte<AT_CH3_SIZE + 2>(b));
+        default:
+            return Ch6SizeText(ReadByte<AT_CH3_SIZE + 3>(b));
+    }
+}
+
+const char* RecordUnitText(const unsigned char* b) {
+    // A classification run counts per cubic metre even when the counter says "count".
+    const unsigned nMode = ReadByte<AT_MODE>(b);
+    unsigned nUnit = ReadByte<AT_UNIT>(b);
+    if (nUnit == 0 && (nMode == MODE_ISO || nMode == MODE_EC_GMP))
+        nUnit = 2;
+    return UnitText(nUnit);
+}
+
+long long SampleSeconds(const unsigned char* b) {
+    const CDuration sample =
+        CarryMinutes(ReadByte<AT_SAMPLE_TIME>(b), ReadByte<AT_SAMPLE_TIME + 1>(b),
+                     ReadByte<AT_SAMPLE_TIME + 2>(b));
+    return (static_cast<long long>(sample.nHours) * 60 + sample.nMinutes) * 60 + sample.nSeconds;
+}
+
+CRecordSample ReadRecordSample(const CRecordBlock& block) {
+    const unsigned char* b = block.data();
+    CRecordSample sample;
+    sample.nLocation = static_cast<int>(ReadBE16<AT_LOCATION>(b));
+    sample.nYear = 2000 + static_cast<int>(ReadByte<AT_DATE>(b));
+    sample.nMonth = static_cast<int>(ReadByte<AT_DATE + 1>(b));
+    sample.nDay = static_cast<int>(ReadByte<AT_DATE + 2>(b));
+    sample.nHour = static_cast<int>(ReadByte<AT_CLOCK>(b));
+    sample.nMinute = static_cast<int>(ReadByte<AT_CLOCK + 1>(b));
+    sample.nSecond = static_cast<int>(ReadByte<AT_CLOCK + 2>(b));
+    sample.nSeconds = SampleSeconds(b);
+    sample.pszUnit = RecordUnitText(b);
+    const std::int32_t raw[CHANNELS] = {
+        ReadBE32<AT_CH1_COUNT>(b),      ReadBE32<AT_CH1_COUNT + 4>(b),
+        ReadBE32<AT_CH1_COUNT + 8>(b),  ReadBE32<AT_CH1_COUNT + 12>(b),
+        ReadBE32<AT_CH1_COUNT + 16>(b), ReadBE32<AT_CH1_COUNT + 20>(b)};
+    for (int k = 0; k < CHANNELS; ++k) {
+        const auto nK = static_cast<std::size_t>(k);
+        sample.sizesUm[nK] = DoubleFromText(ChannelSizeText(k, b));
+        // The list's value: rounded as FixedText(v, 0) rounds, a tie to the even neighbour.
+        const double dShown = std::nearbyint(ShownValue(raw[k], sample.pszUnit, sample.nSeconds));
+        sample.perCubicMetre[nK] = ShownPerCubicMetre(dShown, sample.pszUnit, sample.nSeconds);
+    }
+    return sample;
+}
+
 bool CCommFuntion::DecodeRecord(int nSlot, const unsigned char* b) {
     if (nSlot < 0 || nSlot >= MAX_RECORDS || b == nullptr)
         return false;
@@ -189,18 +249,10 @@ bool CCommFuntion::DecodeRecord(int nSlot, const unsigned char* b) {
     fields.push_back(ClockText(sample.nHours, sample.nMinutes, sample.nSeconds, ':'));
     fields.push_back(ClockText(interval.nHours, interval.nMinutes, interval.nSeconds, ':'));
 
-    // A classification run counts per cubic metre even when the counter says "count".
-    unsigned nUnit = ReadByte<AT_UNIT>(b);
-    if (nUnit == 0 && bClassMode)
-        nUnit = 2;
-    fields.push_back(UnitText(nUnit));
-
-    fields.push_back("0.3um");
-    fields.push_back("0.5um");
-    fields.push_back(Ch3SizeText(ReadByte<AT_CH3_SIZE>(b)));
-    fields.push_back(Ch4SizeText(ReadByte<AT_CH3_SIZE + 1>(b)));
-    fields.push_back(Ch5SizeText(ReadByte<AT_CH3_SIZE + 2>(b)));
-    fields.push_back(Ch6SizeText(ReadByte<AT_CH3_SIZE + 3>(b)));
+    const char* pszUnit = RecordUnitText(b);
+    fields.push_back(pszUnit);
+    for (int k = 0; k < CHANNELS; ++k)
+        fields.push_back(ChannelSizeText(k, b));
 
     const unsigned nSwitches = ReadByte<AT_SENSOR_SWITCHES>(b);
     const unsigned nTemperatureUnit = ReadByte<AT_TEMPERATURE_UNIT>(b);
@@ -244,7 +296,7 @@ bool CCommFuntion::DecodeRecord(int nSlot, const unsigned char* b) {
            ReadBE32<AT_CH1_COUNT + 8>(b),  ReadBE32<AT_CH1_COUNT + 12>(b),
            ReadBE32<AT_CH1_COUNT + 16>(b), ReadBE32<AT_CH1_COUNT + 20>(b)};
     for (int k = 0; k < CHANNELS; ++k)
-        fields.push_back(FixedText(ShownValue(raw[k], UnitText(nUnit), nSeconds), 0));
+        fields.push_back(FixedText(ShownValue(raw[k], pszUnit, nSeconds), 0));
 
     fields.push_back(IntText(ReadByte<AT_RUN_FLAG>(b)));
     if (bFlagged) {

@@ -1,6 +1,10 @@
 // VexloSoft — record units.
 #include "device/RecordUnits.h"
 
+#include <cmath>
+
+#include "device/RecordSample.h"
+
 namespace {
 
 constexpr double CUBIC_METRE_PER_CUBIC_FOOT = 35.3147;  // per cf -> per m³
@@ -33,6 +37,16 @@ double ShownValue(double dRaw, std::string_view strUnit, long long nSeconds) {
         return 0.0;
     const double dFactor = UnitFactor(strUnit);
     return dFactor == 0.0 ? dRaw : dRaw * dFactor / static_cast<double>(nSeconds);
+}
+
+double ShownPerCubicMetre(double dShown, const char* pszUnit, long long nSeconds) {
+    const std::string_view strUnit = pszUnit;
+    if (PerCubicMetre(strUnit) > 0)
+        return dShown * PerCubicMetre(strUnit);
+    // A count: per m³ of the air drawn, as the counter itself converts for "/m^3".
+    if (nSeconds <= 0)
+        return NAN;
+    return ShownValue(dShown, "/m^3", nSeconds);
 }
 
 long long DurationSeconds(std::string_view strDuration) {

@@ -3,8 +3,16 @@
 
 #include <cmath>
 
+#include "TestSupport.h"
+#include "chart/ChartTicks.h"
+#include "device/CommFuntion.h"
+#include "device/RecordFields.h"
+#include "device/RecordUnits.h"
+#include "device/TextFormat.h"
+#include "sim/DemoRecords.h"
 #include "trend/Excursions.h"
 #include "trend/Levels.h"
+#include "trend/RecordSamples.h"
 #include "trend/Room.h"
 #include "trend/TrendFlags.h"
 #include "trend/TrendTime.h"
@@ -308,6 +316,47 @@ TEST(TrendFlags, MoreExcursionsInTheLastWindowThanInTheOneBefore) {
     EXPECT_EQ(Flags({"2026-05-31 00:00:00", "2026-06-10 08:00:00"}), V{});  // the one before
     EXPECT_EQ(Flags({"2026-04-30 23:59:59", "2026-06-10 08:00:00"}), V{"rising/2"});  // older
     EXPECT_EQ(Flags({"2026-06-30 00:00:01"}), V{});  // after the window's end
+}
+
+class TrendSamples : public CStoreTest {};
+
+// Every demo record as a trend sample: the values, sizes, place and time that the list shows.
+TEST_F(TrendSamples, AnArchivedRecordIsTheSampleTheListShows) {
+    const std::vector<CRecordBlock> blocks = DemoRecords();
+    ResetRecordSlots(static_cast<int>(blocks.size()));
+    int nTimed = 0;
+    for (std::size_t n = 0; n < blocks.size(); ++n) {
+        const int nSlot = static_cast<int>(n);
+        ASSERT_TRUE(CCommFuntion::DecodeRecord(nSlot, blocks[n].data()));
+        const CRecordFields& fields = g_RecordFields[nSlot];
+        CTrendSample sample;
+        double t = 0;
+        const bool bTimed = ClockSeconds(std::string(fields[FIELD_SAMPLING_DATE]),
+                                         std::string(fields[FIELD_SAMPLING_CLOCK]), t);
+        ASSERT_EQ(TrendSampleOf(blocks[n], 1000 + nSlot, 7, nSlot, sample), bTimed) << n;
+        if (!bTimed)
+            continue;
+        ++nTimed;
+        EXPECT_EQ(sample.t, t);
+        EXPECT_EQ(sample.nRecordId, 1000 + nSlot);
+        EXPECT_EQ(sample.nDownloadId, 7);
+        EXPECT_EQ(sample.nLocation, IntFromText(fields[FIELD_LOCATION])) << n;
+        const std::string strUnit(fields[FIELD_UNIT]);
+        const long long nSeconds = DurationSeconds(fields[FIELD_SAMPLING_DURATION]);
+        for (int k = 0; k < TREND_CHANNELS; ++k) {
+            const auto nK = static_cast<std::size_t>(k);
+            EXPECT_EQ(sample.sizesUm[nK], DoubleFromText(fields[FIELD_CH1_SIZE + k]));
+            const double dShown = DoubleFromText(fields[FIELD_CH1_DATA + k]);
+            const double dExpected = PerCubicMetre(strUnit) > 0
+                                         ? dShown * PerCubicMetre(strUnit)
+                                         : ShownValue(dShown, "/m^3", nSeconds);
+            if (nSeconds <= 0 && PerCubicMetre(strUnit) == 0)
+                EXPECT_TRUE(std::isnan(sample.values[nK])) << n << " " << k;
+            else
+                EXPECT_DOUBLE_EQ(sample.values[nK], dExpected) << n << " " << k;
+        }
+    }
+    EXPECT_GT(nTimed, 40);
 }
 
 }  // namespace
