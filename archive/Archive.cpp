@@ -29,6 +29,8 @@ constexpr const char* DOWNLOAD_COLUMNS =
     "records_sha256, record_ids, chain_sha256";
 constexpr const char* EVENT_COLUMNS =
     "id, at, os_user, host, kind, download_id, details, chain_sha256";
+constexpr const char* TREND_COLUMNS =
+    "id, at, os_user, host, kind, room, download_id, reason, content, chain_sha256";
 
 CDigest DigestOf(const std::string& strBytes) {
     CDigest digest{};
@@ -116,6 +118,29 @@ std::string CanonicalEvent(const CEventRow& row) {
           std::to_string(row.nDownloadId), row.strDetails})
         strText += "\n" + strField;
     return strText;
+}
+
+std::string CanonicalTrendEntry(const CTrendEntryRow& row) {
+    std::string strText = "vexlo trend 1";
+    for (const std::string& strField :
+         {std::to_string(row.nId), row.strAt, row.strUser, row.strHost, row.strKind, row.strRoom,
+          std::to_string(row.nDownloadId), row.strReason, row.strContent})
+        strText += "\n" + strField;
+    return strText;
+}
+
+CTrendEntryRow TrendEntryOf(const CStatement& s) {
+    CTrendEntryRow row;
+    row.nId = s.Int(0);
+    row.strAt = s.Text(1);
+    row.strUser = s.Text(2);
+    row.strHost = s.Text(3);
+    row.strKind = s.Text(4);
+    row.strRoom = s.Text(5);
+    row.nDownloadId = s.IsNull(6) ? 0 : s.Int(6);
+    row.strReason = s.Text(7);
+    row.strContent = s.Text(8);
+    return row;
 }
 
 CDownloadRow DownloadOf(const CStatement& s) {
@@ -498,6 +523,7 @@ std::unique_ptr<CArchive> CArchive::Open(const std::string& strUri, std::string&
         const bool bReadOnly = !MayAppend(*pDb);
         std::unique_ptr<CArchive> pArchive(new CArchive(std::move(pDb), strUri, strShown));
         pArchive->m_bReadOnly = bReadOnly;
+        pArchive->m_nSchema = SchemaVersion(*pArchive->m_pDb);
         pArchive->m_notices = std::move(notices);
         return pArchive;
     } catch (const std::exception& error) {
@@ -625,6 +651,70 @@ bool CArchive::Events(std::int64_t nDownloadId, std::vector<CEventRow>& events,
     }
 }
 
+bool CArchive::AddTrendEntry(CTrendEntryRow& row, const std::string& strEventDetails,
+                             std::string& strError) {
+    if (!KeepsRooms()) {
+        strError =
+            Fail("The archive keeps no rooms", "it is of schema " + std::to_string(m_nSchema) +
+                                                   ", which its owner's next opening upgrades");
+        return false;
+    }
+    if (m_bReadOnly) {
+        strError = Fail("Nothing could be kept", READ_ONLY);
+        return false;
+    }
+    try {
+        CDatabase& db = *m_pDb;
+        CWriteTransaction transaction(db);
+        row.nId = NextId(db, "trend_entry");
+        row.strAt = UtcNow();
+        row.strUser = LocalUser();
+        row.strHost = LocalHost();
+        const CDigest chain = Chain(LastChain(db, "trend_entry"), CanonicalTrendEntry(row));
+        auto pInsert = db.Prepare(std::string("INSERT INTO trend_entry (") + TREND_COLUMNS +
+                                  ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)");
+        pInsert->BindInt(1, row.nId);
+        pInsert->BindText(2, row.strAt);
+        pInsert->BindText(3, row.strUser);
+        pInsert->BindText(4, row.strHost);
+        pInsert->BindText(5, row.strKind);
+        pInsert->BindText(6, row.strRoom);
+        if (row.nDownloadId != 0)
+            pInsert->BindInt(7, row.nDownloadId);
+        else
+            pInsert->BindNull(7);
+        pInsert->BindText(8, row.strReason);
+        pInsert->BindText(9, row.strContent);
+        pInsert->BindBlob(10, chain.data(), chain.size());
+        pInsert->Step();
+        AppendEvent(db, row.strKind, row.nDownloadId, strEventDetails);
+        transaction.Commit();
+        return true;
+    } catch (const std::exception& error) {
+        strError = Fail("Nothing could be kept", MaskPasswords(error.what()));
+        return false;
+    }
+}
+
+bool CArchive::TrendEntries(const std::string& strRoom, std::vector<CTrendEntryRow>& rows,
+                            std::string& strError) {
+    rows.clear();
+    if (!KeepsRooms())
+        return true;
+    try {
+        auto pStmt = m_pDb->Prepare(std::string("SELECT ") + TREND_COLUMNS + " FROM trend_entry " +
+                                    (strRoom.empty() ? "" : "WHERE room = $1 ") + "ORDER BY id");
+        if (!strRoom.empty())
+            pStmt->BindText(1, strRoom);
+        while (pStmt->Step())
+            rows.push_back(TrendEntryOf(*pStmt));
+        return true;
+    } catch (const std::exception& error) {
+        strError = Fail("The archive could not be read", MaskPasswords(error.what()));
+        return false;
+    }
+}
+
 bool CArchive::Verify(CVerifyReport& report, std::string& strError, const CChainHeads* pKept) {
     report = CVerifyReport{};
     const auto Broken = [&report](const std::string& strWhat) {
@@ -714,6 +804,26 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError, const CChain
                 chain = DigestOf(pStmt->Blob(7));
             }
             report.strEventHead = HexOf(chain);
+        }
+        // Every entry of the rooms' ledger: the chain, and the download it names.
+        if (SchemaVersion(db) >= 3) {
+            chain = CDigest{};
+            auto pStmt = db.Prepare(std::string("SELECT ") + TREND_COLUMNS +
+                                    " FROM trend_entry ORDER BY id");
+            while (pStmt->Step()) {
+                ++report.nTrendEntries;
+                const CTrendEntryRow row = TrendEntryOf(*pStmt);
+                if (row.nDownloadId != 0 && downloads.count(row.nDownloadId) == 0)
+                    Broken("room entry " + std::to_string(row.nId) + ": it names download " +
+                           std::to_string(row.nDownloadId) + ", which is missing");
+                chain = Chain(chain, CanonicalTrendEntry(row));
+                if (chain != DigestOf(pStmt->Blob(9)))
+                    Broken("room entry " + std::to_string(row.nId) +
+                           ": the chain breaks here (the entry, or one before it, was changed, "
+                           "removed or inserted)");
+                chain = DigestOf(pStmt->Blob(9));
+            }
+            report.strTrendHead = report.nTrendEntries > 0 ? HexOf(chain) : std::string();
         }
         if (pKept != nullptr) {
             // A kept head whose row is gone: the archive was cut back, or replaced.

@@ -47,6 +47,22 @@ struct CEventRow {
     std::string strDetails;
 };
 
+// An entry of the rooms' ledger: a room defined or changed, levels set, records assigned, a
+// flag acknowledged. The content is the trend code's canonical text; the archive keeps it as it
+// is, chained like the events.
+constexpr const char* TREND_ROOM = "room";
+constexpr const char* TREND_LEVELS = "levels";
+constexpr const char* TREND_ASSIGNMENT = "assignment";
+constexpr const char* TREND_ACKNOWLEDGEMENT = "acknowledgement";
+struct CTrendEntryRow {
+    std::int64_t nId = 0;
+    std::string strAt, strUser, strHost;  // filled in by the archive
+    std::string strKind;                  // TREND_*
+    std::string strRoom;
+    std::int64_t nDownloadId = 0;  // 0: none
+    std::string strReason, strContent;
+};
+
 struct CDownloadFilter {
     std::int64_t nCounterSerial = 0;  // 0: every counter
     std::string strSinceUtc;          // "YYYY-MM-DDTHH:MM:SSZ", or empty
@@ -55,9 +71,10 @@ struct CDownloadFilter {
 struct CVerifyReport {
     bool bIntact = true;
     std::string strFirstBroken;  // e.g. "record 12: its bytes no longer match their SHA-256"
-    std::int64_t nRecords = 0, nDownloads = 0, nEvents = 0;
+    std::int64_t nRecords = 0, nDownloads = 0, nEvents = 0, nTrendEntries = 0;
     std::uint64_t nRecordBytes = 0;
     std::string strDownloadHead, strEventHead;       // the last chain hashes, hex
+    std::string strTrendHead;                        // of the rooms' ledger (schema 3)
     std::int64_t nLastDownload = 0, nLastEvent = 0;  // their rows (0: none)
     std::string strNote;  // what weakens the evidence without breaking it (the tables' owner)
     // "erase begun" events that no "erase ended" closes: the program was killed, or lost the
@@ -99,6 +116,18 @@ public:
                   const std::string& strDetails, std::string& strError,
                   std::int64_t* pId = nullptr);
 
+    // Appends an entry to the rooms' ledger with its audit event (of the entry's kind, with
+    // strEventDetails), in one transaction; row's number, time, user and host are filled in.
+    // Refused, with the reason, by an archive of a schema that keeps no rooms.
+    bool AddTrendEntry(CTrendEntryRow& row, const std::string& strEventDetails,
+                       std::string& strError);
+    // The ledger's entries, oldest first; of one room when strRoom is not empty.
+    bool TrendEntries(const std::string& strRoom, std::vector<CTrendEntryRow>& rows,
+                      std::string& strError);
+    // The archive's schema keeps rooms (an archive of an older schema that this connection
+    // could not upgrade does not).
+    bool KeepsRooms() const { return m_nSchema >= 3; }
+
     // Newest first.
     bool ListDownloads(const CDownloadFilter& filter, std::vector<CDownloadRow>& rows,
                        std::string& strError);
@@ -120,5 +149,6 @@ private:
     std::string m_strUri;  // as given: never shown
     std::string m_strShownUri;
     bool m_bReadOnly = false;
+    int m_nSchema = 0;
     std::vector<std::string> m_notices;
 };

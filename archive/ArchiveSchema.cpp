@@ -7,6 +7,9 @@
 //                 its raw records in order, their ids in that order (8-byte big-endian each),
 //                 and its chain hash
 // event           the audit trail: download, import, erase, export, print, verify, settings
+// trend_entry     rooms (each change a new entry), alert and action levels, the records
+//                 assigned to a room and the acknowledged flags: each with who, when and why,
+//                 its content as canonical text, and its chain hash (schema 3)
 // vexlo_archive   the schema version
 //
 // A chain hash is SHA-256(previous row's chain hash || the row's canonical text); the first
@@ -22,10 +25,31 @@
 
 namespace {
 
-const char* const kTables[] = {"record", "download", "event", "vexlo_archive"};
+// The tables of a schema version, each guarded by append-only triggers.
+std::vector<const char*> TablesOf(int nVersion) {
+    std::vector<const char*> tables = {"record", "download", "event", "vexlo_archive"};
+    if (nVersion >= TREND_SCHEMA_VERSION)
+        tables.push_back("trend_entry");
+    return tables;
+}
+
+// The table of schema 3.
+constexpr const char* TREND_TABLE_SQL = R"(CREATE TABLE trend_entry (
+    id INTEGER PRIMARY KEY,
+    at TEXT NOT NULL,
+    os_user TEXT NOT NULL,
+    host TEXT NOT NULL,
+    kind TEXT NOT NULL CHECK (kind IN ('room', 'levels', 'assignment', 'acknowledgement')),
+    room TEXT NOT NULL,
+    download_id INTEGER REFERENCES download (id),
+    reason TEXT NOT NULL,
+    content TEXT NOT NULL,
+    chain_sha256 BLOB NOT NULL);
+CREATE INDEX trend_entry_by_room ON trend_entry (room, id);
+)";
 
 // The tables in SQLite's words; PostgreSQL's differ only in the names of two types.
-const char* const TABLES_SQL = R"(
+const char* const SCHEMA_2_TABLES_SQL = R"(
 CREATE TABLE vexlo_archive (name TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE record (
     id INTEGER PRIMARY KEY,
@@ -68,6 +92,10 @@ CREATE TABLE event (
 CREATE INDEX event_by_download ON event (download_id);
 )";
 
+std::string TablesSql() {
+    return std::string(SCHEMA_2_TABLES_SQL) + TREND_TABLE_SQL;
+}
+
 std::string Replaced(std::string strText, const std::string& strFrom, const std::string& strTo) {
     for (std::size_t n = strText.find(strFrom); n != std::string::npos;
          n = strText.find(strFrom, n + strTo.size()))
@@ -76,9 +104,10 @@ std::string Replaced(std::string strText, const std::string& strFrom, const std:
 }
 
 // SQLite's triggers, by name, as created (SQLite keeps each statement's text as it was given).
-std::vector<std::pair<std::string, std::string>> SqliteTriggers() {
+std::vector<std::pair<std::string, std::string>> SqliteTriggers(
+    int nVersion = ARCHIVE_SCHEMA_VERSION) {
     std::vector<std::pair<std::string, std::string>> triggers;
-    for (const char* pszTable : kTables) {
+    for (const char* pszTable : TablesOf(nVersion)) {
         for (const char* pszAction : {"UPDATE", "DELETE"}) {
             const std::string strName = std::string(pszTable) + "_no_" + pszAction;
             triggers.emplace_back(strName, "CREATE TRIGGER " + strName + " BEFORE " + pszAction +
@@ -91,7 +120,7 @@ std::vector<std::pair<std::string, std::string>> SqliteTriggers() {
 }
 
 std::string SqliteSchema() {
-    std::string strSql = TABLES_SQL;
+    std::string strSql = TablesSql();
     for (const auto& [strName, strCreate] : SqliteTriggers())
         strSql += strCreate + ";\n";
     return strSql;
@@ -100,19 +129,26 @@ std::string SqliteSchema() {
 constexpr const char* POSTGRES_GUARD_BODY =
     " BEGIN RAISE EXCEPTION 'the archive is append-only'; END ";
 
+// In PostgreSQL's words: 64-bit integers throughout, so that every integer column reads back
+// alike.
+std::string PostgresSql(const std::string& strSqliteSql) {
+    return Replaced(Replaced(strSqliteSql, " INTEGER", " BIGINT"), " BLOB", " BYTEA");
+}
+
+std::string PostgresTriggers(const char* pszTable) {
+    return std::string("CREATE TRIGGER ") + pszTable + "_append_only BEFORE UPDATE OR " +
+           "DELETE ON " + pszTable + " FOR EACH ROW EXECUTE FUNCTION vexlo_append_only();\n" +
+           "CREATE TRIGGER " + pszTable + "_no_truncate BEFORE TRUNCATE ON " + pszTable +
+           " FOR EACH STATEMENT EXECUTE FUNCTION vexlo_append_only();\n";
+}
+
 std::string PostgresSchema() {
-    // 64-bit integers throughout, so that every integer column reads back alike.
-    std::string strSql = Replaced(Replaced(TABLES_SQL, " INTEGER", " BIGINT"), " BLOB", " BYTEA");
+    std::string strSql = PostgresSql(TablesSql());
     strSql +=
         std::string("CREATE FUNCTION vexlo_append_only() RETURNS trigger LANGUAGE plpgsql AS\n") +
         "    $$" + POSTGRES_GUARD_BODY + "$$;\n";
-    for (const char* pszTable : kTables) {
-        strSql += std::string("CREATE TRIGGER ") + pszTable + "_append_only BEFORE UPDATE OR " +
-                  "DELETE ON " + pszTable +
-                  " FOR EACH ROW EXECUTE FUNCTION vexlo_append_only();\n" + "CREATE TRIGGER " +
-                  pszTable + "_no_truncate BEFORE TRUNCATE ON " + pszTable +
-                  " FOR EACH STATEMENT EXECUTE FUNCTION vexlo_append_only();\n";
-    }
+    for (const char* pszTable : TablesOf(ARCHIVE_SCHEMA_VERSION))
+        strSql += PostgresTriggers(pszTable);
     return strSql;
 }
 
@@ -132,7 +168,7 @@ bool HasArchiveTable(CDatabase& db) {
 void UpgradeFromSchema1(CDatabase& db) {
     CWriteTransaction transaction(db);
     if (db.Engine() == CEngine::Sqlite) {
-        std::string strSql = TABLES_SQL;
+        std::string strSql = SCHEMA_2_TABLES_SQL;
         const std::size_t nStart = strSql.find("CREATE TABLE record (");
         const std::size_t nEnd = strSql.find("CREATE TABLE download");
         std::string strRecord = Replaced(strSql.substr(nStart, nEnd - nStart),
@@ -146,7 +182,7 @@ void UpgradeFromSchema1(CDatabase& db) {
                  "CREATE INDEX record_by_sha256 ON record (sha256);\n"
                  "DROP TRIGGER vexlo_archive_no_UPDATE;\n"
                  "UPDATE vexlo_archive SET value = '2' WHERE name = 'schema';\n";
-        for (const auto& [strName, strCreate] : SqliteTriggers())
+        for (const auto& [strName, strCreate] : SqliteTriggers(2))
             if (strName.rfind("record_", 0) == 0 || strName == "vexlo_archive_no_UPDATE")
                 strSql += strCreate + ";\n";
         db.Execute(strSql);
@@ -156,6 +192,27 @@ void UpgradeFromSchema1(CDatabase& db) {
             "ON record (sha256); ALTER TABLE vexlo_archive DISABLE TRIGGER "
             "vexlo_archive_append_only; UPDATE vexlo_archive SET value = '2' WHERE name = "
             "'schema'; ALTER TABLE vexlo_archive ENABLE TRIGGER vexlo_archive_append_only");
+    }
+    transaction.Commit();
+}
+
+// The upgrade from schema 2, in one transaction: the table of rooms, levels, assignments and
+// acknowledgements, with its guards; every earlier row and chain stays as it was.
+void UpgradeFromSchema2(CDatabase& db) {
+    CWriteTransaction transaction(db);
+    if (db.Engine() == CEngine::Sqlite) {
+        std::string strSql = std::string(TREND_TABLE_SQL) +
+                             "DROP TRIGGER vexlo_archive_no_UPDATE;\n"
+                             "UPDATE vexlo_archive SET value = '3' WHERE name = 'schema';\n";
+        for (const auto& [strName, strCreate] : SqliteTriggers(3))
+            if (strName.rfind("trend_entry_", 0) == 0 || strName == "vexlo_archive_no_UPDATE")
+                strSql += strCreate + ";\n";
+        db.Execute(strSql);
+    } else {
+        db.Execute(PostgresSql(TREND_TABLE_SQL) + PostgresTriggers("trend_entry") +
+                   "ALTER TABLE vexlo_archive DISABLE TRIGGER vexlo_archive_append_only; UPDATE "
+                   "vexlo_archive SET value = '3' WHERE name = 'schema'; ALTER TABLE "
+                   "vexlo_archive ENABLE TRIGGER vexlo_archive_append_only");
     }
     transaction.Commit();
 }
@@ -186,15 +243,19 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
                              std::to_string(ARCHIVE_SCHEMA_VERSION) + "): it is left as it is");
     if (nVersion < 1)
         throw CDatabaseError("the archive " + strShownUri + " has no schema version");
-    if (nVersion == 1 && !db.IsReadOnly()) {
-        try {
+    // One version after the other. On PostgreSQL only the tables' owner may; meanwhile the
+    // archive serves as it is: at schema 1 a record found damaged stops the archiving of its
+    // good bytes, with the reason; below schema 3 it keeps no rooms, and says so when asked.
+    if (db.IsReadOnly())
+        return;
+    try {
+        if (SchemaVersion(db) == 1)
             UpgradeFromSchema1(db);
-        } catch (const CDatabaseError&) {
-            // On PostgreSQL only the tables' owner may; meanwhile the archive serves as it is,
-            // and a record found damaged stops the archiving of its good bytes, with the reason.
-            if (db.Engine() == CEngine::Sqlite)
-                throw;
-        }
+        if (SchemaVersion(db) == 2)
+            UpgradeFromSchema2(db);
+    } catch (const CDatabaseError&) {
+        if (db.Engine() == CEngine::Sqlite)
+            throw;
     }
 }
 
@@ -219,7 +280,7 @@ std::string AppendOnlyBreach(CDatabase& db) {
         auto pStmt = db.Prepare("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'");
         while (pStmt->Step())
             found[pStmt->Text(0)] = pStmt->Text(1);
-        for (const auto& [strName, strCreate] : SqliteTriggers()) {
+        for (const auto& [strName, strCreate] : SqliteTriggers(SchemaVersion(db))) {
             const auto it = found.find(strName);
             if (it == found.end())
                 return "the append-only trigger " + strName + " is missing";
@@ -236,7 +297,7 @@ std::string AppendOnlyBreach(CDatabase& db) {
         "t.tgrelid WHERE NOT t.tgisinternal AND c.relnamespace = current_schema()::regnamespace");
     while (pStmt->Step())
         found[pStmt->Text(0)] = pStmt->Text(1);
-    for (const char* pszTable : kTables) {
+    for (const char* pszTable : TablesOf(SchemaVersion(db))) {
         for (const char* pszSuffix : {"_append_only", "_no_truncate"}) {
             const std::string strName = pszTable + std::string(pszSuffix);
             const auto it = found.find(strName);

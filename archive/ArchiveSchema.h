@@ -5,8 +5,11 @@
 
 class CDatabase;
 
-// 1: the first; 2: a record's SHA-256 no longer unique (a damaged row's record stored again).
-constexpr int ARCHIVE_SCHEMA_VERSION = 2;
+// 1: the first; 2: a record's SHA-256 no longer unique (a damaged row's record stored again);
+// 3: rooms, their levels, the records assigned to them and acknowledged flags (trend_entry).
+constexpr int ARCHIVE_SCHEMA_VERSION = 3;
+// The first schema that keeps rooms.
+constexpr int TREND_SCHEMA_VERSION = 3;
 
 // Creates the tables in an empty database, or checks the version of an existing archive and
 // upgrades an older one (where this connection may) keeping every row and chain.

@@ -284,10 +284,12 @@ int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive) {
     std::string strError;
     if (!archive.Verify(report, strError, options.strHeadsPath.empty() ? nullptr : &kept))
         return FailToSave("The archive could not be verified.", strError);
-    const std::string strCounts = std::to_string(report.nRecords) + " records (" +
-                                  std::to_string(report.nRecordBytes) + " bytes), " +
-                                  std::to_string(report.nDownloads) + " downloads, " +
-                                  std::to_string(report.nEvents) + " events";
+    const std::string strCounts =
+        std::to_string(report.nRecords) + " records (" + std::to_string(report.nRecordBytes) +
+        " bytes), " + std::to_string(report.nDownloads) + " downloads, " +
+        std::to_string(report.nEvents) + " events" +
+        (report.nTrendEntries > 0 ? ", " + std::to_string(report.nTrendEntries) + " room entries"
+                                  : std::string());
     std::string strLogError;
     if (archive.IsReadOnly())
         strLogError = "Note: the archive is read-only here: this verify is not in its audit trail.";
@@ -305,7 +307,9 @@ int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive) {
         return EXIT_FAILED;
     }
     Tell("The archive " + archive.ShownUri() + " is intact: " + strCounts + ".\nLast download: " +
-         report.strDownloadHead + "\nLast event:    " + report.strEventHead + "\n");
+         report.strDownloadHead + "\nLast event:    " + report.strEventHead + "\n" +
+         (report.strTrendHead.empty() ? std::string()
+                                      : "Last room entry: " + report.strTrendHead + "\n"));
     if (!options.strHeadsPath.empty())
         Tell("The heads kept on " + kept.strTakenAt + " match (download " +
              std::to_string(kept.nDownloadId) + ", event " + std::to_string(kept.nEventId) +

@@ -11,6 +11,7 @@
 #include "device/TextFormat.h"
 #include "sim/DemoRecords.h"
 #include "trend/Excursions.h"
+#include "trend/Ledger.h"
 #include "trend/Levels.h"
 #include "trend/RecordSamples.h"
 #include "trend/Room.h"
@@ -357,6 +358,137 @@ TEST_F(TrendSamples, AnArchivedRecordIsTheSampleTheListShows) {
         }
     }
     EXPECT_GT(nTimed, 40);
+}
+
+CLedgerEntry Entry(std::int64_t nId, const char* pszKind, const std::string& strRoom,
+                   std::int64_t nDownloadId, const std::string& strReason,
+                   const std::string& strContent) {
+    CLedgerEntry entry;
+    entry.nId = nId;
+    entry.strAt = "2026-12-17T10:00:00Z";
+    entry.strUser = "qa";
+    entry.strKind = pszKind;
+    entry.strRoom = strRoom;
+    entry.nDownloadId = nDownloadId;
+    entry.strReason = strReason;
+    entry.strContent = strContent;
+    return entry;
+}
+
+CAssignment Assign(const char* pszRoom, std::int64_t nDownload, int nFirst, int nLast,
+                   std::int64_t nReplaces = 0, const char* pszReason = "") {
+    CAssignment assignment;
+    assignment.strRoom = pszRoom;
+    assignment.nDownloadId = nDownload;
+    assignment.nFirst = nFirst;
+    assignment.nLast = nLast;
+    assignment.nReplaces = nReplaces;
+    assignment.strReason = pszReason;
+    return assignment;
+}
+
+// The ledger's entries add up to rooms (their latest definitions), levels, assignments in force
+// and acknowledgements; every text survives the round trip.
+TEST(TrendLedger, EntriesAddUpToTheState) {
+    CRoom room = GradeB();
+    room.dAreaM2 = 42.5;
+    room.labels[1] = "door\nside\\ with = and\nbreak";
+    room.labels[2] = "line one\nline two";
+    room.rules = CFlagRules{3, 0, 2, 14};
+    CRoom changed = room;
+    changed.occupancy = COccupancy::InOperation;
+    CLevelVersion level{0, 0, 3, 0.5, 1234.5, 0, "2026-03-01 00:00:00", "", "", ""};
+    CAcknowledgement ack;
+    ack.strFlagKey = "consecutive/3/0.5/100";
+    const std::vector<CLedgerEntry> entries = {
+        Entry(1, LEDGER_ROOM, room.strName, 0, "new room", RoomContent(room)),
+        Entry(2, LEDGER_LEVELS, room.strName, 0, "first levels", LevelContent(level)),
+        Entry(3, LEDGER_ASSIGNMENT, room.strName, 12, "", AssignmentContent(Assign("", 12, 0, 9))),
+        Entry(4, LEDGER_ASSIGNMENT, room.strName, 13, "", AssignmentContent(Assign("", 13, 0, 4))),
+        Entry(5, LEDGER_ROOM, room.strName, 0, "now in operation", RoomContent(changed)),
+        // Entry 3 corrected: records 2 to 10 only; entry 4 taken back from every room.
+        Entry(6, LEDGER_ASSIGNMENT, room.strName, 12, "the first was a test",
+              AssignmentContent(Assign("", 12, 1, 9, 3))),
+        Entry(7, LEDGER_ASSIGNMENT, "", 13, "another room's samples",
+              AssignmentContent(Assign("", 13, 0, 4, 4))),
+        Entry(8, LEDGER_ACKNOWLEDGEMENT, room.strName, 0, "cleaned the filter",
+              AcknowledgementContent(ack)),
+        Entry(9, LEDGER_LEVELS, room.strName, 0, "garbled", "location=x\n"),
+    };
+    const CLedgerState state = ReadLedger(entries);
+    ASSERT_EQ(state.rooms.size(), 1u);
+    const CRoom& kept = state.rooms.at(room.strName);
+    EXPECT_EQ(kept.nId, 1);  // a room keeps the number of its first definition
+    EXPECT_EQ(kept.occupancy, COccupancy::InOperation);
+    EXPECT_EQ(kept.dAreaM2, 42.5);
+    EXPECT_EQ(kept.nLocations, 5);
+    EXPECT_EQ(kept.labels, room.labels);
+    EXPECT_EQ(kept.rules, room.rules);
+    ASSERT_EQ(state.levels.at(room.strName).size(), 1u);
+    const CLevelVersion& version = state.levels.at(room.strName)[0];
+    EXPECT_EQ(version.nId, 2);
+    EXPECT_EQ(version.nLocation, 3);
+    EXPECT_EQ(version.dAlert, 1234.5);
+    EXPECT_EQ(version.strFrom, "2026-03-01 00:00:00");
+    EXPECT_EQ(version.strReason, "first levels");
+    ASSERT_EQ(state.assignments.size(), 1u);
+    EXPECT_EQ(state.assignments[0].nId, 6);
+    EXPECT_EQ(state.assignments[0].nFirst, 1);
+    EXPECT_EQ(state.assignments[0].strReason, "the first was a test");
+    ASSERT_EQ(state.acknowledgements.size(), 1u);
+    EXPECT_EQ(state.acknowledgements[0].strFlagKey, ack.strFlagKey);
+    EXPECT_EQ(state.acknowledgements[0].strComment, "cleaned the filter");
+    EXPECT_EQ(state.problems, std::vector<std::string>{"room entry 9 (levels) cannot be read"});
+
+    // A new assignment is checked against what is in force.
+    const struct {
+        CAssignment assignment;
+        const char* pszProblem;
+    } cases[] = {
+        {Assign("Filling room", 12, 10, 20), ""},
+        {Assign("Filling room", 12, 9, 20),
+         "records 2 to 10 of download 12 are assigned to Filling room (entry 6): correct that "
+         "assignment instead"},
+        {Assign("Filling room", 12, 0, 3, 6, "only the first four"), ""},
+        {Assign("Filling room", 12, 0, 3, 6), "a correction of an assignment needs a reason"},
+        {Assign("Filling room", 12, 0, 3, 3, "again"), "entry 3 is no assignment in force"},
+        {Assign("Store", 14, 0, 3), "there is no room \"Store\""},
+        {Assign("", 14, 0, 3), "an assignment names a room"},
+        {Assign("Filling room", 14, 0, 50),
+         "records 1 to 51 are not among the 50 records of download 14"},
+        {Assign("Filling room", 14, 3, 2),
+         "records 4 to 3 are not among the 50 records of download 14"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AssignmentProblem(state, c.assignment, 50), c.pszProblem)
+            << c.assignment.nFirst << "-" << c.assignment.nLast;
+}
+
+TEST(TrendLedger, ARunIsProposedTheRoomsThatMatchIt) {
+    CLedgerState state;
+    const auto Add = [&state](const char* pszName, const char* pszClass, COccupancy occupancy,
+                              double dArea, int nLocations) {
+        CRoom room;
+        room.strName = pszName;
+        EXPECT_TRUE(ParseRoomClass(pszClass, room));
+        room.occupancy = occupancy;
+        room.dAreaM2 = dArea;
+        room.nLocations = nLocations;
+        state.rooms[pszName] = room;
+    };
+    Add("Fill A", "ISO 7", COccupancy::InOperation, 30, 9);
+    Add("Fill B", "ISO 7", COccupancy::AtRest, 30, 9);
+    Add("Bigger", "ISO 7", COccupancy::AtRest, 60, 10);
+    Add("Grade", "Grade B", COccupancy::AtRest, 30, 9);
+    Add("Other class", "ISO 8", COccupancy::AtRest, 30, 9);
+    CRoom run;
+    ASSERT_TRUE(ParseRoomClass("ISO 7", run));
+    run.occupancy = COccupancy::AtRest;
+    run.dAreaM2 = 30;
+    run.nLocations = 9;
+    EXPECT_EQ(ProposeRooms(state, run), (std::vector<std::string>{"Fill B", "Fill A"}));
+    run.nLocations = 8;
+    EXPECT_TRUE(ProposeRooms(state, run).empty());
 }
 
 }  // namespace
