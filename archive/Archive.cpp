@@ -611,7 +611,7 @@ bool CArchive::ListDownloads(const CDownloadFilter& filter, std::vector<CDownloa
 }
 
 bool CArchive::LoadDownload(std::int64_t nId, CDownloadRow& row, std::vector<CRecordBlock>& records,
-                            std::string& strError) {
+                            std::string& strError, std::vector<std::int64_t>* pRecordIds) {
     records.clear();
     try {
         auto pStmt = m_pDb->Prepare(std::string("SELECT ") + DOWNLOAD_COLUMNS + " FROM download " +
@@ -625,7 +625,10 @@ bool CArchive::LoadDownload(std::int64_t nId, CDownloadRow& row, std::vector<CRe
             return false;
         }
         row = DownloadOf(*pStmt);
-        records = LoadRecords(*m_pDb, IdsOf(pStmt->Blob(14)));
+        const std::vector<std::int64_t> ids = IdsOf(pStmt->Blob(14));
+        records = LoadRecords(*m_pDb, ids);
+        if (pRecordIds != nullptr)
+            *pRecordIds = ids;
         return true;
     } catch (const std::exception& error) {
         strError = Fail("The archive could not be read", MaskPasswords(error.what()));

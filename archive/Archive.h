@@ -132,8 +132,9 @@ public:
     bool ListDownloads(const CDownloadFilter& filter, std::vector<CDownloadRow>& rows,
                        std::string& strError);
     // Download nId (0: the latest) and its records in the order received.
+    // pRecordIds, when given, receives each record's number in the archive.
     bool LoadDownload(std::int64_t nId, CDownloadRow& row, std::vector<CRecordBlock>& records,
-                      std::string& strError);
+                      std::string& strError, std::vector<std::int64_t>* pRecordIds = nullptr);
     // The audit trail, oldest first; of one download when nDownloadId is not 0.
     bool Events(std::int64_t nDownloadId, std::vector<CEventRow>& events, std::string& strError);
     // Rehashes every record and download and walks both chains, as of one moment; with pKept,

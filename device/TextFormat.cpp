@@ -59,6 +59,12 @@ void AppendFixed(std::string& strOut, double v, int nPrecision) {
         strOut.append(text, static_cast<std::size_t>(end - text));
 }
 
+std::string ShortestText(double v) {
+    char text[64];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    return ec == std::errc() ? std::string(text, end) : std::string();
+}
+
 std::string FixedText(double v, int nPrecision) {
     std::string strText;
     AppendFixed(strText, v, nPrecision);

@@ -11,6 +11,8 @@ std::string IntText(long long v, int nWidth = 0);
 // "%.*f" of v in the C locale.
 void AppendFixed(std::string& strOut, double v, int nPrecision);
 std::string FixedText(double v, int nPrecision);
+// The shortest text that reads back as the same double ("42.5", "0.5", "1e+20").
+std::string ShortestText(double v);
 
 // The usual text-to-number reads (atof / atoi): leading blanks skipped, the longest numeric
 // prefix taken, 0 when there is none. IntFromText saturates instead of overflowing.

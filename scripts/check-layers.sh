@@ -20,7 +20,7 @@ allowed() {
     chart) echo "device report views verdict" ;;
     trend) echo "device report views verdict chart" ;;
     chart/qt) echo "device chart gui" ;;
-    session) echo "device archive link" ;;
+    session) echo "device archive link trend" ;;
     gui) echo "" ;;
     document/qt) echo "device archive link session document gui" ;;
     archive/qt) echo "device sim archive gui" ;;

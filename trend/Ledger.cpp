@@ -2,7 +2,6 @@
 #include "trend/Ledger.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <set>
 
@@ -36,13 +35,6 @@ std::string Unescaped(const std::string& strValue) {
         }
     }
     return strOut;
-}
-
-// The shortest text that reads back as the same double.
-std::string ShortestText(double d) {
-    char text[64];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, d);
-    return ec == std::errc() ? std::string(text, end) : std::string("0");
 }
 
 class CContentWriter {

@@ -74,6 +74,22 @@ CTestArchive::~CTestArchive() {
               nullptr);
 }
 
+namespace {
+
+bool TableExists(sqlite3* pDb, const char* pszTable) {
+    sqlite3_stmt* pStmt = nullptr;
+    bool bExists = false;
+    if (sqlite3_prepare_v2(pDb, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1,
+                           &pStmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(pStmt, 1, pszTable, -1, SQLITE_STATIC);
+        bExists = sqlite3_step(pStmt) == SQLITE_ROW;
+    }
+    sqlite3_finalize(pStmt);
+    return bExists;
+}
+
+}  // namespace
+
 bool CTestArchive::Sql(const std::string& strSql, bool bAsIntruder, std::string* pError) {
     if (m_strEngine == "sqlite") {
         sqlite3* pDb = nullptr;
@@ -81,27 +97,36 @@ bool CTestArchive::Sql(const std::string& strSql, bool bAsIntruder, std::string*
             sqlite3_close(pDb);
             return false;
         }
-        std::string strScript = strSql;
-        if (bAsIntruder) {
-            // The triggers dropped, and made again as they were once the change is done: the
-            // intruder covers the tracks.
-            std::string strDrop, strRemake;
-            for (const char* pszTable : {"record", "download", "event", "vexlo_archive"})
+        const auto Run = [pDb, pError](const std::string& strScript) {
+            char* pszError = nullptr;
+            const bool bOk =
+                sqlite3_exec(pDb, strScript.c_str(), nullptr, nullptr, &pszError) == SQLITE_OK;
+            if (!bOk && pError != nullptr && pszError != nullptr)
+                *pError = pszError;
+            sqlite3_free(pszError);
+            return bOk;
+        };
+        // As an intruder: the triggers dropped, and made again as they were once the change is
+        // done, on the tables there are then, so that the tracks are covered.
+        const char* const kTables[] = {"record", "download", "event", "vexlo_archive",
+                                       "trend_entry"};
+        const auto Triggers = [&](bool bMake) {
+            std::string strScript;
+            for (const char* pszTable : kTables)
                 for (const char* pszAction : {"UPDATE", "DELETE"}) {
                     const std::string strName = std::string(pszTable) + "_no_" + pszAction;
-                    strDrop += "DROP TRIGGER IF EXISTS " + strName + ";";
-                    strRemake += "CREATE TRIGGER " + strName + " BEFORE " + pszAction + " ON " +
-                                 pszTable +
-                                 " BEGIN SELECT RAISE(ABORT, 'the archive is append-only'); END;";
+                    if (!bMake)
+                        strScript += "DROP TRIGGER IF EXISTS " + strName + ";";
+                    else if (TableExists(pDb, pszTable))
+                        strScript += "CREATE TRIGGER " + strName + " BEFORE " + pszAction + " ON " +
+                                     pszTable +
+                                     " BEGIN SELECT RAISE(ABORT, 'the archive is append-only'); "
+                                     "END;";
                 }
-            strScript = strDrop + strScript + ";" + strRemake;
-        }
-        char* pszError = nullptr;
+            return strScript;
+        };
         const bool bOk =
-            sqlite3_exec(pDb, strScript.c_str(), nullptr, nullptr, &pszError) == SQLITE_OK;
-        if (!bOk && pError != nullptr && pszError != nullptr)
-            *pError = pszError;
-        sqlite3_free(pszError);
+            bAsIntruder ? Run(Triggers(false)) && Run(strSql) && Run(Triggers(true)) : Run(strSql);
         sqlite3_close(pDb);
         return bOk;
     }

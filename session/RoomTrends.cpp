@@ -1,0 +1,240 @@
+// VexloSoft — the rooms of an archive.
+#include "session/RoomTrends.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "archive/Archive.h"
+#include "device/TextFormat.h"
+#include "trend/RecordSamples.h"
+#include "trend/TrendTime.h"
+
+namespace {
+
+CLedgerEntry EntryOf(const CTrendEntryRow& row) {
+    CLedgerEntry entry;
+    entry.nId = row.nId;
+    entry.strAt = row.strAt;
+    entry.strUser = row.strUser;
+    entry.strKind = row.strKind;
+    entry.strRoom = row.strRoom;
+    entry.nDownloadId = row.nDownloadId;
+    entry.strReason = row.strReason;
+    entry.strContent = row.strContent;
+    return entry;
+}
+
+bool Keep(CArchive& archive, const char* pszKind, const std::string& strRoom,
+          std::int64_t nDownloadId, const std::string& strReason, const std::string& strContent,
+          const std::string& strDetails, std::int64_t* pId, std::string& strError) {
+    CTrendEntryRow row;
+    row.strKind = pszKind;
+    row.strRoom = strRoom;
+    row.nDownloadId = nDownloadId;
+    row.strReason = strReason;
+    row.strContent = strContent;
+    if (!archive.AddTrendEntry(row, strDetails, strError))
+        return false;
+    if (pId != nullptr)
+        *pId = row.nId;
+    return true;
+}
+
+bool HasText(const std::string& strText) {
+    return strText.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+std::string ReasonText(const std::string& strReason) {
+    return HasText(strReason) ? "; reason: " + strReason : std::string();
+}
+
+std::string LevelText(double dLevel, const char* pszNone) {
+    return dLevel > 0 ? FixedText(dLevel, 0) + " /m³" : std::string(pszNone);
+}
+
+}  // namespace
+
+bool ReadRoomLedger(CArchive& archive, CLedgerState& state, std::string& strError) {
+    std::vector<CTrendEntryRow> rows;
+    if (!archive.TrendEntries(std::string(), rows, strError))
+        return false;
+    std::vector<CLedgerEntry> entries;
+    entries.reserve(rows.size());
+    for (const CTrendEntryRow& row : rows)
+        entries.push_back(EntryOf(row));
+    state = ReadLedger(entries);
+    return true;
+}
+
+bool KeepRoom(CArchive& archive, const CRoom& room, const std::string& strReason,
+              std::string& strError) {
+    if (!HasText(room.strName)) {
+        strError = "a room needs a name";
+        return false;
+    }
+    if (room.dAreaM2 < 0 || room.nLocations < 1) {
+        strError = "a room has an area of 0 m² or more and at least one location";
+        return false;
+    }
+    CLedgerState state;
+    if (!ReadRoomLedger(archive, state, strError))
+        return false;
+    const bool bChange = state.rooms.count(room.strName) != 0;
+    if (bChange && !HasText(strReason)) {
+        strError = "the room " + room.strName + " is kept already: a change needs a reason";
+        return false;
+    }
+    return Keep(archive, LEDGER_ROOM, room.strName, 0, strReason, RoomContent(room),
+                std::string(bChange ? "room changed: " : "room defined: ") + room.strName + " (" +
+                    RoomClassText(room) + ", " + OccupancyText(room.occupancy) + ", " +
+                    ShortestText(room.dAreaM2) + " m², " + IntText(room.nLocations) +
+                    " locations)" + ReasonText(strReason),
+                nullptr, strError);
+}
+
+bool KeepLevels(CArchive& archive, const std::string& strRoom, const CLevelVersion& version,
+                std::string& strError) {
+    CLedgerState state;
+    if (!ReadRoomLedger(archive, state, strError))
+        return false;
+    const auto it = state.rooms.find(strRoom);
+    if (it == state.rooms.end()) {
+        strError = "there is no room \"" + strRoom + "\"";
+        return false;
+    }
+    strError = LevelProblem(it->second, version);
+    if (!strError.empty())
+        return false;
+    return Keep(archive, LEDGER_LEVELS, strRoom, 0, version.strReason, LevelContent(version),
+                "levels of " + strRoom + ": " +
+                    (version.nLocation == 0 ? std::string("every location")
+                                            : "location " + IntText(version.nLocation)) +
+                    ", " + ShortestText(version.dSizeUm) + " µm: alert " +
+                    LevelText(version.dAlert, "none") + ", action " +
+                    LevelText(version.dAction, "the room's limit") + ", from " + version.strFrom +
+                    ReasonText(version.strReason),
+                nullptr, strError);
+}
+
+bool KeepAssignment(CArchive& archive, CAssignment& assignment, std::string& strError) {
+    CLedgerState state;
+    if (!ReadRoomLedger(archive, state, strError))
+        return false;
+    CDownloadRow download;
+    std::vector<CRecordBlock> records;
+    if (!archive.LoadDownload(assignment.nDownloadId, download, records, strError))
+        return false;
+    if (download.nId != assignment.nDownloadId) {
+        strError = "there is no download " + IntText(assignment.nDownloadId);
+        return false;
+    }
+    strError = AssignmentProblem(state, assignment, static_cast<int>(records.size()));
+    if (!strError.empty())
+        return false;
+    const std::string strWhat =
+        "records " + IntText(assignment.nFirst + 1) + " to " + IntText(assignment.nLast + 1) +
+        " of download " + IntText(assignment.nDownloadId) + (assignment.bRun ? " (a run)" : "");
+    const std::string strDetails =
+        (assignment.strRoom.empty() ? strWhat + " taken back from every room"
+                                    : strWhat + " assigned to " + assignment.strRoom) +
+        (assignment.nReplaces != 0 ? ", correcting entry " + IntText(assignment.nReplaces)
+                                   : std::string()) +
+        ReasonText(assignment.strReason);
+    return Keep(archive, LEDGER_ASSIGNMENT, assignment.strRoom, assignment.nDownloadId,
+                assignment.strReason, AssignmentContent(assignment), strDetails, &assignment.nId,
+                strError);
+}
+
+bool KeepAcknowledgement(CArchive& archive, const CAcknowledgement& acknowledgement,
+                         std::string& strError) {
+    if (!HasText(acknowledgement.strComment)) {
+        strError = "an acknowledgement needs a comment";
+        return false;
+    }
+    CLedgerState state;
+    if (!ReadRoomLedger(archive, state, strError))
+        return false;
+    if (state.rooms.count(acknowledgement.strRoom) == 0) {
+        strError = "there is no room \"" + acknowledgement.strRoom + "\"";
+        return false;
+    }
+    return Keep(archive, LEDGER_ACKNOWLEDGEMENT, acknowledgement.strRoom, 0,
+                acknowledgement.strComment, AcknowledgementContent(acknowledgement),
+                "flag " + acknowledgement.strFlagKey + " of " + acknowledgement.strRoom +
+                    " acknowledged: " + acknowledgement.strComment,
+                nullptr, strError);
+}
+
+int CRoomTrend::OpenFlags() const {
+    return static_cast<int>(
+        std::count(flagAcknowledgements.begin(), flagAcknowledgements.end(), -1));
+}
+
+bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince, double tUntil,
+                   double tNow, CRoomTrend& trend, std::string& strError) {
+    trend = CRoomTrend();
+    CLedgerState state;
+    if (!ReadRoomLedger(archive, state, strError))
+        return false;
+    const auto itRoom = state.rooms.find(strRoom);
+    if (itRoom == state.rooms.end()) {
+        strError = "there is no room \"" + strRoom + "\"";
+        return false;
+    }
+    trend.room = itRoom->second;
+    trend.notes = state.problems;
+    // The assigned records, download by download.
+    std::map<std::int64_t, std::vector<const CAssignment*>> byDownload;
+    for (const CAssignment& assignment : state.assignments)
+        if (assignment.strRoom == strRoom)
+            byDownload[assignment.nDownloadId].push_back(&assignment);
+    int nUntimed = 0;
+    std::set<std::int64_t> seen;
+    for (const auto& [nDownloadId, assignments] : byDownload) {
+        CDownloadRow download;
+        std::vector<CRecordBlock> records;
+        std::vector<std::int64_t> ids;
+        if (!archive.LoadDownload(nDownloadId, download, records, strError, &ids))
+            return false;
+        for (const CAssignment* pAssignment : assignments) {
+            const int nLast = std::min(pAssignment->nLast, static_cast<int>(records.size()) - 1);
+            for (int nSlot = pAssignment->nFirst; nSlot <= nLast; ++nSlot) {
+                // A record that two assigned downloads hold (a counter read twice without an
+                // erase) is one sample.
+                const std::int64_t nRecordId = ids[static_cast<std::size_t>(nSlot)];
+                if (!seen.insert(nRecordId).second)
+                    continue;
+                CTrendSample sample;
+                if (!TrendSampleOf(records[static_cast<std::size_t>(nSlot)], nRecordId, nDownloadId,
+                                   nSlot, sample)) {
+                    ++nUntimed;
+                    continue;
+                }
+                if (sample.t >= tSince && sample.t <= tUntil)
+                    trend.samples.push_back(sample);
+            }
+        }
+    }
+    if (nUntimed > 0)
+        trend.notes.push_back(IntText(nUntimed) +
+                              (nUntimed == 1 ? " record has" : " records have") +
+                              " no real date and time and is left out");
+    std::stable_sort(trend.samples.begin(), trend.samples.end(),
+                     [](const CTrendSample& a, const CTrendSample& b) { return a.t < b.t; });
+    const CLevelBook book(trend.room, state.levels[strRoom]);
+    trend.levels = book.Versions();
+    trend.excursions = FindExcursions(book, trend.samples);
+    trend.flags = FindFlags(trend.room, trend.samples, trend.excursions, tNow);
+    for (const CAcknowledgement& acknowledgement : state.acknowledgements)
+        if (acknowledgement.strRoom == strRoom)
+            trend.acknowledgements.push_back(acknowledgement);
+    for (const CTrendFlag& flag : trend.flags) {
+        int nAcknowledgement = -1;
+        for (std::size_t n = 0; n < trend.acknowledgements.size(); ++n)
+            if (trend.acknowledgements[n].strFlagKey == flag.strKey)
+                nAcknowledgement = static_cast<int>(n);
+        trend.flagAcknowledgements.push_back(nAcknowledgement);
+    }
+    return true;
+}

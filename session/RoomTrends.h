@@ -1,0 +1,46 @@
+// VexloSoft — the rooms of an archive: defining them, setting their levels, assigning records to
+// them and acknowledging flags, each kept in the archive's ledger with its audit event; and a
+// room's trend read back, judged against the levels in force at each sample's time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "trend/Ledger.h"
+#include "trend/TrendFlags.h"
+
+class CArchive;
+
+// The ledger's state; false, with the reason, when the archive cannot be read.
+bool ReadRoomLedger(CArchive& archive, CLedgerState& state, std::string& strError);
+
+// A new room, or a change of one (which needs a reason). False, with the reason for the user.
+bool KeepRoom(CArchive& archive, const CRoom& room, const std::string& strReason,
+              std::string& strError);
+// A new version of a room's levels, checked first (LevelProblem).
+bool KeepLevels(CArchive& archive, const std::string& strRoom, const CLevelVersion& version,
+                std::string& strError);
+// Records of an archived download assigned to a room, or an assignment corrected; checked
+// against the ledger and the download first (AssignmentProblem). assignment.nId is set.
+bool KeepAssignment(CArchive& archive, CAssignment& assignment, std::string& strError);
+// A flag of a room acknowledged with a comment.
+bool KeepAcknowledgement(CArchive& archive, const CAcknowledgement& acknowledgement,
+                         std::string& strError);
+
+// A room's trend over a period, with the levels, excursions and flags as of tNow.
+struct CRoomTrend {
+    CRoom room;
+    std::vector<CLevelVersion> levels;  // every version, in the order they start
+    std::vector<CTrendSample> samples;  // in time order
+    std::vector<CExcursion> excursions;
+    std::vector<CTrendFlag> flags;
+    std::vector<int> flagAcknowledgements;  // per flag, its acknowledgement; -1: open
+    std::vector<CAcknowledgement> acknowledgements;
+    std::vector<std::string> notes;  // what was left out, and why
+    int OpenFlags() const;
+};
+// The samples of the records assigned to strRoom that were taken from tSince to tUntil (on the
+// counter's clock), with the flags' rolling windows ending at tNow. False, with the reason,
+// for an unknown room or an archive that cannot be read.
+bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince, double tUntil,
+                   double tNow, CRoomTrend& trend, std::string& strError);

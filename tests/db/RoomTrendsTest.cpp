@@ -1,0 +1,251 @@
+// VexloSoft tests — rooms, levels, assignments and acknowledgements kept in the archive on both
+// engines, a room's trend read back from them, and verify catching a changed entry.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <limits>
+
+#include "ArchiveEngines.h"
+#include "archive/Archive.h"
+#include "session/RoomTrends.h"
+#include "sim/RecordBuilder.h"
+#include "trend/TrendTime.h"
+
+namespace {
+
+// A sample of one minute at a location on 2026-01-DD at HH:MM, counting n at 0.5 µm (about
+// 353 particles/m³ per count).
+CRecordBlock Sample(unsigned nLocation, unsigned nDay, unsigned nHour, unsigned nMinute,
+                    int nHalf) {
+    CSimRecord r;
+    r.nSerial = 508117;
+    r.nLocation = nLocation;
+    r.nDay = nDay;
+    r.nHour = nHour;
+    r.nMinute = nMinute;
+    r.rawCounts = {nHalf * 2, nHalf, 0, 0, 0, 0};
+    return r.Encode();
+}
+
+double T(const char* pszAt) {
+    double t = 0;
+    EXPECT_TRUE(ParseClockTime(pszAt, t)) << pszAt;
+    return t;
+}
+
+class RoomsOn : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        m_pPlace = std::make_unique<CTestArchive>(GetParam());
+        if (!m_pPlace->IsAvailable()) {
+            if (PostgresRequired())
+                FAIL() << m_pPlace->WhyUnavailable();
+            GTEST_SKIP() << m_pPlace->WhyUnavailable();
+        }
+        std::string strError;
+        m_pArchive = CArchive::Open(m_pPlace->Uri(), strError);
+        ASSERT_TRUE(m_pArchive) << strError;
+    }
+    std::int64_t Store(const std::vector<CRecordBlock>& records) {
+        CDownloadFacts facts;
+        facts.strStartedAt = "2026-01-06T08:00:00Z";
+        facts.strEndedAt = "2026-01-06T08:00:05Z";
+        facts.strProgram = "vexlo test";
+        facts.strDeviceUri = "sim";
+        facts.nReportedCount = static_cast<int>(records.size());
+        facts.strOutcome = OUTCOME_COMPLETE;
+        std::int64_t nId = 0;
+        std::string strError;
+        EXPECT_TRUE(m_pArchive->StoreDownload(facts, records, nId, strError)) << strError;
+        return nId;
+    }
+    CRoomTrend Trend() {
+        CRoomTrend trend;
+        std::string strError;
+        EXPECT_TRUE(LoadRoomTrend(
+            *m_pArchive, "Filling room", -std::numeric_limits<double>::infinity(),
+            std::numeric_limits<double>::infinity(), T("2026-01-31 00:00:00"), trend, strError))
+            << strError;
+        return trend;
+    }
+    std::unique_ptr<CTestArchive> m_pPlace;
+    std::unique_ptr<CArchive> m_pArchive;
+};
+
+CRoom FillingRoom() {
+    CRoom room;
+    room.strName = "Filling room";
+    EXPECT_TRUE(ParseRoomClass("Grade B", room));
+    room.dAreaM2 = 20;
+    room.nLocations = 3;
+    room.rules.nWindowDays = 0;
+    return room;
+}
+
+TEST_P(RoomsOn, ARoomsTrendComesFromItsAssignedRecordsJudgedByItsLevels) {
+    std::string strError;
+    CRoom room = FillingRoom();
+    ASSERT_TRUE(KeepRoom(*m_pArchive, room, "", strError)) << strError;
+    // A change needs a reason.
+    room.labels[1] = "by the door";
+    EXPECT_FALSE(KeepRoom(*m_pArchive, room, "", strError));
+    EXPECT_EQ(strError, "the room Filling room is kept already: a change needs a reason");
+    ASSERT_TRUE(KeepRoom(*m_pArchive, room, "location 1 named", strError)) << strError;
+    // Levels are checked before they are kept.
+    CLevelVersion levels{0, 0, 0, 0.5, 4000, 0, "2026-01-01 00:00:00", "from last year", "", ""};
+    EXPECT_FALSE(KeepLevels(*m_pArchive, "Filling room", levels, strError));
+    EXPECT_EQ(strError,
+              "the alert level (4000 particles/m³) must be below the action level (3520 "
+              "particles/m³, the room's limit)");
+    levels.dAlert = 1000;
+    ASSERT_TRUE(KeepLevels(*m_pArchive, "Filling room", levels, strError)) << strError;
+    EXPECT_FALSE(KeepLevels(*m_pArchive, "Store", levels, strError));
+    EXPECT_EQ(strError, "there is no room \"Store\"");
+
+    // Two alert excursions in a row at location 1; location 3 above the action level the same
+    // day.
+    std::vector<CRecordBlock> records = {Sample(1, 5, 8, 0, 3),  Sample(2, 5, 8, 5, 1),
+                                         Sample(1, 5, 9, 0, 3),  Sample(3, 5, 9, 5, 10),
+                                         Sample(2, 5, 9, 10, 1), Sample(1, 5, 10, 0, 1)};
+    const std::int64_t nFirst = Store(records);
+    CAssignment assignment;
+    assignment.strRoom = "Filling room";
+    assignment.nDownloadId = nFirst;
+    assignment.nFirst = 0;
+    assignment.nLast = 5;
+    ASSERT_TRUE(KeepAssignment(*m_pArchive, assignment, strError)) << strError;
+    const std::int64_t nFirstAssignment = assignment.nId;
+    EXPECT_EQ(nFirstAssignment, 4);  // after two room entries and one of levels
+    // The same counter read again without an erase: its records again, and two new ones.
+    records.push_back(Sample(2, 6, 8, 0, 1));
+    records.push_back(Sample(2, 6, 9, 0, 1));
+    const std::int64_t nSecond = Store(records);
+    assignment.nDownloadId = nSecond;
+    assignment.nLast = 7;
+    ASSERT_TRUE(KeepAssignment(*m_pArchive, assignment, strError)) << strError;
+    assignment.nDownloadId = 99;
+    EXPECT_FALSE(KeepAssignment(*m_pArchive, assignment, strError));
+    EXPECT_NE(strError.find("no download 99"), std::string::npos) << strError;
+
+    CRoomTrend trend = Trend();
+    ASSERT_EQ(trend.samples.size(), 8u);  // each record once
+    EXPECT_EQ(trend.room.labels.at(1), "by the door");
+    ASSERT_EQ(trend.levels.size(), 1u);
+    ASSERT_EQ(trend.excursions.size(), 3u);
+    EXPECT_EQ(trend.excursions[2].level, CExcursionLevel::Action);
+    ASSERT_EQ(trend.flags.size(), 2u);
+    EXPECT_EQ(trend.flags[0].kind, CFlagKind::ConsecutiveExcursions);
+    EXPECT_EQ(trend.flags[1].strKey, "locations/2026-01-05");
+    EXPECT_EQ(trend.OpenFlags(), 2);
+
+    // An acknowledgement closes its flag.
+    CAcknowledgement acknowledgement;
+    acknowledgement.strRoom = "Filling room";
+    acknowledgement.strFlagKey = "locations/2026-01-05";
+    acknowledgement.strComment = "door left open during the move";
+    ASSERT_TRUE(KeepAcknowledgement(*m_pArchive, acknowledgement, strError)) << strError;
+    trend = Trend();
+    EXPECT_EQ(trend.OpenFlags(), 1);
+    ASSERT_EQ(trend.flagAcknowledgements[1], 0);
+    EXPECT_EQ(trend.acknowledgements[0].strComment, "door left open during the move");
+
+    // The first download's assignment taken back: its records still come from the second.
+    CAssignment takeBack;
+    takeBack.nDownloadId = nFirst;
+    takeBack.nFirst = 0;
+    takeBack.nLast = 5;
+    takeBack.nReplaces = nFirstAssignment;
+    takeBack.strReason = "read again in full";
+    ASSERT_TRUE(KeepAssignment(*m_pArchive, takeBack, strError)) << strError;
+    EXPECT_EQ(Trend().samples.size(), 8u);
+
+    // Every step is in the audit trail, and the ledger verifies.
+    std::vector<CEventRow> events;
+    ASSERT_TRUE(m_pArchive->Events(0, events, strError)) << strError;
+    std::vector<std::string> kinds;
+    for (const CEventRow& event : events)
+        if (event.strKind != "download")
+            kinds.push_back(event.strKind);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"room", "room", "levels", "assignment", "assignment",
+                                               "acknowledgement", "assignment"}));
+    EXPECT_EQ(events.back().strDetails,
+              "records 1 to 6 of download 1 taken back from every room, correcting entry 4; "
+              "reason: read again in full");
+    CVerifyReport report;
+    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    EXPECT_EQ(report.nTrendEntries, 7);
+}
+
+// A level raised behind the program's back, to hide an excursion: verify names the entry.
+TEST_P(RoomsOn, VerifyCatchesAChangedLevel) {
+    std::string strError;
+    ASSERT_TRUE(KeepRoom(*m_pArchive, FillingRoom(), "", strError)) << strError;
+    CLevelVersion levels{0, 0, 0, 0.5, 1000, 0, "2026-01-01 00:00:00", "first", "", ""};
+    ASSERT_TRUE(KeepLevels(*m_pArchive, "Filling room", levels, strError)) << strError;
+    levels.dAlert = 800;
+    levels.strFrom = "2026-02-01 00:00:00";
+    levels.strReason = "tightened";
+    ASSERT_TRUE(KeepLevels(*m_pArchive, "Filling room", levels, strError)) << strError;
+    m_pArchive.reset();
+    ASSERT_TRUE(
+        m_pPlace->Sql("UPDATE trend_entry SET content = replace(content, 'alert=1000', "
+                      "'alert=3000') WHERE id = 2",
+                      true, &strError))
+        << strError;
+    m_pArchive = CArchive::Open(m_pPlace->Uri(), strError);
+    ASSERT_TRUE(m_pArchive) << strError;
+    CVerifyReport report;
+    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    EXPECT_FALSE(report.bIntact);
+    EXPECT_EQ(report.strFirstBroken.rfind("room entry 2: the chain breaks here", 0), 0u)
+        << report.strFirstBroken;
+    // And the ledger's guard stands: the program's way refuses a change.
+    EXPECT_FALSE(m_pPlace->Sql("DELETE FROM trend_entry WHERE id = 3", false, &strError));
+}
+
+// An archive that VexloSoft wrote at schema 2 is upgraded at its first opening: every row and
+// chain kept (the same heads as before), and rooms kept from then on.
+TEST(RoomsUpgrade, AnArchiveOfSchema2KeepsEverythingAndGainsRooms) {
+    CTestArchive place("sqlite");
+    std::filesystem::create_directories(std::filesystem::path(place.File()).parent_path());
+    std::filesystem::copy_file(VEXLO_TEST_DATA "/archive-schema2.sqlite", place.File(),
+                               std::filesystem::copy_options::overwrite_existing);
+    ::chmod(place.File().c_str(), 0600);
+    std::string strError;
+    std::unique_ptr<CArchive> pArchive = CArchive::Open(place.Uri(), strError);
+    ASSERT_TRUE(pArchive) << strError;
+    EXPECT_TRUE(pArchive->KeepsRooms());
+    CVerifyReport report;
+    ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    EXPECT_EQ(report.nRecords, 42);
+    EXPECT_EQ(report.nDownloads, 2);
+    EXPECT_EQ(report.nEvents, 5);
+    EXPECT_EQ(report.strDownloadHead,
+              "632828b59802150aa88651038fc5d581d44926d0037188b32b430e8eaa6f9699");
+    EXPECT_EQ(report.strEventHead,
+              "decbb03f5b697010acdd2a20fbf118f3479ef1633acccffd184e3bbfeade5530");
+    ASSERT_TRUE(KeepRoom(*pArchive, FillingRoom(), "", strError)) << strError;
+    CAssignment assignment;
+    assignment.strRoom = "Filling room";
+    assignment.nDownloadId = 1;
+    assignment.nFirst = 0;
+    assignment.nLast = 9;
+    ASSERT_TRUE(KeepAssignment(*pArchive, assignment, strError)) << strError;
+    ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    EXPECT_EQ(report.nTrendEntries, 2);
+    // Opened again: nothing more to upgrade, and the guards of the new table stand.
+    pArchive = CArchive::Open(place.Uri(), strError);
+    ASSERT_TRUE(pArchive) << strError;
+    EXPECT_FALSE(place.Sql("UPDATE trend_entry SET reason = 'x'", false, &strError));
+    EXPECT_NE(strError.find("append-only"), std::string::npos) << strError;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RoomsOn, ::testing::Values("sqlite", "postgres"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
