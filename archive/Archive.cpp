@@ -636,6 +636,18 @@ bool CArchive::LoadDownload(std::int64_t nId, CDownloadRow& row, std::vector<CRe
     }
 }
 
+bool CArchive::HasDownload(std::int64_t nId, bool& bHas, std::string& strError) {
+    try {
+        auto pStmt = m_pDb->Prepare("SELECT count(*) FROM download WHERE id = $1");
+        pStmt->BindInt(1, nId);
+        bHas = pStmt->Step() && pStmt->Int(0) > 0;
+        return true;
+    } catch (const std::exception& error) {
+        strError = Fail("The archive could not be read", MaskPasswords(error.what()));
+        return false;
+    }
+}
+
 bool CArchive::Events(std::int64_t nDownloadId, std::vector<CEventRow>& events,
                       std::string& strError) {
     events.clear();

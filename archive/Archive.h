@@ -135,6 +135,8 @@ public:
     // pRecordIds, when given, receives each record's number in the archive.
     bool LoadDownload(std::int64_t nId, CDownloadRow& row, std::vector<CRecordBlock>& records,
                       std::string& strError, std::vector<std::int64_t>* pRecordIds = nullptr);
+    // Whether download nId is in the archive; false when the archive cannot be read.
+    bool HasDownload(std::int64_t nId, bool& bHas, std::string& strError);
     // The audit trail, oldest first; of one download when nDownloadId is not 0.
     bool Events(std::int64_t nDownloadId, std::vector<CEventRow>& events, std::string& strError);
     // Rehashes every record and download and walks both chains, as of one moment; with pKept,

@@ -21,9 +21,6 @@
 #include "device/PlatformFile.h"
 #include "device/RawDump.h"
 
-namespace {
-
-// An archived UTC time in the local time zone, "YYYY-MM-DD HH:MM:SS".
 std::string LocalText(const std::string& strUtc) {
     std::int64_t nSeconds = 0;
     if (!UnixSecondsOfUtc(strUtc, nSeconds))
@@ -33,6 +30,8 @@ std::string LocalText(const std::string& strUtc) {
     std::strftime(szText, sizeof szText, "%Y-%m-%d %H:%M:%S", &local);
     return szText;
 }
+
+namespace {
 
 // "YYYY-MM-DD" (a local date that the calendar has, digits and hyphens alone) as the UTC time
 // of its first second; false when it is none.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum CCliExit : int {
     EXIT_OK = 0,
@@ -12,6 +13,7 @@ enum CCliExit : int {
     EXIT_CANCELLED = 4,          // a confirmation was answered with Cancel
     EXIT_VERDICT_FAIL = 5,       // verdict: some location is above a limit
     EXIT_VERDICT_NOT_VALID = 6,  // verdict: the run falls short of the standard's procedure
+    EXIT_OPEN_FLAGS = 7,         // trend: adverse-trend flags that nobody has acknowledged
     EXIT_INTERRUPTED = 130,
 };
 
@@ -91,4 +93,37 @@ struct CGraphOptions {
     bool bLinear = false;
     std::string strSize;    // "WxH" as typed; empty: 1200x700
     std::string strRecord;  // the run's location chart of the run that this record closes
+};
+
+struct CRoomAddOptions {
+    std::string strName, strClass, strOccupancy, strArea, strLocations, strReason;
+    std::vector<std::string> labels;  // "N=TEXT"
+    std::vector<std::string> rules;   // "KEY=N"
+};
+
+// room list, room show and levels show.
+struct CRoomShowOptions {
+    std::string strName;
+    bool bJson = false;
+};
+
+struct CRoomAssignOptions {
+    std::string strRoom;      // "none": taken back from every room (with --replaces)
+    std::string strRecord;    // the record that closes a run
+    std::string strRange;     // START-END of routine monitoring
+    std::string strReplaces;  // the assignment corrected
+    std::string strReason;
+};
+
+struct CLevelsSetOptions {
+    std::string strRoom, strSize, strLocation, strAlert, strAction, strFrom, strReason;
+};
+
+struct CTrendOptions {
+    std::string strRoom, strSince, strUntil;
+    bool bJson = false;
+};
+
+struct CAckOptions {
+    std::string strRoom, strFlag, strComment;
 };

@@ -11,6 +11,7 @@
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
 #include "cli/GraphCommand.h"
+#include "cli/RoomCommands.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ const char* const FOOTER =
     "is named. delete erases only after every record is archived and read back.\n"
     "\n"
     "Exit status: 0 success, 1 failure, 2 bad command line or range, 3 no data on the\n"
-    "counter, 4 cancelled, 5 verdict FAIL, 6 verdict NOT VALID, 130 interrupted.";
+    "counter, 4 cancelled, 5 verdict FAIL, 6 verdict NOT VALID, 7 trend: open flags,\n"
+    "130 interrupted.";
 
 bool IsFlag(const std::string& strName) {
     for (const char* pszFlag : FLAGS)
@@ -315,6 +317,93 @@ void DefineArchiveExport(CLI::App& command, CCliRunner& chosen) {
     });
 }
 
+void DefineRoomAdd(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CRoomAddOptions>();
+    command.add_option("name", p->strName, "the room's name")->required();
+    command.add_option("--class", p->strClass, "\"ISO 7\", \"Grade B\", ...")->required();
+    command.add_option("--occupancy", p->strOccupancy, "at-rest or in-operation")->required();
+    command.add_option("--area", p->strArea, "the floor area in m²")->required();
+    command.add_option("--locations", p->strLocations, "the number of sampling locations")
+        ->required();
+    command.add_option("--label", p->labels, "a location's label, for example \"3=by the door\"")
+        ->type_name("N=TEXT");
+    command
+        .add_option("--rule", p->rules,
+                    "an adverse-trend rule's count: consecutive, locations-one-day, five-micron "
+                    "or window-days (0: off)")
+        ->type_name("KEY=N");
+    command.add_option("--reason", p->strReason, "why (needed to change a room)");
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, false, RunRoomAdd); });
+}
+
+void DefineRoomList(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CRoomShowOptions>();
+    command.add_flag("--json", p->bJson, "as JSON");
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunRoomList); });
+}
+
+void DefineRoomShow(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CRoomShowOptions>();
+    command.add_option("name", p->strName, "the room's name")->required();
+    command.add_flag("--json", p->bJson, "as JSON");
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunRoomShow); });
+}
+
+void DefineRoomAssign(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CRoomAssignOptions>();
+    command.add_option("--room", p->strRoom,
+                       "the room (none: taken back, with --replaces); without it, --record "
+                       "proposes the rooms that match the run");
+    command.add_option("--record", p->strRecord, "the record that closes the run, from 1")
+        ->type_name("N");
+    command.add_option("--range", p->strRange, "records START to END of routine monitoring")
+        ->type_name("START-END");
+    command.add_option("--replaces", p->strReplaces, "the assignment that this corrects")
+        ->type_name("ENTRY");
+    command.add_option("--reason", p->strReason, "why (needed for a correction)");
+    command.callback([p, &chosen] { ChooseOnCounter(chosen, p, false, RunRoomAssign); });
+}
+
+void DefineLevelsSet(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CLevelsSetOptions>();
+    command.add_option("--room", p->strRoom, "the room")->required();
+    command.add_option("--size", p->strSize, "the particle size in µm")->required();
+    command.add_option("--location", p->strLocation, "one location (default: every location)");
+    command.add_option("--alert", p->strAlert, "the alert level, particles/m³");
+    command.add_option("--action", p->strAction,
+                       "the action level, particles/m³ (default: the room's limit)");
+    command.add_option("--from", p->strFrom, "when they hold from, on the counter's clock")
+        ->type_name("\"YYYY-MM-DD HH:MM:SS\"")
+        ->required();
+    command.add_option("--reason", p->strReason, "why")->required();
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, false, RunLevelsSet); });
+}
+
+void DefineLevelsShow(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CRoomShowOptions>();
+    command.add_option("--room", p->strName, "the room")->required();
+    command.add_flag("--json", p->bJson, "as JSON");
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunLevelsShow); });
+}
+
+void DefineTrend(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CTrendOptions>();
+    command.add_option("--room", p->strRoom, "the room")->required();
+    command.add_option("--since", p->strSince, "from this day (or time) on")
+        ->type_name("YYYY-MM-DD");
+    command.add_option("--until", p->strUntil, "up to this day (or time)")->type_name("YYYY-MM-DD");
+    command.add_flag("--json", p->bJson, "as JSON");
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunTrend); });
+}
+
+void DefineAck(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CAckOptions>();
+    command.add_option("--room", p->strRoom, "the room")->required();
+    command.add_option("--flag", p->strFlag, "the flag's key, as trend shows it")->required();
+    command.add_option("--comment", p->strComment, "what was found and done")->required();
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, false, RunAck); });
+}
+
 }  // namespace
 
 const std::vector<CCliCommandRow>& CliCommandTable() {
@@ -346,6 +435,22 @@ const std::vector<CCliCommandRow>& CliCommandTable() {
          "ticket)",
          DefineArchiveHeads},
         {"archive", "export", "write a download's raw records back out", DefineArchiveExport},
+        {"", "room", "the archive's rooms: add, list, show, assign records", nullptr},
+        {"room", "add", "define a room, or change one (with --reason)", DefineRoomAdd},
+        {"room", "list", "one line per room", DefineRoomList},
+        {"room", "show", "a room, its levels and the records assigned to it", DefineRoomShow},
+        {"room", "assign",
+         "download (or serve an archived download), then assign a run or a range to a room",
+         DefineRoomAssign},
+        {"", "levels", "a room's alert and action levels: set, show", nullptr},
+        {"levels", "set", "a new version of a room's levels, from a time on (with --reason)",
+         DefineLevelsSet},
+        {"levels", "show", "every version of a room's levels", DefineLevelsShow},
+        {"", "trend",
+         "a room's samples judged against its levels, its excursions and adverse-trend flags "
+         "(exit 7 when a flag is open)",
+         DefineTrend},
+        {"", "ack", "acknowledge a room's flag with a comment", DefineAck},
     };
     return s_rows;
 }

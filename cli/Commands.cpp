@@ -201,8 +201,8 @@ int Download(CUsbIF& usb, std::string* pRaw, CCommandContext& context) {
     return Fail("Failed to read records!", usb.LastError());
 }
 
-// Checks --record against the counter's count, then downloads; -1 to go on with nRecord (from 1),
-// else the exit status.
+}  // namespace
+
 int DownloadForRecord(const std::string& strRecord, CUsbIF& usb, CCommandContext& context,
                       int& nRecord) {
     const std::string strUsage = "--record wants a record number, for example --record 3";
@@ -222,15 +222,12 @@ int DownloadForRecord(const std::string& strRecord, CUsbIF& usb, CCommandContext
     return Download(usb, nullptr, context);
 }
 
-// Downloads after connecting and counting; -1 to go on, else the exit status.
 int ConnectCountDownload(CUsbIF& usb, CCommandContext& context) {
     const int nExit = ConnectAndCountRecords(usb);
     if (nExit >= 0)
         return nExit;
     return Download(usb, nullptr, context);
 }
-
-}  // namespace
 
 int RunReport(const CRecordOptions& options, CCommandContext& context) {
     int nRecord = 0;

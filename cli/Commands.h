@@ -7,6 +7,7 @@
 #include "cli/CliOptions.h"
 
 class CCounterSession;
+class CUsbIF;
 struct CGraphRequest;
 
 // The command's session with the counter, and whether the archive failed it: the download
@@ -24,6 +25,13 @@ bool ChooseCommandArchive(const CCommonOptions& common, std::string& strArchive,
 // Opens the session that the common options name and runs the command on it; the exit status,
 // 1 when the command succeeded but the archive failed it.
 int RunOnCounter(const CCommonOptions& common, const std::function<int(CCommandContext&)>& run);
+
+// Checks --record against the counter's count, then downloads; -1 to go on with nRecord (from
+// 1), else the exit status.
+int DownloadForRecord(const std::string& strRecord, CUsbIF& usb, CCommandContext& context,
+                      int& nRecord);
+// Downloads after connecting and counting; -1 to go on, else the exit status.
+int ConnectCountDownload(CUsbIF& usb, CCommandContext& context);
 
 int RunDevices(CCommandContext& context);
 int RunCount(CCommandContext& context);

@@ -27,7 +27,7 @@ allowed() {
     views/qt) echo "device document views gui" ;;
     report/qt) echo "device archive document report verdict gui" ;;
     app) echo "device archive link document session report views verdict chart gui archive/qt document/qt views/qt report/qt chart/qt" ;;
-    cli) echo "device archive link session document report views verdict chart report/qt chart/qt" ;;
+    cli) echo "device archive link session document report views verdict chart trend report/qt chart/qt" ;;
     setup) echo "" ;;
     *) echo "?" ;;
     esac

@@ -25,9 +25,10 @@ CLedgerEntry EntryOf(const CTrendEntryRow& row) {
     return entry;
 }
 
-bool Keep(CArchive& archive, const char* pszKind, const std::string& strRoom,
-          std::int64_t nDownloadId, const std::string& strReason, const std::string& strContent,
-          const std::string& strDetails, std::int64_t* pId, std::string& strError) {
+CKeepResult Keep(CArchive& archive, const char* pszKind, const std::string& strRoom,
+                 std::int64_t nDownloadId, const std::string& strReason,
+                 const std::string& strContent, const std::string& strDetails, std::int64_t* pId,
+                 std::string& strError) {
     CTrendEntryRow row;
     row.strKind = pszKind;
     row.strRoom = strRoom;
@@ -35,10 +36,10 @@ bool Keep(CArchive& archive, const char* pszKind, const std::string& strRoom,
     row.strReason = strReason;
     row.strContent = strContent;
     if (!archive.AddTrendEntry(row, strDetails, strError))
-        return false;
+        return CKeepResult::Failed;
     if (pId != nullptr)
         *pId = row.nId;
-    return true;
+    return CKeepResult::Kept;
 }
 
 bool HasText(const std::string& strText) {
@@ -67,23 +68,23 @@ bool ReadRoomLedger(CArchive& archive, CLedgerState& state, std::string& strErro
     return true;
 }
 
-bool KeepRoom(CArchive& archive, const CRoom& room, const std::string& strReason,
-              std::string& strError) {
+CKeepResult KeepRoom(CArchive& archive, const CRoom& room, const std::string& strReason,
+                     std::string& strError) {
     if (!HasText(room.strName)) {
         strError = "a room needs a name";
-        return false;
+        return CKeepResult::Refused;
     }
     if (room.dAreaM2 < 0 || room.nLocations < 1) {
         strError = "a room has an area of 0 m² or more and at least one location";
-        return false;
+        return CKeepResult::Refused;
     }
     CLedgerState state;
     if (!ReadRoomLedger(archive, state, strError))
-        return false;
+        return CKeepResult::Failed;
     const bool bChange = state.rooms.count(room.strName) != 0;
     if (bChange && !HasText(strReason)) {
         strError = "the room " + room.strName + " is kept already: a change needs a reason";
-        return false;
+        return CKeepResult::Refused;
     }
     return Keep(archive, LEDGER_ROOM, room.strName, 0, strReason, RoomContent(room),
                 std::string(bChange ? "room changed: " : "room defined: ") + room.strName + " (" +
@@ -93,19 +94,19 @@ bool KeepRoom(CArchive& archive, const CRoom& room, const std::string& strReason
                 nullptr, strError);
 }
 
-bool KeepLevels(CArchive& archive, const std::string& strRoom, const CLevelVersion& version,
-                std::string& strError) {
+CKeepResult KeepLevels(CArchive& archive, const std::string& strRoom, const CLevelVersion& version,
+                       std::string& strError) {
     CLedgerState state;
     if (!ReadRoomLedger(archive, state, strError))
-        return false;
+        return CKeepResult::Failed;
     const auto it = state.rooms.find(strRoom);
     if (it == state.rooms.end()) {
         strError = "there is no room \"" + strRoom + "\"";
-        return false;
+        return CKeepResult::Refused;
     }
     strError = LevelProblem(it->second, version);
     if (!strError.empty())
-        return false;
+        return CKeepResult::Refused;
     return Keep(archive, LEDGER_LEVELS, strRoom, 0, version.strReason, LevelContent(version),
                 "levels of " + strRoom + ": " +
                     (version.nLocation == 0 ? std::string("every location")
@@ -117,21 +118,24 @@ bool KeepLevels(CArchive& archive, const std::string& strRoom, const CLevelVersi
                 nullptr, strError);
 }
 
-bool KeepAssignment(CArchive& archive, CAssignment& assignment, std::string& strError) {
+CKeepResult KeepAssignment(CArchive& archive, CAssignment& assignment, std::string& strError) {
     CLedgerState state;
     if (!ReadRoomLedger(archive, state, strError))
-        return false;
+        return CKeepResult::Failed;
+    bool bHas = false;
+    if (!archive.HasDownload(assignment.nDownloadId, bHas, strError))
+        return CKeepResult::Failed;
+    if (!bHas) {
+        strError = "there is no download " + IntText(assignment.nDownloadId);
+        return CKeepResult::Refused;
+    }
     CDownloadRow download;
     std::vector<CRecordBlock> records;
     if (!archive.LoadDownload(assignment.nDownloadId, download, records, strError))
-        return false;
-    if (download.nId != assignment.nDownloadId) {
-        strError = "there is no download " + IntText(assignment.nDownloadId);
-        return false;
-    }
+        return CKeepResult::Failed;
     strError = AssignmentProblem(state, assignment, static_cast<int>(records.size()));
     if (!strError.empty())
-        return false;
+        return CKeepResult::Refused;
     const std::string strWhat =
         "records " + IntText(assignment.nFirst + 1) + " to " + IntText(assignment.nLast + 1) +
         " of download " + IntText(assignment.nDownloadId) + (assignment.bRun ? " (a run)" : "");
@@ -146,18 +150,18 @@ bool KeepAssignment(CArchive& archive, CAssignment& assignment, std::string& str
                 strError);
 }
 
-bool KeepAcknowledgement(CArchive& archive, const CAcknowledgement& acknowledgement,
-                         std::string& strError) {
+CKeepResult KeepAcknowledgement(CArchive& archive, const CAcknowledgement& acknowledgement,
+                                std::string& strError) {
     if (!HasText(acknowledgement.strComment)) {
         strError = "an acknowledgement needs a comment";
-        return false;
+        return CKeepResult::Refused;
     }
     CLedgerState state;
     if (!ReadRoomLedger(archive, state, strError))
-        return false;
+        return CKeepResult::Failed;
     if (state.rooms.count(acknowledgement.strRoom) == 0) {
         strError = "there is no room \"" + acknowledgement.strRoom + "\"";
-        return false;
+        return CKeepResult::Refused;
     }
     return Keep(archive, LEDGER_ACKNOWLEDGEMENT, acknowledgement.strRoom, 0,
                 acknowledgement.strComment, AcknowledgementContent(acknowledgement),

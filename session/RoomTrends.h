@@ -14,18 +14,22 @@ class CArchive;
 // The ledger's state; false, with the reason, when the archive cannot be read.
 bool ReadRoomLedger(CArchive& archive, CLedgerState& state, std::string& strError);
 
-// A new room, or a change of one (which needs a reason). False, with the reason for the user.
-bool KeepRoom(CArchive& archive, const CRoom& room, const std::string& strReason,
-              std::string& strError);
+// What became of a change: kept, refused for what it asks (strError says why, for the user), or
+// failed in the archive.
+enum class CKeepResult { Kept, Refused, Failed };
+
+// A new room, or a change of one (which needs a reason).
+CKeepResult KeepRoom(CArchive& archive, const CRoom& room, const std::string& strReason,
+                     std::string& strError);
 // A new version of a room's levels, checked first (LevelProblem).
-bool KeepLevels(CArchive& archive, const std::string& strRoom, const CLevelVersion& version,
-                std::string& strError);
+CKeepResult KeepLevels(CArchive& archive, const std::string& strRoom, const CLevelVersion& version,
+                       std::string& strError);
 // Records of an archived download assigned to a room, or an assignment corrected; checked
 // against the ledger and the download first (AssignmentProblem). assignment.nId is set.
-bool KeepAssignment(CArchive& archive, CAssignment& assignment, std::string& strError);
+CKeepResult KeepAssignment(CArchive& archive, CAssignment& assignment, std::string& strError);
 // A flag of a room acknowledged with a comment.
-bool KeepAcknowledgement(CArchive& archive, const CAcknowledgement& acknowledgement,
-                         std::string& strError);
+CKeepResult KeepAcknowledgement(CArchive& archive, const CAcknowledgement& acknowledgement,
+                                std::string& strError);
 
 // A room's trend over a period, with the levels, excursions and flags as of tNow.
 struct CRoomTrend {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <limits>
 
+#include "../unit/CliRun.h"
 #include "ArchiveEngines.h"
 #include "archive/Archive.h"
 #include "session/RoomTrends.h"
@@ -87,21 +89,23 @@ CRoom FillingRoom() {
 TEST_P(RoomsOn, ARoomsTrendComesFromItsAssignedRecordsJudgedByItsLevels) {
     std::string strError;
     CRoom room = FillingRoom();
-    ASSERT_TRUE(KeepRoom(*m_pArchive, room, "", strError)) << strError;
+    ASSERT_EQ(KeepRoom(*m_pArchive, room, "", strError), CKeepResult::Kept) << strError;
     // A change needs a reason.
     room.labels[1] = "by the door";
-    EXPECT_FALSE(KeepRoom(*m_pArchive, room, "", strError));
+    EXPECT_EQ(KeepRoom(*m_pArchive, room, "", strError), CKeepResult::Refused);
     EXPECT_EQ(strError, "the room Filling room is kept already: a change needs a reason");
-    ASSERT_TRUE(KeepRoom(*m_pArchive, room, "location 1 named", strError)) << strError;
+    ASSERT_EQ(KeepRoom(*m_pArchive, room, "location 1 named", strError), CKeepResult::Kept)
+        << strError;
     // Levels are checked before they are kept.
     CLevelVersion levels{0, 0, 0, 0.5, 4000, 0, "2026-01-01 00:00:00", "from last year", "", ""};
-    EXPECT_FALSE(KeepLevels(*m_pArchive, "Filling room", levels, strError));
+    EXPECT_EQ(KeepLevels(*m_pArchive, "Filling room", levels, strError), CKeepResult::Refused);
     EXPECT_EQ(strError,
               "the alert level (4000 particles/m³) must be below the action level (3520 "
               "particles/m³, the room's limit)");
     levels.dAlert = 1000;
-    ASSERT_TRUE(KeepLevels(*m_pArchive, "Filling room", levels, strError)) << strError;
-    EXPECT_FALSE(KeepLevels(*m_pArchive, "Store", levels, strError));
+    ASSERT_EQ(KeepLevels(*m_pArchive, "Filling room", levels, strError), CKeepResult::Kept)
+        << strError;
+    EXPECT_EQ(KeepLevels(*m_pArchive, "Store", levels, strError), CKeepResult::Refused);
     EXPECT_EQ(strError, "there is no room \"Store\"");
 
     // Two alert excursions in a row at location 1; location 3 above the action level the same
@@ -115,7 +119,7 @@ TEST_P(RoomsOn, ARoomsTrendComesFromItsAssignedRecordsJudgedByItsLevels) {
     assignment.nDownloadId = nFirst;
     assignment.nFirst = 0;
     assignment.nLast = 5;
-    ASSERT_TRUE(KeepAssignment(*m_pArchive, assignment, strError)) << strError;
+    ASSERT_EQ(KeepAssignment(*m_pArchive, assignment, strError), CKeepResult::Kept) << strError;
     const std::int64_t nFirstAssignment = assignment.nId;
     EXPECT_EQ(nFirstAssignment, 4);  // after two room entries and one of levels
     // The same counter read again without an erase: its records again, and two new ones.
@@ -124,9 +128,9 @@ TEST_P(RoomsOn, ARoomsTrendComesFromItsAssignedRecordsJudgedByItsLevels) {
     const std::int64_t nSecond = Store(records);
     assignment.nDownloadId = nSecond;
     assignment.nLast = 7;
-    ASSERT_TRUE(KeepAssignment(*m_pArchive, assignment, strError)) << strError;
+    ASSERT_EQ(KeepAssignment(*m_pArchive, assignment, strError), CKeepResult::Kept) << strError;
     assignment.nDownloadId = 99;
-    EXPECT_FALSE(KeepAssignment(*m_pArchive, assignment, strError));
+    EXPECT_EQ(KeepAssignment(*m_pArchive, assignment, strError), CKeepResult::Refused);
     EXPECT_NE(strError.find("no download 99"), std::string::npos) << strError;
 
     CRoomTrend trend = Trend();
@@ -145,7 +149,8 @@ TEST_P(RoomsOn, ARoomsTrendComesFromItsAssignedRecordsJudgedByItsLevels) {
     acknowledgement.strRoom = "Filling room";
     acknowledgement.strFlagKey = "locations/2026-01-05";
     acknowledgement.strComment = "door left open during the move";
-    ASSERT_TRUE(KeepAcknowledgement(*m_pArchive, acknowledgement, strError)) << strError;
+    ASSERT_EQ(KeepAcknowledgement(*m_pArchive, acknowledgement, strError), CKeepResult::Kept)
+        << strError;
     trend = Trend();
     EXPECT_EQ(trend.OpenFlags(), 1);
     ASSERT_EQ(trend.flagAcknowledgements[1], 0);
@@ -158,7 +163,7 @@ TEST_P(RoomsOn, ARoomsTrendComesFromItsAssignedRecordsJudgedByItsLevels) {
     takeBack.nLast = 5;
     takeBack.nReplaces = nFirstAssignment;
     takeBack.strReason = "read again in full";
-    ASSERT_TRUE(KeepAssignment(*m_pArchive, takeBack, strError)) << strError;
+    ASSERT_EQ(KeepAssignment(*m_pArchive, takeBack, strError), CKeepResult::Kept) << strError;
     EXPECT_EQ(Trend().samples.size(), 8u);
 
     // Every step is in the audit trail, and the ledger verifies.
@@ -182,13 +187,15 @@ TEST_P(RoomsOn, ARoomsTrendComesFromItsAssignedRecordsJudgedByItsLevels) {
 // A level raised behind the program's back, to hide an excursion: verify names the entry.
 TEST_P(RoomsOn, VerifyCatchesAChangedLevel) {
     std::string strError;
-    ASSERT_TRUE(KeepRoom(*m_pArchive, FillingRoom(), "", strError)) << strError;
+    ASSERT_EQ(KeepRoom(*m_pArchive, FillingRoom(), "", strError), CKeepResult::Kept) << strError;
     CLevelVersion levels{0, 0, 0, 0.5, 1000, 0, "2026-01-01 00:00:00", "first", "", ""};
-    ASSERT_TRUE(KeepLevels(*m_pArchive, "Filling room", levels, strError)) << strError;
+    ASSERT_EQ(KeepLevels(*m_pArchive, "Filling room", levels, strError), CKeepResult::Kept)
+        << strError;
     levels.dAlert = 800;
     levels.strFrom = "2026-02-01 00:00:00";
     levels.strReason = "tightened";
-    ASSERT_TRUE(KeepLevels(*m_pArchive, "Filling room", levels, strError)) << strError;
+    ASSERT_EQ(KeepLevels(*m_pArchive, "Filling room", levels, strError), CKeepResult::Kept)
+        << strError;
     m_pArchive.reset();
     ASSERT_TRUE(
         m_pPlace->Sql("UPDATE trend_entry SET content = replace(content, 'alert=1000', "
@@ -228,13 +235,13 @@ TEST(RoomsUpgrade, AnArchiveOfSchema2KeepsEverythingAndGainsRooms) {
               "632828b59802150aa88651038fc5d581d44926d0037188b32b430e8eaa6f9699");
     EXPECT_EQ(report.strEventHead,
               "decbb03f5b697010acdd2a20fbf118f3479ef1633acccffd184e3bbfeade5530");
-    ASSERT_TRUE(KeepRoom(*pArchive, FillingRoom(), "", strError)) << strError;
+    ASSERT_EQ(KeepRoom(*pArchive, FillingRoom(), "", strError), CKeepResult::Kept) << strError;
     CAssignment assignment;
     assignment.strRoom = "Filling room";
     assignment.nDownloadId = 1;
     assignment.nFirst = 0;
     assignment.nLast = 9;
-    ASSERT_TRUE(KeepAssignment(*pArchive, assignment, strError)) << strError;
+    ASSERT_EQ(KeepAssignment(*pArchive, assignment, strError), CKeepResult::Kept) << strError;
     ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
     EXPECT_EQ(report.nTrendEntries, 2);
@@ -243,6 +250,101 @@ TEST(RoomsUpgrade, AnArchiveOfSchema2KeepsEverythingAndGainsRooms) {
     ASSERT_TRUE(pArchive) << strError;
     EXPECT_FALSE(place.Sql("UPDATE trend_entry SET reason = 'x'", false, &strError));
     EXPECT_NE(strError.find("append-only"), std::string::npos) << strError;
+}
+
+// vexlo end to end: a room added, a run of the demo counter assigned to it, levels set, the
+// trend as JSON with its flags (exit 7 while one is open), acknowledgements; and what it refuses.
+TEST_P(RoomsOn, VexloKeepsRoomsAndShowsTheirTrends) {
+    m_pArchive.reset();
+    char szDir[] = "/tmp/vexlo-rooms-XXXXXX";
+    ASSERT_NE(::mkdtemp(szDir), nullptr);
+    const std::filesystem::path dir = szDir;
+    const std::string strArchive = " --archive '" + m_pPlace->Uri() + "'";
+    const auto Run = [&](const std::string& strArgs) {
+        return RunVexlo(dir, strArgs + strArchive);
+    };
+    CCliRun run = Run("read --device sim");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    // The run of records 22 to 25: grade B at rest, 24 m², 2 locations.
+    run = Run("room assign --device archive:1 --record 25");
+    EXPECT_EQ(run.nExit, 2);
+    EXPECT_NE(run.strErr.find("no room matches the run (Grade B, 24 m², 2 locations)"),
+              std::string::npos)
+        << run.strErr;
+    run =
+        Run("room add 'Filling room' --class 'Grade B' --occupancy at-rest --area 24 "
+            "--locations 2 --label '1=by the door'");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    run = Run("room assign --device archive:1 --record 25");
+    EXPECT_EQ(run.nExit, 2);
+    EXPECT_NE(run.strErr.find("the rooms that match the run: Filling room"), std::string::npos)
+        << run.strErr;
+    run = Run("room assign --device archive:1 --record 25 --room 'Filling room'");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "Records 22 to 25 of download 1 assigned to Filling room (entry 2).\n");
+    run =
+        Run("levels set --room 'Filling room' --size 0.5 --alert 1000 --from 2026-01-01 "
+            "--reason 'from last year'");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+
+    run = Run("trend --room 'Filling room' --until 2026-11-30 --json");
+    EXPECT_EQ(run.nExit, 7) << run.strErr;
+    for (const char* pszPart :
+         {"\"samples\": 4", "\"open_flags\": 4", "\"key\": \"consecutive/1/0.5/22\"",
+          "\"key\": \"consecutive/2/0.5/24\"", "\"key\": \"locations/2026-11-16\"",
+          "\"key\": \"rising/25\"",
+          "{\"sampled_at\": \"2026-11-16 08:42:27\", \"location\": 1, \"download\": 1, "
+          "\"record\": 22, \"size_um\": 0.5, \"value\": 2825, \"level\": \"alert\", "
+          "\"level_value\": 1000, \"levels_entry\": 3}"})
+        EXPECT_NE(run.strOut.find(pszPart), std::string::npos) << pszPart << "\n" << run.strOut;
+    for (const char* pszFlag :
+         {"consecutive/1/0.5/22", "consecutive/2/0.5/24", "locations/2026-11-16", "rising/25"}) {
+        run = Run(std::string("ack --room 'Filling room' --flag ") + pszFlag +
+                  " --comment 'filter changed'");
+        ASSERT_EQ(run.nExit, 0) << run.strErr;
+    }
+    run = Run("trend --room 'Filling room' --until 2026-11-30 --json");
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("\"open_flags\": 0"), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("\"comment\": \"filter changed\""), std::string::npos);
+
+    // Refused, exit 2, with the reason; nothing kept.
+    const struct {
+        const char* pszArgs;
+        const char* pszSays;
+    } refusals[] = {
+        {"levels set --room 'Filling room' --size 0.5 --alert 4000 --from 2026-02-01 --reason x",
+         "must be below the action level (3520 particles/m³, the room's limit)"},
+        {"levels set --room 'Filling room' --size 0.5 --alert 900 --from 2026-02-30 --reason x",
+         "--from wants the date and time"},
+        {"levels set --room 'Filling room' --size big --alert 900 --from 2026-02-01 --reason x",
+         "--size wants a particle size"},
+        {"room add 'Filling room' --class 'Grade B' --occupancy at-rest --area 24 --locations 3",
+         "a change needs a reason"},
+        {"room add Store --class 'Grade E' --occupancy at-rest --area 24 --locations 3",
+         "--class wants an ISO class or a GMP grade"},
+        {"room assign --device archive:1 --record 3 --room 'Filling room'",
+         "Record 3 closes no run"},
+        {"room assign --device archive:1 --range 20-23 --room 'Filling room'",
+         "records 22 to 25 of download 1 are assigned to Filling room (entry 2)"},
+        {"trend --room Store", "there is no room \"Store\""},
+        {"trend --room 'Filling room' --since 2026-13-01", "--since wants a date"},
+        {"ack --room 'Filling room' --flag rising/1 --comment x", "has no flag rising/1"},
+    };
+    for (const auto& refusal : refusals) {
+        run = Run(refusal.pszArgs);
+        EXPECT_EQ(run.nExit, 2) << refusal.pszArgs << "\n" << run.strErr;
+        EXPECT_NE(run.strErr.find(refusal.pszSays), std::string::npos) << refusal.pszArgs << "\n"
+                                                                       << run.strErr;
+    }
+    std::string strError;
+    m_pArchive = CArchive::Open(m_pPlace->Uri(), strError);
+    ASSERT_TRUE(m_pArchive) << strError;
+    CVerifyReport report;
+    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    EXPECT_EQ(report.nTrendEntries, 7);  // a room, an assignment, levels, four acknowledgements
+    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RoomsOn, ::testing::Values("sqlite", "postgres"),

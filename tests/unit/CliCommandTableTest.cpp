@@ -3,6 +3,8 @@
 // help names every command and every exit status.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <string>
 #include <vector>
 
@@ -90,17 +92,23 @@ TEST(CliCommandTable, ReadRefusesWhatTheParserCannotCheckBeforeOpeningAnything) 
 TEST(CliCommandTable, TheHelpNamesEveryCommandAndEveryExitStatus) {
     const CParsed top = Parse({"--help"});
     ASSERT_EQ(top.nExit, EXIT_OK);
-    const CParsed archive = Parse({"archive", "--help"});
-    ASSERT_EQ(archive.nExit, EXIT_OK);
+    // Each group's help (archive, room, levels) names its commands.
+    std::map<std::string, std::string> helps = {{"", top.strOut}};
     for (const CCliCommandRow& row : CliCommandTable()) {
-        const std::string& strHelp = *row.pszParent == '\0' ? top.strOut : archive.strOut;
-        EXPECT_NE(strHelp.find(std::string(row.pszName) + " "), std::string::npos) << row.pszName;
+        if (row.pfnDefine != nullptr)
+            continue;
+        const CParsed group = Parse({row.pszName, "--help"});
+        ASSERT_EQ(group.nExit, EXIT_OK) << row.pszName;
+        helps[row.pszName] = group.strOut;
     }
+    for (const CCliCommandRow& row : CliCommandTable())
+        EXPECT_NE(helps.at(row.pszParent).find(std::string(row.pszName) + " "), std::string::npos)
+            << row.pszParent << " " << row.pszName;
     for (const char* pszStatus :
          {"0 success", "1 failure", "2 bad command line", "3 no data", "4 cancelled",
-          "5 verdict FAIL", "6 verdict NOT VALID", "130 interrupted"}) {
-        EXPECT_NE(top.strOut.find(pszStatus), std::string::npos) << pszStatus;
-        EXPECT_NE(archive.strOut.find(pszStatus), std::string::npos) << pszStatus;
+          "5 verdict FAIL", "6 verdict NOT VALID", "7 trend: open flags", "130 interrupted"}) {
+        for (const auto& [strGroup, strHelp] : helps)
+            EXPECT_NE(strHelp.find(pszStatus), std::string::npos) << strGroup << ": " << pszStatus;
     }
 }
 
