@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "device/TextFormat.h"
 #include "trend/TrendTime.h"
@@ -65,18 +66,37 @@ std::ptrdiff_t CLevelBook::Latest(const std::vector<std::size_t>& group, double 
     return it == group.begin() ? -1 : static_cast<std::ptrdiff_t>(*(it - 1));
 }
 
-CLevelsInForce CLevelBook::At(int nLocation, double dSizeUm, double t) const {
+CLevelsInForce CLevelBook::At(int nLocation, double dSizeUm, double t, double* pFrom,
+                              double* pUntil) const {
     CLevelsInForce levels;
     // The latest version for the location and the latest for all of them; the later start
-    // holds, and at the same start the location's own.
+    // holds, and at the same start the location's own. They hold until either group's next
+    // version starts.
     const CLevelVersion* pInForce = nullptr;
     std::ptrdiff_t nOwn = -1, nAll = -1;
+    double tFrom = -std::numeric_limits<double>::infinity();
+    double tUntil = std::numeric_limits<double>::infinity();
+    const auto Look = [&](const std::vector<std::size_t>& group) {
+        const std::ptrdiff_t nLatest = Latest(group, t);
+        const auto itNext =
+            std::upper_bound(group.begin(), group.end(), t,
+                             [this](double x, std::size_t i) { return x < m_starts[i]; });
+        if (itNext != group.end())
+            tUntil = std::min(tUntil, m_starts[*itNext]);
+        if (nLatest >= 0)
+            tFrom = std::max(tFrom, m_starts[static_cast<std::size_t>(nLatest)]);
+        return nLatest;
+    };
     const auto itOwn = m_groups.find({nLocation, SizeKey(dSizeUm)});
     if (nLocation != 0 && itOwn != m_groups.end())
-        nOwn = Latest(itOwn->second, t);
+        nOwn = Look(itOwn->second);
     const auto itAll = m_groups.find({0, SizeKey(dSizeUm)});
     if (itAll != m_groups.end())
-        nAll = Latest(itAll->second, t);
+        nAll = Look(itAll->second);
+    if (pFrom != nullptr)
+        *pFrom = tFrom;
+    if (pUntil != nullptr)
+        *pUntil = tUntil;
     if (nOwn >= 0 && (nAll < 0 || m_starts[static_cast<std::size_t>(nOwn)] >=
                                       m_starts[static_cast<std::size_t>(nAll)]))
         pInForce = &m_versions[static_cast<std::size_t>(nOwn)];

@@ -45,7 +45,10 @@ public:
     // The levels for a sample at the location, of the size, taken at t (ParseClockTime): of
     // the latest version from before or at t for that location or for all of them (the
     // location's own where both start at the same moment); else the room's limit alone.
-    CLevelsInForce At(int nLocation, double dSizeUm, double t) const;
+    // pFrom and pUntil, when given, receive the span of time around t over which the same
+    // levels hold there (from inclusive, until exclusive; infinite where no version bounds it).
+    CLevelsInForce At(int nLocation, double dSizeUm, double t, double* pFrom = nullptr,
+                      double* pUntil = nullptr) const;
 
     const CRoom& Room() const { return m_room; }
     // The versions, in the order they start (versions whose time cannot be read are left out).

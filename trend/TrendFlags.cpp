@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstdint>
 #include <map>
-#include <set>
+#include <unordered_map>
 
 #include "chart/ChartTicks.h"
 #include "device/TextFormat.h"
@@ -19,31 +19,40 @@ std::string SizeKeyText(double dSizeUm) {
 }
 
 // Runs of at least nLength samples in a row of one location (in the order of samples) for which
-// bHit holds; each maximal run once.
-template <typename THit>
-void FindRuns(const std::vector<CTrendSample>& samples, int nLength, THit bHit,
-              const std::function<void(int, const std::vector<std::size_t>&)>& report) {
+// bHit holds (1; 0 breaks a run; -1, no value, neither extends nor breaks it); each maximal run
+// once.
+template <typename THit, typename TReport>
+void FindRuns(const std::vector<CTrendSample>& samples, int nLength, THit bHit, TReport report) {
     if (nLength <= 0)
         return;
-    std::map<int, std::vector<std::size_t>> running;  // per location, its current run
+    std::unordered_map<int, std::vector<std::size_t>> running;  // per location, its current run
+    std::vector<std::size_t>* pRun = nullptr;
+    int nRunLocation = 0;
     const auto Close = [&](int nLocation, std::vector<std::size_t>& run) {
         if (static_cast<int>(run.size()) >= nLength)
             report(nLocation, run);
         run.clear();
     };
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const int nLocation = samples[i].nLocation;
-        std::vector<std::size_t>& run = running[nLocation];
         const int nHit = bHit(i);
         if (nHit < 0)
-            continue;  // no value here: neither extends nor breaks the run
+            continue;
+        const int nLocation = samples[i].nLocation;
+        if (pRun == nullptr || nLocation != nRunLocation) {
+            pRun = &running[nLocation];
+            nRunLocation = nLocation;
+        }
         if (nHit > 0)
-            run.push_back(i);
-        else
-            Close(nLocation, run);
+            pRun->push_back(i);
+        else if (!pRun->empty())
+            Close(nLocation, *pRun);
     }
-    for (auto& [nLocation, run] : running)
-        Close(nLocation, run);
+    std::vector<int> locations;
+    for (const auto& entry : running)
+        locations.push_back(entry.first);
+    std::sort(locations.begin(), locations.end());
+    for (const int nLocation : locations)
+        Close(nLocation, running[nLocation]);
 }
 
 }  // namespace
@@ -53,24 +62,33 @@ std::vector<CTrendFlag> FindFlags(const CRoom& room, const std::vector<CTrendSam
     std::vector<CTrendFlag> flags;
     const CFlagRules& rules = room.rules;
 
-    // The sizes that have an excursion, and per sample and size whether it has one.
-    std::set<long long> sizes;
-    std::set<std::pair<std::size_t, long long>> hit;
+    // The sizes that have an excursion, and per sample a bit for each of them that it has one
+    // at (the first 64 sizes; a counter has six).
+    std::vector<long long> sizes;
     for (const CExcursion& excursion : excursions) {
         const long long nSize = std::llround(excursion.dSizeUm * 1000.0);
-        sizes.insert(nSize);
-        hit.insert({excursion.nSample, nSize});
+        if (std::find(sizes.begin(), sizes.end(), nSize) == sizes.end())
+            sizes.push_back(nSize);
+    }
+    std::sort(sizes.begin(), sizes.end());
+    std::vector<std::uint64_t> hit(excursions.empty() ? 0 : samples.size());
+    for (const CExcursion& excursion : excursions) {
+        const auto nBit = static_cast<std::size_t>(
+            std::lower_bound(sizes.begin(), sizes.end(), std::llround(excursion.dSizeUm * 1000.0)) -
+            sizes.begin());
+        if (nBit < 64)
+            hit[excursion.nSample] |= std::uint64_t{1} << nBit;
     }
 
     // Excursions on N samples in a row at a location, per size.
-    for (const long long nSize : sizes) {
-        const double dSizeUm = static_cast<double>(nSize) / 1000.0;
+    for (std::size_t nBit = 0; nBit < sizes.size() && nBit < 64; ++nBit) {
+        const double dSizeUm = static_cast<double>(sizes[nBit]) / 1000.0;
         FindRuns(
             samples, rules.nConsecutiveExcursions,
             [&](std::size_t i) {
-                if (!std::isfinite(ValueAtSize(samples[i], dSizeUm)))
-                    return -1;
-                return hit.count({i, nSize}) > 0 ? 1 : 0;
+                if ((hit[i] >> nBit & 1) != 0)
+                    return 1;
+                return std::isfinite(ValueAtSize(samples[i], dSizeUm)) ? 0 : -1;
             },
             [&](int nLocation, const std::vector<std::size_t>& run) {
                 CTrendFlag flag;
