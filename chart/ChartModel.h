@@ -66,9 +66,10 @@ struct CChartBar {
     bool bMarked = false;
 };
 
-enum class CMarkKind { OverLimit, Failing };
+enum class CMarkKind { OverLimit, Failing, AlertExcursion, ActionExcursion };
 
-// A point marked on top of its series: over its alarm limit, or failing.
+// A point marked on top of its series: over its alarm limit, failing, or above an alert or an
+// action level.
 struct CChartMark {
     int nSeries = 0;
     CMarkKind kind = CMarkKind::OverLimit;
@@ -85,6 +86,12 @@ struct CChartModel {
     std::vector<CChartBand> bands;
     std::vector<CChartBar> bars;
     std::vector<CChartMark> marks;
+    // Moments marked on the time axis (a change of levels), each with its label.
+    struct CMoment {
+        double x = 0;
+        std::string strLabel;
+    };
+    std::vector<CMoment> moments;
     std::vector<std::string> notes;  // what is not drawn, and why
 };
 

@@ -15,6 +15,7 @@
 #include "trend/Levels.h"
 #include "trend/RecordSamples.h"
 #include "trend/Room.h"
+#include "trend/TrendChart.h"
 #include "trend/TrendFlags.h"
 #include "trend/TrendTime.h"
 
@@ -183,6 +184,19 @@ TEST(TrendLevels, ASampleIsJudgedByTheLevelsInForceAtItsTime) {
     EXPECT_EQ(excursions[1].dLevel, 3000);
 }
 
+// A sample at one location with values at 0.5 µm and 5 µm.
+CTrendSample Sample(std::int64_t nRecordId, int nLocation, const char* pszAt, double dHalf,
+                    double dFive) {
+    CTrendSample sample;
+    sample.nRecordId = nRecordId;
+    sample.nLocation = nLocation;
+    sample.t = T(pszAt);
+    sample.nChannels = 2;
+    sample.sizesUm = {0.5, 5.0};
+    sample.values = {dHalf, dFive};
+    return sample;
+}
+
 // A grade A room whose alert level at 0.5 µm is 1,000 from the start; samples are
 // (location, time, value at 0.5 µm, value at 5 µm).
 struct CSampleSpec {
@@ -198,16 +212,9 @@ std::vector<CTrendFlag> FlagsOf(const std::vector<CSampleSpec>& specs,
     CLevelVersion version{1, 1, 0, 0.5, 1000, 0, "2026-01-01 00:00:00", "set", "qa", ""};
     const CLevelBook book(room, {version});
     std::vector<CTrendSample> samples;
-    for (const CSampleSpec& spec : specs) {
-        CTrendSample sample;
-        sample.nRecordId = static_cast<std::int64_t>(samples.size()) + 100;
-        sample.nLocation = spec.nLocation;
-        sample.t = T(spec.pszAt);
-        sample.nChannels = 2;
-        sample.sizesUm = {0.5, 5.0};
-        sample.values = {spec.dHalf, spec.dFive};
-        samples.push_back(sample);
-    }
+    for (const CSampleSpec& spec : specs)
+        samples.push_back(Sample(static_cast<std::int64_t>(samples.size()) + 100, spec.nLocation,
+                                 spec.pszAt, spec.dHalf, spec.dFive));
     return FindFlags(room, samples, FindExcursions(book, samples), T(pszNow));
 }
 
@@ -295,16 +302,10 @@ TEST(TrendFlags, MoreExcursionsInTheLastWindowThanInTheOneBefore) {
     const CLevelBook book(room, {{1, 1, 0, 0.5, 1000, 0, "2026-01-01 00:00:00", "set", "", ""}});
     const auto Flags = [&](const std::vector<const char*>& times) {
         std::vector<CTrendSample> samples;
-        for (const char* pszAt : times) {
-            CTrendSample sample;
-            sample.nRecordId = static_cast<std::int64_t>(samples.size()) + 1;
-            sample.nLocation = 1;
-            sample.t = T(pszAt);
-            sample.nChannels = 2;
-            sample.sizesUm = {0.5, 5.0};
-            sample.values = {1500, 50};  // above at both sizes: one excursion of the sample
-            samples.push_back(sample);
-        }
+        // Above at both sizes: one excursion of the sample.
+        for (const char* pszAt : times)
+            samples.push_back(
+                Sample(static_cast<std::int64_t>(samples.size()) + 1, 1, pszAt, 1500, 50));
         return Keys(
             FindFlags(room, samples, FindExcursions(book, samples), T("2026-06-30 00:00:00")));
     };
@@ -489,6 +490,58 @@ TEST(TrendLedger, ARunIsProposedTheRoomsThatMatchIt) {
     EXPECT_EQ(ProposeRooms(state, run), (std::vector<std::string>{"Fill B", "Fill A"}));
     run.nLocations = 8;
     EXPECT_TRUE(ProposeRooms(state, run).empty());
+}
+
+// The chart of a trend: a series per location, the levels as lines over the spans they held,
+// the excursions marked by their level, the change of levels on the time axis.
+TEST(TrendChart, LocationsLevelsExcursionsAndChanges) {
+    const CLevelBook book(GradeB(),
+                          {{5, 1, 0, 0.5, 1000, 0, "2026-01-01 00:00:00", "set", "", ""},
+                           {6, 1, 0, 0.5, 800, 3000, "2026-03-01 00:00:00", "tightened", "", ""},
+                           {7, 1, 2, 0.5, 500, 0, "2026-03-10 00:00:00", "location 2", "", ""}});
+    const std::vector<CTrendSample> samples = {
+        Sample(1, 1, "2026-02-20 08:00:00", 900, 0), Sample(2, 2, "2026-02-21 08:00:00", 50, 0),
+        Sample(3, 1, "2026-03-20 08:00:00", 900, 0), Sample(4, 2, "2026-03-21 08:00:00", 3600, 0),
+        Sample(5, 1, "2026-03-22 08:00:00", NAN, 0)};
+    const std::vector<CExcursion> excursions = FindExcursions(book, samples);
+    CTrendChartRequest request;
+    CChartModel model = BuildTrendChart(book, samples, excursions, request);
+    EXPECT_EQ(model.strTitle, "Filling room (Grade B), 0.5 µm");
+    ASSERT_EQ(model.series.size(), 2u);
+    EXPECT_EQ(model.series[0].strName, "Location 1");
+    EXPECT_EQ(model.series[0].points.size(), 2u);  // the sample without a value is left out
+    EXPECT_EQ(model.series[1].points[1].nRecord, 3);
+    // The levels for all locations: 1000 and the limit to March, then 800 and 3000.
+    ASSERT_EQ(model.limits.size(), 4u);
+    EXPECT_EQ(model.limits[0].y, 1000);
+    EXPECT_EQ(model.limits[0].x0, T("2026-02-20 08:00:00"));
+    EXPECT_EQ(model.limits[0].x1, T("2026-03-01 00:00:00"));
+    EXPECT_EQ(model.limits[1].y, 3520);
+    EXPECT_EQ(model.limits[2].strLabel, "Alert 800");
+    EXPECT_EQ(model.limits[3].strLabel, "Action 3000");
+    EXPECT_EQ(model.limits[3].x1, T("2026-03-21 08:00:00"));  // the last sample drawn
+    // Sample 3 above 800 (alert); sample 4 above its location's own levels, set last: 500 and
+    // the room's limit.
+    ASSERT_EQ(model.marks.size(), 2u);
+    EXPECT_EQ(model.marks[0].kind, CMarkKind::AlertExcursion);
+    EXPECT_EQ(model.marks[1].kind, CMarkKind::ActionExcursion);
+    EXPECT_EQ(model.marks[1].nSeries, 1);
+    ASSERT_EQ(model.moments.size(), 2u);
+    EXPECT_EQ(model.moments[0].x, T("2026-03-01 00:00:00"));
+    EXPECT_EQ(model.moments[1].strLabel, "Levels entry 7");
+
+    // Location 2 alone: its own levels from 2026-03-10.
+    request.locations = {2};
+    model = BuildTrendChart(book, samples, excursions, request);
+    ASSERT_EQ(model.series.size(), 1u);
+    ASSERT_EQ(model.limits.size(), 6u);
+    EXPECT_EQ(model.limits[4].strLabel, "Alert 500");
+    EXPECT_EQ(model.limits[4].x0, T("2026-03-10 00:00:00"));
+    EXPECT_EQ(model.limits[5].strLabel, "Action 3520");
+    // A size without samples says so.
+    request.dSizeUm = 10;
+    EXPECT_EQ(BuildTrendChart(book, samples, excursions, request).notes,
+              std::vector<std::string>{"No sample of 10 µm in the period."});
 }
 
 }  // namespace
