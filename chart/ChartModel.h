@@ -42,12 +42,14 @@ struct CChartSeries {
 constexpr std::size_t SUMMARY_BLOCK = 16;
 
 // A horizontal line at y from x0 to x1 (a record's alarm limit for as long as it holds, a class
-// limit across every category); nSeries is the series it belongs to, or -1 for none.
+// limit across every category, an alert or action level over the span it held); nSeries is the
+// series it belongs to, or -1 for none. Drawn in its series' colour, else in nRgb (black when 0).
 struct CChartLimit {
     int nSeries = -1;
     double y = 0;
     double x0 = 0, x1 = 0;
     std::string strLabel;
+    std::uint32_t nRgb = 0;
 };
 
 // A shaded band between two values (an alert zone, say), over x0 to x1.

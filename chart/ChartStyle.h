@@ -27,3 +27,7 @@ inline const CSeriesStyle& SeriesStyle(int nStyle) {
     const int n = nStyle < 0 ? 0 : nStyle % SERIES_STYLE_COUNT;
     return SERIES_STYLES[n];
 }
+
+// The rings of excursions: above an alert level (orange), above an action level (vermilion).
+constexpr std::uint32_t ALERT_RGB = 0xE69F00;
+constexpr std::uint32_t ACTION_RGB = 0xD55E00;

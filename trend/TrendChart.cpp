@@ -6,6 +6,7 @@
 #include <map>
 
 #include "chart/ChartDecimate.h"
+#include "chart/ChartStyle.h"
 #include "device/TextFormat.h"
 #include "verdict/Verdict.h"
 
@@ -87,10 +88,10 @@ CChartModel BuildTrendChart(const CLevelBook& levels, const std::vector<CTrendSa
         const double tEnd = std::min(tUntil, t1);
         if (inForce.bAlert)
             model.limits.push_back(
-                {-1, inForce.dAlert, t, tEnd, LevelLabel("Alert", inForce.dAlert)});
+                {-1, inForce.dAlert, t, tEnd, LevelLabel("Alert", inForce.dAlert), ALERT_RGB});
         if (inForce.bAction)
             model.limits.push_back(
-                {-1, inForce.dAction, t, tEnd, LevelLabel("Action", inForce.dAction)});
+                {-1, inForce.dAction, t, tEnd, LevelLabel("Action", inForce.dAction), ACTION_RGB});
         if (!(tUntil <= t1))
             break;
         t = tUntil;

@@ -340,15 +340,16 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(area);
     }
-    // Limit lines: each labelled once, at its right end.
-    std::vector<int> labelled;
+    // Limit lines: each label once, at the right end of its last line.
+    std::vector<std::pair<int, std::string>> labelled;
     for (auto it = model.limits.rbegin(); it != model.limits.rend(); ++it) {
         const CChartLimit& limit = *it;
         if (limit.nSeries >= 0 && !view.Shown(static_cast<std::size_t>(limit.nSeries)))
             continue;
         const int nStyle =
             limit.nSeries >= 0 ? model.series[static_cast<std::size_t>(limit.nSeries)].nStyle : -1;
-        const QColor colour = nStyle >= 0 ? Rgb(SeriesStyle(nStyle).nRgb).darker(130) : Qt::black;
+        const QColor colour =
+            nStyle >= 0 ? Rgb(SeriesStyle(nStyle).nRgb).darker(130) : QColor(Rgb(limit.nRgb));
         const double py = frame.y.ToPixel(limit.y);
         const double x0 = std::max(plot.left(), frame.x.ToPixel(limit.x0));
         const double x1 = std::min(plot.right(), std::max(frame.x.ToPixel(limit.x1), x0 + u));
@@ -358,9 +359,10 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         pen.setDashPattern({6, 2, 1, 2});
         painter.setPen(pen);
         painter.drawLine(QPointF(x0, py), QPointF(x1, py));
-        if (std::find(labelled.begin(), labelled.end(), limit.nSeries) == labelled.end() &&
+        const std::pair<int, std::string> label(limit.nSeries, limit.strLabel);
+        if (std::find(labelled.begin(), labelled.end(), label) == labelled.end() &&
             !limit.strLabel.empty()) {
-            labelled.push_back(limit.nSeries);
+            labelled.push_back(label);
             painter.setFont(small);
             painter.setPen(colour);
             const QString strLabel = Text(limit.strLabel);
@@ -464,7 +466,29 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         painter.setBrush(Rgb(SeriesStyle(nStyle).nRgb));
         DrawMarker(painter, SeriesStyle(nStyle).marker, c, 4 * u);
         painter.setBrush(Qt::NoBrush);
+        // An excursion's ring says its level by colour and by weight: orange and single above
+        // an alert level, vermilion and double above an action level.
+        if (mark.kind == CMarkKind::AlertExcursion) {
+            painter.setPen(QPen(Rgb(ALERT_RGB), 2 * u));
+        } else if (mark.kind == CMarkKind::ActionExcursion) {
+            painter.setPen(QPen(Rgb(ACTION_RGB), 2.5 * u));
+            painter.drawEllipse(c, 10 * u, 10 * u);
+        }
         painter.drawEllipse(c, 7 * u, 7 * u);
+    }
+    // The moments marked on the time axis (a change of levels): a dashed line and its label.
+    if (model.xKind == CChartXKind::Time) {
+        painter.setFont(small);
+        for (const CChartModel::CMoment& moment : model.moments) {
+            if (moment.x < frame.x0 || moment.x > frame.x1)
+                continue;
+            const double px = frame.x.ToPixel(moment.x);
+            painter.setPen(QPen(QColor(0x55, 0x55, 0x55), u, Qt::DashLine));
+            painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
+            painter.setPen(QColor(0x33, 0x33, 0x33));
+            painter.drawText(QPointF(px + 3 * u, plot.top() + QFontMetricsF(small).ascent() + u),
+                             QString::fromStdString(moment.strLabel));
+        }
     }
     // The current record: a vertical line through its samples.
     if (view.nCurrentRecord >= 0 && model.xKind == CChartXKind::Time) {

@@ -377,6 +377,43 @@ private slots:
                            static_cast<int>(frame.y.ToPixel(0)), QColor(0x00, 0x72, 0xB2), 2));
     }
 
+    // An excursion's ring says its level: orange above an alert level, vermilion (and doubled)
+    // above an action level; a change of levels is a dashed line across the plot.
+    void thePainterRingsExcursionsByLevelAndMarksChanges() {
+        CChartModel model;
+        CChartSeries series;
+        series.strName = "Location 1";
+        for (int n = 0; n < 10; ++n)
+            series.points.push_back({n * 3600.0, n == 3 ? 1500.0 : n == 7 ? 5000.0 : 300.0, n});
+        model.series.push_back(series);
+        model.marks.push_back({0, CMarkKind::AlertExcursion, model.series[0].points[3]});
+        model.marks.push_back({0, CMarkKind::ActionExcursion, model.series[0].points[7]});
+        model.moments.push_back({5.5 * 3600, "Levels entry 4"});
+        QImage image(900, 600, QImage::Format_RGB32);
+        QPainter painter(&image);
+        const CChartLayout layout =
+            CChartPainter::Paint(painter, QRectF(0, 0, 900, 600), model, CChartView());
+        painter.end();
+        const CChartFrame& frame = layout.frame;
+        const QPointF alert(frame.x.ToPixel(3 * 3600.0), frame.y.ToPixel(1500));
+        const QPointF action(frame.x.ToPixel(7 * 3600.0), frame.y.ToPixel(5000));
+        const QColor orange(0xE6, 0x9F, 0x00), vermilion(0xD5, 0x5E, 0x00);
+        QVERIFY(ColourNear(image, static_cast<int>(alert.x()), static_cast<int>(alert.y() - 7),
+                           orange, 1));
+        QVERIFY(!ColourNear(image, static_cast<int>(alert.x()), static_cast<int>(alert.y() - 10),
+                            vermilion, 1));
+        QVERIFY(ColourNear(image, static_cast<int>(action.x()), static_cast<int>(action.y() - 7),
+                           vermilion, 1));
+        QVERIFY(ColourNear(image, static_cast<int>(action.x()), static_cast<int>(action.y() - 10),
+                           vermilion, 1));
+        // The change: dashed grey down the plot, where no sample is.
+        const int xMoment = static_cast<int>(std::lround(frame.x.ToPixel(5.5 * 3600)));
+        int nGrey = 0;
+        for (int y = static_cast<int>(frame.plot.top) + 20; y < frame.plot.bottom - 5; y += 3)
+            nGrey += ColourNear(image, xMoment, y, QColor(0x55, 0x55, 0x55), 1) ? 1 : 0;
+        QVERIFY2(nGrey > 20, qPrintable(QString::number(nGrey)));
+    }
+
     // For people: the pane beside the list, a day's samples, and a run's locations.
     void screenshotsForTheDocs() {
         const QByteArray dir = qgetenv("VEXLO_SCREENSHOT_DIR");
