@@ -611,7 +611,7 @@ bool CArchive::ListDownloads(const CDownloadFilter& filter, std::vector<CDownloa
 }
 
 bool CArchive::LoadDownload(std::int64_t nId, CDownloadRow& row, std::vector<CRecordBlock>& records,
-                            std::string& strError, std::vector<std::int64_t>* pRecordIds) {
+                            std::string& strError) {
     records.clear();
     try {
         auto pStmt = m_pDb->Prepare(std::string("SELECT ") + DOWNLOAD_COLUMNS + " FROM download " +
@@ -625,10 +625,33 @@ bool CArchive::LoadDownload(std::int64_t nId, CDownloadRow& row, std::vector<CRe
             return false;
         }
         row = DownloadOf(*pStmt);
-        const std::vector<std::int64_t> ids = IdsOf(pStmt->Blob(14));
+        records = LoadRecords(*m_pDb, IdsOf(pStmt->Blob(14)));
+        return true;
+    } catch (const std::exception& error) {
+        strError = Fail("The archive could not be read", MaskPasswords(error.what()));
+        return false;
+    }
+}
+
+bool CArchive::LoadDownloadPart(std::int64_t nId, int nFirst, int nLast,
+                                std::vector<CRecordBlock>& records, std::vector<std::int64_t>& ids,
+                                std::string& strError) {
+    records.clear();
+    ids.clear();
+    try {
+        auto pStmt = m_pDb->Prepare("SELECT record_ids FROM download WHERE id = $1");
+        pStmt->BindInt(1, nId);
+        if (!pStmt->Step()) {
+            strError = "the archive " + m_strShownUri + " has no download " + std::to_string(nId);
+            return false;
+        }
+        const std::vector<std::int64_t> all = IdsOf(pStmt->Blob(0));
+        const auto nFrom = static_cast<std::size_t>(std::max(nFirst, 0));
+        const auto nTo = std::min(all.size(), static_cast<std::size_t>(std::max(nLast, -1) + 1));
+        if (nFrom < nTo)
+            ids.assign(all.begin() + static_cast<std::ptrdiff_t>(nFrom),
+                       all.begin() + static_cast<std::ptrdiff_t>(nTo));
         records = LoadRecords(*m_pDb, ids);
-        if (pRecordIds != nullptr)
-            *pRecordIds = ids;
         return true;
     } catch (const std::exception& error) {
         strError = Fail("The archive could not be read", MaskPasswords(error.what()));

@@ -132,9 +132,13 @@ public:
     bool ListDownloads(const CDownloadFilter& filter, std::vector<CDownloadRow>& rows,
                        std::string& strError);
     // Download nId (0: the latest) and its records in the order received.
-    // pRecordIds, when given, receives each record's number in the archive.
     bool LoadDownload(std::int64_t nId, CDownloadRow& row, std::vector<CRecordBlock>& records,
-                      std::string& strError, std::vector<std::int64_t>* pRecordIds = nullptr);
+                      std::string& strError);
+    // Records nFirst to nLast (from 0; clipped to the download's) of download nId, and their
+    // numbers in the archive: a part of a download without reading the rest.
+    bool LoadDownloadPart(std::int64_t nId, int nFirst, int nLast,
+                          std::vector<CRecordBlock>& records, std::vector<std::int64_t>& ids,
+                          std::string& strError);
     // Whether download nId is in the archive; false when the archive cannot be read.
     bool HasDownload(std::int64_t nId, bool& bHas, std::string& strError);
     // The audit trail, oldest first; of one download when nDownloadId is not 0.

@@ -1,6 +1,7 @@
 // VexloSoft benchmarks — the SQLite archive: archiving a full counter, and an archive of 100
-// full downloads (a million distinct records): listing, opening, verifying, bytes per record,
-// and what the same downloads archived again add.
+// full downloads (a million distinct records; `vexlo_archive_bench 1000` for ten million):
+// listing, opening, verifying, a room's trend over all of them, adding one more download, bytes
+// per record, and what the same downloads archived again add.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,9 @@
 #include "BenchRecords.h"
 #include "archive/Archive.h"
 #include "archive/UtcTime.h"
+#include "chart/ChartDecimate.h"
+#include "session/RoomTrends.h"
+#include "trend/TrendChart.h"
 
 namespace fs = std::filesystem;
 
@@ -128,6 +132,53 @@ int main(int argc, char** argv) {
     std::printf("verify: %.0f ms for %llu record bytes: %.0f MB/s\n", dVerify,
                 static_cast<unsigned long long>(report.nRecordBytes),
                 static_cast<double>(report.nRecordBytes) / 1e6 / (dVerify / 1000));
+
+    // A room whose routine monitoring is 480 records (a day at three-minute intervals) of every
+    // download: its trend queried, judged and decimated for a 1600-pixel chart.
+    CRoom room;
+    room.strName = "Bench room";
+    ParseRoomClass("ISO 7", room);
+    room.nLocations = 1;
+    if (KeepRoom(*pArchive, room, "", strError) != CKeepResult::Kept)
+        return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
+    for (int n = 1; n <= nDownloads; ++n) {
+        CAssignment assignment;
+        assignment.strRoom = room.strName;
+        assignment.nDownloadId = n;
+        assignment.nFirst = 1000;
+        assignment.nLast = 1479;
+        if (KeepAssignment(*pArchive, assignment, strError) != CKeepResult::Kept)
+            return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
+    }
+    std::vector<double> trends;
+    std::size_t nSamples = 0;
+    for (int nRun = 0; nRun < 3; ++nRun) {
+        const auto start = CClock::now();
+        CRoomTrend trend;
+        if (!LoadRoomTrend(*pArchive, room.strName, -1e300, 1e300, 1e300, trend, strError))
+            return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
+        const CLevelBook book(trend.room, trend.levels);
+        CTrendChartRequest request;
+        const CChartModel model = BuildTrendChart(book, trend.samples, trend.excursions, request);
+        CChartFrame frame = FrameChart(model, CChartView(), CChartRect{0, 0, 1600, 900});
+        std::vector<CKeptPoint> kept;
+        for (const CChartSeries& series : model.series)
+            DecimateColumns(series, frame, kept);
+        trends.push_back(MillisecondsSince(start));
+        nSamples = trend.samples.size();
+    }
+    std::printf(
+        "a room's trend of %zu samples from %d downloads, queried, judged and decimated: "
+        "%.0f ms (median of 3)\n",
+        nSamples, nDownloads, Median(trends));
+    {
+        const auto start = CClock::now();
+        if (!pArchive->StoreDownload(Facts(), DistinctBenchRecords(9999, nDownloads), nId,
+                                     strError))
+            return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
+        std::printf("one more full download added to that archive: %.0f ms\n",
+                    MillisecondsSince(start));
+    }
 
     // The same downloads again: only their links are new.
     for (const std::vector<CRecordBlock>& batch : batches)

@@ -165,6 +165,30 @@ if [ "$(head -c 24 "$work/windows-graph.png" 2>/dev/null | tail -c 8 | od -An -t
     echo "FAILED: vexlo.exe graph --out FILE.png --size 640x400"
     failures=$((failures + 1))
 fi
+# Rooms: the same steps on each build's own archive, then the same trend (who and when aside),
+# with the same exit status (7: a flag open).
+rooms() {
+    local program=$1 archive="--archive sqlite:$work/$2-rooms.sqlite" status=0
+    $program read --device sim $archive &&
+        $program room add "Filling room" --class "Grade B" --occupancy at-rest --area 24 \
+            --locations 2 --label "1=by the door" $archive &&
+        $program room assign --device archive:1 --record 25 --room "Filling room" $archive &&
+        $program levels set --room "Filling room" --size 0.5 --alert 1000 --from 2026-01-01 \
+            --reason "last year" $archive || return 1
+    $program trend --room "Filling room" --until 2026-11-30 --json $archive \
+        >"$work/$2-trend.json" || status=$?
+    sed -E -i 's/"(user|set_at|at)": "[^"]*"/"\1": ""/g' "$work/$2-trend.json"
+    return "$status"
+}
+linux_status=0 windows_status=0
+rooms "$linux" linux >/dev/null 2>&1 </dev/null || linux_status=$?
+rooms "wine $windows" windows >/dev/null 2>&1 </dev/null || windows_status=$?
+if [ "$linux_status" != 7 ] || [ "$windows_status" != 7 ] ||
+    ! cmp -s "$work/linux-trend.json" "$work/windows-trend.json"; then
+    echo "DIFFERS: vexlo trend (exit $linux_status on Linux, $windows_status on Windows)"
+    failures=$((failures + 1))
+fi
+compared=$((compared + 1))
 leftovers=$(find "$work" -name '.vexlo-*' | wc -l)
 [ "$leftovers" -eq 0 ] || { echo "LEFT BEHIND: $leftovers temporary files"; failures=$((failures + 1)); }
 

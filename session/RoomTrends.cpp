@@ -196,22 +196,21 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
     int nUntimed = 0;
     std::set<std::int64_t> seen;
     for (const auto& [nDownloadId, assignments] : byDownload) {
-        CDownloadRow download;
-        std::vector<CRecordBlock> records;
-        std::vector<std::int64_t> ids;
-        if (!archive.LoadDownload(nDownloadId, download, records, strError, &ids))
-            return false;
         for (const CAssignment* pAssignment : assignments) {
-            const int nLast = std::min(pAssignment->nLast, static_cast<int>(records.size()) - 1);
-            for (int nSlot = pAssignment->nFirst; nSlot <= nLast; ++nSlot) {
+            // Only the assigned records are read.
+            std::vector<CRecordBlock> records;
+            std::vector<std::int64_t> ids;
+            if (!archive.LoadDownloadPart(nDownloadId, pAssignment->nFirst, pAssignment->nLast,
+                                          records, ids, strError))
+                return false;
+            for (std::size_t n = 0; n < records.size(); ++n) {
                 // A record that two assigned downloads hold (a counter read twice without an
                 // erase) is one sample.
-                const std::int64_t nRecordId = ids[static_cast<std::size_t>(nSlot)];
-                if (!seen.insert(nRecordId).second)
+                if (!seen.insert(ids[n]).second)
                     continue;
                 CTrendSample sample;
-                if (!TrendSampleOf(records[static_cast<std::size_t>(nSlot)], nRecordId, nDownloadId,
-                                   nSlot, sample)) {
+                if (!TrendSampleOf(records[n], ids[n], nDownloadId,
+                                   pAssignment->nFirst + static_cast<int>(n), sample)) {
                     ++nUntimed;
                     continue;
                 }
