@@ -270,8 +270,12 @@ bool ClockSeconds(const std::string& strDate, const std::string& strClock, doubl
         !Digits(strDate, 5, 2, mo) || !Digits(strDate, 8, 2, d) || !Digits(strClock, 0, 2, h) ||
         !Digits(strClock, 3, 2, mi) || !Digits(strClock, 6, 2, s))
         return false;
-    if (mo < 1 || mo > 12 || d < 1 || d > static_cast<int>(DaysInMonth(y, mo)) || h > 23 ||
-        mi > 59 || s > 59)
+    return ClockSecondsOf(y, mo, d, h, mi, s, t);
+}
+
+bool ClockSecondsOf(int y, int mo, int d, int h, int mi, int s, double& t) {
+    if (mo < 1 || mo > 12 || d < 1 || d > static_cast<int>(DaysInMonth(y, mo)) || h < 0 || h > 23 ||
+        mi < 0 || mi > 59 || s < 0 || s > 59)
         return false;
     t = static_cast<double>(DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d))) *
             DAY +

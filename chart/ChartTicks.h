@@ -40,3 +40,6 @@ std::string ClockText(double t, bool bDateOnly = false);
 // Seconds of a record's sampling date and clock ("2026/11/02", "08:00:00"); false when they are
 // no real date and time of day.
 bool ClockSeconds(const std::string& strDate, const std::string& strClock, double& t);
+// The same of a date and time given as numbers.
+bool ClockSecondsOf(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond,
+                    double& t);
