@@ -855,6 +855,10 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError, const CChain
                     Broken("room entry " + std::to_string(row.nId) + ": it names download " +
                            std::to_string(row.nDownloadId) + ", which is missing");
                 chain = Chain(chain, CanonicalTrendEntry(row));
+                if (pKept != nullptr && row.nId == pKept->nRoomEntryId &&
+                    HexOf(DigestOf(pStmt->Blob(9))) != pKept->strRoomEntryChain)
+                    Broken(KeptHeadBroken("room entry", row.nId, *pKept));
+                report.nLastTrendEntry = row.nId;
                 if (chain != DigestOf(pStmt->Blob(9)))
                     Broken("room entry " + std::to_string(row.nId) +
                            ": the chain breaks here (the entry, or one before it, was changed, "
@@ -871,6 +875,10 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError, const CChain
                        ", is missing: the archive was cut back or replaced");
             if (pKept->nEventId > report.nLastEvent)
                 Broken("event " + std::to_string(pKept->nEventId) +
+                       ", whose chain head was kept on " + pKept->strTakenAt +
+                       ", is missing: the archive was cut back or replaced");
+            if (pKept->nRoomEntryId > report.nLastTrendEntry)
+                Broken("room entry " + std::to_string(pKept->nRoomEntryId) +
                        ", whose chain head was kept on " + pKept->strTakenAt +
                        ", is missing: the archive was cut back or replaced");
         }

@@ -76,6 +76,7 @@ struct CVerifyReport {
     std::string strDownloadHead, strEventHead;       // the last chain hashes, hex
     std::string strTrendHead;                        // of the rooms' ledger (schema 3)
     std::int64_t nLastDownload = 0, nLastEvent = 0;  // their rows (0: none)
+    std::int64_t nLastTrendEntry = 0;
     std::string strNote;  // what weakens the evidence without breaking it (the tables' owner)
     // "erase begun" events that no "erase ended" closes: the program was killed, or lost the
     // archive, between the erase's begin and end (or the erase runs right now).

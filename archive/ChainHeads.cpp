@@ -50,12 +50,15 @@ std::string ChainHeadsText(const CChainHeads& heads) {
     return std::string(TITLE) + "\nArchive:  " + heads.strArchive +
            "\nTaken:    " + heads.strTakenAt +
            "\nDownload: " + HeadText(heads.nDownloadId, heads.strDownloadChain) +
-           "\nEvent:    " + HeadText(heads.nEventId, heads.strEventChain) + "\n";
+           "\nEvent:    " + HeadText(heads.nEventId, heads.strEventChain) + "\n" +
+           (heads.nRoomEntryId != 0
+                ? "Rooms:    " + HeadText(heads.nRoomEntryId, heads.strRoomEntryChain) + "\n"
+                : std::string());
 }
 
 bool ParseChainHeads(const std::string& strText, CChainHeads& heads, std::string& strError) {
     CChainHeads parsed;
-    bool bTitle = false, bDownload = false, bEvent = false;
+    bool bTitle = false, bDownload = false, bEvent = false, bRooms = false;
     std::istringstream in(strText);
     std::string strLine;
     for (int nLine = 1; std::getline(in, strLine); ++nLine) {
@@ -85,11 +88,14 @@ bool ParseChainHeads(const std::string& strText, CChainHeads& heads, std::string
             bGood = bDownload = ParseHead(strValue, parsed.nDownloadId, parsed.strDownloadChain);
         else if (strKey == "Event" && !bEvent)
             bGood = bEvent = ParseHead(strValue, parsed.nEventId, parsed.strEventChain);
+        else if (strKey == "Rooms" && !bRooms)
+            bGood = bRooms = ParseHead(strValue, parsed.nRoomEntryId, parsed.strRoomEntryChain);
         else
             bGood = false;
         if (!bGood) {
             strError = "line " + std::to_string(nLine) + " is none of \"Download: ID HASH\", " +
-                       "\"Event: ID HASH\" (64 hex digits), \"Archive:\" or \"Taken:\"";
+                       "\"Event: ID HASH\", \"Rooms: ID HASH\" (64 hex digits), \"Archive:\" " +
+                       "or \"Taken:\"";
             return false;
         }
     }

@@ -13,9 +13,12 @@ struct CChainHeads {
     std::string strDownloadChain;  // its chain hash, 64 lower-case hex digits
     std::int64_t nEventId = 0;
     std::string strEventChain;
+    std::int64_t nRoomEntryId = 0;  // the last entry of the rooms' ledger (0: none)
+    std::string strRoomEntryChain;
 };
 
-// The text that `vexlo archive heads` prints and `verify --heads` reads back.
+// The text that `vexlo archive heads` prints and `verify --heads` reads back; its "Rooms:" line
+// only where the ledger has an entry (heads kept before rooms were kept have none).
 std::string ChainHeadsText(const CChainHeads& heads);
 // False, with the line and what is wrong with it, for a text that is no such record.
 bool ParseChainHeads(const std::string& strText, CChainHeads& heads, std::string& strError);

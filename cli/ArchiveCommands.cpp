@@ -312,6 +312,8 @@ int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive) {
     if (!options.strHeadsPath.empty())
         Tell("The heads kept on " + kept.strTakenAt + " match (download " +
              std::to_string(kept.nDownloadId) + ", event " + std::to_string(kept.nEventId) +
+             (kept.nRoomEntryId != 0 ? ", room entry " + std::to_string(kept.nRoomEntryId)
+                                     : std::string()) +
              ").\n");
     for (const CEventRow& erase : report.unfinishedErases)
         Tell("Unfinished erase: event " + std::to_string(erase.nId) + " of " +
@@ -343,6 +345,8 @@ int RunArchiveHeads(CArchive& archive) {
     heads.strDownloadChain = report.nLastDownload != 0 ? report.strDownloadHead : "";
     heads.nEventId = report.nLastEvent;
     heads.strEventChain = report.nLastEvent != 0 ? report.strEventHead : "";
+    heads.nRoomEntryId = report.nLastTrendEntry;
+    heads.strRoomEntryChain = report.strTrendHead;
     PrintOut(ChainHeadsText(heads));
     return EXIT_OK;
 }

@@ -11,6 +11,7 @@
 #include "../unit/CliRun.h"
 #include "ArchiveEngines.h"
 #include "archive/Archive.h"
+#include "archive/ChainHeads.h"
 #include "session/RoomTrends.h"
 #include "sim/RecordBuilder.h"
 #include "trend/TrendTime.h"
@@ -250,6 +251,47 @@ TEST(RoomsUpgrade, AnArchiveOfSchema2KeepsEverythingAndGainsRooms) {
     ASSERT_TRUE(pArchive) << strError;
     EXPECT_FALSE(place.Sql("UPDATE trend_entry SET reason = 'x'", false, &strError));
     EXPECT_NE(strError.find("append-only"), std::string::npos) << strError;
+}
+
+// The heads kept outside the archive name the ledger's last entry too: a ledger cut back behind
+// the program's back passes verify alone, and fails it against the heads.
+TEST_P(RoomsOn, KeptHeadsCatchALedgerCutBack) {
+    std::string strError;
+    ASSERT_EQ(KeepRoom(*m_pArchive, FillingRoom(), "", strError), CKeepResult::Kept) << strError;
+    CLevelVersion levels{0, 0, 0, 0.5, 1000, 0, "2026-01-01 00:00:00", "first", "", ""};
+    ASSERT_EQ(KeepLevels(*m_pArchive, "Filling room", levels, strError), CKeepResult::Kept)
+        << strError;
+    CVerifyReport before;
+    ASSERT_TRUE(m_pArchive->Verify(before, strError)) << strError;
+    CChainHeads kept;
+    kept.strTakenAt = "2026-12-17T10:00:00Z";
+    kept.nEventId = before.nLastEvent;
+    kept.strEventChain = before.strEventHead;
+    kept.nRoomEntryId = before.nLastTrendEntry;
+    kept.strRoomEntryChain = before.strTrendHead;
+    ASSERT_EQ(kept.nRoomEntryId, 2);
+    // As text and back: the same heads; heads kept before rooms (no "Rooms:" line) still read.
+    CChainHeads read;
+    ASSERT_TRUE(ParseChainHeads(ChainHeadsText(kept), read, strError)) << strError;
+    EXPECT_EQ(read.nRoomEntryId, 2);
+    EXPECT_EQ(read.strRoomEntryChain, kept.strRoomEntryChain);
+    CChainHeads old = kept;
+    old.nRoomEntryId = 0;
+    EXPECT_EQ(ChainHeadsText(old).find("Rooms:"), std::string::npos);
+    ASSERT_TRUE(ParseChainHeads(ChainHeadsText(old), read, strError)) << strError;
+    EXPECT_EQ(read.nRoomEntryId, 0);
+
+    ASSERT_TRUE(m_pPlace->Sql("DELETE FROM trend_entry WHERE id = 2", true, &strError)) << strError;
+    CVerifyReport report;
+    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    EXPECT_TRUE(report.bIntact) << "a clean cut passes verify alone";
+    ASSERT_TRUE(m_pArchive->Verify(report, strError, &kept)) << strError;
+    EXPECT_FALSE(report.bIntact);
+    EXPECT_EQ(report.strFirstBroken.rfind("room entry 2, whose chain head was kept on "
+                                          "2026-12-17T10:00:00Z, is missing",
+                                          0),
+              0u)
+        << report.strFirstBroken;
 }
 
 // vexlo end to end: a room added, a run of the demo counter assigned to it, levels set, the
