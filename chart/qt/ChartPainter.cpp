@@ -482,7 +482,8 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         for (const CChartModel::CMoment& moment : model.moments) {
             if (moment.x < frame.x0 || moment.x > frame.x1)
                 continue;
-            const double px = frame.x.ToPixel(moment.x);
+            // On a pixel's centre: a thin line across two columns would be two pale ones.
+            const double px = std::floor(frame.x.ToPixel(moment.x)) + 0.5;
             painter.setPen(QPen(QColor(0x55, 0x55, 0x55), u, Qt::DashLine));
             painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
             painter.setPen(QColor(0x33, 0x33, 0x33));
