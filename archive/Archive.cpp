@@ -120,12 +120,14 @@ std::string CanonicalEvent(const CEventRow& row) {
     return strText;
 }
 
+// Each field with its length in front: a room's name, a reason or a content may hold line
+// breaks, and text moved from one field to the next must change the hash.
 std::string CanonicalTrendEntry(const CTrendEntryRow& row) {
     std::string strText = "vexlo trend 1";
     for (const std::string& strField :
          {std::to_string(row.nId), row.strAt, row.strUser, row.strHost, row.strKind, row.strRoom,
           std::to_string(row.nDownloadId), row.strReason, row.strContent})
-        strText += "\n" + strField;
+        strText += "\n" + std::to_string(strField.size()) + ":" + strField;
     return strText;
 }
 

@@ -194,7 +194,7 @@ TEST_P(RoomsOn, VerifyCatchesAChangedLevel) {
         << strError;
     levels.dAlert = 800;
     levels.strFrom = "2026-02-01 00:00:00";
-    levels.strReason = "tightened";
+    levels.strReason = "tightened\nafter the audit";  // typed on two lines
     ASSERT_EQ(KeepLevels(*m_pArchive, "Filling room", levels, strError), CKeepResult::Kept)
         << strError;
     m_pArchive.reset();
@@ -209,6 +209,26 @@ TEST_P(RoomsOn, VerifyCatchesAChangedLevel) {
     ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
     EXPECT_FALSE(report.bIntact);
     EXPECT_EQ(report.strFirstBroken.rfind("room entry 2: the chain breaks here", 0), 0u)
+        << report.strFirstBroken;
+    // Text moved from one field to the next (a reason's last line made the content's first)
+    // changes the hash too.
+    ASSERT_TRUE(
+        m_pPlace->Sql("UPDATE trend_entry SET content = replace(content, 'alert=3000', "
+                      "'alert=1000') WHERE id = 2",
+                      true, &strError))
+        << strError;
+    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;  // as it was
+    const std::string strNewline = GetParam() == std::string("sqlite") ? "char(10)" : "chr(10)";
+    ASSERT_TRUE(
+        m_pPlace->Sql("UPDATE trend_entry SET reason = 'tightened', content = 'after the "
+                      "audit' || " +
+                          strNewline + " || content WHERE id = 3",
+                      true, &strError))
+        << strError;
+    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    EXPECT_FALSE(report.bIntact);
+    EXPECT_EQ(report.strFirstBroken.rfind("room entry 3: the chain breaks here", 0), 0u)
         << report.strFirstBroken;
     // And the ledger's guard stands: the program's way refuses a change.
     EXPECT_FALSE(m_pPlace->Sql("DELETE FROM trend_entry WHERE id = 3", false, &strError));
