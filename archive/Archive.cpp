@@ -661,11 +661,11 @@ bool CArchive::LoadDownloadPart(std::int64_t nId, int nFirst, int nLast,
     }
 }
 
-bool CArchive::HasDownload(std::int64_t nId, bool& bHas, std::string& strError) {
+bool CArchive::DownloadRecordCount(std::int64_t nId, std::int64_t& nCount, std::string& strError) {
     try {
-        auto pStmt = m_pDb->Prepare("SELECT count(*) FROM download WHERE id = $1");
+        auto pStmt = m_pDb->Prepare("SELECT received_count FROM download WHERE id = $1");
         pStmt->BindInt(1, nId);
-        bHas = pStmt->Step() && pStmt->Int(0) > 0;
+        nCount = pStmt->Step() ? pStmt->Int(0) : -1;
         return true;
     } catch (const std::exception& error) {
         strError = Fail("The archive could not be read", MaskPasswords(error.what()));

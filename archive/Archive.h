@@ -140,8 +140,9 @@ public:
     bool LoadDownloadPart(std::int64_t nId, int nFirst, int nLast,
                           std::vector<CRecordBlock>& records, std::vector<std::int64_t>& ids,
                           std::string& strError);
-    // Whether download nId is in the archive; false when the archive cannot be read.
-    bool HasDownload(std::int64_t nId, bool& bHas, std::string& strError);
+    // How many records download nId holds (-1: there is no such download), without reading
+    // them; false when the archive cannot be read.
+    bool DownloadRecordCount(std::int64_t nId, std::int64_t& nCount, std::string& strError);
     // The audit trail, oldest first; of one download when nDownloadId is not 0.
     bool Events(std::int64_t nDownloadId, std::vector<CEventRow>& events, std::string& strError);
     // Rehashes every record and download and walks both chains, as of one moment; with pKept,

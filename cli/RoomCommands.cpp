@@ -37,17 +37,13 @@ bool ParseWhole(const std::string& strText, long long& n) {
     return ec == std::errc() && p == pEnd;
 }
 
-std::string Number(double d) {
-    return ShortestText(d);
-}
-
 std::string Concentration(double d) {
     return FixedText(d, 0) + " /m³";
 }
 
 std::string RoomLine(const CRoom& room) {
     return room.strName + " (" + RoomClassText(room) + ", " + OccupancyText(room.occupancy) + ", " +
-           Number(room.dAreaM2) + " m², " + IntText(room.nLocations) + " locations)";
+           ShortestText(room.dAreaM2) + " m², " + IntText(room.nLocations) + " locations)";
 }
 
 std::string RoomJson(const CRoom& room) {
@@ -58,7 +54,7 @@ std::string RoomJson(const CRoom& room) {
         .Add("name", room.strName)
         .Add("class", RoomClassText(room))
         .Add("occupancy", OccupancyText(room.occupancy))
-        .AddRaw("area_m2", Number(room.dAreaM2))
+        .AddRaw("area_m2", ShortestText(room.dAreaM2))
         .Add("locations", room.nLocations)
         .AddRaw("labels", JsonList(labels))
         .AddRaw("rules", CJsonObject()
@@ -91,9 +87,9 @@ std::string LevelJson(const CLevelVersion& version) {
         .Add("entry", version.nId)
         .Add("from", version.strFrom)
         .Add("location", version.nLocation)
-        .AddRaw("size_um", Number(version.dSizeUm))
-        .AddRaw("alert", version.dAlert > 0 ? Number(version.dAlert) : "null")
-        .AddRaw("action", version.dAction > 0 ? Number(version.dAction) : "null")
+        .AddRaw("size_um", ShortestText(version.dSizeUm))
+        .AddRaw("alert", version.dAlert > 0 ? ShortestText(version.dAlert) : "null")
+        .AddRaw("action", version.dAction > 0 ? ShortestText(version.dAction) : "null")
         .Add("user", version.strUser)
         .Add("set_at", version.strSetAt)
         .Add("reason", version.strReason)
@@ -152,11 +148,6 @@ int KeepExit(CKeepResult result, const std::string& strWhat, const std::string& 
 const CRoom* ReadRoom(CArchive& archive, const std::string& strName, CLedgerState& state,
                       int& nExit) {
     return ReadState(archive, state, nExit) ? FindRoom(state, strName, nExit) : nullptr;
-}
-
-// "2026-03-01" or "2026-03-01 08:00:00" as a time on the counter's clock.
-bool ParseTime(const std::string& strText, double& t) {
-    return ParseClockTime(strText, t);
 }
 
 }  // namespace
@@ -231,7 +222,7 @@ int RunRoomList(const CRoomShowOptions& options, CArchive& archive) {
         for (const CAssignment& assignment : state.assignments)
             nAssignments += assignment.strRoom == strName ? 1 : 0;
         strOut += strName + "\t" + RoomClassText(room) + "\t" + OccupancyText(room.occupancy) +
-                  "\t" + Number(room.dAreaM2) + "\t" + IntText(room.nLocations) + "\t" +
+                  "\t" + ShortestText(room.dAreaM2) + "\t" + IntText(room.nLocations) + "\t" +
                   IntText(nAssignments) + "\n";
     }
     PrintOut(strOut);
@@ -334,7 +325,7 @@ int RunLevelsSet(const CLevelsSetOptions& options, CArchive& archive) {
     double t = 0;
     version.strFrom =
         options.strFrom.size() == 10 ? options.strFrom + " 00:00:00" : options.strFrom;
-    if (!ParseTime(version.strFrom, t))
+    if (!ParseClockTime(version.strFrom, t))
         return RefuseUsage(
             "--from wants the date and time from which the levels hold, for "
             "example --from \"2026-03-01 00:00:00\"");
@@ -420,13 +411,13 @@ int RunRoomAssign(const CRoomAssignOptions& options, CCommandContext& context) {
             return RefuseUsage(
                 proposed.empty()
                     ? "no room matches the run (" + RoomClassText(run) + ", " +
-                          Number(run.dAreaM2) + " m², " + IntText(run.nLocations) +
+                          ShortestText(run.dAreaM2) + " m², " + IntText(run.nLocations) +
                           " locations): name one with --room, or add it with room add"
                     : "name the room with --room; the rooms that match the run: " + strProposed);
         if (!assignment.strRoom.empty() &&
             std::find(proposed.begin(), proposed.end(), assignment.strRoom) == proposed.end())
-            Tell("Note: the run (" + RoomClassText(run) + ", " + Number(run.dAreaM2) + " m², " +
-                 IntText(run.nLocations) + " locations) does not match the room " +
+            Tell("Note: the run (" + RoomClassText(run) + ", " + ShortestText(run.dAreaM2) +
+                 " m², " + IntText(run.nLocations) + " locations) does not match the room " +
                  assignment.strRoom + "; it is assigned as you asked.\n");
     } else if (options.strRoom.empty()) {
         return RefuseUsage("name the room with --room");
@@ -445,10 +436,10 @@ int RunRoomAssign(const CRoomAssignOptions& options, CCommandContext& context) {
 int RunTrend(const CTrendOptions& options, CArchive& archive) {
     double tSince = -std::numeric_limits<double>::infinity();
     double tUntil = std::numeric_limits<double>::infinity();
-    if (!options.strSince.empty() && !ParseTime(options.strSince, tSince))
+    if (!options.strSince.empty() && !ParseClockTime(options.strSince, tSince))
         return RefuseUsage("--since wants a date, for example --since 2026-01-01");
     if (!options.strUntil.empty()) {
-        if (!ParseTime(options.strUntil, tUntil))
+        if (!ParseClockTime(options.strUntil, tUntil))
             return RefuseUsage("--until wants a date, for example --until 2026-03-31");
         if (options.strUntil.size() == 10)
             tUntil += 86399;  // the whole day
@@ -481,10 +472,10 @@ int RunTrend(const CTrendOptions& options, CArchive& archive) {
                     .Add("location", sample.nLocation)
                     .Add("download", sample.nDownloadId)
                     .Add("record", sample.nSlot + 1)
-                    .AddRaw("size_um", Number(excursion.dSizeUm))
-                    .AddRaw("value", Number(excursion.dValue))
+                    .AddRaw("size_um", ShortestText(excursion.dSizeUm))
+                    .AddRaw("value", ShortestText(excursion.dValue))
                     .Add("level", excursion.level == CExcursionLevel::Action ? "action" : "alert")
-                    .AddRaw("level_value", Number(excursion.dLevel))
+                    .AddRaw("level_value", ShortestText(excursion.dLevel))
                     .Add("levels_entry", excursion.nLevelVersion)
                     .Text());
         }

@@ -122,18 +122,14 @@ CKeepResult KeepAssignment(CArchive& archive, CAssignment& assignment, std::stri
     CLedgerState state;
     if (!ReadRoomLedger(archive, state, strError))
         return CKeepResult::Failed;
-    bool bHas = false;
-    if (!archive.HasDownload(assignment.nDownloadId, bHas, strError))
+    std::int64_t nRecords = 0;
+    if (!archive.DownloadRecordCount(assignment.nDownloadId, nRecords, strError))
         return CKeepResult::Failed;
-    if (!bHas) {
+    if (nRecords < 0) {
         strError = "there is no download " + IntText(assignment.nDownloadId);
         return CKeepResult::Refused;
     }
-    CDownloadRow download;
-    std::vector<CRecordBlock> records;
-    if (!archive.LoadDownload(assignment.nDownloadId, download, records, strError))
-        return CKeepResult::Failed;
-    strError = AssignmentProblem(state, assignment, static_cast<int>(records.size()));
+    strError = AssignmentProblem(state, assignment, static_cast<int>(nRecords));
     if (!strError.empty())
         return CKeepResult::Refused;
     const std::string strWhat =

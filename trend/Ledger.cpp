@@ -131,9 +131,11 @@ bool ParseLevel(const CLedgerEntry& entry, CLevelVersion& version) {
     version.strSetAt = entry.strAt;
     long long nLocation = 0;
     version.strFrom = Field(fields, "from");
-    return Whole(fields, "location", nLocation) && Number(fields, "size", version.dSizeUm) &&
-           Number(fields, "alert", version.dAlert) && Number(fields, "action", version.dAction) &&
-           (version.nLocation = static_cast<int>(nLocation), true);
+    if (!Whole(fields, "location", nLocation) || !Number(fields, "size", version.dSizeUm) ||
+        !Number(fields, "alert", version.dAlert) || !Number(fields, "action", version.dAction))
+        return false;
+    version.nLocation = static_cast<int>(nLocation);
+    return true;
 }
 
 bool ParseAssignment(const CLedgerEntry& entry, CAssignment& assignment) {

@@ -30,8 +30,8 @@ std::string LevelProblem(const CRoom& room, const CLevelVersion& version) {
         !std::isfinite(version.dAction))
         return "a level is a concentration of 0 or more particles/m³";
     double dAction = version.dAction;
-    if (dAction == 0 && !RoomLimit(room, version.dSizeUm, dAction))
-        dAction = 0;
+    if (dAction == 0)
+        RoomLimit(room, version.dSizeUm, dAction);  // 0 where the standard sets none
     if (version.dAlert > 0 && dAction > 0 && !(version.dAlert < dAction))
         return "the alert level (" + FixedText(version.dAlert, 0) +
                " particles/m³) must be below the action level (" + FixedText(dAction, 0) +

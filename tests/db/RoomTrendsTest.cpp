@@ -349,6 +349,17 @@ TEST_P(RoomsOn, VexloKeepsRoomsAndShowsTheirTrends) {
             "--reason 'from last year'");
     ASSERT_EQ(run.nExit, 0) << run.strErr;
 
+    run = Run("room list");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("Filling room\tGrade B\tat rest\t24\t2\t1\n"), std::string::npos)
+        << run.strOut;
+    run = Run("levels show --room 'Filling room' --json");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("\"from\": \"2026-01-01 00:00:00\", \"location\": 0, \"size_um\": "
+                              "0.5, \"alert\": 1000, \"action\": null"),
+              std::string::npos)
+        << run.strOut;
+
     run = Run("trend --room 'Filling room' --until 2026-11-30 --json");
     EXPECT_EQ(run.nExit, 7) << run.strErr;
     for (const char* pszPart :
