@@ -1,7 +1,8 @@
-// VexloSoft benchmarks — the SQLite archive: archiving a full counter, and an archive of 100
-// full downloads (a million distinct records; `vexlo_archive_bench 1000` for ten million):
-// listing, opening, verifying, a room's trend over all of them, adding one more download, bytes
-// per record, and what the same downloads archived again add.
+// VexloSoft benchmarks — the archive: archiving a full counter, and an archive of 100 full
+// downloads (a million distinct records; `vexlo_archive_bench 1000` for ten million): listing,
+// opening, verifying, a room's trend over all of them, adding one more download, bytes per record,
+// and what the same downloads archived again add. `vexlo_archive_bench N URI` builds the big
+// archive at URI instead (an empty PostgreSQL database, say); bytes are then not measured.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -36,12 +37,16 @@ CDownloadFacts Facts() {
     return facts;
 }
 
-std::unique_ptr<CArchive> Open(const fs::path& file) {
+std::unique_ptr<CArchive> OpenUri(const std::string& strUri) {
     std::string strError;
-    std::unique_ptr<CArchive> pArchive = CArchive::Open("sqlite:" + file.string(), strError);
+    std::unique_ptr<CArchive> pArchive = CArchive::Open(strUri, strError);
     if (!pArchive)
         std::fprintf(stderr, "%s\n", strError.c_str());
     return pArchive;
+}
+
+std::unique_ptr<CArchive> Open(const fs::path& file) {
+    return OpenUri("sqlite:" + file.string());
 }
 
 std::uintmax_t ArchiveBytes(const fs::path& file) {
@@ -87,25 +92,36 @@ int main(int argc, char** argv) {
         "(medians of 5)\n",
         Median(creates), Median(fresh), Median(closes));
 
+    // The big archive; how long one download takes to add as it grows is printed on the way.
     const fs::path file = dir / "big.sqlite";
-    std::unique_ptr<CArchive> pArchive = Open(file);
-    std::vector<std::vector<CRecordBlock>> batches;
+    const std::string strUri = argc > 2 ? argv[2] : "sqlite:" + file.string();
+    const bool bSqliteFile = argc <= 2;
+    std::unique_ptr<CArchive> pArchive = OpenUri(strUri);
+    if (!pArchive)
+        return 1;
+    const int nStep = std::max(1, nDownloads / 10);
     const auto startBuild = CClock::now();
     for (int n = 0; n < nDownloads; ++n) {
-        batches.push_back(DistinctBenchRecords(9999, n));
-        if (!pArchive->StoreDownload(Facts(), batches.back(), nId, strError))
+        const auto start = CClock::now();
+        if (!pArchive->StoreDownload(Facts(), DistinctBenchRecords(9999, n), nId, strError))
             return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
+        if ((n + 1) % nStep == 0)
+            std::printf("  download %d added in %.0f ms\n", n + 1, MillisecondsSince(start));
     }
     const double dBuild = MillisecondsSince(startBuild);
     pArchive.reset();
-    pArchive = Open(file);
+    pArchive = OpenUri(strUri);
     const std::int64_t nRecords = static_cast<std::int64_t>(nDownloads) * 9999;
-    const std::uintmax_t nBytesOnce = ArchiveBytes(file);
+    const std::uintmax_t nBytesOnce = bSqliteFile ? ArchiveBytes(file) : 0;
     std::printf(
         "archive of %d downloads, %lld distinct records: built in %.0f ms (%.1f ms a "
-        "download), %.1f bytes a record\n",
-        nDownloads, static_cast<long long>(nRecords), dBuild, dBuild / nDownloads,
-        static_cast<double>(nBytesOnce) / static_cast<double>(nRecords));
+        "download)",
+        nDownloads, static_cast<long long>(nRecords), dBuild, dBuild / nDownloads);
+    if (bSqliteFile)
+        std::printf(", %.1f bytes a record",
+                    static_cast<double>(nBytesOnce) / static_cast<double>(nRecords));
+    std::printf("\n");
+    std::fflush(stdout);
 
     std::vector<double> lists, opens;
     for (int nRun = 0; nRun < 5; ++nRun) {
@@ -180,9 +196,12 @@ int main(int argc, char** argv) {
                     MillisecondsSince(start));
     }
 
-    // The same downloads again: only their links are new.
-    for (const std::vector<CRecordBlock>& batch : batches)
-        if (!pArchive->StoreDownload(Facts(), batch, nId, strError))
+    // The same downloads again: only their links are new (a file's growth, so SQLite only; at ten
+    // million records the figure is the same and the run twice as long).
+    if (!bSqliteFile || nDownloads > 100)
+        return 0;
+    for (int n = 0; n < nDownloads; ++n)
+        if (!pArchive->StoreDownload(Facts(), DistinctBenchRecords(9999, n), nId, strError))
             return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
     pArchive.reset();
     const std::uintmax_t nBytesTwice = ArchiveBytes(file);

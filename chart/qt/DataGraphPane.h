@@ -4,11 +4,9 @@
 // names a sample, and a click makes its record the current one.
 #pragma once
 
-#include <QPixmap>
 #include <QWidget>
 
-#include "chart/ChartModel.h"
-#include "chart/qt/ChartPainter.h"
+#include "chart/qt/ChartCanvas.h"
 
 class QCheckBox;
 class QToolButton;
@@ -20,12 +18,12 @@ public:
 
     explicit CDataGraphPane(QWidget* pParent = nullptr);
 
-    bool HasChart() const { return m_bHasChart; }
+    bool HasChart() const { return m_pChart->HasChart(); }
     CMode Mode() const { return m_mode; }
-    const CChartModel& Model() const { return m_model; }
-    const CChartView& View() const { return m_view; }
+    const CChartModel& Model() const { return m_pChart->Model(); }
+    const CChartView& View() const { return m_pChart->View(); }
     // Where the chart was last drawn in the pane: its frame and legend.
-    const CChartLayout& Layout() const { return m_layout; }
+    const CChartLayout& Layout() const { return m_pChart->Layout(); }
     // The chart as shown, into rect on another device (a printer, an image, a PDF).
     void PaintChart(QPainter& painter, const QRectF& rect, const QString& strHeader) const;
     // "Counter 0508117, records 1 to 42, 2026-11-02 08:00 to 2026-12-09 09:22": the counter, the
@@ -54,40 +52,18 @@ public:
     QWidget* Chart() const { return m_pChart; }
 
 private:
-    friend class CChartCanvas;
-    // The chart widget's events.
-    void PaintChartWidget(QWidget* pChart);
-    void OnPress(QMouseEvent* pEvent);
-    void OnMove(QMouseEvent* pEvent);
-    void OnRelease(QMouseEvent* pEvent);
-    void OnDoubleClick(QMouseEvent* pEvent);
-    void OnWheel(QWheelEvent* pEvent);
-    bool OnKey(QKeyEvent* pEvent);
     void Rebuild();
-    void Redraw();
-    void ZoomAround(double px, double dFactor);
-    void PanBy(double dPixels);
-    QString HoverText(const QPointF& position) const;
+    QString HoverText(const CChartHit& hit) const;
     void SaveSettings() const;
     void UpdateControls();
 
-    CChartModel m_model;
-    CChartView m_view;
-    CChartLayout m_layout;
     CMode m_mode = CMode::Samples;
     bool m_bLoaded = false;
-    bool m_bHasChart = false;
     int m_nRangeFirst = -1, m_nRangeLast = -1;
     std::vector<int> m_hiddenStyles;  // the channels switched off, by style
-    QPixmap m_cache;
-    bool m_bCacheValid = false;
-    QPoint m_pressPos;
-    bool m_bPressed = false, m_bDragging = false;
-    double m_dDragX0 = 0, m_dDragX1 = 0;
-    QWidget* m_pChart;
+    CChartCanvas* m_pChart;
     QToolButton* m_pSamplesButton;
     QToolButton* m_pRunButton;
     QCheckBox* m_pLogarithmic;
     QToolButton* m_pResetButton;
-    QString m_strEmpty;  // why nothing is drawn
 };
