@@ -19,6 +19,7 @@
 #include "document/RecordRangeCheck.h"
 #include "session/CounterSession.h"
 #include "session/RoomTrends.h"
+#include "trend/RunAssignment.h"
 #include "trend/TrendTime.h"
 #include "verdict/Verdict.h"
 
@@ -148,6 +149,12 @@ int KeepExit(CKeepResult result, const std::string& strWhat, const std::string& 
 const CRoom* ReadRoom(CArchive& archive, const std::string& strName, CLedgerState& state,
                       int& nExit) {
     return ReadState(archive, state, nExit) ? FindRoom(state, strName, nExit) : nullptr;
+}
+
+// An acknowledgement, under the flag or excursion it names.
+std::string AcknowledgedLine(const CAcknowledgement& ack) {
+    return "        acknowledged by " + ack.strUser + " on " + LocalText(ack.strAt) + ": " +
+           ack.strComment + "\n";
 }
 
 }  // namespace
@@ -358,25 +365,19 @@ int RunRoomAssign(const CRoomAssignOptions& options, CCommandContext& context) {
     assignment.strRoom = options.strRoom == "none" ? std::string() : options.strRoom;
     assignment.nReplaces = nReplaces;
     assignment.strReason = options.strReason;
-    CRoom run;
-    bool bRunFacts = false;
+    CRunToAssign run;
     if (!options.strRecord.empty()) {
         int nRecord = 0;
         const int nExit = DownloadForRecord(options.strRecord, usb, context, nRecord);
         if (nExit >= 0)
             return nExit;
-        CVerdict verdict;
         std::string strError;
-        if (JudgeRun(nRecord - 1, nullptr, verdict, strError) != CJudgement::Judged)
+        if (!RunToAssign(nRecord - 1, run, strError))
             return Fail("Record " + IntText(nRecord) + " closes no run to assign.", strError,
                         EXIT_USAGE);
         assignment.bRun = true;
-        assignment.nFirst = verdict.run.nFirstSlot;
-        assignment.nLast = verdict.run.nLastSlot;
-        bRunFacts = ParseRoomClass(verdict.strClassText, run);
-        ParseOccupancy(verdict.strState, run.occupancy);
-        run.dAreaM2 = verdict.dAreaM2;
-        run.nLocations = verdict.nSampledLocations;
+        assignment.nFirst = run.nFirst;
+        assignment.nLast = run.nLast;
     } else {
         const int nExit = ConnectCountDownload(usb, context);
         if (nExit >= 0)
@@ -402,23 +403,25 @@ int RunRoomAssign(const CRoomAssignOptions& options, CCommandContext& context) {
     int nExit = EXIT_OK;
     if (!ReadState(*pArchive, state, nExit))
         return nExit;
-    if (bRunFacts) {
-        const std::vector<std::string> proposed = ProposeRooms(state, run);
+    if (run.bFacts) {
+        const std::vector<std::string> proposed = ProposeRooms(state, run.facts);
         std::string strProposed;
         for (const std::string& strName : proposed)
             strProposed += (strProposed.empty() ? "" : ", ") + strName;
         if (options.strRoom.empty())
             return RefuseUsage(
                 proposed.empty()
-                    ? "no room matches the run (" + RoomClassText(run) + ", " +
-                          ShortestText(run.dAreaM2) + " m², " + IntText(run.nLocations) +
+                    ? "no room matches the run (" + RoomClassText(run.facts) + ", " +
+                          ShortestText(run.facts.dAreaM2) + " m², " +
+                          IntText(run.facts.nLocations) +
                           " locations): name one with --room, or add it with room add"
                     : "name the room with --room; the rooms that match the run: " + strProposed);
         if (!assignment.strRoom.empty() &&
             std::find(proposed.begin(), proposed.end(), assignment.strRoom) == proposed.end())
-            Tell("Note: the run (" + RoomClassText(run) + ", " + ShortestText(run.dAreaM2) +
-                 " m², " + IntText(run.nLocations) + " locations) does not match the room " +
-                 assignment.strRoom + "; it is assigned as you asked.\n");
+            Tell("Note: the run (" + RoomClassText(run.facts) + ", " +
+                 ShortestText(run.facts.dAreaM2) + " m², " + IntText(run.facts.nLocations) +
+                 " locations) does not match the room " + assignment.strRoom +
+                 "; it is assigned as you asked.\n");
     } else if (options.strRoom.empty()) {
         return RefuseUsage("name the room with --room");
     }
@@ -464,10 +467,13 @@ int RunTrend(const CTrendOptions& options, CArchive& archive) {
         std::vector<std::string> levels, excursions, flags;
         for (const CLevelVersion& version : trend.levels)
             levels.push_back(LevelJson(version));
-        for (const CExcursion& excursion : trend.excursions) {
+        for (std::size_t n = 0; n < trend.excursions.size(); ++n) {
+            const CExcursion& excursion = trend.excursions[n];
             const CTrendSample& sample = trend.samples[excursion.nSample];
             excursions.push_back(
                 CJsonObject()
+                    .Add("key", ExcursionKey(sample, excursion))
+                    .AddBool("open", trend.excursionAcknowledgements[n] < 0)
                     .Add("sampled_at", ClockText(sample.t))
                     .Add("location", sample.nLocation)
                     .Add("download", sample.nDownloadId)
@@ -519,14 +525,18 @@ int RunTrend(const CTrendOptions& options, CArchive& archive) {
         for (const CLevelVersion& version : trend.levels)
             strOut += "  " + LevelLine(trend.room, version) + "\n";
         strOut += "Excursions: " + IntText(static_cast<long long>(trend.excursions.size())) + "\n";
-        for (const CExcursion& excursion : trend.excursions) {
+        for (std::size_t n = 0; n < trend.excursions.size(); ++n) {
+            const CExcursion& excursion = trend.excursions[n];
             const CTrendSample& sample = trend.samples[excursion.nSample];
             strOut += "  " + ClockText(sample.t) + "  location " + IntText(sample.nLocation) +
                       "  " + SizeName(excursion.dSizeUm) + "  " + Concentration(excursion.dValue) +
                       (excursion.level == CExcursionLevel::Action ? " above the action level "
                                                                   : " above the alert level ") +
                       Concentration(excursion.dLevel) + "  (" + SampleWhere(excursion.nSample) +
-                      ")\n";
+                      ")  [" + ExcursionKey(sample, excursion) + "]\n";
+            if (trend.excursionAcknowledgements[n] >= 0)
+                strOut += AcknowledgedLine(trend.acknowledgements[static_cast<std::size_t>(
+                    trend.excursionAcknowledgements[n])]);
         }
         strOut += "Flags: " + IntText(static_cast<long long>(trend.flags.size())) + ", " +
                   IntText(trend.OpenFlags()) + " open\n";
@@ -534,12 +544,10 @@ int RunTrend(const CTrendOptions& options, CArchive& archive) {
             const CTrendFlag& flag = trend.flags[n];
             strOut += std::string(trend.flagAcknowledgements[n] < 0 ? "  OPEN  " : "  ACK   ") +
                       flag.strText + "  [" + flag.strKey + "]\n";
-            if (trend.flagAcknowledgements[n] >= 0) {
-                const CAcknowledgement& ack =
-                    trend.acknowledgements[static_cast<std::size_t>(trend.flagAcknowledgements[n])];
-                strOut += "        acknowledged by " + ack.strUser + " on " + LocalText(ack.strAt) +
-                          ": " + ack.strComment + "\n";
-            }
+            if (trend.flagAcknowledgements[n] >= 0)
+                strOut += AcknowledgedLine(
+                    trend
+                        .acknowledgements[static_cast<std::size_t>(trend.flagAcknowledgements[n])]);
         }
         PrintOut(strOut);
     }
@@ -549,26 +557,16 @@ int RunTrend(const CTrendOptions& options, CArchive& archive) {
 int RunAck(const CAckOptions& options, CArchive& archive) {
     if (!archive.KeepsRooms())
         return KeepsNoRooms(archive);
-    // Only a flag that the room has (over all its samples, as of now; a rising one as of any
-    // time) is acknowledged.
+    // Only a flag or an excursion that the room has is acknowledged.
     CRoomTrend trend;
     std::string strError;
     if (!LoadRoomTrend(archive, options.strRoom, -std::numeric_limits<double>::infinity(),
                        std::numeric_limits<double>::infinity(), ClockNow(), trend, strError))
         return Fail("The acknowledgement was not kept: " + strError + ".", "",
                     strError.rfind("there is no room", 0) == 0 ? EXIT_USAGE : EXIT_FAILED);
-    // A rising flag is of the moment it was seen at: its key names the latest excursion then.
-    const bool bRisingSeen =
-        options.strFlag.rfind("rising/", 0) == 0 &&
-        std::any_of(trend.excursions.begin(), trend.excursions.end(), [&](const CExcursion& e) {
-            return "rising/" + IntText(trend.samples[e.nSample].nRecordId) == options.strFlag;
-        });
-    if (!bRisingSeen &&
-        std::none_of(trend.flags.begin(), trend.flags.end(),
-                     [&](const CTrendFlag& flag) { return flag.strKey == options.strFlag; }))
-        return Fail("The room " + options.strRoom + " has no flag " + options.strFlag +
-                        " (vexlo trend shows the flags' keys).",
-                    "", EXIT_USAGE);
+    if (const std::string strProblem = AcknowledgementProblem(trend, options.strFlag);
+        !strProblem.empty())
+        return Fail(strProblem, "", EXIT_USAGE);
     CAcknowledgement acknowledgement;
     acknowledgement.strRoom = options.strRoom;
     acknowledgement.strFlagKey = options.strFlag;

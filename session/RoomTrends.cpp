@@ -228,12 +228,31 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
     for (const CAcknowledgement& acknowledgement : state.acknowledgements)
         if (acknowledgement.strRoom == strRoom)
             trend.acknowledgements.push_back(acknowledgement);
-    for (const CTrendFlag& flag : trend.flags) {
-        int nAcknowledgement = -1;
-        for (std::size_t n = 0; n < trend.acknowledgements.size(); ++n)
-            if (trend.acknowledgements[n].strFlagKey == flag.strKey)
-                nAcknowledgement = static_cast<int>(n);
-        trend.flagAcknowledgements.push_back(nAcknowledgement);
-    }
+    for (const CTrendFlag& flag : trend.flags)
+        trend.flagAcknowledgements.push_back(trend.AcknowledgementOf(flag.strKey));
+    for (const CExcursion& excursion : trend.excursions)
+        trend.excursionAcknowledgements.push_back(
+            trend.AcknowledgementOf(ExcursionKey(trend.samples[excursion.nSample], excursion)));
     return true;
+}
+
+int CRoomTrend::AcknowledgementOf(const std::string& strKey) const {
+    for (std::size_t n = acknowledgements.size(); n-- > 0;)
+        if (acknowledgements[n].strFlagKey == strKey)
+            return static_cast<int>(n);
+    return -1;
+}
+
+std::string AcknowledgementProblem(const CRoomTrend& trend, const std::string& strKey) {
+    if (std::any_of(trend.flags.begin(), trend.flags.end(),
+                    [&](const CTrendFlag& flag) { return flag.strKey == strKey; }))
+        return "";
+    for (const CExcursion& excursion : trend.excursions) {
+        const CTrendSample& sample = trend.samples[excursion.nSample];
+        if (ExcursionKey(sample, excursion) == strKey ||
+            "rising/" + IntText(sample.nRecordId) == strKey)
+            return "";
+    }
+    return "The room " + trend.room.strName + " has no flag or excursion " + strKey +
+           " (vexlo trend shows their keys).";
 }

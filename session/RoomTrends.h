@@ -38,13 +38,21 @@ struct CRoomTrend {
     std::vector<CTrendSample> samples;  // in time order
     std::vector<CExcursion> excursions;
     std::vector<CTrendFlag> flags;
-    std::vector<int> flagAcknowledgements;  // per flag, its acknowledgement; -1: open
+    std::vector<int> flagAcknowledgements;       // per flag, its acknowledgement; -1: open
+    std::vector<int> excursionAcknowledgements;  // per excursion (ExcursionKey), the same way
     std::vector<CAcknowledgement> acknowledgements;
     std::vector<std::string> notes;  // what was left out, and why
     int OpenFlags() const;
+    // The latest acknowledgement of a flag's or an excursion's key; -1: none.
+    int AcknowledgementOf(const std::string& strKey) const;
 };
 // The samples of the records assigned to strRoom that were taken from tSince to tUntil (on the
 // counter's clock), with the flags' rolling windows ending at tNow. False, with the reason,
 // for an unknown room or an archive that cannot be read.
 bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince, double tUntil,
                    double tNow, CRoomTrend& trend, std::string& strError);
+
+// What is wrong with acknowledging strKey in a room's trend (loaded over all its samples, as of
+// now), for the user; empty when the key names one of its flags or excursions, or a rising flag
+// as it was seen at any time (its key names the latest excursion then).
+std::string AcknowledgementProblem(const CRoomTrend& trend, const std::string& strKey);

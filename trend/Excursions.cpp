@@ -4,6 +4,12 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "device/TextFormat.h"
+
+std::string ExcursionKey(const CTrendSample& sample, const CExcursion& excursion) {
+    return "excursion/" + IntText(sample.nRecordId) + "/" + FixedText(excursion.dSizeUm, 1);
+}
+
 double ValueAtSize(const CTrendSample& sample, double dSizeUm) {
     for (int k = 0; k < sample.nChannels && k < TREND_CHANNELS; ++k)
         if (std::fabs(sample.sizesUm[static_cast<std::size_t>(k)] - dSizeUm) < 1e-9)

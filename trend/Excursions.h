@@ -36,6 +36,10 @@ struct CExcursion {
 // The value of a sample at a size, or NaN where it has no channel of that size.
 double ValueAtSize(const CTrendSample& sample, double dSizeUm);
 
+// What an acknowledgement of an excursion names: "excursion/RECORD/SIZE" (the archive's record
+// and the size in µm with one decimal).
+std::string ExcursionKey(const CTrendSample& sample, const CExcursion& excursion);
+
 // Every sample's values above the levels in force at its time (an action excursion where it
 // is above the action level, else an alert excursion), in the samples' order. Samples go in
 // time order.

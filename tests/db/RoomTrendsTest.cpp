@@ -366,12 +366,13 @@ TEST_P(RoomsOn, VexloKeepsRoomsAndShowsTheirTrends) {
          {"\"samples\": 4", "\"open_flags\": 4", "\"key\": \"consecutive/1/0.5/22\"",
           "\"key\": \"consecutive/2/0.5/24\"", "\"key\": \"locations/2026-11-16\"",
           "\"key\": \"rising/25\"",
-          "{\"sampled_at\": \"2026-11-16 08:42:27\", \"location\": 1, \"download\": 1, "
+          "{\"key\": \"excursion/22/0.5\", \"open\": true, \"sampled_at\": \"2026-11-16 "
+          "08:42:27\", \"location\": 1, \"download\": 1, "
           "\"record\": 22, \"size_um\": 0.5, \"value\": 2825, \"level\": \"alert\", "
           "\"level_value\": 1000, \"levels_entry\": 3}"})
         EXPECT_NE(run.strOut.find(pszPart), std::string::npos) << pszPart << "\n" << run.strOut;
-    for (const char* pszFlag :
-         {"consecutive/1/0.5/22", "consecutive/2/0.5/24", "locations/2026-11-16", "rising/25"}) {
+    for (const char* pszFlag : {"consecutive/1/0.5/22", "consecutive/2/0.5/24",
+                                "locations/2026-11-16", "rising/25", "excursion/22/0.5"}) {
         run = Run(std::string("ack --room 'Filling room' --flag ") + pszFlag +
                   " --comment 'filter changed'");
         ASSERT_EQ(run.nExit, 0) << run.strErr;
@@ -380,6 +381,11 @@ TEST_P(RoomsOn, VexloKeepsRoomsAndShowsTheirTrends) {
     EXPECT_EQ(run.nExit, 0) << run.strErr;
     EXPECT_NE(run.strOut.find("\"open_flags\": 0"), std::string::npos) << run.strOut;
     EXPECT_NE(run.strOut.find("\"comment\": \"filter changed\""), std::string::npos);
+    EXPECT_NE(run.strOut.find("{\"key\": \"excursion/22/0.5\", \"open\": false,"),
+              std::string::npos)
+        << run.strOut;
+    EXPECT_NE(run.strOut.find("{\"key\": \"excursion/23/0.5\", \"open\": true,"), std::string::npos)
+        << run.strOut;
 
     // Refused, exit 2, with the reason; nothing kept.
     const struct {
@@ -402,7 +408,8 @@ TEST_P(RoomsOn, VexloKeepsRoomsAndShowsTheirTrends) {
          "records 22 to 25 of download 1 are assigned to Filling room (entry 2)"},
         {"trend --room Store", "there is no room \"Store\""},
         {"trend --room 'Filling room' --since 2026-13-01", "--since wants a date"},
-        {"ack --room 'Filling room' --flag rising/1 --comment x", "has no flag rising/1"},
+        {"ack --room 'Filling room' --flag rising/1 --comment x",
+         "has no flag or excursion rising/1"},
     };
     for (const auto& refusal : refusals) {
         run = Run(refusal.pszArgs);
@@ -416,7 +423,8 @@ TEST_P(RoomsOn, VexloKeepsRoomsAndShowsTheirTrends) {
     CVerifyReport report;
     ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
-    EXPECT_EQ(report.nTrendEntries, 7);  // a room, an assignment, levels, four acknowledgements
+    // A room, an assignment, levels, five acknowledgements.
+    EXPECT_EQ(report.nTrendEntries, 8);
     std::filesystem::remove_all(dir);
 }
 
