@@ -62,6 +62,19 @@ const std::vector<CCommandRow>& CommandTable() {
         {ID_FILE_PRINT_GRAPH, "Print Grap&h...",
          "Preview and print the Data Graph on a page\nPrint Graph", nullptr, 0,
          [] { return !g_bPrintDisabled; }, &CMainFrame::OnPrintGraph, CMD_STATE_GREYED},
+        // Rooms, their levels and trends, over every archived download.
+        {ID_VIEW_TRENDS, "T&rends",
+         "Show a room's trend with its alert and action levels, excursions and flags\nTrends",
+         nullptr, 0, Always, &CMainFrame::OnViewTrends, CMD_CHECKABLE},
+        {ID_ROOM_ASSIGN, "&Assign to Room...",
+         "Assign the run of the current record, or the selected records, to a room\nAssign to "
+         "Room",
+         nullptr, 0, [] { return !g_bPrintDisabled; }, &CMainFrame::OnAssignToRoom,
+         CMD_STATE_GREYED},
+        {ID_ROOMS, "&Rooms...", "Add a room, or change one\nRooms", nullptr, 0, Always,
+         &CMainFrame::OnRooms, 0},
+        {ID_LEVELS, "&Levels...", "Set a room's alert and action levels\nLevels", nullptr, 0,
+         Always, &CMainFrame::OnLevels, 0},
         {ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar\nToggle ToolBar", nullptr, 0,
          Always, &CMainFrame::OnViewToolBar, CMD_CHECKABLE | CMD_CHECKED | CMD_ON_TOGGLE},
         {ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar\nToggle StatusBar",
@@ -91,8 +104,9 @@ const std::vector<CMenuLayout>& MenuLayout() {
           ID_FILE_PRINT_GRAPH, ID_FILE_PRINT_SETUP, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT}},
         {"&Select", {ID_SELECT_K207, ID_SELECT_K508}},
         {"&View",
-         {ID_VIEW_DATA_INFO, ID_VIEW_DATA_GRAPH, ID_REPORT_CHOOSER, 0, ID_VIEW_TOOLBAR,
-          ID_VIEW_STATUS_BAR, ID_WINDOW_SPLIT}},
+         {ID_VIEW_DATA_INFO, ID_VIEW_DATA_GRAPH, ID_VIEW_TRENDS, ID_REPORT_CHOOSER, 0,
+          ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_WINDOW_SPLIT}},
+        {"R&ooms", {ID_ROOM_ASSIGN, 0, ID_ROOMS, ID_LEVELS}},
         {"&Help", {0, ID_APP_ABOUT}},
     };
     return s_menus;

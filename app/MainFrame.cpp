@@ -33,6 +33,9 @@
 #include "gui/UiState.h"
 #include "report/qt/ReportChooser.h"
 #include "report/qt/ReportView.h"
+#include "trend/RunAssignment.h"
+#include "trend/qt/AssignRoomDlg.h"
+#include "trend/qt/TrendsPane.h"
 #include "views/qt/DataInfo.h"
 #include "views/qt/RecordListView.h"
 
@@ -57,6 +60,7 @@ CMainFrame::~CMainFrame() {
     // The panes are destroyed after this frame's own members: what they tell on the way (a
     // dock or the toolbar hidden) must not reach the frame's commands, gone by then.
     disconnect(m_pGraphDock, nullptr, this, nullptr);
+    disconnect(m_pTrendsDock, nullptr, this, nullptr);
     disconnect(m_wndToolBar, nullptr, this, nullptr);
     delete m_pDataInfo;
 }
@@ -86,6 +90,13 @@ void CMainFrame::OnCreateClient() {
     addDockWidget(Qt::RightDockWidgetArea, m_pGraphDock);
     m_pGraphDock->setVisible(
         QSettings().value(QStringLiteral("DataGraph/Visible"), false).toBool());
+    // View > Trends below, hidden until asked for.
+    m_pTrendsDock = new QDockWidget(QStringLiteral("Trends"), this);
+    m_pTrendsDock->setObjectName(QStringLiteral("TrendsDock"));
+    m_pTrends = new CTrendsPane(m_pTrendsDock);
+    m_pTrendsDock->setWidget(m_pTrends);
+    addDockWidget(Qt::BottomDockWidgetArea, m_pTrendsDock);
+    m_pTrendsDock->hide();
 }
 
 void CMainFrame::CreateMenus() {
@@ -314,6 +325,82 @@ void CMainFrame::OnViewDataGraph() {
     if (!m_pGraphDock->isFloating() && dockWidgetArea(m_pGraphDock) != Qt::BottomDockWidgetArea)
         resizeDocks({m_pGraphDock}, {width() * 2 / 5}, Qt::Horizontal);
     m_pDataGraph->setFocus();
+}
+
+void CMainFrame::OnViewTrends() {
+    const bool bShow = m_pTrendsDock->isHidden();
+    m_pTrendsDock->setVisible(bShow);
+    if (!bShow)
+        return;
+    // Below the list and the report, three fifths of the window's height.
+    if (!m_pTrendsDock->isFloating() && dockWidgetArea(m_pTrendsDock) == Qt::BottomDockWidgetArea)
+        resizeDocks({m_pTrendsDock}, {height() * 3 / 5}, Qt::Vertical);
+    m_pTrends->Reload();
+}
+
+void CMainFrame::OnAssignToRoom() {
+    if (m_pDoc->IsReading() || g_nRecordCount <= 0)
+        return;
+    const std::int64_t nDownload = m_pDoc->ShownArchivedDownload();
+    if (nDownload == 0) {
+        ShowMessageBox(QStringLiteral("The records shown are in no archive, so they cannot be "
+                                      "assigned to a room: choose an archive in File > Archive "
+                                      "Settings and read them again, or open an archived "
+                                      "download."),
+                       MB_OK_EXCLAMATION);
+        return;
+    }
+    // Several records selected: that range. Else the run that the current record closes, or
+    // the current record alone.
+    CAssignment assignment;
+    assignment.nDownloadId = nDownload;
+    CRunToAssign run;
+    std::string strWhy;
+    const bool bRange = m_nRangeFirst >= 0 && m_nRangeLast > m_nRangeFirst;
+    const int nCurrent = std::clamp(m_nCurrentRecord, 0, g_nRecordCount - 1);
+    const bool bRun = !bRange && RunToAssign(nCurrent, run, strWhy);
+    assignment.bRun = bRun;
+    assignment.nFirst = bRange ? m_nRangeFirst : bRun ? run.nFirst : nCurrent;
+    assignment.nLast = bRange ? m_nRangeLast : bRun ? run.nLast : nCurrent;
+    CAssignRoomDlg dialog(m_pDoc->ArchiveUri(), assignment, bRun ? &run : nullptr, this);
+    if (!dialog.Loaded() || dialog.exec() != QDialog::Accepted)
+        return;
+    const CAssignment& kept = dialog.Kept();
+    m_wndStatusBar->showMessage(QStringLiteral("Records %1 to %2 of download %3 assigned to %4 "
+                                               "(entry %5).")
+                                    .arg(kept.nFirst + 1)
+                                    .arg(kept.nLast + 1)
+                                    .arg(kept.nDownloadId)
+                                    .arg(QString::fromStdString(kept.strRoom))
+                                    .arg(kept.nId));
+    if (!m_pTrendsDock->isHidden())
+        m_pTrends->ShowRoom(QString::fromStdString(kept.strRoom));
+}
+
+void CMainFrame::OnRooms() {
+    m_pTrends->OpenRooms();
+}
+
+void CMainFrame::OnLevels() {
+    m_pTrends->OpenLevels();
+}
+
+void CMainFrame::OnArchivedRecordChosen(qint64 nDownloadId, int nSlot) {
+    if (m_pDoc->IsReading())
+        return;
+    if (m_pDoc->ShownArchivedDownload() == nDownloadId && nSlot < g_nRecordCount) {
+        m_pListView->ShowRecord(nSlot);
+        return;
+    }
+    std::string strError;
+    m_nRecordToShow = nSlot;
+    if (!m_pDoc->OpenArchivedDownload(nDownloadId, QStringLiteral("Download %1").arg(nDownloadId),
+                                      strError)) {
+        m_nRecordToShow = -1;
+        ShowMessageBox(
+            QStringLiteral("The download cannot be opened:\n") + QString::fromStdString(strError),
+            MB_OK_EXCLAMATION);
+    }
 }
 
 void CMainFrame::OnExportGraph() {

@@ -15,6 +15,7 @@ class CPelkorVexloSoftwareFormView;
 class CPelkorVexloSoftwareView;
 class CDataInfo;
 class CDataGraphPane;
+class CTrendsPane;
 class QDockWidget;
 class CReportChooser;
 
@@ -30,6 +31,10 @@ enum CCommandId : int {
     ID_REPORT_CHOOSER = 32800,  // the report chooser's place in a menu or on the toolbar
     ID_FILE_EXPORT_GRAPH = 32801,
     ID_FILE_PRINT_GRAPH = 32802,
+    ID_VIEW_TRENDS = 32803,
+    ID_ROOM_ASSIGN = 32804,
+    ID_ROOMS = 32805,
+    ID_LEVELS = 32806,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,
@@ -75,6 +80,10 @@ public:
     void OnViewDataGraph();
     void OnExportGraph();
     void OnPrintGraph();
+    void OnViewTrends();
+    void OnAssignToRoom();
+    void OnRooms();
+    void OnLevels();
     void OnViewToolBar();
     void OnViewStatusBar();
     void OnWindowSplit();
@@ -112,6 +121,9 @@ private:
     // Data Info steps aside for a print job and comes back if it is still chosen.
     void OnPrintingBegins();
     void OnPrintingEnded();
+    // A sample chosen in View > Trends: its download opened (unless it is shown), its record
+    // made the current one.
+    void OnArchivedRecordChosen(qint64 nDownloadId, int nSlot);
 
     CPelkorVexloSoftwareDoc* m_pDoc;
     QMap<int, QAction*> m_actions;
@@ -124,6 +136,13 @@ private:
     CDataInfo* m_pDataInfo = nullptr;
     QDockWidget* m_pGraphDock = nullptr;
     CDataGraphPane* m_pDataGraph = nullptr;
+    QDockWidget* m_pTrendsDock = nullptr;
+    CTrendsPane* m_pTrends = nullptr;
+    // The list's current record and its selection of more than one record (-1: none), for
+    // Assign to Room; a record of an archived download to show once it is open (-1: none).
+    int m_nCurrentRecord = -1;
+    int m_nRangeFirst = -1, m_nRangeLast = -1;
+    int m_nRecordToShow = -1;
     bool m_bDataInfoPlaced = false;
     bool m_bSplitTracking = false;
     QList<int> m_splitSizesBefore;

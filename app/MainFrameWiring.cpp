@@ -4,12 +4,16 @@
 #include <QDockWidget>
 #include <QSettings>
 #include <QToolBar>
+#include <algorithm>
+#include <utility>
 
 #include "app/MainFrame.h"
 #include "chart/qt/DataGraphPane.h"
+#include "device/RecordStore.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "report/qt/ReportChooser.h"
 #include "report/qt/ReportView.h"
+#include "trend/qt/TrendsPane.h"
 #include "views/qt/DataInfo.h"
 #include "views/qt/RecordListView.h"
 
@@ -85,6 +89,26 @@ void CMainFrame::ConnectPanes() {
         QSettings().setValue(QStringLiteral("DataGraph/Visible"), bShown);
     });
     m_actions.value(ID_VIEW_DATA_GRAPH)->setChecked(!m_pGraphDock->isHidden());
+
+    // View > Trends: the rooms of the archive that keeps the downloads; a sample clicked opens
+    // its download at its record.
+    m_pTrends->SetArchiveUri(QString::fromStdString(m_pDoc->ArchiveUri()));
+    connect(m_pDoc, &Doc::archiveChanged, m_pTrends, &CTrendsPane::SetArchiveUri);
+    connect(m_pTrends, &CTrendsPane::archivedRecordChosen, this,
+            &CMainFrame::OnArchivedRecordChosen);
+    connect(m_pDoc, &Doc::downloadEnded, this, [this](bool bFilled) {
+        const int nRecord = std::exchange(m_nRecordToShow, -1);
+        if (bFilled && nRecord >= 0 && nRecord < g_nRecordCount)
+            m_pListView->ShowRecord(nRecord);
+    });
+    connect(m_pListView, &List::currentRecordChanged, this,
+            [this](int nRecord) { m_nCurrentRecord = nRecord; });
+    connect(m_pListView, &List::selectedRangeChanged, this, [this](int nFirst, int nLast) {
+        m_nRangeFirst = std::min(nFirst, nLast);
+        m_nRangeLast = std::max(nFirst, nLast);
+    });
+    connect(m_pTrendsDock, &QDockWidget::visibilityChanged, this,
+            [this] { m_actions.value(ID_VIEW_TRENDS)->setChecked(!m_pTrendsDock->isHidden()); });
 
     // Closed by Esc, its close box or its CLOSE button, Data Info is no longer checked in the
     // View menu.

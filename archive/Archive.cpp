@@ -13,9 +13,9 @@
 #include "archive/Database.h"
 #include "archive/Identity.h"
 #include "archive/Sha256.h"
-#include "archive/UtcTime.h"
 #include "device/ByteReader.h"
 #include "device/RecordMode.h"
+#include "device/UtcTime.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include "archive/ArchiveUri.h"
 #include "archive/Sha256.h"
-#include "archive/UtcTime.h"
 #include "device/CommFuntion.h"
 #include "device/CounterCheck.h"
 #include "device/RecordStore.h"
 #include "device/UsbIF.h"
+#include "device/UtcTime.h"
 
 void CRecordKeeper::OnDownloadBegin(int nRecordCount) {
     m_records.clear();

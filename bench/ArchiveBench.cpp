@@ -12,8 +12,8 @@
 
 #include "BenchRecords.h"
 #include "archive/Archive.h"
-#include "archive/UtcTime.h"
 #include "chart/ChartDecimate.h"
+#include "device/UtcTime.h"
 #include "session/RoomTrends.h"
 #include "trend/TrendChart.h"
 

@@ -12,7 +12,6 @@
 #include "archive/ArchiveUri.h"
 #include "archive/CounterErase.h"
 #include "archive/DownloadArchiving.h"
-#include "archive/UtcTime.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
 #include "cli/JsonText.h"
@@ -20,16 +19,7 @@
 #include "device/LocalTime.h"
 #include "device/PlatformFile.h"
 #include "device/RawDump.h"
-
-std::string LocalText(const std::string& strUtc) {
-    std::int64_t nSeconds = 0;
-    if (!UnixSecondsOfUtc(strUtc, nSeconds))
-        return strUtc;
-    const std::tm local = LocalTimeOf(static_cast<std::time_t>(nSeconds));
-    char szText[32];
-    std::strftime(szText, sizeof szText, "%Y-%m-%d %H:%M:%S", &local);
-    return szText;
-}
+#include "device/UtcTime.h"
 
 namespace {
 

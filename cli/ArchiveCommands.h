@@ -15,9 +15,6 @@ int RunOnArchive(const CCommonOptions& common, const std::function<int(CArchive&
 int RunArchiveList(const CArchiveListOptions& options, CArchive& archive);
 int RunArchiveShow(const CArchiveShowOptions& options, CArchive& archive);
 int RunArchiveLog(bool bJson, CArchive& archive);
-// A time as the archive keeps it (UTC) in the local time zone, "YYYY-MM-DD HH:MM:SS"; the text
-// as it is when it is no such time.
-std::string LocalText(const std::string& strUtc);
 int RunArchiveImport(const CArchiveImportOptions& options, CArchive& archive);
 int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive);
 int RunArchiveHeads(CArchive& archive);

@@ -122,6 +122,7 @@ struct CLevelsSetOptions {
 struct CTrendOptions {
     std::string strRoom, strSince, strUntil;
     bool bJson = false;
+    std::string strPdfPath, strPageSize;  // the trend report as PDF
 };
 
 struct CAckOptions {

@@ -392,8 +392,13 @@ void DefineTrend(CLI::App& command, CCliRunner& chosen) {
     command.add_option("--since", p->strSince, "from this day (or time) on")
         ->type_name("YYYY-MM-DD");
     command.add_option("--until", p->strUntil, "up to this day (or time)")->type_name("YYYY-MM-DD");
-    command.add_flag("--json", p->bJson, "as JSON");
-    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunTrend); });
+    CLI::Option* pJson = command.add_flag("--json", p->bJson, "as JSON");
+    AddPdfOptions(command, p->strPdfPath, p->strPageSize,
+                  "write the trend report (levels, excursions, flags, charts) as PDF")
+        ->excludes(pJson);
+    command.callback([p, &chosen] {
+        ChooseOnArchive(chosen, p, p->bJson || IsStandardOutput(p->strPdfPath), RunTrend);
+    });
 }
 
 void DefineAck(CLI::App& command, CCliRunner& chosen) {

@@ -42,7 +42,16 @@ extern "C" VEXLO_PDF_EXPORT bool VexloRenderReportPdf(const CPdfReportJob& job, 
     // The layout of a high-resolution PDF printer: 1200 dpi, 10-point margins.
     const QPageLayout layout(QPageSize(job.bLetter ? QPageSize::Letter : QPageSize::A4),
                              QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point);
-    return RenderReportPdf(layout, 1200, job.build, 0, 0, strPdf, strError, &nPageCount);
+    if (job.charts.empty())
+        return RenderReportPdf(layout, 1200, job.build, 0, 0, strPdf, strError, &nPageCount);
+    const bool bRendered = RenderReportPdf(
+        layout, 1200, job.build, 0, 0, strPdf, strError, &nPageCount,
+        [&job](QPainter& painter, QPagedPaintDevice& device, std::string& strWhy) {
+            return PaintChartPages(painter, device, job.charts,
+                                   QString::fromStdString(job.strChartHeader), strWhy);
+        });
+    nPageCount += static_cast<int>(job.charts.size());
+    return bRendered;
 }
 
 extern "C" VEXLO_PDF_EXPORT bool VexloRenderChart(const CChartImageJob& job, std::string& strData,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "chart/ChartModel.h"
 #include "report/ReportLineTable.h"
@@ -11,6 +12,9 @@
 struct CPdfReportJob {
     CReportBuild build;    // runs in vexlo's own code, on the record store of vexlo's download
     bool bLetter = false;  // US Letter paper; A4 otherwise
+    // Charts after the report's pages, one a page (a trend report's), drawn as shown whole.
+    std::vector<CChartModel> charts;
+    std::string strChartHeader;  // above each chart
 };
 
 // Renders the job as a PDF document in memory; false, with the reason, when it cannot.

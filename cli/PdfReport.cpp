@@ -41,13 +41,16 @@ TFunction LoadFunction(const char* pszSymbol, std::string& strError) {
 }  // namespace
 
 bool RenderPdfDocument(const CReportBuild& build, const std::string& strPageSize,
-                       std::string& strPdf, std::string& strError, int& nPageCount) {
+                       std::string& strPdf, std::string& strError, int& nPageCount,
+                       const std::vector<CChartModel>& charts, const std::string& strChartHeader) {
     const PdfRenderFunction pRender = LoadFunction<PdfRenderFunction>(PDF_RENDER_SYMBOL, strError);
     if (pRender == nullptr)
         return false;
     CPdfReportJob job;
     job.bLetter = strPageSize == "Letter";
     job.build = build;
+    job.charts = charts;
+    job.strChartHeader = strChartHeader;
     return pRender(job, strPdf, strError, nPageCount);
 }
 

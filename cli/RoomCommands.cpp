@@ -7,19 +7,24 @@
 #include <limits>
 
 #include "archive/Archive.h"
+#include "archive/Identity.h"
 #include "chart/ChartTicks.h"
 #include "cli/ArchiveCommands.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
 #include "cli/JsonText.h"
+#include "cli/PdfReport.h"
 #include "cli/StandardOutput.h"
 #include "device/LocalTime.h"
 #include "device/RecordStore.h"
 #include "device/TextFormat.h"
+#include "device/UtcTime.h"
 #include "document/RecordRangeCheck.h"
 #include "session/CounterSession.h"
 #include "session/RoomTrends.h"
 #include "trend/RunAssignment.h"
+#include "trend/TrendReport.h"
+#include "trend/TrendText.h"
 #include "trend/TrendTime.h"
 #include "verdict/Verdict.h"
 
@@ -36,15 +41,6 @@ bool ParseWhole(const std::string& strText, long long& n) {
     const char* pEnd = strText.data() + strText.size();
     const auto [p, ec] = std::from_chars(strText.data(), pEnd, n);
     return ec == std::errc() && p == pEnd;
-}
-
-std::string Concentration(double d) {
-    return FixedText(d, 0) + " /m³";
-}
-
-std::string RoomLine(const CRoom& room) {
-    return room.strName + " (" + RoomClassText(room) + ", " + OccupancyText(room.occupancy) + ", " +
-           ShortestText(room.dAreaM2) + " m², " + IntText(room.nLocations) + " locations)";
 }
 
 std::string RoomJson(const CRoom& room) {
@@ -65,22 +61,6 @@ std::string RoomJson(const CRoom& room) {
                              .Add("window_days", room.rules.nWindowDays)
                              .Text())
         .Text();
-}
-
-std::string LevelLine(const CRoom& room, const CLevelVersion& version) {
-    double dLimit = 0;
-    const bool bLimit = RoomLimit(room, version.dSizeUm, dLimit);
-    return "entry " + IntText(version.nId) + ", from " + version.strFrom + ", " +
-           (version.nLocation == 0 ? std::string("every location")
-                                   : "location " + IntText(version.nLocation)) +
-           ", " + SizeName(version.dSizeUm) + ": alert " +
-           (version.dAlert > 0 ? Concentration(version.dAlert) : std::string("none")) +
-           ", action " +
-           (version.dAction > 0 ? Concentration(version.dAction)
-            : bLimit            ? Concentration(dLimit) + " (the room's limit)"
-                                : std::string("none")) +
-           "; set by " + version.strUser + " on " + LocalText(version.strSetAt) + ": " +
-           version.strReason;
 }
 
 std::string LevelJson(const CLevelVersion& version) {
@@ -125,16 +105,6 @@ const CRoom* FindRoom(const CLedgerState& state, const std::string& strName, int
         return nullptr;
     }
     return &it->second;
-}
-
-// Now on the counter's clock: the local time.
-double ClockNow() {
-    const std::tm now = LocalTimeNow();
-    char szNow[32];
-    std::strftime(szNow, sizeof szNow, "%Y-%m-%d %H:%M:%S", &now);
-    double t = 0;
-    ParseClockTime(szNow, t);
-    return t;
 }
 
 // The exit status of a change: refused for what it asked (EXIT_USAGE), or failed in the archive.
@@ -459,6 +429,41 @@ int RunTrend(const CTrendOptions& options, CArchive& archive) {
         return Fail("The trend cannot be shown: " + strError + ".", "",
                     strError.rfind("there is no room", 0) == 0 ? EXIT_USAGE : EXIT_FAILED);
     TellNotes(trend.notes);
+    const int nExit = trend.OpenFlags() > 0 ? EXIT_OPEN_FLAGS : EXIT_OK;
+    if (!options.strPdfPath.empty()) {
+#ifdef VEXLO_WITH_PDF
+        CTrendReportFacts facts;
+        facts.strPeriod = PeriodText(options.strSince, options.strUntil);
+        facts.strMadeBy = LocalUser() + " on " + LocalHost() + ", with vexlo";
+        facts.strMadeAt = LocalText(UtcNow());
+        std::string strPdf;
+        int nPages = 0;
+        if (!RenderPdfDocument(
+                [&trend, &facts](const CReportTarget& target, ReportLineTable& table,
+                                 std::string&) {
+                    BuildTrendReport(target, trend, facts, table);
+                    return true;
+                },
+                options.strPageSize.empty() ? "A4" : options.strPageSize, strPdf, strError, nPages,
+                TrendReportCharts(trend), TrendChartHeader(trend.room, facts)))
+            return FailToSave("The trend report cannot be printed.", strError);
+        if (!WriteTarget(options.strPdfPath, strPdf, strError))
+            return FailToSave("Failed to save the trend report!", strError);
+        const std::string strWhere = options.strPdfPath == STDOUT_NAME
+                                         ? std::string("standard output")
+                                         : AbsolutePath(options.strPdfPath);
+        Tell("Saved the trend report of " + options.strRoom + " (" + IntText(nPages) +
+             " pages) to " + strWhere + ".\n");
+        if (!archive.AddEvent("print", 0,
+                              "the trend report of room " + options.strRoom + " (" +
+                                  facts.strPeriod + ") as PDF to " + strWhere + " by vexlo",
+                              strError))
+            return Fail("The trend report was saved, but it is not in the audit trail.", strError);
+        return nExit;
+#else
+        return Fail("This vexlo was built without PDF output.", "", EXIT_USAGE);
+#endif
+    }
     const auto SampleWhere = [&trend](std::size_t nSample) {
         const CTrendSample& sample = trend.samples[nSample];
         return "download " + IntText(sample.nDownloadId) + ", record " + IntText(sample.nSlot + 1);
@@ -551,7 +556,7 @@ int RunTrend(const CTrendOptions& options, CArchive& archive) {
         }
         PrintOut(strOut);
     }
-    return trend.OpenFlags() > 0 ? EXIT_OPEN_FLAGS : EXIT_OK;
+    return nExit;
 }
 
 int RunAck(const CAckOptions& options, CArchive& archive) {

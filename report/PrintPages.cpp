@@ -87,9 +87,10 @@ std::vector<CReportCell> PageCells(const ReportLineTable& table, const PrintLayo
         if (nPage > static_cast<int>(pages.size()))
             return cells;
         const CPageSlice& page = pages[static_cast<std::size_t>(nPage - 1)];
-        cells.push_back(CReportCell{layout.nLeftMargin, layout.nTopMargin,
-                                    table.PageHeader() + "  -  page " + std::to_string(nPage) +
-                                        " of " + std::to_string(pages.size())});
+        cells.push_back(CReportCell{
+            layout.nLeftMargin, layout.nTopMargin,
+            table.PageHeader() + "  -  page " + std::to_string(nPage) + " of " +
+                std::to_string(pages.size() + static_cast<std::size_t>(table.PagesAfter()))});
         int nRow = PAGE_HEADER_LINES;
         if (page.nRepeatedHeader >= 0)
             AddLineAt(table, layout, page.nRepeatedHeader, nRow++, cells);

@@ -15,6 +15,7 @@ void ReportLineTable::EmptyLines() {
         line.clear();
     m_strPageHeader.clear();
     m_tables.clear();
+    m_nPagesAfter = 0;
 }
 
 void ReportLineTable::AddCell(int nLine, int x, int y, std::string strText, CCellStyle style) {

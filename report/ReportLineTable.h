@@ -46,11 +46,15 @@ public:
     void SetPageHeader(std::string strHeader) { m_strPageHeader = std::move(strHeader); }
     const std::string& PageHeader() const { return m_strPageHeader; }
     void AddTable(int nHeaderLine, int nLastLine) { m_tables.push_back({nHeaderLine, nLastLine}); }
+    // Pages printed after the report's own (a trend report's charts), counted in "page N of M".
+    void SetPagesAfter(int nPages) { m_nPagesAfter = nPages; }
+    int PagesAfter() const { return m_nPagesAfter; }
     const std::vector<CTableSpan>& Tables() const { return m_tables; }
 
 private:
     int m_nLineCount = 0;
     std::string m_strPageHeader;
+    int m_nPagesAfter = 0;
     std::vector<CTableSpan> m_tables;
     std::vector<std::vector<CReportCell>> m_lines;
 };

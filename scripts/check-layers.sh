@@ -20,20 +20,21 @@ allowed() {
     chart) echo "device report views verdict" ;;
     trend) echo "device report views verdict chart" ;;
     chart/qt) echo "device chart gui" ;;
+    trend/qt) echo "device archive session document report verdict chart trend gui report/qt chart/qt" ;;
     session) echo "device archive link trend" ;;
     gui) echo "" ;;
     document/qt) echo "device archive link session document gui" ;;
     archive/qt) echo "device sim archive gui" ;;
     views/qt) echo "device document views gui" ;;
     report/qt) echo "device archive document report verdict gui" ;;
-    app) echo "device archive link document session report views verdict chart gui archive/qt document/qt views/qt report/qt chart/qt" ;;
+    app) echo "device archive link document session report views verdict chart trend gui archive/qt document/qt views/qt report/qt chart/qt trend/qt" ;;
     cli) echo "device archive link session document report views verdict chart trend report/qt chart/qt" ;;
     setup) echo "" ;;
     *) echo "?" ;;
     esac
 }
 
-FOLDERS="device sim archive link session document report views verdict chart trend gui archive/qt document/qt views/qt report/qt chart/qt app cli setup"
+FOLDERS="device sim archive link session document report views verdict chart trend gui archive/qt document/qt views/qt report/qt chart/qt trend/qt app cli setup"
 CORE="device sim archive link session document report views verdict chart trend"
 # Tests and benchmarks of the core: core folders (and cli, which has no Qt) alone.
 CORE_TESTS="tests/unit tests/db tests/fuzz tests/usb tests/support bench"

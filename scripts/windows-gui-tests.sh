@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The window's tests (the main window's, then the Data Graph's) as Windows programs under wine
+# The window's tests (the main window's, the Data Graph's, then the trends') as Windows programs under wine
 # (on the X display of the caller), one test function at a time, each with a time limit: a
 # function that hangs in wine's window handling costs its own run, not the rest. A function that hangs, or whose run ends before the function
 # reports (wine's start-up failed, or initTestCase did), is run once more; one that fails is not.
@@ -69,6 +69,7 @@ run_suite() {
 exe=build/windows/vexlo_gui_tests.exe
 run_suite "$exe" MainWindowTest
 run_suite build/windows/vexlo_graph_tests.exe DataGraphTest
+run_suite build/windows/vexlo_trends_tests.exe TrendsTest
 
 # The start size once more at 200 % scaling: the virtual screen (1280 x 1024) is then smaller
 # than the window's start size. Wine hands a QT_ variable to a Windows program only by its

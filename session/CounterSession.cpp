@@ -4,10 +4,10 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveUri.h"
 #include "archive/Sha256.h"
-#include "archive/UtcTime.h"
 #include "device/CommFuntion.h"
 #include "device/DownloadObserver.h"
 #include "device/RecordStore.h"
+#include "device/UtcTime.h"
 #include "link/DeviceUri.h"
 
 std::unique_ptr<CCounterSession> CCounterSession::Open(const std::string& strDeviceUri,

@@ -166,11 +166,6 @@ CKeepResult KeepAcknowledgement(CArchive& archive, const CAcknowledgement& ackno
                 nullptr, strError);
 }
 
-int CRoomTrend::OpenFlags() const {
-    return static_cast<int>(
-        std::count(flagAcknowledgements.begin(), flagAcknowledgements.end(), -1));
-}
-
 bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince, double tUntil,
                    double tNow, CRoomTrend& trend, std::string& strError) {
     trend = CRoomTrend();
@@ -219,6 +214,18 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
         trend.notes.push_back(IntText(nUntimed) +
                               (nUntimed == 1 ? " record has" : " records have") +
                               " no real date and time and is left out");
+    // The record's location number names the room's location: one beyond the room's count
+    // suggests records of another room.
+    const auto nStray =
+        std::count_if(trend.samples.begin(), trend.samples.end(), [&](const CTrendSample& s) {
+            return s.nLocation < 1 || s.nLocation > trend.room.nLocations;
+        });
+    if (nStray > 0)
+        trend.notes.push_back(
+            IntText(static_cast<long long>(nStray)) +
+            (nStray == 1 ? " sample names a location" : " samples name locations") +
+            " that the room does not have (it has " + IntText(trend.room.nLocations) +
+            "): are they of another room?");
     std::stable_sort(trend.samples.begin(), trend.samples.end(),
                      [](const CTrendSample& a, const CTrendSample& b) { return a.t < b.t; });
     const CLevelBook book(trend.room, state.levels[strRoom]);
@@ -234,13 +241,6 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
         trend.excursionAcknowledgements.push_back(
             trend.AcknowledgementOf(ExcursionKey(trend.samples[excursion.nSample], excursion)));
     return true;
-}
-
-int CRoomTrend::AcknowledgementOf(const std::string& strKey) const {
-    for (std::size_t n = acknowledgements.size(); n-- > 0;)
-        if (acknowledgements[n].strFlagKey == strKey)
-            return static_cast<int>(n);
-    return -1;
 }
 
 std::string AcknowledgementProblem(const CRoomTrend& trend, const std::string& strKey) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "trend/Ledger.h"
-#include "trend/TrendFlags.h"
+#include "trend/RoomTrend.h"
 
 class CArchive;
 
@@ -31,21 +31,6 @@ CKeepResult KeepAssignment(CArchive& archive, CAssignment& assignment, std::stri
 CKeepResult KeepAcknowledgement(CArchive& archive, const CAcknowledgement& acknowledgement,
                                 std::string& strError);
 
-// A room's trend over a period, with the levels, excursions and flags as of tNow.
-struct CRoomTrend {
-    CRoom room;
-    std::vector<CLevelVersion> levels;  // every version, in the order they start
-    std::vector<CTrendSample> samples;  // in time order
-    std::vector<CExcursion> excursions;
-    std::vector<CTrendFlag> flags;
-    std::vector<int> flagAcknowledgements;       // per flag, its acknowledgement; -1: open
-    std::vector<int> excursionAcknowledgements;  // per excursion (ExcursionKey), the same way
-    std::vector<CAcknowledgement> acknowledgements;
-    std::vector<std::string> notes;  // what was left out, and why
-    int OpenFlags() const;
-    // The latest acknowledgement of a flag's or an excursion's key; -1: none.
-    int AcknowledgementOf(const std::string& strKey) const;
-};
 // The samples of the records assigned to strRoom that were taken from tSince to tUntil (on the
 // counter's clock), with the flags' rolling windows ending at tNow. False, with the reason,
 // for an unknown room or an archive that cannot be read.

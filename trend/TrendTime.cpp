@@ -2,8 +2,10 @@
 #include "trend/TrendTime.h"
 
 #include <cmath>
+#include <ctime>
 
 #include "chart/ChartTicks.h"
+#include "device/LocalTime.h"
 
 bool ParseClockTime(const std::string& strText, double& t) {
     if (strText.size() != 10 && strText.size() != 19)
@@ -19,4 +21,13 @@ bool ParseClockTime(const std::string& strText, double& t) {
 
 long long DayOf(double t) {
     return static_cast<long long>(std::floor(t / 86400.0));
+}
+
+double ClockNow() {
+    const std::tm now = LocalTimeNow();
+    char szNow[32];
+    std::strftime(szNow, sizeof szNow, "%Y-%m-%d %H:%M:%S", &now);
+    double t = 0;
+    ParseClockTime(szNow, t);
+    return t;
 }

@@ -7,5 +7,8 @@
 // (the chart's time axis); false for anything that is no real date and time.
 bool ParseClockTime(const std::string& strText, double& t);
 
+// Now on the counter's clock: the local time.
+double ClockNow();
+
 // The day a time falls on, counted from 1970-01-01.
 long long DayOf(double t);

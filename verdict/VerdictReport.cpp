@@ -5,88 +5,12 @@
 
 #include "device/TextFormat.h"
 #include "report/ReportContent.h"
+#include "report/ReportLines.h"
 
 namespace {
 
 const std::string SOLID_RULE = "|" + std::string(122, '-') + "|";
 const std::string DASHED_RULE = "  " + std::string(80, '-');
-// Characters of a line before it wraps: the solid rule's width, which the paper holds.
-constexpr std::size_t LINE_WIDTH = 118;
-constexpr int SECOND_COLUMN = 50;  // widths of "0" from the left edge
-
-std::string RightAligned(std::string strText, std::size_t nWidth) {
-    if (strText.size() < nWidth)
-        strText.insert(0, nWidth - strText.size(), ' ');
-    return strText;
-}
-
-// Lines written one after the other, cells placed at the layout's columns.
-class CLines {
-public:
-    CLines(const CReportTarget& target, const ReportLayout& layout, ReportLineTable& table)
-        : m_target(target), m_layout(layout), m_table(table) {}
-    CLines& Line(const std::string& strText = std::string()) {
-        ++m_nLine;
-        if (!strText.empty())
-            At(m_layout.x0, strText);
-        return *this;
-    }
-    CLines& At(int x, std::string strText, CCellStyle style = CCellStyle::Text) {
-        m_table.AddCell(m_nLine, x, m_layout.LineY(m_nLine), std::move(strText), style);
-        return *this;
-    }
-    // A line of its own drawn as a banner.
-    CLines& Banner(std::string strText, CCellStyle style) {
-        ++m_nLine;
-        return At(m_layout.x0, std::move(strText), style);
-    }
-    // The second column: wider than the counter's report's, for the longer texts of a verdict.
-    CLines& Second(std::string strText) {
-        return At(m_layout.x0 + SECOND_COLUMN * m_layout.w0, std::move(strText));
-    }
-    CLines& Column(int n, std::string strText) {
-        return At(m_layout.x0 + n * m_layout.step, std::move(strText));
-    }
-    // A text longer than a line goes on, indented, on the lines below.
-    void Wrapped(const std::string& strLead, const std::string& strText) {
-        std::string strLine = strLead;
-        const std::size_t nWidth = std::max<std::size_t>(LINE_WIDTH - strLead.size(), 40);
-        std::size_t nStart = 0;
-        while (nStart < strText.size()) {
-            std::size_t nEnd = strText.size();
-            if (nEnd - nStart > nWidth) {
-                nEnd = strText.rfind(' ', nStart + nWidth);
-                if (nEnd == std::string::npos || nEnd <= nStart)
-                    nEnd = nStart + nWidth;
-            }
-            // On paper, no wider than the text's width either.
-            while (!Fits(strLine + strText.substr(nStart, nEnd - nStart))) {
-                const std::size_t nSpace = strText.rfind(' ', nEnd - 1);
-                if (nSpace == std::string::npos || nSpace <= nStart)
-                    break;
-                nEnd = nSpace;
-            }
-            Line(strLine + strText.substr(nStart, nEnd - nStart));
-            strLine = std::string(strLead.size(), ' ');
-            nStart = nEnd < strText.size() && strText[nEnd] == ' ' ? nEnd + 1 : nEnd;
-        }
-    }
-    int Count() const { return m_nLine + 1; }
-    int Current() const { return m_nLine; }
-
-private:
-    // Whether a line of text fits the width of the page's text (always, off paper).
-    bool Fits(const std::string& strLine) const {
-        return !m_target.IsPrinting() ||
-               m_target.TextWidth(strLine) <= m_target.GetPrintLayout().nTextWidth;
-    }
-
-    const CReportTarget& m_target;
-    const ReportLayout& m_layout;
-    ReportLineTable& m_table;
-    int m_nLine = -1;
-};
-
 std::string Headline(const CVerdict& v) {
     switch (v.outcome) {
         case COutcome::Pass:
@@ -121,7 +45,7 @@ void BuildVerdictReport(const CReportTarget& target, const CVerdict& v,
                         ReportLineTable& table) {
     const ReportLayout layout = ReportLayout::For(target);
     table.EmptyLines();
-    CLines out(target, layout, table);
+    CReportLines out(target, layout, table);
     const bool bIso = v.standard == CStandard::Iso14644_1_2015;
 
     out.Line(std::string("|=========+=========+++ ") + StandardTitle(v.standard) +

@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
 
 #include "chart/qt/ChartPainter.h"
 
@@ -54,4 +55,20 @@ bool PaintChartPage(QPagedPaintDevice& device, const CChartModel& model, const C
     CChartPainter::Paint(painter, QRectF(0, 0, device.width(), device.height()), model, view,
                          strHeader);
     return painter.end();
+}
+
+bool PaintChartPages(QPainter& painter, QPagedPaintDevice& device,
+                     const std::vector<CChartModel>& charts, const QString& strHeader,
+                     std::string& strError) {
+    const double dWidth = device.width(), dHeight = device.height();
+    for (const CChartModel& model : charts) {
+        if (!device.newPage()) {
+            strError = "the printer refused a new page";
+            return false;
+        }
+        // As wide as the page, in the proportions of a landscape page.
+        const QRectF area(0, 0, dWidth, std::min(dHeight, dWidth * 0.7));
+        CChartPainter::Paint(painter, area, model, CChartView(), strHeader);
+    }
+    return true;
 }

@@ -5,8 +5,12 @@
 #include <QByteArray>
 #include <QPageSize>
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "chart/ChartModel.h"
+
+class QPainter;
 
 class QPagedPaintDevice;
 
@@ -17,6 +21,12 @@ enum class CChartFileFormat { Png, Pdf };
 bool EncodeChart(const CChartModel& model, const CChartView& view, CChartFileFormat format,
                  int nWidth, int nHeight, QPageSize::PageSizeId pageSize, const QString& strHeader,
                  QByteArray& data, QString& strError);
+
+// Each chart on a page of its own after the page the painter is on, below strHeader, in the
+// upper part of a portrait page; false, with the reason, when the device refuses a page.
+bool PaintChartPages(QPainter& painter, QPagedPaintDevice& device,
+                     const std::vector<CChartModel>& charts, const QString& strHeader,
+                     std::string& strError);
 
 // The chart on one page of device (a printer), below strHeader.
 bool PaintChartPage(QPagedPaintDevice& device, const CChartModel& model, const CChartView& view,

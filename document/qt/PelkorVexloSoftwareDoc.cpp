@@ -119,8 +119,10 @@ bool CPelkorVexloSoftwareDoc::WaitForWorker(std::thread& worker,
 }
 
 void CPelkorVexloSoftwareDoc::SetArchiving(const std::string& strArchiveUri, bool bArchiveNamed) {
-    if (m_hReadThread == 0)
-        m_pCounter->SetArchive(strArchiveUri, bArchiveNamed);
+    if (m_hReadThread != 0)
+        return;
+    m_pCounter->SetArchive(strArchiveUri, bArchiveNamed);
+    emit archiveChanged(QString::fromStdString(m_pCounter->ArchiveUri()));
 }
 
 CLogOutcome CPelkorVexloSoftwareDoc::LogSettings(const std::string& strDetails) {

@@ -70,6 +70,8 @@ public slots:
     void LogExport(const QString& strWhat);
 
 signals:
+    // Downloads are kept in the archive at strUri from now on ("none": in none).
+    void archiveChanged(const QString& strUri);
     // The availability flags follow state code nCode now. Emitted on the GUI thread.
     void uiStateChanged(int nCode);
     // The read worker started (true) or ended (false): while it runs it writes the store, and

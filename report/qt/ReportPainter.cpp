@@ -92,7 +92,8 @@ PrintLayout ReportPrintLayout(QPaintDevice& device, int nLineCount) {
 }
 
 bool PaintReportPages(QPagedPaintDevice& device, const CReportBuild& build, int nFromPage,
-                      int nToPage, std::string& strError, int* pnPageCount) {
+                      int nToPage, std::string& strError, int* pnPageCount,
+                      const CMorePages& morePages) {
     const QFont font = ReportFont();
     PrintLayout layout;
     ReportLineTable table;
@@ -121,6 +122,10 @@ bool PaintReportPages(QPagedPaintDevice& device, const CReportBuild& build, int 
         for (const CReportCell& cell : PageCells(table, layout, nPage))
             DrawReportCell(painter, cell, nAscent, nHeight);
     }
+    if (morePages && nLast == nPageCount && !morePages(painter, device, strError)) {
+        painter.end();
+        return false;
+    }
     if (!painter.end()) {
         strError = "the pages could not be finished";
         return false;
@@ -141,7 +146,7 @@ bool LayOutReportPages(QPaintDevice& device, const CReportBuild& build, ReportLi
 
 bool RenderReportPdf(const QPageLayout& pageLayout, int nResolution, const CReportBuild& build,
                      int nFromPage, int nToPage, std::string& strPdf, std::string& strError,
-                     int* pnPageCount) {
+                     int* pnPageCount, const CMorePages& morePages) {
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -155,7 +160,7 @@ bool RenderReportPdf(const QPageLayout& pageLayout, int nResolution, const CRepo
             strError = "the page layout cannot be used for a PDF document";
             return false;
         }
-        if (!PaintReportPages(writer, build, nFromPage, nToPage, strError, pnPageCount))
+        if (!PaintReportPages(writer, build, nFromPage, nToPage, strError, pnPageCount, morePages))
             return false;
     }
     if (bytes.isEmpty()) {

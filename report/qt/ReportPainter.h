@@ -65,12 +65,20 @@ bool LayOutReportPages(QPaintDevice& device, const CReportBuild& build, ReportLi
 // The layout of a job on this device for a report of nLineCount lines.
 PrintLayout ReportPrintLayout(QPaintDevice& device, int nLineCount);
 
+// Pages painted after a report's own, each begun by the painter's device's newPage (a trend
+// report's charts); false, with the reason, when one cannot be. They are painted when the report
+// is painted to its last page.
+using CMorePages =
+    std::function<bool(QPainter& painter, QPagedPaintDevice& device, std::string& strError)>;
+
 // Builds the report for the device and paints pages nFromPage to nToPage (from 1; 0 for either
-// end means the first or the last page). False, with the reason, when nothing can be painted.
+// end means the first or the last page), then morePages. False, with the reason, when nothing
+// can be painted. *pnPageCount: the report's own pages.
 bool PaintReportPages(QPagedPaintDevice& device, const CReportBuild& build, int nFromPage,
-                      int nToPage, std::string& strError, int* pnPageCount = nullptr);
+                      int nToPage, std::string& strError, int* pnPageCount = nullptr,
+                      const CMorePages& morePages = {});
 
 // The pages as a PDF document in memory, laid out on pageLayout at nResolution dots per inch.
 bool RenderReportPdf(const QPageLayout& pageLayout, int nResolution, const CReportBuild& build,
                      int nFromPage, int nToPage, std::string& strPdf, std::string& strError,
-                     int* pnPageCount = nullptr);
+                     int* pnPageCount = nullptr, const CMorePages& morePages = {});

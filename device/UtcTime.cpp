@@ -1,9 +1,11 @@
 // VexloSoft — times as the archive keeps them: UTC, "YYYY-MM-DDTHH:MM:SSZ", computed without
 // the C library's time-zone state.
-#include "archive/UtcTime.h"
+#include "device/UtcTime.h"
 
 #include <cstdio>
 #include <ctime>
+
+#include "device/LocalTime.h"
 
 std::string UtcNow() {
     return UtcText(static_cast<std::int64_t>(std::time(nullptr)));
@@ -57,5 +59,15 @@ std::string UtcText(std::int64_t nUnixSeconds) {
                   static_cast<long long>(nDay), static_cast<long long>(nSeconds / 3600),
                   static_cast<long long>(nSeconds / 60 % 60),
                   static_cast<long long>(nSeconds % 60));
+    return szText;
+}
+
+std::string LocalText(const std::string& strUtc) {
+    std::int64_t nSeconds = 0;
+    if (!UnixSecondsOfUtc(strUtc, nSeconds))
+        return strUtc;
+    const std::tm local = LocalTimeOf(static_cast<std::time_t>(nSeconds));
+    char szText[32];
+    std::strftime(szText, sizeof szText, "%Y-%m-%d %H:%M:%S", &local);
     return szText;
 }

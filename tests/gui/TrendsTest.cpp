@@ -1,0 +1,413 @@
+// VexloSoft GUI tests — rooms and trends in the window, driven as a user drives them: Rooms >
+// Assign to Room proposes the room that matches the current record's run and keeps nothing
+// until it is confirmed; View > Trends shows the room's samples against its levels with the
+// excursions and flags listed, acknowledges one, and opens a sample's download at its record;
+// the Rooms and Levels dialogs keep what is valid and refuse the rest with the reason; the
+// trend report is saved as PDF and goes into the audit trail.
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "GuiHarness.h"
+#include "archive/Archive.h"
+#include "chart/qt/ChartCanvas.h"
+#include "session/RoomTrends.h"
+#include "trend/qt/AssignRoomDlg.h"
+#include "trend/qt/LevelsDlg.h"
+#include "trend/qt/RoomsDlg.h"
+#include "trend/qt/TrendsPane.h"
+
+namespace {
+
+// The demo counter's run of records 22 to 25 is grade B at rest, 24 m², 2 locations.
+CRoom FillingRoom() {
+    CRoom room;
+    room.strName = "Filling room";
+    ParseRoomClass("Grade B", room);
+    room.dAreaM2 = 24;
+    room.nLocations = 2;
+    room.labels[1] = "by the door";
+    return room;
+}
+
+CRoom Store() {
+    CRoom room;
+    room.strName = "Store";
+    ParseRoomClass("ISO 8", room);
+    room.dAreaM2 = 40;
+    room.nLocations = 4;
+    return room;
+}
+
+CLedgerState Ledger(const std::string& strUri) {
+    std::string strError;
+    CLedgerState state;
+    const std::unique_ptr<CArchive> pArchive = CArchive::Open(strUri, strError);
+    if (pArchive)
+        ReadRoomLedger(*pArchive, state, strError);
+    return state;
+}
+
+// The window with the demo counter read into an archive of its own that keeps the rooms given,
+// the run of records 22 to 25 assigned to the filling room and an alert level of 1000 /m³ at
+// 0.5 µm when bAssigned.
+struct CRoomWindow {
+    QTemporaryDir dir;
+    std::string strUri = "sqlite:" + dir.filePath(QStringLiteral("a.sqlite")).toStdString();
+    CGuiHarness h;
+    bool bReady = false;
+
+    explicit CRoomWindow(bool bAssigned) {
+        h.Doc()->SetArchiving(strUri, true);
+        if (!h.ReadData() || h.Doc()->ShownArchivedDownload() != 1)
+            return;
+        std::string strError;
+        const std::unique_ptr<CArchive> pArchive = CArchive::Open(strUri, strError);
+        if (!pArchive || KeepRoom(*pArchive, FillingRoom(), "", strError) != CKeepResult::Kept ||
+            KeepRoom(*pArchive, Store(), "", strError) != CKeepResult::Kept)
+            return;
+        if (bAssigned) {
+            CAssignment assignment;
+            assignment.strRoom = "Filling room";
+            assignment.nDownloadId = 1;
+            assignment.nFirst = 21;
+            assignment.nLast = 24;
+            assignment.bRun = true;
+            CLevelVersion levels;
+            levels.dSizeUm = 0.5;
+            levels.dAlert = 1000;
+            levels.strFrom = "2026-01-01 00:00:00";
+            levels.strReason = "from last year's monitoring";
+            if (KeepAssignment(*pArchive, assignment, strError) != CKeepResult::Kept ||
+                KeepLevels(*pArchive, "Filling room", levels, strError) != CKeepResult::Kept)
+                return;
+        }
+        bReady = true;
+    }
+    CTrendsPane* Trends() const { return h.Frame()->findChild<CTrendsPane*>(); }
+    QTreeWidget* Events() const {
+        return Trends()->findChild<QTreeWidget*>(QStringLiteral("TrendEvents"));
+    }
+    // View > Trends, showing the filling room, in a window large enough for a chart.
+    void ShowTrends(QSize size = QSize(1200, 900)) {
+        h.Frame()->resize(size);
+        h.Frame()->Action(ID_VIEW_TRENDS)->trigger();
+        auto* pRoom = Trends()->findChild<QComboBox*>(QStringLiteral("TrendRoom"));
+        pRoom->setCurrentIndex(pRoom->findText(QStringLiteral("Filling room")));
+        emit pRoom->activated(pRoom->currentIndex());
+        QCoreApplication::processEvents();
+    }
+    // The first row of the list whose state and text are these.
+    QTreeWidgetItem* EventRow(const QString& strState, const QString& strText) const {
+        for (int n = 0; n < Events()->topLevelItemCount(); ++n) {
+            QTreeWidgetItem* pItem = Events()->topLevelItem(n);
+            if (pItem->text(0) == strState && pItem->text(1).contains(strText))
+                return pItem;
+        }
+        return nullptr;
+    }
+};
+
+template <typename T>
+T* Child(QWidget* pParent, const char* pszName) {
+    return pParent->findChild<T*>(QString::fromLatin1(pszName));
+}
+
+}  // namespace
+
+class TrendsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(SetUpWindowTests()); }
+
+    // The current record closes a run: the room whose grade, area and locations match it is
+    // proposed. Cancel keeps nothing; Assign keeps the run's records in that room.
+    void assignToRoomProposesTheMatchingRoomAndKeepsOnlyWhatIsConfirmed() {
+        CRoomWindow w(false);
+        QVERIFY(w.bReady);
+        ClickRow(w.h.List(), 24);
+        QCOMPARE(w.h.CurrentRecord(), 24);
+        QString strWhat, strProposal, strChosen;
+        OnNextDialog<CAssignRoomDlg>([&](CAssignRoomDlg* pDialog) {
+            strWhat = Child<QLabel>(pDialog, "AssignWhat")->text();
+            strProposal = Child<QLabel>(pDialog, "AssignProposal")->text();
+            strChosen = Child<QComboBox>(pDialog, "AssignRoom")->currentText();
+            pDialog->reject();
+        });
+        w.h.Frame()->Action(ID_ROOM_ASSIGN)->trigger();
+        QCOMPARE(strWhat, QStringLiteral("Records 22 to 25 of download 1: a classification run, "
+                                         "Grade B, at rest, 24 m², 2 locations."));
+        QVERIFY2(strProposal.startsWith(QStringLiteral("Proposed: Filling room")),
+                 qPrintable(strProposal));
+        QCOMPARE(strChosen, QStringLiteral("Filling room"));
+        QVERIFY2(Ledger(w.strUri).assignments.empty(), "cancelled: nothing kept");
+
+        OnNextDialog<CAssignRoomDlg>([&](CAssignRoomDlg* pDialog) {
+            QTest::mouseClick(Child<QPushButton>(pDialog, "AssignConfirm"), Qt::LeftButton);
+        });
+        w.h.Frame()->Action(ID_ROOM_ASSIGN)->trigger();
+        const CLedgerState state = Ledger(w.strUri);
+        QCOMPARE(state.assignments.size(), std::size_t{1});
+        const CAssignment& kept = state.assignments.front();
+        QCOMPARE(kept.strRoom, std::string("Filling room"));
+        QCOMPARE(kept.nDownloadId, std::int64_t{1});
+        QCOMPARE(kept.nFirst, 21);
+        QCOMPARE(kept.nLast, 24);
+        QVERIFY(kept.bRun);
+        QVERIFY2(w.h.StatusBar()->currentMessage().contains(QStringLiteral("assigned to Filling "
+                                                                           "room")),
+                 qPrintable(w.h.StatusBar()->currentMessage()));
+
+        // The same run again, to another room: a correction, refused without a reason (the
+        // dialog stays, nothing kept), kept with one.
+        CBoxAnswerer boxes;
+        OnNextDialog<CAssignRoomDlg>([&](CAssignRoomDlg* pDialog) {
+            strProposal = Child<QLabel>(pDialog, "AssignProposal")->text();
+            auto* pRoom = Child<QComboBox>(pDialog, "AssignRoom");
+            pRoom->setCurrentIndex(pRoom->findText(QStringLiteral("Store")));
+            QTest::mouseClick(Child<QPushButton>(pDialog, "AssignConfirm"), Qt::LeftButton);
+            QTRY_VERIFY(!boxes.texts.isEmpty());
+            QVERIFY(pDialog->isVisible());
+            Child<QLineEdit>(pDialog, "AssignReason")->setText(QStringLiteral("wrong room"));
+            QTest::mouseClick(Child<QPushButton>(pDialog, "AssignConfirm"), Qt::LeftButton);
+        });
+        w.h.Frame()->Action(ID_ROOM_ASSIGN)->trigger();
+        QVERIFY2(strProposal.contains(QStringLiteral("assigned to Filling room now (entry 3)")),
+                 qPrintable(strProposal));
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.front().contains(QStringLiteral("needs a reason")),
+                 qPrintable(boxes.texts.front()));
+        const CLedgerState corrected = Ledger(w.strUri);
+        QCOMPARE(corrected.assignments.size(), std::size_t{1});
+        QCOMPARE(corrected.assignments.front().strRoom, std::string("Store"));
+        QCOMPARE(corrected.assignments.front().nReplaces, std::int64_t{3});
+    }
+
+    // Records in no archive cannot be assigned: the user is told why, and nothing is asked.
+    void assignToRoomRefusesRecordsInNoArchive() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        CBoxAnswerer boxes;
+        h.Frame()->Action(ID_ROOM_ASSIGN)->trigger();
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QVERIFY(
+            boxes.texts.front().startsWith(QStringLiteral("The records shown are in no "
+                                                          "archive")));
+    }
+
+    // View > Trends: the room's samples against its levels, every excursion ringed, the flags
+    // listed open; one acknowledged with a comment (an empty comment refused); a click on a
+    // sample makes its record the current one.
+    void trendsShowExcursionsAndFlagsAndAcknowledgeOne() {
+        CRoomWindow w(true);
+        QVERIFY(w.bReady);
+        w.ShowTrends();
+        CTrendsPane* pTrends = w.Trends();
+        QVERIFY(pTrends->isVisible());
+        QCOMPARE(pTrends->Trend().samples.size(), std::size_t{4});
+        const CChartModel& model = pTrends->Chart()->Model();
+        QVERIFY(pTrends->Chart()->HasChart());
+        QCOMPARE(model.series.size(), std::size_t{2});  // a line a location
+        int nAlertMarks = 0;
+        for (const CChartMark& mark : model.marks)
+            nAlertMarks += mark.kind == CMarkKind::AlertExcursion ? 1 : 0;
+        QCOMPARE(nAlertMarks, 4);
+        QVERIFY2(pTrends->StatusText().contains(QStringLiteral("4 samples")),
+                 qPrintable(pTrends->StatusText()));
+        QTreeWidgetItem* pFlag = w.EventRow(QStringLiteral("OPEN"), QStringLiteral("in a row"));
+        QVERIFY(pFlag != nullptr);
+        QVERIFY(w.EventRow(QStringLiteral("OPEN"), QStringLiteral("Above the alert level")));
+
+        auto* pAcknowledge = Child<QPushButton>(pTrends, "TrendAcknowledge");
+        w.Events()->setCurrentItem(pFlag);
+        QVERIFY(pAcknowledge->isEnabled());
+        const std::string strKey = pFlag->data(1, Qt::UserRole).toString().toStdString();
+        {
+            CBoxAnswerer boxes;
+            OnNextDialog<QInputDialog>([](QInputDialog* pDialog) {
+                pDialog->setTextValue(QStringLiteral("   "));
+                pDialog->accept();
+            });
+            QTest::mouseClick(pAcknowledge, Qt::LeftButton);
+            QTRY_COMPARE(boxes.texts.size(), 1);
+            QVERIFY2(boxes.texts.front().contains(QStringLiteral("needs a comment")),
+                     qPrintable(boxes.texts.front()));
+            QVERIFY(Ledger(w.strUri).acknowledgements.empty());
+        }
+        OnNextDialog<QInputDialog>([](QInputDialog* pDialog) {
+            pDialog->setTextValue(QStringLiteral("filter changed on 2026-11-17"));
+            pDialog->accept();
+        });
+        QTest::mouseClick(pAcknowledge, Qt::LeftButton);
+        const CLedgerState state = Ledger(w.strUri);
+        QCOMPARE(state.acknowledgements.size(), std::size_t{1});
+        QCOMPARE(state.acknowledgements.front().strFlagKey, strKey);
+        QCOMPARE(state.acknowledgements.front().strComment,
+                 std::string("filter changed on 2026-11-17"));
+        QCOMPARE(pTrends->Trend().OpenFlags(), static_cast<int>(pTrends->Trend().flags.size()) - 1);
+        QVERIFY(w.EventRow(QStringLiteral("acknowledged"), QStringLiteral("in a row")));
+
+        // A click on the last sample: record 25 of download 1, shown already, is made current.
+        ClickRow(w.h.List(), 3);
+        QCoreApplication::processEvents();
+        pTrends->Chart()->repaint();
+        const CChartFrame& frame = pTrends->Chart()->Layout().frame;
+        const CChartPoint& last = model.series[1].points.back();
+        const QPoint at = QPointF(frame.x.ToPixel(last.x), frame.y.ToPixel(last.y)).toPoint();
+        QVERIFY2(pTrends->Chart()->rect().contains(at),
+                 qPrintable(QStringLiteral("%1,%2 in %3x%4")
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(pTrends->Chart()->width())
+                                .arg(pTrends->Chart()->height())));
+        QTest::mouseClick(pTrends->Chart(), Qt::LeftButton, {}, at);
+        QTRY_COMPARE(w.h.CurrentRecord(), 24);
+    }
+
+    // A period that is no date is refused with the reason; the room stays chosen.
+    void aPeriodThatIsNoDateIsRefused() {
+        CRoomWindow w(true);
+        QVERIFY(w.bReady);
+        w.ShowTrends();
+        CBoxAnswerer boxes;
+        Child<QLineEdit>(w.Trends(), "TrendSince")->setText(QStringLiteral("2026-13-01"));
+        QTest::mouseClick(Child<QPushButton>(w.Trends(), "TrendShow"), Qt::LeftButton);
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QVERIFY(boxes.texts.front().contains(QStringLiteral("The period wants dates")));
+        QVERIFY(!w.Trends()->Chart()->HasChart());
+        QCOMPARE(Child<QComboBox>(w.Trends(), "TrendRoom")->currentText(),
+                 QStringLiteral("Filling room"));
+        Child<QLineEdit>(w.Trends(), "TrendSince")->setText(QStringLiteral("2026-11-16"));
+        QTest::mouseClick(Child<QPushButton>(w.Trends(), "TrendShow"), Qt::LeftButton);
+        QVERIFY(w.Trends()->Chart()->HasChart());
+    }
+
+    // Rooms: a new room kept; a change without a reason refused, with one kept. Levels: an
+    // alert level above the room's limit refused, a valid version kept.
+    void theRoomsAndLevelsDialogsKeepWhatIsValid() {
+        CRoomWindow w(false);
+        QVERIFY(w.bReady);
+        CBoxAnswerer boxes;
+        OnNextDialog<CRoomsDlg>([&](CRoomsDlg* pDialog) {
+            QCOMPARE(Child<QTableWidget>(pDialog, "RoomsTable")->rowCount(), 2);
+            Child<QLineEdit>(pDialog, "RoomName")->setText(QStringLiteral("Airlock"));
+            Child<QComboBox>(pDialog, "RoomClass")->setCurrentText(QStringLiteral("Grade C"));
+            Child<QSpinBox>(pDialog, "RoomLocations")->setValue(3);
+            Child<QPlainTextEdit>(pDialog, "RoomLabels")
+                ->setPlainText(QStringLiteral("2: by the pass box"));
+            QTest::mouseClick(Child<QPushButton>(pDialog, "RoomKeep"), Qt::LeftButton);
+            QCOMPARE(Child<QTableWidget>(pDialog, "RoomsTable")->rowCount(), 3);
+            // The same room with more locations, first without a reason.
+            Child<QSpinBox>(pDialog, "RoomLocations")->setValue(4);
+            QTest::mouseClick(Child<QPushButton>(pDialog, "RoomKeep"), Qt::LeftButton);
+            QTRY_COMPARE(boxes.texts.size(), 1);
+            Child<QLineEdit>(pDialog, "RoomReason")->setText(QStringLiteral("fourth location"));
+            QTest::mouseClick(Child<QPushButton>(pDialog, "RoomKeep"), Qt::LeftButton);
+            pDialog->accept();
+        });
+        w.h.Frame()->Action(ID_ROOMS)->trigger();
+        QVERIFY2(boxes.texts.value(0).contains(QStringLiteral("a change needs a reason")),
+                 qPrintable(boxes.texts.value(0)));
+        CLedgerState state = Ledger(w.strUri);
+        QCOMPARE(state.rooms.at("Airlock").nLocations, 4);
+        QCOMPARE(state.rooms.at("Airlock").labels.at(2), std::string("by the pass box"));
+        QCOMPARE(RoomClassText(state.rooms.at("Airlock")), std::string("Grade C"));
+
+        OnNextDialog<CLevelsDlg>([&](CLevelsDlg* pDialog) {
+            Child<QComboBox>(pDialog, "LevelsRoom")->setCurrentText(QStringLiteral("Filling room"));
+            Child<QLineEdit>(pDialog, "LevelsAlert")->setText(QStringLiteral("4000"));
+            Child<QLineEdit>(pDialog, "LevelsFrom")->setText(QStringLiteral("2026-02-01"));
+            Child<QLineEdit>(pDialog, "LevelsReason")->setText(QStringLiteral("first levels"));
+            QTest::mouseClick(Child<QPushButton>(pDialog, "LevelsKeep"), Qt::LeftButton);
+            QTRY_COMPARE(boxes.texts.size(), 2);
+            Child<QLineEdit>(pDialog, "LevelsAlert")->setText(QStringLiteral("1500"));
+            QTest::mouseClick(Child<QPushButton>(pDialog, "LevelsKeep"), Qt::LeftButton);
+            QCOMPARE(Child<QTableWidget>(pDialog, "LevelsTable")->rowCount(), 1);
+            pDialog->accept();
+        });
+        w.h.Frame()->Action(ID_LEVELS)->trigger();
+        QVERIFY2(boxes.texts.value(1).contains(QStringLiteral("must be below the action level")),
+                 qPrintable(boxes.texts.value(1)));
+        state = Ledger(w.strUri);
+        QCOMPARE(state.levels["Filling room"].size(), std::size_t{1});
+        const CLevelVersion& version = state.levels["Filling room"].front();
+        QCOMPARE(version.dAlert, 1500.0);
+        QCOMPARE(version.dSizeUm, 0.5);
+        QCOMPARE(version.strFrom, std::string("2026-02-01 00:00:00"));
+    }
+
+    // The trend report: previewed on paper (its lines and a page a chart), and saved as PDF,
+    // each in the audit trail.
+    void theTrendReportIsPrintedAndSavedAsPdf() {
+        CRoomWindow w(true);
+        QVERIFY(w.bReady);
+        w.ShowTrends();
+        int nPages = 0;
+        OnNextDialog<QPrintPreviewDialog>([&](QPrintPreviewDialog* pPreview) {
+            if (auto* pWidget = pPreview->findChild<QPrintPreviewWidget*>()) {
+                (void)QTest::qWaitFor([pWidget] { return pWidget->pageCount() > 0; }, 5000);
+                nPages = pWidget->pageCount();
+            }
+            pPreview->reject();
+        });
+        QTest::mouseClick(Child<QPushButton>(w.Trends(), "TrendPrint"), Qt::LeftButton);
+        QCOMPARE(nPages, 3);  // the lines, and the charts at 0.5 µm and 5 µm
+
+        const QString strPdf = w.dir.filePath(QStringLiteral("trend.pdf"));
+        OnNextDialog<QFileDialog>([&](QFileDialog* pDialog) {
+            pDialog->selectFile(strPdf);
+            static_cast<QDialog*>(pDialog)->accept();
+        });
+        QTest::mouseClick(Child<QPushButton>(w.Trends(), "TrendSavePdf"), Qt::LeftButton);
+        QFile file(strPdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(5) == "%PDF-");
+        std::string strError;
+        const std::unique_ptr<CArchive> pArchive = CArchive::Open(w.strUri, strError);
+        QVERIFY(pArchive);
+        std::vector<CEventRow> events;
+        QVERIFY(pArchive->Events(0, events, strError));
+        bool bLogged = false;
+        for (const CEventRow& event : events)
+            bLogged = bLogged || (event.strKind == "print" &&
+                                  event.strDetails.find("the trend report of room Filling room "
+                                                        "(every sample kept) as PDF to ") == 0);
+        QVERIFY(bLogged);
+    }
+
+    // For people: View > Trends with its excursions and an open flag.
+    void screenshotForTheDocs() {
+        const QByteArray dir = qgetenv("VEXLO_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("VEXLO_SCREENSHOT_DIR not set");
+        CRoomWindow w(true);
+        QVERIFY(w.bReady);
+        // Two weeks of the room: its routine monitoring after the run too.
+        std::string strError;
+        CAssignment monitoring;
+        monitoring.strRoom = "Filling room";
+        monitoring.nDownloadId = 1;
+        monitoring.nFirst = 28;
+        monitoring.nLast = 33;
+        const std::unique_ptr<CArchive> pArchive = CArchive::Open(w.strUri, strError);
+        QVERIFY(pArchive);
+        QCOMPARE(KeepAssignment(*pArchive, monitoring, strError), CKeepResult::Kept);
+        w.ShowTrends(QSize(1400, 1000));
+        QTest::qWait(200);
+        QVERIFY(w.h.Frame()->grab().save(QString::fromUtf8(dir) + "/trends-window.png"));
+    }
+};
+
+QTEST_MAIN(TrendsTest)
+#include "TrendsTest.moc"

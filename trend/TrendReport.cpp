@@ -1,0 +1,168 @@
+// VexloSoft — a room's trend report.
+#include "trend/TrendReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "chart/ChartTicks.h"
+#include "device/TextFormat.h"
+#include "device/UtcTime.h"
+#include "report/ReportLines.h"
+#include "trend/TrendChart.h"
+#include "trend/TrendText.h"
+#include "trend/TrendTime.h"
+#include "verdict/Verdict.h"
+
+namespace {
+
+const std::string SOLID_RULE = "|" + std::string(122, '-') + "|";
+constexpr int FACT_COLUMN = 18;  // widths of "0" from the left edge
+
+// The sizes a room is judged at: those of its limit among the counter's channel sizes.
+constexpr double JUDGED_SIZES[] = {0.1, 0.2, 0.3, 0.5, 1.0, 5.0};
+
+std::string AcknowledgedText(const CAcknowledgement& ack) {
+    return "acknowledged by " + ack.strUser + " on " + LocalText(ack.strAt) + ": " + ack.strComment;
+}
+
+}  // namespace
+
+void BuildTrendReport(const CReportTarget& target, const CRoomTrend& trend,
+                      const CTrendReportFacts& facts, ReportLineTable& table) {
+    const ReportLayout layout = ReportLayout::For(target);
+    table.EmptyLines();
+    CReportLines out(target, layout, table);
+    const auto Fact = [&](const std::string& strName, const std::string& strValue) {
+        out.Line(strName).At(layout.x0 + FACT_COLUMN * layout.w0, strValue);
+    };
+
+    out.Line("|=========+=========+++ TREND REPORT +++==========+========|");
+    out.Line();
+    Fact("Room:", RoomLine(trend.room));
+    std::string strLocations;
+    for (int n = 1; n <= trend.room.nLocations; ++n)
+        strLocations += (n > 1 ? "; " : "") + LocationName(trend.room, n);
+    if (!strLocations.empty())
+        Fact("Locations:", strLocations);
+    Fact("Period:", facts.strPeriod);
+    Fact("Samples:",
+         IntText(static_cast<long long>(trend.samples.size())) +
+             (trend.samples.empty() ? std::string()
+                                    : ", taken from " + ClockText(trend.samples.front().t) +
+                                          " to " + ClockText(trend.samples.back().t)));
+    Fact("Report made by:", facts.strMadeBy);
+    Fact("Report made on:", facts.strMadeAt);
+    for (const std::string& strNote : trend.notes)
+        out.Wrapped("Note: ", strNote);
+
+    out.Line();
+    out.Line(SOLID_RULE);
+    out.Line(
+        "ALERT AND ACTION LEVELS (every version; a sample is judged against the version in "
+        "force at its sampling time)");
+    if (trend.levels.empty())
+        out.Wrapped("  ",
+                    "None set: the room's limit is its action level, without an alert level.");
+    for (const CLevelVersion& version : trend.levels)
+        out.Wrapped("  ", LevelLine(trend.room, version));
+
+    out.Line();
+    out.Line(SOLID_RULE);
+    const auto nOpenExcursions = std::count(trend.excursionAcknowledgements.begin(),
+                                            trend.excursionAcknowledgements.end(), -1);
+    out.Line("EXCURSIONS: " + IntText(static_cast<long long>(trend.excursions.size())) + ", " +
+             IntText(static_cast<long long>(nOpenExcursions)) + " not acknowledged");
+    if (!trend.excursions.empty()) {
+        // Columns at widths of "0" from the left edge: the times are the widest.
+        const auto Column = [&](int nAt, const std::string& strText) {
+            out.At(layout.x0 + nAt * layout.w0, strText);
+        };
+        out.Line("  Sampled at");
+        Column(26, "Location");
+        Column(36, "Size, level");
+        Column(54, "Value /m³");
+        Column(70, "Level /m³");
+        Column(86, "Download, record");
+        const int nHeaderLine = out.Current();
+        for (std::size_t n = 0; n < trend.excursions.size(); ++n) {
+            const CExcursion& excursion = trend.excursions[n];
+            const CTrendSample& sample = trend.samples[excursion.nSample];
+            out.Line("  " + ClockText(sample.t));
+            Column(26, IntText(sample.nLocation));
+            Column(36, SizeName(excursion.dSizeUm) +
+                           (excursion.level == CExcursionLevel::Action ? ", ACTION" : ", alert"));
+            Column(54, FixedText(excursion.dValue, 0));
+            Column(70, FixedText(excursion.dLevel, 0));
+            Column(86, IntText(sample.nDownloadId) + ", " + IntText(sample.nSlot + 1));
+            if (trend.excursionAcknowledgements[n] >= 0)
+                out.Wrapped("      ",
+                            AcknowledgedText(trend.acknowledgements[static_cast<std::size_t>(
+                                trend.excursionAcknowledgements[n])]));
+        }
+        table.AddTable(nHeaderLine, out.Current());
+    }
+
+    out.Line();
+    out.Line(SOLID_RULE);
+    out.Line("ADVERSE-TREND FLAGS: " + IntText(static_cast<long long>(trend.flags.size())) + ", " +
+             IntText(trend.OpenFlags()) + " open");
+    for (std::size_t n = 0; n < trend.flags.size(); ++n) {
+        const bool bOpen = trend.flagAcknowledgements[n] < 0;
+        out.Wrapped(bOpen ? "  OPEN  " : "  ACK   ", trend.flags[n].strText);
+        if (!bOpen)
+            out.Wrapped("        ",
+                        AcknowledgedText(trend.acknowledgements[static_cast<std::size_t>(
+                            trend.flagAcknowledgements[n])]));
+    }
+
+    const std::vector<double> sizes = TrendReportSizes(trend);
+    if (!sizes.empty()) {
+        std::string strSizes;
+        for (double dSize : sizes)
+            strSizes += (strSizes.empty() ? "" : ", ") + SizeName(dSize);
+        out.Line();
+        out.Wrapped("", "The charts of every location at " + strSizes +
+                            " follow on their own pages, the levels drawn over the spans they "
+                            "held.");
+    }
+    out.Line(SOLID_RULE);
+    table.SetLineCount(out.Count());
+    table.SetPageHeader(TrendChartHeader(trend.room, facts));
+    table.SetPagesAfter(static_cast<int>(sizes.size()));
+}
+
+std::string TrendChartHeader(const CRoom& room, const CTrendReportFacts& facts) {
+    return "Trend report, " + room.strName + ", " + facts.strPeriod;
+}
+
+std::vector<double> TrendReportSizes(const CRoomTrend& trend) {
+    std::set<long long> named;  // in nanometres
+    for (const CLevelVersion& version : trend.levels)
+        named.insert(std::llround(version.dSizeUm * 1000));
+    for (double dSize : JUDGED_SIZES) {
+        double dLimit = 0;
+        if (RoomLimit(trend.room, dSize, dLimit))
+            named.insert(std::llround(dSize * 1000));
+    }
+    std::vector<double> sizes;
+    for (long long nNm : named) {
+        const double dSize = static_cast<double>(nNm) / 1000;
+        if (std::any_of(trend.samples.begin(), trend.samples.end(), [dSize](const CTrendSample& s) {
+                return !std::isnan(ValueAtSize(s, dSize));
+            }))
+            sizes.push_back(dSize);
+    }
+    return sizes;
+}
+
+std::vector<CChartModel> TrendReportCharts(const CRoomTrend& trend) {
+    const CLevelBook book(trend.room, trend.levels);
+    std::vector<CChartModel> charts;
+    for (double dSize : TrendReportSizes(trend)) {
+        CTrendChartRequest request;
+        request.dSizeUm = dSize;
+        charts.push_back(BuildTrendChart(book, trend.samples, trend.excursions, request));
+    }
+    return charts;
+}

@@ -1,0 +1,29 @@
+// VexloSoft — the rooms' archive for the window.
+#include "trend/qt/RoomArchive.h"
+
+#include "archive/Archive.h"
+#include "gui/GuiThread.h"
+
+std::unique_ptr<CArchive> OpenRoomArchive(const std::string& strUri) {
+    if (strUri.empty() || strUri == "none") {
+        ShowMessageBox(QStringLiteral("No archive is chosen, so there are no rooms: choose one in "
+                                      "File > Archive Settings."),
+                       MB_OK_EXCLAMATION);
+        return nullptr;
+    }
+    std::string strError;
+    std::unique_ptr<CArchive> pArchive = CArchive::Open(strUri, strError);
+    if (!pArchive) {
+        ShowMessageBox(QStringLiteral("The archive cannot be opened:\n") + FromUtf8(strError),
+                       MB_OK_EXCLAMATION);
+        return nullptr;
+    }
+    if (!pArchive->KeepsRooms()) {
+        ShowMessageBox(QStringLiteral("The archive ") + FromUtf8(pArchive->ShownUri()) +
+                           QStringLiteral(" keeps no rooms: its schema is older, and its "
+                                          "owner's next opening upgrades it."),
+                       MB_OK_EXCLAMATION);
+        return nullptr;
+    }
+    return pArchive;
+}

@@ -1,0 +1,587 @@
+// VexloSoft — View > Trends.
+#include "trend/qt/TrendsPane.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "archive/Archive.h"
+#include "archive/Identity.h"
+#include "chart/ChartTicks.h"
+#include "chart/qt/ChartCanvas.h"
+#include "chart/qt/ChartOutput.h"
+#include "device/TextFormat.h"
+#include "device/UtcTime.h"
+#include "document/AtomicFile.h"
+#include "gui/GuiThread.h"
+#include "report/qt/ReportPainter.h"
+#include "session/RoomTrends.h"
+#include "trend/TrendChart.h"
+#include "trend/TrendReport.h"
+#include "trend/TrendText.h"
+#include "trend/TrendTime.h"
+#include "trend/qt/AssignRoomDlg.h"
+#include "trend/qt/LevelsDlg.h"
+#include "trend/qt/RoomArchive.h"
+#include "trend/qt/RoomsDlg.h"
+#include "verdict/Verdict.h"
+
+namespace {
+
+constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr int KEY_ROLE = Qt::UserRole;         // an event row's key
+constexpr int SAMPLE_ROLE = Qt::UserRole + 1;  // and the sample it opens
+
+enum CEventColumn { STATE, WHAT, WHEN, LOCATION, SIZE, VALUE, LEVEL, COLUMNS };
+
+QString AcknowledgedText(const CAcknowledgement& ack) {
+    return QObject::tr("acknowledged by %1 on %2: %3")
+        .arg(FromUtf8(ack.strUser), FromUtf8(LocalText(ack.strAt)), FromUtf8(ack.strComment));
+}
+
+}  // namespace
+
+CTrendsPane::CTrendsPane(QWidget* pParent) : QWidget(pParent) {
+    setObjectName(QStringLiteral("Trends"));
+    setMinimumSize(300, 260);
+    m_pRoom = new QComboBox(this);
+    m_pRoom->setObjectName(QStringLiteral("TrendRoom"));
+    m_pRoom->setMinimumContentsLength(14);
+    m_pLocation = new QComboBox(this);
+    m_pLocation->setObjectName(QStringLiteral("TrendLocation"));
+    m_pSize = new QComboBox(this);
+    m_pSize->setObjectName(QStringLiteral("TrendSize"));
+    m_pSince = new QLineEdit(this);
+    m_pSince->setObjectName(QStringLiteral("TrendSince"));
+    m_pSince->setPlaceholderText(tr("first sample"));
+    m_pSince->setToolTip(tr("From this day on (YYYY-MM-DD); empty: from the first sample"));
+    m_pUntil = new QLineEdit(this);
+    m_pUntil->setObjectName(QStringLiteral("TrendUntil"));
+    m_pUntil->setPlaceholderText(tr("today"));
+    m_pUntil->setToolTip(tr("Up to this day (YYYY-MM-DD); empty: up to now"));
+    for (QLineEdit* pEdit : {m_pSince, m_pUntil})
+        pEdit->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00__")));
+    m_pShow = new QPushButton(tr("S&how"), this);
+    m_pShow->setObjectName(QStringLiteral("TrendShow"));
+
+    m_pChart = new CChartCanvas(this);
+    m_pChart->setObjectName(QStringLiteral("TrendChart"));
+    m_pChart->setMinimumHeight(160);
+    m_pChart->SetLogarithmic(true);
+    m_pChart->SetHoverText([this](const CChartHit& hit) { return HoverText(hit); });
+    m_pStatus = new QLabel(this);
+    m_pStatus->setObjectName(QStringLiteral("TrendStatus"));
+    m_pStatus->setWordWrap(true);
+
+    m_pEvents = new QTreeWidget(this);
+    m_pEvents->setObjectName(QStringLiteral("TrendEvents"));
+    m_pEvents->setRootIsDecorated(false);
+    m_pEvents->setColumnCount(COLUMNS);
+    m_pEvents->setHeaderLabels({tr("State"), tr("Flag or excursion"), tr("When"), tr("Location"),
+                                tr("Size"), tr("Value /m³"), tr("Level /m³")});
+    m_pEvents->header()->setStretchLastSection(false);
+    m_pEvents->header()->setSectionResizeMode(WHAT, QHeaderView::Stretch);
+
+    m_pAcknowledge = new QPushButton(tr("&Acknowledge..."), this);
+    m_pAcknowledge->setObjectName(QStringLiteral("TrendAcknowledge"));
+    auto* pRooms = new QPushButton(tr("&Rooms..."), this);
+    pRooms->setObjectName(QStringLiteral("TrendRooms"));
+    auto* pLevels = new QPushButton(tr("&Levels..."), this);
+    pLevels->setObjectName(QStringLiteral("TrendLevels"));
+    m_pPrint = new QPushButton(tr("&Print Report..."), this);
+    m_pPrint->setObjectName(QStringLiteral("TrendPrint"));
+    m_pSavePdf = new QPushButton(tr("Save Report as P&DF..."), this);
+    m_pSavePdf->setObjectName(QStringLiteral("TrendSavePdf"));
+
+    auto* pBar = new QHBoxLayout;
+    pBar->setContentsMargins(4, 4, 4, 0);
+    pBar->addWidget(new QLabel(tr("Room:"), this));
+    pBar->addWidget(m_pRoom, 2);
+    pBar->addWidget(m_pLocation, 1);
+    pBar->addWidget(m_pSize);
+    pBar->addWidget(new QLabel(tr("from"), this));
+    pBar->addWidget(m_pSince);
+    pBar->addWidget(new QLabel(tr("to"), this));
+    pBar->addWidget(m_pUntil);
+    pBar->addWidget(m_pShow);
+    auto* pButtons = new QHBoxLayout;
+    pButtons->setContentsMargins(4, 0, 4, 4);
+    pButtons->addWidget(m_pAcknowledge);
+    pButtons->addStretch(1);
+    pButtons->addWidget(pRooms);
+    pButtons->addWidget(pLevels);
+    pButtons->addWidget(m_pPrint);
+    pButtons->addWidget(m_pSavePdf);
+
+    auto* pLower = new QWidget(this);
+    auto* pLowerLayout = new QVBoxLayout(pLower);
+    pLowerLayout->setContentsMargins(0, 0, 0, 0);
+    pLowerLayout->addWidget(m_pStatus);
+    pLowerLayout->addWidget(m_pEvents, 1);
+    pLowerLayout->addLayout(pButtons);
+    auto* pSplitter = new QSplitter(Qt::Vertical, this);
+    pSplitter->addWidget(m_pChart);
+    pSplitter->addWidget(pLower);
+    pSplitter->setStretchFactor(0, 3);
+    pSplitter->setStretchFactor(1, 2);
+    pSplitter->setSizes({300, 200});
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->addLayout(pBar);
+    pLayout->addWidget(pSplitter, 1);
+
+    m_printer.setPageSize(QPageSize(QPageSize::A4));
+
+    connect(m_pShow, &QPushButton::clicked, this, &CTrendsPane::Reload);
+    for (QLineEdit* pEdit : {m_pSince, m_pUntil})
+        connect(pEdit, &QLineEdit::returnPressed, this, &CTrendsPane::Reload);
+    connect(m_pRoom, &QComboBox::activated, this, [this] {
+        m_pLocation->clear();
+        m_pSize->clear();
+        Reload();
+    });
+    connect(m_pLocation, &QComboBox::activated, this, [this] { ShowChart(), FillEvents(); });
+    connect(m_pSize, &QComboBox::activated, this, [this] { ShowChart(); });
+    connect(m_pAcknowledge, &QPushButton::clicked, this, &CTrendsPane::AcknowledgeSelected);
+    connect(pRooms, &QPushButton::clicked, this, &CTrendsPane::OpenRooms);
+    connect(pLevels, &QPushButton::clicked, this, &CTrendsPane::OpenLevels);
+    connect(m_pPrint, &QPushButton::clicked, this, &CTrendsPane::PrintReport);
+    connect(m_pSavePdf, &QPushButton::clicked, this, &CTrendsPane::SaveReportPdf);
+    connect(m_pEvents, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* pItem) {
+        m_pAcknowledge->setEnabled(pItem != nullptr && pItem->text(STATE) == tr("OPEN"));
+    });
+    connect(m_pEvents, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* pItem) {
+        const QVariant sample = pItem->data(WHAT, SAMPLE_ROLE);
+        if (sample.isValid())
+            ChooseSample(sample.value<qulonglong>());
+    });
+    connect(m_pChart, &CChartCanvas::pointChosen, this, [this](int nSeries, int nPoint) {
+        const CChartPoint& point = m_pChart->Model()
+                                       .series[static_cast<std::size_t>(nSeries)]
+                                       .points[static_cast<std::size_t>(nPoint)];
+        if (point.nRecord >= 0)
+            ChooseSample(static_cast<std::size_t>(point.nRecord));
+    });
+    m_pChart->ClearChart(tr("No archive is chosen."));
+    m_pAcknowledge->setEnabled(false);
+    m_pPrint->setEnabled(false);
+    m_pSavePdf->setEnabled(false);
+}
+
+void CTrendsPane::SetArchiveUri(const QString& strUri) {
+    const std::string strNew = ToUtf8(strUri);
+    if (strNew == m_strArchiveUri)
+        return;
+    m_strArchiveUri = strNew;
+    m_pRoom->clear();
+    m_pLocation->clear();
+    m_pSize->clear();
+    if (isVisible())
+        Reload();
+}
+
+void CTrendsPane::ShowRoom(const QString& strRoom) {
+    if (m_pRoom->currentText() != strRoom) {
+        m_pRoom->setCurrentText(strRoom);
+        m_pLocation->clear();
+        m_pSize->clear();
+    }
+    Reload();
+}
+
+bool CTrendsPane::ReadPeriod(double& tSince, double& tUntil, double& tNow) const {
+    tSince = -INF;
+    tUntil = INF;
+    const std::string strSince = ToUtf8(m_pSince->text().trimmed());
+    const std::string strUntil = ToUtf8(m_pUntil->text().trimmed());
+    if ((!strSince.empty() && !ParseClockTime(strSince, tSince)) ||
+        (!strUntil.empty() && !ParseClockTime(strUntil, tUntil))) {
+        ShowMessageBox(tr("The period wants dates, for example from 2026-01-01 to 2026-03-31."),
+                       MB_OK_EXCLAMATION);
+        return false;
+    }
+    if (strUntil.size() == 10)
+        tUntil += 86399;  // the whole day
+    if (tUntil < tSince) {
+        ShowMessageBox(tr("The period ends before it begins."), MB_OK_EXCLAMATION);
+        return false;
+    }
+    // The rolling windows end now, or at the period's end.
+    tNow = std::isfinite(tUntil) ? tUntil : ClockNow();
+    return true;
+}
+
+std::string CTrendsPane::PeriodText() const {
+    return ::PeriodText(ToUtf8(m_pSince->text().trimmed()), ToUtf8(m_pUntil->text().trimmed()));
+}
+
+void CTrendsPane::Reload() {
+    std::string strError;
+    m_bHasTrend = LoadTrend(strError);
+    m_strWhyEmpty = FromUtf8(strError);
+    if (m_bHasTrend) {
+        // The locations and sizes of the room, keeping what was chosen.
+        const int nLocation = m_pLocation->currentData().toInt();
+        m_pLocation->clear();
+        m_pLocation->addItem(tr("All locations"), 0);
+        for (int n = 1; n <= m_trend.room.nLocations; ++n)
+            m_pLocation->addItem(FromUtf8(LocationName(m_trend.room, n)), n);
+        m_pLocation->setCurrentIndex(std::max(0, m_pLocation->findData(nLocation)));
+        const double dSize = m_pSize->count() > 0 ? m_pSize->currentData().toDouble() : 0.5;
+        m_pSize->clear();
+        for (double d : TrendReportSizes(m_trend))
+            m_pSize->addItem(FromUtf8(SizeName(d)), d);
+        if (m_pSize->count() == 0)
+            m_pSize->addItem(FromUtf8(SizeName(0.5)), 0.5);
+        int nSize = 0;
+        for (int n = 0; n < m_pSize->count(); ++n)
+            if (std::abs(m_pSize->itemData(n).toDouble() - dSize) < 1e-9)
+                nSize = n;
+        m_pSize->setCurrentIndex(nSize);
+    }
+    ShowChart();
+    FillEvents();
+    m_pPrint->setEnabled(m_bHasTrend);
+    m_pSavePdf->setEnabled(m_bHasTrend);
+}
+
+bool CTrendsPane::LoadTrend(std::string& strError) {
+    m_trend = CRoomTrend();
+    if (m_strArchiveUri.empty() || m_strArchiveUri == "none") {
+        strError = "No archive is chosen, so no room is kept.";
+        return false;
+    }
+    std::string strOpenError;
+    std::unique_ptr<CArchive> pArchive = CArchive::Open(m_strArchiveUri, strOpenError);
+    if (!pArchive) {
+        strError = "The archive cannot be opened: " + strOpenError;
+        return false;
+    }
+    if (!pArchive->KeepsRooms()) {
+        strError = "The archive keeps no rooms: its schema is older.";
+        return false;
+    }
+    CLedgerState state;
+    if (!ReadRoomLedger(*pArchive, state, strOpenError)) {
+        strError = "The rooms cannot be read: " + strOpenError;
+        return false;
+    }
+    const QString strChosen = m_pRoom->currentText();
+    m_pRoom->clear();
+    for (const auto& [strName, room] : state.rooms)
+        m_pRoom->addItem(FromUtf8(strName));
+    if (state.rooms.empty()) {
+        strError = "The archive keeps no room yet: add one with Rooms...";
+        return false;
+    }
+    m_pRoom->setCurrentIndex(std::max(0, m_pRoom->findText(strChosen)));
+    double tSince = 0, tUntil = 0, tNow = 0;
+    if (!ReadPeriod(tSince, tUntil, tNow)) {
+        strError = "The period is not one.";
+        return false;
+    }
+    if (!LoadRoomTrend(*pArchive, ToUtf8(m_pRoom->currentText()), tSince, tUntil, tNow, m_trend,
+                       strOpenError)) {
+        strError = "The trend cannot be shown: " + strOpenError;
+        return false;
+    }
+    return true;
+}
+
+void CTrendsPane::ShowChart() {
+    if (!m_bHasTrend) {
+        m_pChart->ClearChart(m_strWhyEmpty);
+        m_pStatus->setText(m_strWhyEmpty);
+        return;
+    }
+    CTrendChartRequest request;
+    request.dSizeUm = m_pSize->count() > 0 ? m_pSize->currentData().toDouble() : 0.5;
+    if (const int nLocation = m_pLocation->currentData().toInt(); nLocation > 0)
+        request.locations.push_back(nLocation);
+    const CLevelBook book(m_trend.room, m_trend.levels);
+    CChartModel model = BuildTrendChart(book, m_trend.samples, m_trend.excursions, request);
+    if (m_trend.samples.empty())
+        m_pChart->ClearChart(tr("No record of the period is assigned to %1: assign records with "
+                                "Rooms > Assign to Room.")
+                                 .arg(FromUtf8(m_trend.room.strName)));
+    else
+        m_pChart->SetModel(std::move(model), {});
+    m_pStatus->setText(StatusText());
+}
+
+QString CTrendsPane::StatusText() const {
+    if (!m_bHasTrend)
+        return m_strWhyEmpty;
+    QString strText =
+        tr("%1: %2 samples").arg(FromUtf8(RoomLine(m_trend.room))).arg(m_trend.samples.size());
+    if (!m_trend.samples.empty())
+        strText += tr(" from %1 to %2")
+                       .arg(FromUtf8(ClockText(m_trend.samples.front().t)),
+                            FromUtf8(ClockText(m_trend.samples.back().t)));
+    strText += tr("; %1 excursions; %2 flags, %3 open")
+                   .arg(m_trend.excursions.size())
+                   .arg(m_trend.flags.size())
+                   .arg(m_trend.OpenFlags());
+    for (const std::string& strNote : m_trend.notes)
+        strText += QStringLiteral("\n") + FromUtf8(strNote);
+    return strText;
+}
+
+void CTrendsPane::FillEvents() {
+    m_pEvents->clear();
+    if (!m_bHasTrend)
+        return;
+    const int nLocation = m_pLocation->currentData().toInt();
+    const auto AddRow = [this](const QStringList& cells, const std::string& strKey,
+                               std::size_t nSample, int nAcknowledgement) {
+        auto* pItem = new QTreeWidgetItem(m_pEvents, cells);
+        pItem->setData(WHAT, KEY_ROLE, FromUtf8(strKey));
+        pItem->setData(WHAT, SAMPLE_ROLE, static_cast<qulonglong>(nSample));
+        QString strTip = FromUtf8(strKey);
+        if (nAcknowledgement >= 0)
+            strTip += QStringLiteral("\n") +
+                      AcknowledgedText(
+                          m_trend.acknowledgements[static_cast<std::size_t>(nAcknowledgement)]);
+        for (int nColumn = 0; nColumn < COLUMNS; ++nColumn)
+            pItem->setToolTip(nColumn, strTip);
+        if (nAcknowledgement < 0)
+            pItem->setForeground(STATE, QColor(0xD5, 0x5E, 0x00));
+    };
+    // The flags first, the latest on top, then the excursions.
+    for (std::size_t n = m_trend.flags.size(); n-- > 0;) {
+        const CTrendFlag& flag = m_trend.flags[n];
+        if (nLocation > 0 && flag.nLocation != 0 && flag.nLocation != nLocation)
+            continue;
+        const int nAck = m_trend.flagAcknowledgements[n];
+        AddRow(
+            {nAck < 0 ? tr("OPEN") : tr("acknowledged"), FromUtf8(flag.strText),
+             FromUtf8(ClockText(flag.tLast)),
+             flag.nLocation > 0 ? QString::number(flag.nLocation) : tr("several"),
+             flag.dSizeUm > 0 ? FromUtf8(SizeName(flag.dSizeUm)) : QString(), QString(), QString()},
+            flag.strKey, flag.samples.empty() ? 0 : flag.samples.back(), nAck);
+    }
+    for (std::size_t n = m_trend.excursions.size(); n-- > 0;) {
+        const CExcursion& excursion = m_trend.excursions[n];
+        const CTrendSample& sample = m_trend.samples[excursion.nSample];
+        if (nLocation > 0 && sample.nLocation != nLocation)
+            continue;
+        const int nAck = m_trend.excursionAcknowledgements[n];
+        AddRow({nAck < 0 ? tr("OPEN") : tr("acknowledged"),
+                excursion.level == CExcursionLevel::Action ? tr("Above the action level")
+                                                           : tr("Above the alert level"),
+                FromUtf8(ClockText(sample.t)), QString::number(sample.nLocation),
+                FromUtf8(SizeName(excursion.dSizeUm)), FromUtf8(FixedText(excursion.dValue, 0)),
+                FromUtf8(FixedText(excursion.dLevel, 0))},
+               ExcursionKey(sample, excursion), excursion.nSample, nAck);
+    }
+    for (int nColumn = 0; nColumn < COLUMNS; ++nColumn)
+        if (nColumn != WHAT)
+            m_pEvents->resizeColumnToContents(nColumn);
+    m_pAcknowledge->setEnabled(false);
+}
+
+QString CTrendsPane::HoverText(const CChartHit& hit) const {
+    if (hit.bBar || hit.nSeries < 0)
+        return QString();
+    const CChartModel& model = m_pChart->Model();
+    const CChartPoint& point =
+        model.series[static_cast<std::size_t>(hit.nSeries)].points[hit.nPoint];
+    if (point.nRecord < 0 || static_cast<std::size_t>(point.nRecord) >= m_trend.samples.size())
+        return QString();
+    const auto nSample = static_cast<std::size_t>(point.nRecord);
+    const CTrendSample& sample = m_trend.samples[nSample];
+    QString strText = tr("Location %1, %2\n%3: %4")
+                          .arg(FromUtf8(LocationName(m_trend.room, sample.nLocation)),
+                               FromUtf8(ClockText(sample.t)),
+                               FromUtf8(SizeName(m_pSize->currentData().toDouble())),
+                               FromUtf8(Concentration(point.y)));
+    for (const CExcursion& excursion : m_trend.excursions)
+        if (excursion.nSample == nSample &&
+            std::abs(excursion.dSizeUm - m_pSize->currentData().toDouble()) < 1e-9)
+            strText += excursion.level == CExcursionLevel::Action
+                           ? tr(", above the action level %1")
+                                 .arg(FromUtf8(Concentration(excursion.dLevel)))
+                           : tr(", above the alert level %1")
+                                 .arg(FromUtf8(Concentration(excursion.dLevel)));
+    return strText + tr("\nDownload %1, record %2: click to open it")
+                         .arg(sample.nDownloadId)
+                         .arg(sample.nSlot + 1);
+}
+
+void CTrendsPane::ChooseSample(std::size_t nSample) {
+    if (nSample >= m_trend.samples.size())
+        return;
+    const CTrendSample& sample = m_trend.samples[nSample];
+    emit archivedRecordChosen(sample.nDownloadId, sample.nSlot);
+}
+
+void CTrendsPane::AcknowledgeSelected() {
+    QTreeWidgetItem* pItem = m_pEvents->currentItem();
+    if (pItem == nullptr)
+        return;
+    const std::string strKey = ToUtf8(pItem->data(WHAT, KEY_ROLE).toString());
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("AcknowledgeDialog"));
+    dialog.setWindowTitle(tr("Acknowledge"));
+    dialog.setLabelText(tr("%1\n\nWhat was found, and what was done:").arg(pItem->text(WHAT)));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_strArchiveUri);
+    if (!pArchive)
+        return;
+    // Checked against the room's whole trend as of now, as vexlo ack checks it.
+    CRoomTrend whole;
+    std::string strError;
+    if (!LoadRoomTrend(*pArchive, m_trend.room.strName, -INF, INF, ClockNow(), whole, strError)) {
+        ShowMessageBox(tr("The acknowledgement was not kept: ") + FromUtf8(strError),
+                       MB_OK_EXCLAMATION);
+        return;
+    }
+    if (const std::string strProblem = AcknowledgementProblem(whole, strKey);
+        !strProblem.empty() && strKey.rfind("rising/", 0) != 0) {
+        ShowMessageBox(FromUtf8(strProblem), MB_OK_EXCLAMATION);
+        return;
+    }
+    CAcknowledgement acknowledgement;
+    acknowledgement.strRoom = m_trend.room.strName;
+    acknowledgement.strFlagKey = strKey;
+    acknowledgement.strComment = ToUtf8(dialog.textValue().trimmed());
+    if (KeepAcknowledgement(*pArchive, acknowledgement, strError) != CKeepResult::Kept) {
+        ShowMessageBox(
+            tr("The acknowledgement was not kept: ") + FromUtf8(strError) + QStringLiteral("."),
+            MB_OK_EXCLAMATION);
+        return;
+    }
+    Reload();
+}
+
+void CTrendsPane::OpenRooms() {
+    CRoomsDlg dialog(m_strArchiveUri, this);
+    if (!dialog.Loaded())
+        return;
+    dialog.exec();
+    Reload();
+}
+
+void CTrendsPane::OpenLevels() {
+    CLevelsDlg dialog(m_strArchiveUri, m_pRoom->currentText(), this);
+    if (!dialog.Loaded())
+        return;
+    dialog.exec();
+    Reload();
+}
+
+void CTrendsPane::LogReport(const std::string& strWhere) {
+    const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_strArchiveUri);
+    std::string strError;
+    if (!pArchive || !pArchive->AddEvent("print", 0,
+                                         "the trend report of room " + m_trend.room.strName + " (" +
+                                             PeriodText() + ") " + strWhere + " by VexloSoft",
+                                         strError))
+        ShowMessageBox(tr("The trend report is not in the audit trail: ") + FromUtf8(strError),
+                       MB_OK_EXCLAMATION);
+}
+
+namespace {
+
+// The report's lines and charts on a paged device: the lines, then a page a chart.
+bool PaintTrendReport(QPagedPaintDevice& device, const CRoomTrend& trend,
+                      const CTrendReportFacts& facts, std::string& strError) {
+    const std::vector<CChartModel> charts = TrendReportCharts(trend);
+    const QString strHeader = FromUtf8(TrendChartHeader(trend.room, facts));
+    return PaintReportPages(
+        device,
+        [&trend, &facts](const CReportTarget& target, ReportLineTable& table, std::string&) {
+            BuildTrendReport(target, trend, facts, table);
+            return true;
+        },
+        0, 0, strError, nullptr,
+        [&charts, &strHeader](QPainter& painter, QPagedPaintDevice& pages, std::string& strWhy) {
+            return PaintChartPages(painter, pages, charts, strHeader, strWhy);
+        });
+}
+
+CTrendReportFacts ReportFacts(const std::string& strPeriod) {
+    CTrendReportFacts facts;
+    facts.strPeriod = strPeriod;
+    facts.strMadeBy = LocalUser() + " on " + LocalHost() + ", with VexloSoft";
+    facts.strMadeAt = LocalText(UtcNow());
+    return facts;
+}
+
+}  // namespace
+
+void CTrendsPane::PrintReport() {
+    if (!m_bHasTrend)
+        return;
+    const CTrendReportFacts facts = ReportFacts(PeriodText());
+    QPrintPreviewDialog preview(&m_printer, this);
+    preview.setObjectName(QStringLiteral("TrendPrintPreview"));
+    preview.setWindowTitle(tr("Print Trend Report"));
+    std::string strError;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this, &facts, &strError](QPrinter* pPrinter) {
+                PaintTrendReport(*pPrinter, m_trend, facts, strError);
+            });
+    if (preview.exec() != QDialog::Accepted)
+        return;
+    if (!strError.empty()) {
+        ShowMessageBox(tr("The trend report was not printed: ") + FromUtf8(strError),
+                       MB_OK_EXCLAMATION);
+        return;
+    }
+    LogReport("printed on " + ToUtf8(m_printer.printerName()));
+}
+
+void CTrendsPane::SaveReportPdf() {
+    if (!m_bHasTrend)
+        return;
+    QFileDialog dialog(this, tr("Save Trend Report"), QDir::currentPath(),
+                       tr("PDF documents (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("TrendPdfDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(QStringLiteral("trend.pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString strPath = dialog.selectedFiles().constFirst();
+    const CTrendReportFacts facts = ReportFacts(PeriodText());
+    const std::vector<CChartModel> charts = TrendReportCharts(m_trend);
+    const QString strHeader = FromUtf8(TrendChartHeader(m_trend.room, facts));
+    std::string strPdf, strError;
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                             QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+    // The earlier file stays unless the whole document is written.
+    if (!RenderReportPdf(
+            layout, 1200,
+            [this, &facts](const CReportTarget& target, ReportLineTable& table, std::string&) {
+                BuildTrendReport(target, m_trend, facts, table);
+                return true;
+            },
+            0, 0, strPdf, strError, nullptr,
+            [&charts, &strHeader](QPainter& painter, QPagedPaintDevice& pages,
+                                  std::string& strWhy) {
+                return PaintChartPages(painter, pages, charts, strHeader, strWhy);
+            }) ||
+        !WriteFileAtomically(ToUtf8(strPath), strPdf, strError)) {
+        ShowMessageBox(tr("Failed to save the trend report!\n") + FromUtf8(strError),
+                       MB_OK_EXCLAMATION);
+        return;
+    }
+    LogReport("as PDF to " + ToUtf8(QDir::toNativeSeparators(strPath)));
+}

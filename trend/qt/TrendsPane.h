@@ -1,0 +1,81 @@
+// VexloSoft — View > Trends: a room's samples over weeks and months at one size, for every
+// location or one, against the alert and action levels in force at each sample's time; the
+// excursions ringed, the levels' changes marked; the adverse-trend flags and excursions listed
+// with their acknowledgements. Hovering names a sample, a click opens its download at its record,
+// the wheel and drags zoom and pan. The room's trend report is printed or saved as PDF from here,
+// and the Rooms and Levels dialogs open from here.
+#pragma once
+
+#include <QPrinter>
+#include <QWidget>
+#include <string>
+
+#include "trend/RoomTrend.h"
+
+class CChartCanvas;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+struct CChartHit;
+
+class CTrendsPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit CTrendsPane(QWidget* pParent = nullptr);
+
+    const CRoomTrend& Trend() const { return m_trend; }
+    CChartCanvas* Chart() const { return m_pChart; }
+    // "Samples: 412 ... 1 flag open", or why nothing is shown.
+    QString StatusText() const;
+
+public slots:
+    // Where the rooms are kept (the archive that keeps the downloads).
+    void SetArchiveUri(const QString& strUri);
+    // The rooms and the chosen room's trend read again.
+    void Reload();
+    void ShowRoom(const QString& strRoom);
+    // The selected flag or excursion acknowledged, with a comment asked for.
+    void AcknowledgeSelected();
+    void OpenRooms();
+    void OpenLevels();
+    // The room's trend report: previewed and printed, or saved as a PDF document.
+    void PrintReport();
+    void SaveReportPdf();
+
+signals:
+    // A sample was clicked: record nSlot (from 0) of archived download nDownloadId is to be
+    // shown.
+    void archivedRecordChosen(qint64 nDownloadId, int nSlot);
+
+private:
+    bool LoadTrend(std::string& strError);
+    void ShowChart();
+    void FillEvents();
+    QString HoverText(const CChartHit& hit) const;
+    void ChooseSample(std::size_t nSample);
+    // The period's ends as typed; false, with the user told, when one is no date.
+    bool ReadPeriod(double& tSince, double& tUntil, double& tNow) const;
+    std::string PeriodText() const;
+    // A print or a PDF of the report, in the audit trail.
+    void LogReport(const std::string& strWhere);
+
+    std::string m_strArchiveUri;
+    CRoomTrend m_trend;
+    bool m_bHasTrend = false;
+    QString m_strWhyEmpty;
+    QComboBox* m_pRoom;
+    QComboBox* m_pLocation;
+    QComboBox* m_pSize;
+    QLineEdit* m_pSince;
+    QLineEdit* m_pUntil;
+    QPushButton* m_pShow;
+    CChartCanvas* m_pChart;
+    QLabel* m_pStatus;
+    QTreeWidget* m_pEvents;
+    QPushButton* m_pAcknowledge;
+    QPushButton* m_pPrint;
+    QPushButton* m_pSavePdf;
+    QPrinter m_printer;
+};
