@@ -66,12 +66,12 @@ const std::vector<CCommandRow>& CommandTable() {
         {ID_VIEW_TRENDS, "T&rends",
          "Show a room's trend with its alert and action levels, excursions and flags\nTrends",
          nullptr, 0, Always, &CMainFrame::OnViewTrends, CMD_CHECKABLE},
-        {ID_ROOM_ASSIGN, "&Assign to Room...",
+        {ID_ROOM_ASSIGN, "Assi&gn to Room...",
          "Assign the run of the current record, or the selected records, to a room\nAssign to "
          "Room",
          nullptr, 0, [] { return !g_bPrintDisabled; }, &CMainFrame::OnAssignToRoom,
          CMD_STATE_GREYED},
-        {ID_ROOMS, "&Rooms...", "Add a room, or change one\nRooms", nullptr, 0, Always,
+        {ID_ROOMS, "R&ooms...", "Add a room, or change one\nRooms", nullptr, 0, Always,
          &CMainFrame::OnRooms, 0},
         {ID_LEVELS, "&Levels...", "Set a room's alert and action levels\nLevels", nullptr, 0,
          Always, &CMainFrame::OnLevels, 0},
@@ -104,9 +104,8 @@ const std::vector<CMenuLayout>& MenuLayout() {
           ID_FILE_PRINT_GRAPH, ID_FILE_PRINT_SETUP, 0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT}},
         {"&Select", {ID_SELECT_K207, ID_SELECT_K508}},
         {"&View",
-         {ID_VIEW_DATA_INFO, ID_VIEW_DATA_GRAPH, ID_VIEW_TRENDS, ID_REPORT_CHOOSER, 0,
-          ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_WINDOW_SPLIT}},
-        {"R&ooms", {ID_ROOM_ASSIGN, 0, ID_ROOMS, ID_LEVELS}},
+         {ID_VIEW_DATA_INFO, ID_VIEW_DATA_GRAPH, ID_VIEW_TRENDS, ID_ROOM_ASSIGN, ID_ROOMS,
+          ID_LEVELS, ID_REPORT_CHOOSER, 0, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_WINDOW_SPLIT}},
         {"&Help", {0, ID_APP_ABOUT}},
     };
     return s_menus;

@@ -65,6 +65,7 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     const int nDownloads = argc > 1 ? std::atoi(argv[1]) : 100;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
     const fs::path dir = fs::temp_directory_path() / "vexlo-archive-bench";
     fs::remove_all(dir);
     fs::create_directories(dir);

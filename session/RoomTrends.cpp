@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
+#include <unordered_set>
 
 #include "archive/Archive.h"
 #include "device/TextFormat.h"
@@ -185,7 +185,16 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
         if (assignment.strRoom == strRoom)
             byDownload[assignment.nDownloadId].push_back(&assignment);
     int nUntimed = 0;
-    std::set<std::int64_t> seen;
+    // Room made at once for the records assigned (as many as a counter holds at most, whatever
+    // an entry says).
+    std::size_t nAssigned = 0;
+    for (const CAssignment& assignment : state.assignments)
+        if (assignment.strRoom == strRoom && assignment.nLast >= assignment.nFirst)
+            nAssigned += std::min<std::size_t>(
+                static_cast<std::size_t>(assignment.nLast) - assignment.nFirst + 1, 10000);
+    std::unordered_set<std::int64_t> seen;
+    seen.reserve(nAssigned);
+    trend.samples.reserve(nAssigned);
     for (const auto& [nDownloadId, assignments] : byDownload) {
         for (const CAssignment* pAssignment : assignments) {
             // Only the assigned records are read.
@@ -226,8 +235,10 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
             (nStray == 1 ? " sample names a location" : " samples name locations") +
             " that the room does not have (it has " + IntText(trend.room.nLocations) +
             "): are they of another room?");
-    std::stable_sort(trend.samples.begin(), trend.samples.end(),
-                     [](const CTrendSample& a, const CTrendSample& b) { return a.t < b.t; });
+    // In time order; downloads read one after the other mostly are already.
+    const auto Earlier = [](const CTrendSample& a, const CTrendSample& b) { return a.t < b.t; };
+    if (!std::is_sorted(trend.samples.begin(), trend.samples.end(), Earlier))
+        std::stable_sort(trend.samples.begin(), trend.samples.end(), Earlier);
     const CLevelBook book(trend.room, state.levels[strRoom]);
     trend.levels = book.Versions();
     trend.excursions = FindExcursions(book, trend.samples);

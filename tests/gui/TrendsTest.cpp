@@ -1,4 +1,4 @@
-// VexloSoft GUI tests — rooms and trends in the window, driven as a user drives them: Rooms >
+// VexloSoft GUI tests — rooms and trends in the window, driven as a user drives them: View >
 // Assign to Room proposes the room that matches the current record's run and keeps nothing
 // until it is confirmed; View > Trends shows the room's samples against its levels with the
 // excursions and flags listed, acknowledges one, and opens a sample's download at its record;

@@ -316,7 +316,7 @@ void CTrendsPane::ShowChart() {
     CChartModel model = BuildTrendChart(book, m_trend.samples, m_trend.excursions, request);
     if (m_trend.samples.empty())
         m_pChart->ClearChart(tr("No record of the period is assigned to %1: assign records with "
-                                "Rooms > Assign to Room.")
+                                "View > Assign to Room.")
                                  .arg(FromUtf8(m_trend.room.strName)));
     else
         m_pChart->SetModel(std::move(model), {});
