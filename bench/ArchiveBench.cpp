@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -169,7 +170,9 @@ int main(int argc, char** argv) {
     }
     std::vector<double> trends;
     std::size_t nSamples = 0;
-    for (int nRun = 0; nRun < 3; ++nRun) {
+    const char* pszRuns = std::getenv("VEXLO_BENCH_TREND_RUNS");  // more, for a profiler
+    const int nTrendRuns = pszRuns != nullptr ? std::max(3, std::atoi(pszRuns)) : 3;
+    for (int nRun = 0; nRun < nTrendRuns; ++nRun) {
         const auto start = CClock::now();
         CRoomTrend trend;
         if (!LoadRoomTrend(*pArchive, room.strName, -1e300, 1e300, 1e300, trend, strError))

@@ -248,9 +248,15 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
             trend.acknowledgements.push_back(acknowledgement);
     for (const CTrendFlag& flag : trend.flags)
         trend.flagAcknowledgements.push_back(trend.AcknowledgementOf(flag.strKey));
-    for (const CExcursion& excursion : trend.excursions)
-        trend.excursionAcknowledgements.push_back(
-            trend.AcknowledgementOf(ExcursionKey(trend.samples[excursion.nSample], excursion)));
+    // An excursion's key is made only when some excursion is acknowledged.
+    const bool bExcursionsAcknowledged = std::any_of(
+        trend.acknowledgements.begin(), trend.acknowledgements.end(),
+        [](const CAcknowledgement& a) { return a.strFlagKey.rfind("excursion/", 0) == 0; });
+    trend.excursionAcknowledgements.assign(trend.excursions.size(), -1);
+    if (bExcursionsAcknowledged)
+        for (std::size_t n = 0; n < trend.excursions.size(); ++n)
+            trend.excursionAcknowledgements[n] = trend.AcknowledgementOf(
+                ExcursionKey(trend.samples[trend.excursions[n].nSample], trend.excursions[n]));
     return true;
 }
 
