@@ -81,9 +81,8 @@ void BuildTrendReport(const CReportTarget& target, const CRoomTrend& trend,
         out.Line("  Sampled at");
         Column(26, "Location");
         Column(36, "Size, level");
-        Column(54, "Value /m³");
-        Column(70, "Level /m³");
-        Column(86, "Download, record");
+        Column(54, "Value above level, /m³");  // a line draws five cells at most
+        Column(80, "Download, record");
         const int nHeaderLine = out.Current();
         for (std::size_t n = 0; n < trend.excursions.size(); ++n) {
             const CExcursion& excursion = trend.excursions[n];
@@ -92,9 +91,8 @@ void BuildTrendReport(const CReportTarget& target, const CRoomTrend& trend,
             Column(26, IntText(sample.nLocation));
             Column(36, SizeName(excursion.dSizeUm) +
                            (excursion.level == CExcursionLevel::Action ? ", ACTION" : ", alert"));
-            Column(54, FixedText(excursion.dValue, 0));
-            Column(70, FixedText(excursion.dLevel, 0));
-            Column(86, IntText(sample.nDownloadId) + ", " + IntText(sample.nSlot + 1));
+            Column(54, FixedText(excursion.dValue, 0) + " > " + FixedText(excursion.dLevel, 0));
+            Column(80, IntText(sample.nDownloadId) + ", " + IntText(sample.nSlot + 1));
             if (trend.excursionAcknowledgements[n] >= 0)
                 out.Wrapped("      ",
                             AcknowledgedText(trend.acknowledgements[static_cast<std::size_t>(

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "../unit/CliRun.h"
@@ -371,6 +372,23 @@ TEST_P(RoomsOn, VexloKeepsRoomsAndShowsTheirTrends) {
           "\"record\": 22, \"size_um\": 0.5, \"value\": 2825, \"level\": \"alert\", "
           "\"level_value\": 1000, \"levels_entry\": 3}"})
         EXPECT_NE(run.strOut.find(pszPart), std::string::npos) << pszPart << "\n" << run.strOut;
+    // The trend report as PDF: its pages, the exit status of the flags, and its audit event.
+    const std::filesystem::path pdf = dir / "trend.pdf";
+    run = Run("trend --room 'Filling room' --until 2026-11-30 --pdf '" + pdf.string() + "'");
+    EXPECT_EQ(run.nExit, 7) << run.strErr;
+    EXPECT_NE(run.strOut.find("Saved the trend report of Filling room (3 pages) to "),
+              std::string::npos)
+        << run.strOut;
+    std::ifstream pdfFile(pdf, std::ios::binary);
+    std::string strPdfStart(5, '\0');
+    pdfFile.read(strPdfStart.data(), 5);
+    EXPECT_EQ(strPdfStart, "%PDF-");
+    run = Run("archive log");
+    EXPECT_NE(
+        run.strOut.find("the trend report of room Filling room (up to 2026-11-30) as PDF to " +
+                        pdf.string() + " by vexlo"),
+        std::string::npos)
+        << run.strOut;
     for (const char* pszFlag : {"consecutive/1/0.5/22", "consecutive/2/0.5/24",
                                 "locations/2026-11-16", "rising/25", "excursion/22/0.5"}) {
         run = Run(std::string("ack --room 'Filling room' --flag ") + pszFlag +
@@ -410,6 +428,7 @@ TEST_P(RoomsOn, VexloKeepsRoomsAndShowsTheirTrends) {
         {"trend --room 'Filling room' --since 2026-13-01", "--since wants a date"},
         {"ack --room 'Filling room' --flag rising/1 --comment x",
          "has no flag or excursion rising/1"},
+        {"trend --room 'Filling room' --json --pdf x.pdf", "--json excludes --pdf"},
     };
     for (const auto& refusal : refusals) {
         run = Run(refusal.pszArgs);

@@ -9,6 +9,7 @@
 #include "device/RecordFields.h"
 #include "device/RecordUnits.h"
 #include "device/TextFormat.h"
+#include "report/TextReport.h"
 #include "sim/DemoRecords.h"
 #include "trend/Excursions.h"
 #include "trend/Ledger.h"
@@ -17,6 +18,7 @@
 #include "trend/Room.h"
 #include "trend/TrendChart.h"
 #include "trend/TrendFlags.h"
+#include "trend/TrendReport.h"
 #include "trend/TrendTime.h"
 
 namespace {
@@ -542,6 +544,67 @@ TEST(TrendChart, LocationsLevelsExcursionsAndChanges) {
     request.dSizeUm = 10;
     EXPECT_EQ(BuildTrendChart(book, samples, excursions, request).notes,
               std::vector<std::string>{"No sample of 10 µm in the period."});
+}
+
+// The trend report states the room, the period, who made it and when, every version of the
+// levels, each excursion with its acknowledgement, and the flags open or acknowledged; its charts
+// are of the sizes the room is judged at that samples have, and counted in its pages.
+TEST(TrendReport, StatesWhatAnAuditorAsksFor) {
+    CRoomTrend trend;
+    trend.room = GradeB();
+    trend.room.nLocations = 3;
+    trend.levels = {{5, 1, 0, 0.5, 1000, 0, "2026-01-01 00:00:00", "from last year", "ann",
+                     "2026-01-02T09:00:00Z"}};
+    trend.samples = {Sample(11, 1, "2026-02-20 08:00:00", 900, 0),
+                     Sample(12, 3, "2026-02-21 08:00:00", 2500, 0),
+                     Sample(13, 3, "2026-02-22 08:00:00", 4000, 40)};
+    trend.samples[2].nDownloadId = 7;
+    trend.samples[2].nSlot = 41;
+    const CLevelBook book(trend.room, trend.levels);
+    trend.excursions = FindExcursions(book, trend.samples);
+    ASSERT_EQ(trend.excursions.size(), 3u);  // 2500 alert; 4000 and 40 (at 5 µm) action
+    trend.acknowledgements = {
+        {1, "Filling room", "excursion/12/0.5", "gowning checked", "bob", "2026-02-23T10:00:00Z"}};
+    trend.excursionAcknowledgements = {0, -1, -1};
+    trend.flags = FindFlags(trend.room, trend.samples, trend.excursions, T("2026-02-23 00:00:00"));
+    trend.flagAcknowledgements.assign(trend.flags.size(), -1);
+    ASSERT_FALSE(trend.flags.empty());
+
+    CTrendReportFacts facts;
+    facts.strPeriod = "2026-02-01 to 2026-02-28";
+    facts.strMadeBy = "carol on LAB-PC-3, with vexlo";
+    facts.strMadeAt = "2026-03-01 12:00:00";
+    ReportLineTable table;
+    BuildTrendReport(CGridReportTarget(), trend, facts, table);
+    const std::string strText = RenderReportLines(table);
+    for (const std::string& strPart :
+         {std::string("Filling room (Grade B, at rest, 0 m², 3 locations)"),
+          std::string("1; 2; 3: beside the filling line"), facts.strPeriod,
+          std::string("3, taken from 2026-02-20 08:00:00 to 2026-02-22 08:00:00"), facts.strMadeBy,
+          facts.strMadeAt,
+          std::string("entry 5, from 2026-01-01 00:00:00, every location, 0.5 µm: alert 1000 /m³, "
+                      "action 3520 /m³ (the room's limit);"),
+          std::string("set by ann on "), std::string("EXCURSIONS: 3, 2 not acknowledged"),
+          std::string("0.5 µm, ACTION    4000 > 3520"),
+          std::string("5 µm, ACTION      40 > 29                   7, 42"),
+          std::string("acknowledged by bob on "), std::string(": gowning checked"),
+          "ADVERSE-TREND FLAGS: " + std::to_string(trend.flags.size()) + ", " +
+              std::to_string(trend.flags.size()) + " open",
+          std::string("OPEN  ") + trend.flags.front().strText.substr(0, 20),
+          std::string("at 0.5 µm, 5 µm follow on their own pages")})
+        EXPECT_NE(strText.find(strPart), std::string::npos) << strPart << "\n" << strText;
+    EXPECT_EQ(table.PageHeader(), "Trend report, Filling room, 2026-02-01 to 2026-02-28");
+    EXPECT_EQ(table.PagesAfter(), 2);
+    ASSERT_EQ(TrendReportCharts(trend).size(), 2u);
+    EXPECT_EQ(TrendReportCharts(trend)[1].strTitle, "Filling room (Grade B), 5 µm");
+
+    // An ISO room is judged at the sizes of its class that samples have: 0.5 µm and 5 µm here
+    // (1 µm has no value), and at a size its levels name.
+    ASSERT_TRUE(ParseRoomClass("ISO 7", trend.room));
+    EXPECT_EQ(TrendReportSizes(trend), (std::vector<double>{0.5, 5.0}));
+    trend.levels.clear();
+    trend.samples = {Sample(1, 1, "2026-02-20 08:00:00", NAN, 3)};
+    EXPECT_EQ(TrendReportSizes(trend), (std::vector<double>{5.0}));
 }
 
 }  // namespace
