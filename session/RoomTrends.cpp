@@ -214,6 +214,7 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
                     ++nUntimed;
                     continue;
                 }
+                sample.nRun = pAssignment->bRun ? pAssignment->nId : 0;
                 if (sample.t >= tSince && sample.t <= tUntil)
                     trend.samples.push_back(sample);
             }

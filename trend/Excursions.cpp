@@ -1,13 +1,51 @@
 // VexloSoft — excursions above alert and action levels.
 #include "trend/Excursions.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 #include "device/TextFormat.h"
 
 std::string ExcursionKey(const CTrendSample& sample, const CExcursion& excursion) {
     return "excursion/" + IntText(sample.nRecordId) + "/" + FixedText(excursion.dSizeUm, 1);
+}
+
+std::vector<CTrendSample> RunMeans(const std::vector<CTrendSample>& samples) {
+    struct CSum {
+        CTrendSample first;  // the mean stands for it, and keeps its channels
+        double tLast = 0;
+        std::array<double, TREND_CHANNELS> sums{};
+        std::array<int, TREND_CHANNELS> counts{};
+    };
+    std::map<std::pair<std::int64_t, int>, CSum> sums;
+    for (const CTrendSample& sample : samples) {
+        if (sample.nRun == 0)
+            continue;
+        const auto [it, bNew] = sums.try_emplace({sample.nRun, sample.nLocation});
+        CSum& sum = it->second;
+        if (bNew || sample.t < sum.first.t)
+            sum.first = sample;
+        sum.tLast = bNew ? sample.t : std::max(sum.tLast, sample.t);
+        for (std::size_t k = 0; k < TREND_CHANNELS; ++k)
+            if (static_cast<int>(k) < sample.nChannels && !std::isnan(sample.values[k])) {
+                sum.sums[k] += sample.values[k];
+                ++sum.counts[k];
+            }
+    }
+    std::vector<CTrendSample> means;
+    means.reserve(sums.size());
+    for (const auto& [key, sum] : sums) {
+        CTrendSample mean = sum.first;
+        mean.t = sum.tLast;
+        for (std::size_t k = 0; k < TREND_CHANNELS; ++k)
+            mean.values[k] = sum.counts[k] > 0 ? sum.sums[k] / sum.counts[k] : std::nan("");
+        means.push_back(mean);
+    }
+    std::stable_sort(means.begin(), means.end(),
+                     [](const CTrendSample& a, const CTrendSample& b) { return a.t < b.t; });
+    return means;
 }
 
 double ValueAtSize(const CTrendSample& sample, double dSizeUm) {

@@ -15,6 +15,7 @@ struct CTrendSample {
     std::int64_t nRecordId = 0;    // the archive's record
     std::int64_t nDownloadId = 0;  // the download it came in
     int nSlot = 0;                 // its place in that download, from 0
+    std::int64_t nRun = 0;         // the assignment of the classification run it is of; 0: none
     double t = 0;                  // on the counter's clock (ParseClockTime)
     int nLocation = 0;
     int nChannels = 0;
@@ -35,6 +36,11 @@ struct CExcursion {
 
 // The value of a sample at a size, or NaN where it has no channel of that size.
 double ValueAtSize(const CTrendSample& sample, double dSizeUm);
+
+// Each classification run's location means: for every run (nRun) and location, one sample
+// holding the mean of each channel's values there (NaN where none has one), at the time of its
+// last sample, standing for its first record. Samples of no run are left out; in time order.
+std::vector<CTrendSample> RunMeans(const std::vector<CTrendSample>& samples);
 
 // What an acknowledgement of an excursion names: "excursion/RECORD/SIZE" (the archive's record
 // and the size in µm with one decimal).

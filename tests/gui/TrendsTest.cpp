@@ -4,6 +4,7 @@
 // excursions and flags listed, acknowledges one, and opens a sample's download at its record;
 // the Rooms and Levels dialogs keep what is valid and refuse the rest with the reason; the
 // trend report is saved as PDF and goes into the audit trail.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFileDialog>
@@ -273,6 +274,17 @@ private slots:
                                 .arg(pTrends->Chart()->height())));
         QTest::mouseClick(pTrends->Chart(), Qt::LeftButton, {}, at);
         QTRY_COMPARE(w.h.CurrentRecord(), 24);
+
+        // The run's location means: one a location, each above the alert level (2472 and
+        // 2119 /m³), standing for the location's first record.
+        QTest::mouseClick(Child<QCheckBox>(pTrends, "TrendRunMeans"), Qt::LeftButton);
+        const CChartModel& means = pTrends->Chart()->Model();
+        QCOMPARE(means.series.size(), std::size_t{2});
+        QCOMPARE(means.series[0].points.size(), std::size_t{1});
+        QCOMPARE(means.series[0].points[0].y, (2825.0 + 2119.0) / 2);
+        QCOMPARE(means.series[1].points[0].y, (1766.0 + 2472.0) / 2);
+        QCOMPARE(means.marks.size(), std::size_t{2});
+        QVERIFY(means.strTitle.find("location means") != std::string::npos);
     }
 
     // A period that is no date is refused with the reason; the room stays chosen.

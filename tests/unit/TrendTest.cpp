@@ -546,6 +546,29 @@ TEST(TrendChart, LocationsLevelsExcursionsAndChanges) {
               std::vector<std::string>{"No sample of 10 µm in the period."});
 }
 
+// A run's location means: one a run and location, at its last sample's time, standing for its
+// first record; values missing at one sample leave that sample out of the channel's mean;
+// samples of no run are left out.
+TEST(TrendRunMeans, OneARunAndLocation) {
+    std::vector<CTrendSample> samples = {
+        Sample(1, 1, "2026-03-01 08:00:00", 1000, NAN),
+        Sample(2, 1, "2026-03-01 08:01:00", 2000, 4), Sample(3, 2, "2026-03-01 08:02:00", 500, 0),
+        Sample(4, 1, "2026-03-02 08:00:00", 9000, 9), Sample(5, 1, "2026-03-03 08:00:00", 700, 1)};
+    for (std::size_t n : {0, 1, 2})
+        samples[n].nRun = 3;
+    samples[4].nRun = 9;  // sample 4 is routine monitoring
+    const std::vector<CTrendSample> means = RunMeans(samples);
+    ASSERT_EQ(means.size(), 3u);
+    EXPECT_EQ(means[0].nRecordId, 1);
+    EXPECT_EQ(means[0].t, T("2026-03-01 08:01:00"));
+    EXPECT_EQ(ValueAtSize(means[0], 0.5), 1500);
+    EXPECT_EQ(ValueAtSize(means[0], 5.0), 4);
+    EXPECT_EQ(means[1].nLocation, 2);
+    EXPECT_EQ(ValueAtSize(means[1], 0.5), 500);
+    EXPECT_EQ(means[2].nRecordId, 5);
+    EXPECT_TRUE(RunMeans({samples[3]}).empty());
+}
+
 // The trend report states the room, the period, who made it and when, every version of the
 // levels, each excursion with its acknowledgement, and the flags open or acknowledged; its charts
 // are of the sizes the room is judged at that samples have, and counted in its pages.

@@ -1,6 +1,7 @@
 // VexloSoft — View > Trends.
 #include "trend/qt/TrendsPane.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -65,6 +66,9 @@ CTrendsPane::CTrendsPane(QWidget* pParent) : QWidget(pParent) {
     m_pLocation->setObjectName(QStringLiteral("TrendLocation"));
     m_pSize = new QComboBox(this);
     m_pSize->setObjectName(QStringLiteral("TrendSize"));
+    m_pMeans = new QCheckBox(tr("Run &means"), this);
+    m_pMeans->setObjectName(QStringLiteral("TrendRunMeans"));
+    m_pMeans->setToolTip(tr("Each classification run's location means instead of each sample"));
     m_pSince = new QLineEdit(this);
     m_pSince->setObjectName(QStringLiteral("TrendSince"));
     m_pSince->setPlaceholderText(tr("first sample"));
@@ -113,6 +117,7 @@ CTrendsPane::CTrendsPane(QWidget* pParent) : QWidget(pParent) {
     pBar->addWidget(m_pRoom, 2);
     pBar->addWidget(m_pLocation, 1);
     pBar->addWidget(m_pSize);
+    pBar->addWidget(m_pMeans);
     pBar->addWidget(new QLabel(tr("from"), this));
     pBar->addWidget(m_pSince);
     pBar->addWidget(new QLabel(tr("to"), this));
@@ -156,6 +161,7 @@ CTrendsPane::CTrendsPane(QWidget* pParent) : QWidget(pParent) {
     });
     connect(m_pLocation, &QComboBox::activated, this, [this] { ShowChart(), FillEvents(); });
     connect(m_pSize, &QComboBox::activated, this, [this] { ShowChart(); });
+    connect(m_pMeans, &QCheckBox::toggled, this, [this] { ShowChart(); });
     connect(m_pAcknowledge, &QPushButton::clicked, this, &CTrendsPane::AcknowledgeSelected);
     connect(pRooms, &QPushButton::clicked, this, &CTrendsPane::OpenRooms);
     connect(pLevels, &QPushButton::clicked, this, &CTrendsPane::OpenLevels);
@@ -165,16 +171,16 @@ CTrendsPane::CTrendsPane(QWidget* pParent) : QWidget(pParent) {
         m_pAcknowledge->setEnabled(pItem != nullptr && pItem->text(STATE) == tr("OPEN"));
     });
     connect(m_pEvents, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* pItem) {
-        const QVariant sample = pItem->data(WHAT, SAMPLE_ROLE);
-        if (sample.isValid())
-            ChooseSample(sample.value<qulonglong>());
+        const auto nSample = pItem->data(WHAT, SAMPLE_ROLE).value<qulonglong>();
+        if (nSample < m_trend.samples.size())
+            ChooseSample(m_trend.samples[nSample]);
     });
     connect(m_pChart, &CChartCanvas::pointChosen, this, [this](int nSeries, int nPoint) {
         const CChartPoint& point = m_pChart->Model()
                                        .series[static_cast<std::size_t>(nSeries)]
                                        .points[static_cast<std::size_t>(nPoint)];
-        if (point.nRecord >= 0)
-            ChooseSample(static_cast<std::size_t>(point.nRecord));
+        if (point.nRecord >= 0 && static_cast<std::size_t>(point.nRecord) < Shown().size())
+            ChooseSample(Shown()[static_cast<std::size_t>(point.nRecord)]);
     });
     m_pChart->ClearChart(tr("No archive is chosen."));
     m_pAcknowledge->setEnabled(false);
@@ -313,8 +319,24 @@ void CTrendsPane::ShowChart() {
     if (const int nLocation = m_pLocation->currentData().toInt(); nLocation > 0)
         request.locations.push_back(nLocation);
     const CLevelBook book(m_trend.room, m_trend.levels);
-    CChartModel model = BuildTrendChart(book, m_trend.samples, m_trend.excursions, request);
-    if (m_trend.samples.empty())
+    m_bMeans = m_pMeans->isChecked();
+    CChartModel model;
+    if (m_bMeans) {
+        // The means judged as samples are: against the levels in force at their time.
+        m_means = RunMeans(m_trend.samples);
+        model = BuildTrendChart(book, m_means, FindExcursions(book, m_means), request);
+        model.strTitle += ", the runs' location means";
+        const auto nOthers = std::count_if(m_trend.samples.begin(), m_trend.samples.end(),
+                                           [](const CTrendSample& s) { return s.nRun == 0; });
+        if (nOthers > 0)
+            model.notes.push_back(
+                QStringLiteral("%1 samples of routine monitoring, in no run, are left out.")
+                    .arg(nOthers)
+                    .toStdString());
+    } else {
+        model = BuildTrendChart(book, m_trend.samples, m_trend.excursions, request);
+    }
+    if (Shown().empty())
         m_pChart->ClearChart(tr("No record of the period is assigned to %1: assign records with "
                                 "View > Assign to Room.")
                                  .arg(FromUtf8(m_trend.room.strName)));
@@ -400,32 +422,32 @@ QString CTrendsPane::HoverText(const CChartHit& hit) const {
     const CChartModel& model = m_pChart->Model();
     const CChartPoint& point =
         model.series[static_cast<std::size_t>(hit.nSeries)].points[hit.nPoint];
-    if (point.nRecord < 0 || static_cast<std::size_t>(point.nRecord) >= m_trend.samples.size())
+    if (point.nRecord < 0 || static_cast<std::size_t>(point.nRecord) >= Shown().size())
         return QString();
     const auto nSample = static_cast<std::size_t>(point.nRecord);
-    const CTrendSample& sample = m_trend.samples[nSample];
-    QString strText = tr("Location %1, %2\n%3: %4")
-                          .arg(FromUtf8(LocationName(m_trend.room, sample.nLocation)),
-                               FromUtf8(ClockText(sample.t)),
-                               FromUtf8(SizeName(m_pSize->currentData().toDouble())),
-                               FromUtf8(Concentration(point.y)));
-    for (const CExcursion& excursion : m_trend.excursions)
-        if (excursion.nSample == nSample &&
-            std::abs(excursion.dSizeUm - m_pSize->currentData().toDouble()) < 1e-9)
-            strText += excursion.level == CExcursionLevel::Action
-                           ? tr(", above the action level %1")
-                                 .arg(FromUtf8(Concentration(excursion.dLevel)))
-                           : tr(", above the alert level %1")
-                                 .arg(FromUtf8(Concentration(excursion.dLevel)));
+    const CTrendSample& sample = Shown()[nSample];
+    QString strText =
+        tr(m_bMeans ? "Location %1, the run that ended %2\n%3: mean %4" : "Location %1, %2\n%3: %4")
+            .arg(FromUtf8(LocationName(m_trend.room, sample.nLocation)),
+                 FromUtf8(ClockText(sample.t)),
+                 FromUtf8(SizeName(m_pSize->currentData().toDouble())),
+                 FromUtf8(Concentration(point.y)));
+    for (const CChartMark& mark : model.marks)
+        if (mark.point.nRecord == point.nRecord && mark.nSeries == hit.nSeries) {
+            const CLevelsInForce levels =
+                CLevelBook(m_trend.room, m_trend.levels)
+                    .At(sample.nLocation, m_pSize->currentData().toDouble(), sample.t);
+            strText +=
+                mark.kind == CMarkKind::ActionExcursion
+                    ? tr(", above the action level %1").arg(FromUtf8(Concentration(levels.dAction)))
+                    : tr(", above the alert level %1").arg(FromUtf8(Concentration(levels.dAlert)));
+        }
     return strText + tr("\nDownload %1, record %2: click to open it")
                          .arg(sample.nDownloadId)
                          .arg(sample.nSlot + 1);
 }
 
-void CTrendsPane::ChooseSample(std::size_t nSample) {
-    if (nSample >= m_trend.samples.size())
-        return;
-    const CTrendSample& sample = m_trend.samples[nSample];
+void CTrendsPane::ChooseSample(const CTrendSample& sample) {
     emit archivedRecordChosen(sample.nDownloadId, sample.nSlot);
 }
 

@@ -13,6 +13,7 @@
 #include "trend/RoomTrend.h"
 
 class CChartCanvas;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -54,7 +55,9 @@ private:
     void ShowChart();
     void FillEvents();
     QString HoverText(const CChartHit& hit) const;
-    void ChooseSample(std::size_t nSample);
+    // The samples the chart shows: the room's, or its runs' location means.
+    const std::vector<CTrendSample>& Shown() const { return m_bMeans ? m_means : m_trend.samples; }
+    void ChooseSample(const CTrendSample& sample);
     // The period's ends as typed; false, with the user told, when one is no date.
     bool ReadPeriod(double& tSince, double& tUntil, double& tNow) const;
     std::string PeriodText() const;
@@ -64,10 +67,13 @@ private:
     std::string m_strArchiveUri;
     CRoomTrend m_trend;
     bool m_bHasTrend = false;
+    bool m_bMeans = false;
+    std::vector<CTrendSample> m_means;
     QString m_strWhyEmpty;
     QComboBox* m_pRoom;
     QComboBox* m_pLocation;
     QComboBox* m_pSize;
+    QCheckBox* m_pMeans;
     QLineEdit* m_pSince;
     QLineEdit* m_pUntil;
     QPushButton* m_pShow;
