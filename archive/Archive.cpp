@@ -661,6 +661,20 @@ bool CArchive::LoadDownloadPart(std::int64_t nId, int nFirst, int nLast,
     }
 }
 
+bool CArchive::SampledSpans(std::map<std::int64_t, CSampledSpan>& spans, std::string& strError) {
+    spans.clear();
+    try {
+        auto pStmt =
+            m_pDb->Prepare("SELECT id, first_sampled_at, last_sampled_at FROM download");
+        while (pStmt->Step())
+            spans[pStmt->Int(0)] = {pStmt->Text(1), pStmt->Text(2)};
+        return true;
+    } catch (const std::exception& error) {
+        strError = Fail("The archive could not be read", MaskPasswords(error.what()));
+        return false;
+    }
+}
+
 bool CArchive::DownloadRecordCount(std::int64_t nId, std::int64_t& nCount, std::string& strError) {
     try {
         auto pStmt = m_pDb->Prepare("SELECT received_count FROM download WHERE id = $1");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,12 @@ public:
     // How many records download nId holds (-1: there is no such download), without reading
     // them; false when the archive cannot be read.
     bool DownloadRecordCount(std::int64_t nId, std::int64_t& nCount, std::string& strError);
+    // Every download's first and last sampling time as its records state them ("YYYY-MM-DD
+    // HH:MM:SS", the least and the greatest; empty without records), by download.
+    struct CSampledSpan {
+        std::string strFirst, strLast;
+    };
+    bool SampledSpans(std::map<std::int64_t, CSampledSpan>& spans, std::string& strError);
     // The audit trail, oldest first; of one download when nDownloadId is not 0.
     bool Events(std::int64_t nDownloadId, std::vector<CEventRow>& events, std::string& strError);
     // Rehashes every record and download and walks both chains, as of one moment; with pKept,

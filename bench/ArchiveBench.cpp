@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "device/UtcTime.h"
 #include "session/RoomTrends.h"
 #include "trend/TrendChart.h"
+#include "trend/TrendTime.h"
 
 namespace fs = std::filesystem;
 
@@ -151,8 +153,9 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(report.nRecordBytes),
                 static_cast<double>(report.nRecordBytes) / 1e6 / (dVerify / 1000));
 
-    // A room whose routine monitoring is 480 records (a day at three-minute intervals) of every
-    // download: its trend queried, judged and decimated for a 1600-pixel chart.
+    // A room whose routine monitoring is 480 records (eight minutes at one-second intervals) of
+    // every download, a download a day (336 days a year, as the benchmark's records are dated):
+    // a year of its trend, and all of it, queried, judged and decimated for a 1600-pixel chart.
     CRoom room;
     room.strName = "Bench room";
     ParseRoomClass("ISO 7", room);
@@ -168,29 +171,43 @@ int main(int argc, char** argv) {
         if (KeepAssignment(*pArchive, assignment, strError) != CKeepResult::Kept)
             return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
     }
-    std::vector<double> trends;
-    std::size_t nSamples = 0;
     const char* pszRuns = std::getenv("VEXLO_BENCH_TREND_RUNS");  // more, for a profiler
     const int nTrendRuns = pszRuns != nullptr ? std::max(3, std::atoi(pszRuns)) : 3;
-    for (int nRun = 0; nRun < nTrendRuns; ++nRun) {
-        const auto start = CClock::now();
-        CRoomTrend trend;
-        if (!LoadRoomTrend(*pArchive, room.strName, -1e300, 1e300, 1e300, trend, strError))
-            return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
-        const CLevelBook book(trend.room, trend.levels);
-        CTrendChartRequest request;
-        const CChartModel model = BuildTrendChart(book, trend.samples, trend.excursions, request);
-        CChartFrame frame = FrameChart(model, CChartView(), CChartRect{0, 0, 1600, 900});
-        std::vector<CKeptPoint> kept;
-        for (const CChartSeries& series : model.series)
-            DecimateColumns(series, frame, kept);
-        trends.push_back(MillisecondsSince(start));
-        nSamples = trend.samples.size();
-    }
+    const auto TimeTrend = [&](double tSince, double tUntil, std::size_t& nSamples) {
+        std::vector<double> times;
+        for (int nRun = 0; nRun < nTrendRuns; ++nRun) {
+            const auto start = CClock::now();
+            CRoomTrend trend;
+            if (!LoadRoomTrend(*pArchive, room.strName, tSince, tUntil, tUntil, trend, strError))
+                return std::fprintf(stderr, "%s\n", strError.c_str()), -1.0;
+            const CLevelBook book(trend.room, trend.levels);
+            CTrendChartRequest request;
+            const CChartModel model =
+                BuildTrendChart(book, trend.samples, trend.excursions, request);
+            CChartFrame frame = FrameChart(model, CChartView(), CChartRect{0, 0, 1600, 900});
+            std::vector<CKeptPoint> kept;
+            for (const CChartSeries& series : model.series)
+                DecimateColumns(series, frame, kept);
+            times.push_back(MillisecondsSince(start));
+            nSamples = trend.samples.size();
+        }
+        return Median(times);
+    };
+    // The calendar year of the middle download.
+    const int nYear = 2026 + nDownloads / 2 / 336;
+    double tYear0 = 0, tYear1 = 0;
+    ParseClockTime(std::to_string(nYear) + "-01-01 00:00:00", tYear0);
+    ParseClockTime(std::to_string(nYear) + "-12-31 23:59:59", tYear1);
+    std::size_t nYearSamples = 0, nAllSamples = 0;
+    const double dYear = TimeTrend(tYear0, tYear1, nYearSamples);
+    const double dAll = TimeTrend(-std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::infinity(), nAllSamples);
+    if (dYear < 0 || dAll < 0)
+        return 1;
     std::printf(
-        "a room's trend of %zu samples from %d downloads, queried, judged and decimated: "
-        "%.0f ms (median of 3)\n",
-        nSamples, nDownloads, Median(trends));
+        "a room's trend over %d downloads, queried, judged and decimated (medians of %d): the "
+        "year %d, %zu samples: %.0f ms; all of it, %zu samples: %.0f ms\n",
+        nDownloads, nTrendRuns, nYear, nYearSamples, dYear, nAllSamples, dAll);
     {
         const auto start = CClock::now();
         if (!pArchive->StoreDownload(Facts(), DistinctBenchRecords(9999, nDownloads), nId,

@@ -2,10 +2,12 @@
 #include "session/RoomTrends.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <unordered_set>
 
 #include "archive/Archive.h"
+#include "chart/ChartTicks.h"
 #include "device/TextFormat.h"
 #include "trend/RecordSamples.h"
 #include "trend/TrendTime.h"
@@ -195,7 +197,25 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
     std::unordered_set<std::int64_t> seen;
     seen.reserve(nAssigned);
     trend.samples.reserve(nAssigned);
+    // A download whose records were all taken before the period or after it is not read.
+    // (An end beyond the year 5000 is none: its text would not sort as it falls.)
+    constexpr double FAR = 1e11;
+    std::map<std::int64_t, CArchive::CSampledSpan> spans;
+    const std::string strSince = tSince > -FAR && tSince < FAR ? ClockText(tSince) : "";
+    const std::string strUntil = tUntil > -FAR && tUntil < FAR ? ClockText(tUntil) : "";
+    if ((!strSince.empty() || !strUntil.empty()) && !archive.SampledSpans(spans, strError))
+        return false;
+    const auto OutsidePeriod = [&](std::int64_t nDownloadId) {
+        const auto it = spans.find(nDownloadId);
+        // As text, a real time sorts as it falls: a download's least and greatest times bound
+        // those of its records that have one.
+        return it != spans.end() && !it->second.strFirst.empty() &&
+               ((!strSince.empty() && it->second.strLast < strSince) ||
+                (!strUntil.empty() && it->second.strFirst > strUntil));
+    };
     for (const auto& [nDownloadId, assignments] : byDownload) {
+        if (OutsidePeriod(nDownloadId))
+            continue;
         for (const CAssignment* pAssignment : assignments) {
             // Only the assigned records are read.
             std::vector<CRecordBlock> records;

@@ -137,6 +137,22 @@ TEST_P(RoomsOn, ARoomsTrendComesFromItsAssignedRecordsJudgedByItsLevels) {
 
     CRoomTrend trend = Trend();
     ASSERT_EQ(trend.samples.size(), 8u);  // each record once
+    // A period: what was taken in it, the ends included, whether or not its download is read
+    // (the first was taken wholly before the 6th).
+    const struct {
+        const char *pszSince, *pszUntil;
+        std::size_t nSamples;
+    } periods[] = {{"2026-01-06 00:00:00", "2026-01-06 23:59:59", 2},
+                   {"2026-01-05 09:00:00", "2026-01-05 09:05:00", 2},
+                   {"2026-01-05 10:00:01", "2026-01-06 08:00:00", 1},
+                   {"2025-01-01 00:00:00", "2025-12-31 23:59:59", 0}};
+    for (const auto& period : periods) {
+        CRoomTrend part;
+        ASSERT_TRUE(LoadRoomTrend(*m_pArchive, "Filling room", T(period.pszSince),
+                                  T(period.pszUntil), T("2026-01-31 00:00:00"), part, strError))
+            << strError;
+        EXPECT_EQ(part.samples.size(), period.nSamples) << period.pszSince;
+    }
     EXPECT_EQ(trend.room.labels.at(1), "by the door");
     ASSERT_EQ(trend.levels.size(), 1u);
     ASSERT_EQ(trend.excursions.size(), 3u);
