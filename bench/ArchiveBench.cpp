@@ -69,7 +69,10 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
     const int nDownloads = argc > 1 ? std::atoi(argv[1]) : 100;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
-    const fs::path dir = fs::temp_directory_path() / "vexlo-archive-bench";
+    // A folder of its own: two runs side by side (SQLite and PostgreSQL) leave each other alone.
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("vexlo-archive-bench-" + std::to_string(CClock::now().time_since_epoch().count()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string strError;
