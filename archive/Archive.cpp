@@ -641,18 +641,22 @@ bool CArchive::LoadDownloadPart(std::int64_t nId, int nFirst, int nLast,
     records.clear();
     ids.clear();
     try {
-        auto pStmt = m_pDb->Prepare("SELECT record_ids FROM download WHERE id = $1");
+        // Only the part's ids are fetched (8 bytes each, from byte 1 on), not the whole list;
+        // the positions stay within PostgreSQL's integer (no download holds 2^27 records).
+        constexpr std::int64_t MOST = std::int64_t{1} << 27;
+        const std::int64_t nFrom = std::min<std::int64_t>(std::max(nFirst, 0), MOST);
+        const std::int64_t nCount =
+            std::clamp<std::int64_t>(std::int64_t{nLast} - nFrom + 1, 0, MOST);
+        auto pStmt =
+            m_pDb->Prepare("SELECT substr(record_ids, $2, $3) FROM download WHERE id = $1");
         pStmt->BindInt(1, nId);
+        pStmt->BindInt(2, nFrom * 8 + 1);
+        pStmt->BindInt(3, nCount * 8);
         if (!pStmt->Step()) {
             strError = "the archive " + m_strShownUri + " has no download " + std::to_string(nId);
             return false;
         }
-        const std::vector<std::int64_t> all = IdsOf(pStmt->Blob(0));
-        const auto nFrom = static_cast<std::size_t>(std::max(nFirst, 0));
-        const auto nTo = std::min(all.size(), static_cast<std::size_t>(std::max(nLast, -1) + 1));
-        if (nFrom < nTo)
-            ids.assign(all.begin() + static_cast<std::ptrdiff_t>(nFrom),
-                       all.begin() + static_cast<std::ptrdiff_t>(nTo));
+        ids = IdsOf(pStmt->Blob(0));
         records = LoadRecords(*m_pDb, ids);
         return true;
     } catch (const std::exception& error) {
@@ -664,8 +668,7 @@ bool CArchive::LoadDownloadPart(std::int64_t nId, int nFirst, int nLast,
 bool CArchive::SampledSpans(std::map<std::int64_t, CSampledSpan>& spans, std::string& strError) {
     spans.clear();
     try {
-        auto pStmt =
-            m_pDb->Prepare("SELECT id, first_sampled_at, last_sampled_at FROM download");
+        auto pStmt = m_pDb->Prepare("SELECT id, first_sampled_at, last_sampled_at FROM download");
         while (pStmt->Step())
             spans[pStmt->Int(0)] = {pStmt->Text(1), pStmt->Text(2)};
         return true;

@@ -203,6 +203,41 @@ TEST_P(RoomsOn, ARoomsTrendComesFromItsAssignedRecordsJudgedByItsLevels) {
 }
 
 // A level raised behind the program's back, to hide an excursion: verify names the entry.
+// A part of a download: its records and their ids in order, whatever part is asked for (ends
+// outside the download are cut to it; an empty or a reversed part is none).
+TEST_P(RoomsOn, APartOfADownloadIsReadAlone) {
+    std::vector<CRecordBlock> records;
+    for (unsigned n = 0; n < 6; ++n)
+        records.push_back(Sample(1, 5, 8, n, 1));
+    const std::int64_t nId = Store(records);
+    std::vector<CRecordBlock> all;
+    std::vector<std::int64_t> allIds;
+    std::string strError;
+    ASSERT_TRUE(m_pArchive->LoadDownloadPart(nId, 0, 5, all, allIds, strError)) << strError;
+    ASSERT_EQ(all, records);
+    const int nMost = std::numeric_limits<int>::max();
+    const struct {
+        int nFirst, nLast;
+        std::size_t nFrom, nCount;
+    } parts[] = {{2, 3, 2, 2}, {4, 100, 4, 2},           {-5, 1, 0, 2},
+                 {3, 2, 0, 0}, {nMost - 1, nMost, 0, 0}, {-nMost, nMost, 0, 6}};
+    for (const auto& part : parts) {
+        std::vector<CRecordBlock> got;
+        std::vector<std::int64_t> ids;
+        ASSERT_TRUE(m_pArchive->LoadDownloadPart(nId, part.nFirst, part.nLast, got, ids, strError))
+            << part.nFirst << " " << strError;
+        ASSERT_EQ(got.size(), part.nCount) << part.nFirst;
+        for (std::size_t n = 0; n < part.nCount; ++n) {
+            EXPECT_EQ(got[n], records[part.nFrom + n]);
+            EXPECT_EQ(ids[n], allIds[part.nFrom + n]);
+        }
+    }
+    std::vector<CRecordBlock> got;
+    std::vector<std::int64_t> ids;
+    EXPECT_FALSE(m_pArchive->LoadDownloadPart(nId + 1, 0, 1, got, ids, strError));
+    EXPECT_NE(strError.find("has no download"), std::string::npos) << strError;
+}
+
 TEST_P(RoomsOn, VerifyCatchesAChangedLevel) {
     std::string strError;
     ASSERT_EQ(KeepRoom(*m_pArchive, FillingRoom(), "", strError), CKeepResult::Kept) << strError;
