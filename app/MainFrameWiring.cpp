@@ -103,6 +103,8 @@ void CMainFrame::ConnectPanes() {
     });
     connect(m_pListView, &List::currentRecordChanged, this,
             [this](int nRecord) { m_nCurrentRecord = nRecord; });
+    connect(m_pDoc, &Doc::recordsCleared, this,
+            [this] { m_nCurrentRecord = m_nRangeFirst = m_nRangeLast = -1; });
     connect(m_pListView, &List::selectedRangeChanged, this, [this](int nFirst, int nLast) {
         m_nRangeFirst = std::min(nFirst, nLast);
         m_nRangeLast = std::max(nFirst, nLast);

@@ -474,7 +474,7 @@ void CTrendsPane::AcknowledgeSelected() {
         return;
     }
     if (const std::string strProblem = AcknowledgementProblem(whole, strKey);
-        !strProblem.empty() && strKey.rfind("rising/", 0) != 0) {
+        !strProblem.empty()) {
         ShowMessageBox(FromUtf8(strProblem), MB_OK_EXCLAMATION);
         return;
     }
