@@ -1,5 +1,6 @@
 // VexloSoft — a facility's shared archive: one PostgreSQL database, through libpq. Integers and
 // texts travel as text, blobs and every result in binary.
+#include <map>
 #include <vector>
 
 #include "archive/ArchiveUri.h"
@@ -45,22 +46,29 @@ void CheckResult(PGconn* pConn, const CPgResult& result) {
     }
 }
 
+// A statement prepared on the server, by its name, and how many parameters it takes.
+struct CPrepared {
+    std::string strName;
+    int nParams = 0;
+};
+
+// Prepares strSql on the server as strName.
+CPrepared PrepareOnServer(PGconn* pConn, const std::string& strName, const std::string& strSql) {
+    CPgResult result(Libpq().PQprepare(pConn, strName.c_str(), strSql.c_str(), 0, nullptr));
+    CheckResult(pConn, result);
+    CPgResult described(Libpq().PQdescribePrepared(pConn, strName.c_str()));
+    CheckResult(pConn, described);
+    return {strName, Libpq().PQnparams(described.Get())};
+}
+
 class CPgStatement : public CStatement {
 public:
-    CPgStatement(PGconn* pConn, const std::string& strName, const std::string& strSql)
-        : m_pConn(pConn), m_strName(strName) {
-        CPgResult result(Libpq().PQprepare(pConn, strName.c_str(), strSql.c_str(), 0, nullptr));
-        CheckResult(pConn, result);
-        CPgResult described(Libpq().PQdescribePrepared(pConn, strName.c_str()));
-        CheckResult(pConn, described);
-        const int nParams = Libpq().PQnparams(described.Get());
-        m_values.resize(static_cast<std::size_t>(nParams));
-        m_null.assign(static_cast<std::size_t>(nParams), true);
-        m_formats.assign(static_cast<std::size_t>(nParams), 0);
-    }
-    ~CPgStatement() override {
-        const std::string strDeallocate = "DEALLOCATE " + m_strName;
-        Libpq().PQclear(Libpq().PQexec(m_pConn, strDeallocate.c_str()));
+    // A run of a statement prepared on the server, which stays prepared for the connection.
+    CPgStatement(PGconn* pConn, const CPrepared& prepared)
+        : m_pConn(pConn), m_strName(prepared.strName) {
+        m_values.resize(static_cast<std::size_t>(prepared.nParams));
+        m_null.assign(static_cast<std::size_t>(prepared.nParams), true);
+        m_formats.assign(static_cast<std::size_t>(prepared.nParams), 0);
     }
 
     void BindInt(int n, std::int64_t nValue) override { Set(n, std::to_string(nValue), 0); }
@@ -149,9 +157,18 @@ public:
     ~CPostgresDatabase() override { Libpq().PQfinish(m_pConn); }
 
     CEngine Engine() const override { return CEngine::Postgres; }
+    // Each statement's text is prepared on the server once a connection: a statement made
+    // again (a download's part for each assignment, say) costs one round trip, not four. The
+    // texts are the program's own, a bounded set (values are always parameters).
     std::unique_ptr<CStatement> Prepare(const std::string& strSql) override {
-        return std::make_unique<CPgStatement>(m_pConn, "vexlo_" + std::to_string(++m_nStatements),
-                                              strSql);
+        auto it = m_prepared.find(strSql);
+        if (it == m_prepared.end())
+            it = m_prepared
+                     .emplace(strSql,
+                              PrepareOnServer(m_pConn, "vexlo_" + std::to_string(++m_nStatements),
+                                              strSql))
+                     .first;
+        return std::make_unique<CPgStatement>(m_pConn, it->second);
     }
     void Execute(const std::string& strSql) override {
         CPgResult result(Libpq().PQexec(m_pConn, strSql.c_str()));
@@ -176,6 +193,7 @@ public:
 private:
     PGconn* m_pConn = nullptr;
     unsigned m_nStatements = 0;
+    std::map<std::string, CPrepared> m_prepared;  // by text
 };
 
 }  // namespace

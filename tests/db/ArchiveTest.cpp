@@ -571,7 +571,10 @@ TEST_P(ArchiveOn, VerifyBesideWritersRaisesNoFalseAlarm) {
     {
         std::unique_ptr<CArchive> pArchive = Open();
         ASSERT_TRUE(pArchive);
-        while (nVerified < 25 && (nVerified < 5 || nWrites < 3 * 400)) {
+        // At least 25 runs, and on until the writers have written (a verify can be quicker
+        // than a writer's first download), unless they are all done.
+        while ((nVerified < 25 || (nWrites == 0 && nVerified < 5000)) &&
+               (nVerified < 5 || nWrites < 3 * 400)) {
             CVerifyReport report;
             std::string strError;
             ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
