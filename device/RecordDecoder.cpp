@@ -1,7 +1,9 @@
 // VexloSoft — decoding of the counter's 192-byte records into the record store.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "device/ByteReader.h"
 #include "device/CommFuntion.h"
@@ -186,6 +188,24 @@ long long SampleSeconds(const unsigned char* b) {
     return (static_cast<long long>(sample.nHours) * 60 + sample.nMinutes) * 60 + sample.nSeconds;
 }
 
+namespace {
+
+// A channel's size in µm from its text, parsed once a text and thread: the texts are a dozen
+// literals, and a trend reads hundreds of thousands of records.
+double SizeUmOf(const char* pszSize) {
+    thread_local std::array<std::pair<const char*, double>, 32> s_parsed{};
+    thread_local std::size_t s_nParsed = 0;
+    for (std::size_t n = 0; n < s_nParsed; ++n)
+        if (s_parsed[n].first == pszSize)
+            return s_parsed[n].second;
+    const double dSize = DoubleFromText(pszSize);
+    if (s_nParsed < s_parsed.size())
+        s_parsed[s_nParsed++] = {pszSize, dSize};
+    return dSize;
+}
+
+}  // namespace
+
 CRecordSample ReadRecordSample(const CRecordBlock& block) {
     const unsigned char* b = block.data();
     CRecordSample sample;
@@ -204,7 +224,7 @@ CRecordSample ReadRecordSample(const CRecordBlock& block) {
         ReadBE32<AT_CH1_COUNT + 16>(b), ReadBE32<AT_CH1_COUNT + 20>(b)};
     for (int k = 0; k < CHANNELS; ++k) {
         const auto nK = static_cast<std::size_t>(k);
-        sample.sizesUm[nK] = DoubleFromText(ChannelSizeText(k, b));
+        sample.sizesUm[nK] = SizeUmOf(ChannelSizeText(k, b));
         // The list's value: rounded as FixedText(v, 0) rounds, a tie to the even neighbour.
         const double dShown = std::nearbyint(ShownValue(raw[k], sample.pszUnit, sample.nSeconds));
         sample.perCubicMetre[nK] = ShownPerCubicMetre(dShown, sample.pszUnit, sample.nSeconds);
