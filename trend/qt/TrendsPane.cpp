@@ -473,8 +473,7 @@ void CTrendsPane::AcknowledgeSelected() {
                        MB_OK_EXCLAMATION);
         return;
     }
-    if (const std::string strProblem = AcknowledgementProblem(whole, strKey);
-        !strProblem.empty()) {
+    if (const std::string strProblem = AcknowledgementProblem(whole, strKey); !strProblem.empty()) {
         ShowMessageBox(FromUtf8(strProblem), MB_OK_EXCLAMATION);
         return;
     }
