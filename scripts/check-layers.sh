@@ -21,7 +21,7 @@ allowed() {
     trend) echo "device report views verdict chart" ;;
     chart/qt) echo "device chart gui" ;;
     trend/qt) echo "device archive session document report verdict chart trend gui report/qt chart/qt" ;;
-    session) echo "device archive link trend" ;;
+    session) echo "device archive link chart trend" ;;
     gui) echo "" ;;
     document/qt) echo "device archive link session document gui" ;;
     archive/qt) echo "device sim archive gui" ;;
