@@ -22,13 +22,7 @@ CAssignRoomDlg::CAssignRoomDlg(std::string strArchiveUri, const CAssignment& ass
     setObjectName(QStringLiteral("AssignRoomDialog"));
     setWindowTitle(tr("Assign to Room"));
     CLedgerState state;
-    if (const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_strArchiveUri)) {
-        std::string strError;
-        m_bLoaded = ReadRoomLedger(*pArchive, state, strError);
-        if (!m_bLoaded)
-            ShowMessageBox(tr("The rooms cannot be read:\n") + FromUtf8(strError),
-                           MB_OK_EXCLAMATION);
-    }
+    m_bLoaded = ReadRoomArchive(m_strArchiveUri, state);
     QString strWhat = tr("Records %1 to %2 of download %3")
                           .arg(assignment.nFirst + 1)
                           .arg(assignment.nLast + 1)

@@ -117,16 +117,9 @@ CLevelsDlg::CLevelsDlg(std::string strArchiveUri, const QString& strRoom, QWidge
 }
 
 void CLevelsDlg::Reload() {
-    m_bLoaded = false;
-    const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_strArchiveUri);
-    if (!pArchive)
+    m_bLoaded = ReadRoomArchive(m_strArchiveUri, m_state);
+    if (!m_bLoaded)
         return;
-    std::string strError;
-    if (!ReadRoomLedger(*pArchive, m_state, strError)) {
-        ShowMessageBox(tr("The levels cannot be read:\n") + FromUtf8(strError), MB_OK_EXCLAMATION);
-        return;
-    }
-    m_bLoaded = true;
     const QString strShown = m_pRoom->currentText();
     const QSignalBlocker block(m_pRoom);
     m_pRoom->clear();

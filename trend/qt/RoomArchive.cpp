@@ -3,6 +3,7 @@
 
 #include "archive/Archive.h"
 #include "gui/GuiThread.h"
+#include "session/RoomTrends.h"
 
 std::unique_ptr<CArchive> OpenRoomArchive(const std::string& strUri) {
     if (strUri.empty() || strUri == "none") {
@@ -26,4 +27,16 @@ std::unique_ptr<CArchive> OpenRoomArchive(const std::string& strUri) {
         return nullptr;
     }
     return pArchive;
+}
+
+bool ReadRoomArchive(const std::string& strUri, CLedgerState& state) {
+    const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(strUri);
+    if (!pArchive)
+        return false;
+    std::string strError;
+    if (ReadRoomLedger(*pArchive, state, strError))
+        return true;
+    ShowMessageBox(QStringLiteral("The rooms cannot be read:\n") + FromUtf8(strError),
+                   MB_OK_EXCLAMATION);
+    return false;
 }

@@ -8,10 +8,13 @@
 #include <string>
 
 class CArchive;
+struct CLedgerState;
 
 // The archive at strUri, or null after telling the user why when it cannot be opened or keeps
 // no rooms.
 std::unique_ptr<CArchive> OpenRoomArchive(const std::string& strUri);
+// The rooms' ledger of the archive at strUri; false after telling the user why it cannot be read.
+bool ReadRoomArchive(const std::string& strUri, CLedgerState& state);
 
 inline QString FromUtf8(const std::string& strText) {
     return QString::fromUtf8(strText.data(), static_cast<int>(strText.size()));

@@ -127,16 +127,9 @@ CRoomsDlg::CRoomsDlg(std::string strArchiveUri, QWidget* pParent)
 }
 
 void CRoomsDlg::Reload() {
-    m_bLoaded = false;
-    const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_strArchiveUri);
-    if (!pArchive)
+    m_bLoaded = ReadRoomArchive(m_strArchiveUri, m_state);
+    if (!m_bLoaded)
         return;
-    std::string strError;
-    if (!ReadRoomLedger(*pArchive, m_state, strError)) {
-        ShowMessageBox(tr("The rooms cannot be read:\n") + FromUtf8(strError), MB_OK_EXCLAMATION);
-        return;
-    }
-    m_bLoaded = true;
     const QSignalBlocker block(m_pTable);
     m_pTable->setRowCount(static_cast<int>(m_state.rooms.size()));
     int nRow = 0;
