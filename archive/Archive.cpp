@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <limits>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -12,6 +14,7 @@
 #include "archive/CounterErase.h"
 #include "archive/Database.h"
 #include "archive/Identity.h"
+#include "archive/RecordReading.h"
 #include "archive/Sha256.h"
 #include "device/ByteReader.h"
 #include "device/RecordMode.h"
@@ -32,7 +35,7 @@ constexpr const char* EVENT_COLUMNS =
 constexpr const char* TREND_COLUMNS =
     "id, at, os_user, host, kind, room, download_id, reason, content, chain_sha256";
 
-CDigest DigestOf(const std::string& strBytes) {
+CDigest DigestOf(std::string_view strBytes) {
     CDigest digest{};
     if (strBytes.size() == digest.size())
         std::copy(strBytes.begin(), strBytes.end(), digest.begin());
@@ -53,18 +56,6 @@ std::string IdsBlob(const std::vector<std::int64_t>& ids) {
             strBlob[n * 8 + static_cast<std::size_t>(nByte)] =
                 static_cast<char>(static_cast<std::uint64_t>(ids[n]) >> (56 - 8 * nByte));
     return strBlob;
-}
-
-std::vector<std::int64_t> IdsOf(const std::string& strBlob) {
-    std::vector<std::int64_t> ids(strBlob.size() / 8);
-    for (std::size_t n = 0; n < ids.size(); ++n) {
-        std::uint64_t v = 0;
-        for (int nByte = 0; nByte < 8; ++nByte)
-            v = (v << 8) |
-                static_cast<unsigned char>(strBlob[n * 8 + static_cast<std::size_t>(nByte)]);
-        ids[n] = static_cast<std::int64_t>(v);
-    }
-    return ids;
 }
 
 // The decoded columns that a record is searched by.
@@ -122,13 +113,48 @@ std::string CanonicalEvent(const CEventRow& row) {
 
 // Each field with its length in front: a room's name, a reason or a content may hold line
 // breaks, and text moved from one field to the next must change the hash.
-std::string CanonicalTrendEntry(const CTrendEntryRow& row) {
+// An assignment's records kept beside its entry: where they start in the download, and their
+// bytes back to back.
+struct CKeptPart {
+    std::int64_t nFirst = 0;
+    std::string strRaw;
+};
+
+// An entry with kept records adds where they start, how many they are and their SHA-256, so
+// that its chain binds them.
+std::string CanonicalTrendEntry(const CTrendEntryRow& row, const CKeptPart* pPart) {
     std::string strText = "vexlo trend 1";
-    for (const std::string& strField :
-         {std::to_string(row.nId), row.strAt, row.strUser, row.strHost, row.strKind, row.strRoom,
-          std::to_string(row.nDownloadId), row.strReason, row.strContent})
+    std::vector<std::string> fields = {std::to_string(row.nId),
+                                       row.strAt,
+                                       row.strUser,
+                                       row.strHost,
+                                       row.strKind,
+                                       row.strRoom,
+                                       std::to_string(row.nDownloadId),
+                                       row.strReason,
+                                       row.strContent};
+    if (pPart != nullptr)
+        fields.insert(fields.end(), {"part", std::to_string(pPart->nFirst),
+                                     std::to_string(pPart->strRaw.size() / RECORD_SIZE),
+                                     HexOf(Sha256(pPart->strRaw.data(), pPart->strRaw.size()))});
+    for (const std::string& strField : fields)
         strText += "\n" + std::to_string(strField.size()) + ":" + strField;
     return strText;
+}
+
+// Records nFirst to nLast of download nDownloadId, their bytes back to back (empty for none).
+CKeptPart PartOf(CDatabase& db, std::int64_t nDownloadId, int nFirst, int nLast) {
+    CKeptPart part;
+    part.nFirst = std::max(nFirst, 0);
+    std::int64_t nMissing = 0;
+    if (!ReadDownloadParts(
+            db, {{nDownloadId, nFirst, nLast, 0}},
+            [&part](std::size_t, std::size_t, std::int64_t, const CRecordBlock& record) {
+                part.strRaw.append(record.begin(), record.end());
+            },
+            nMissing, false))
+        throw CDatabaseError("there is no download " + std::to_string(nMissing));
+    return part;
 }
 
 CTrendEntryRow TrendEntryOf(const CStatement& s) {
@@ -214,69 +240,6 @@ std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t
     pInsert->BindBlob(8, chain.data(), chain.size());
     pInsert->Step();
     return row.nId;
-}
-
-// The raw records of the given ids, in that order; a missing or malformed one throws.
-std::vector<CRecordBlock> LoadRecords(CDatabase& db, const std::vector<std::int64_t>& ids) {
-    std::vector<CRecordBlock> records(ids.size());
-    if (ids.empty())
-        return records;
-    const auto [itLow, itHigh] = std::minmax_element(ids.begin(), ids.end());
-    // The span in unsigned arithmetic: ids read from a row may be anything, and their
-    // difference must neither overflow nor size a vector beyond the records asked for.
-    const std::int64_t nLow = *itLow;
-    const std::uint64_t nSpan =
-        static_cast<std::uint64_t>(*itHigh) - static_cast<std::uint64_t>(*itLow) + 1;
-    std::unordered_map<std::int64_t, std::string> found;
-    std::vector<std::string> inRange;
-    if (nSpan != 0 && nSpan <= 2 * static_cast<std::uint64_t>(ids.size()) + 64) {
-        // A download's records lie close together: one pass over their id range.
-        inRange.resize(static_cast<std::size_t>(nSpan));
-        auto pStmt = db.Prepare("SELECT id, raw FROM record WHERE id BETWEEN $1 AND $2");
-        pStmt->BindInt(1, nLow);
-        pStmt->BindInt(2, *itHigh);
-        while (pStmt->Step())
-            inRange[static_cast<std::size_t>(static_cast<std::uint64_t>(pStmt->Int(0)) -
-                                             static_cast<std::uint64_t>(nLow))] = pStmt->Blob(1);
-    } else if (db.Engine() == CEngine::Postgres) {
-        // One round trip: the ids as one array parameter.
-        std::string strArray = "{";
-        for (std::size_t n = 0; n < ids.size(); ++n)
-            strArray += (n > 0 ? "," : "") + std::to_string(ids[n]);
-        strArray += "}";
-        auto pStmt = db.Prepare("SELECT id, raw FROM record WHERE id = ANY ($1::bigint[])");
-        pStmt->BindText(1, strArray);
-        while (pStmt->Step())
-            found.emplace(pStmt->Int(0), pStmt->Blob(1));
-    } else {
-        auto pStmt = db.Prepare("SELECT raw FROM record WHERE id = $1");
-        for (std::int64_t nId : ids) {
-            if (found.count(nId) != 0)
-                continue;
-            pStmt->Reset();
-            pStmt->BindInt(1, nId);
-            if (pStmt->Step())
-                found.emplace(nId, pStmt->Blob(0));
-        }
-    }
-    static const std::string s_strMissing;
-    for (std::size_t n = 0; n < ids.size(); ++n) {
-        const std::string* pRaw = &s_strMissing;
-        if (!inRange.empty()) {
-            pRaw = &inRange[static_cast<std::size_t>(ids[n] - nLow)];
-        } else {
-            const auto it = found.find(ids[n]);
-            if (it != found.end())
-                pRaw = &it->second;
-        }
-        if (pRaw->empty())
-            throw CDatabaseError("record " + std::to_string(ids[n]) + " is missing");
-        if (pRaw->size() != RECORD_SIZE)
-            throw CDatabaseError("record " + std::to_string(ids[n]) + " is not " +
-                                 std::to_string(RECORD_SIZE) + " bytes long");
-        std::copy(pRaw->begin(), pRaw->end(), records[n].begin());
-    }
-    return records;
 }
 
 std::string KeptHeadBroken(const char* pszRow, std::int64_t nId, const CChainHeads& kept) {
@@ -635,29 +598,16 @@ bool CArchive::LoadDownload(std::int64_t nId, CDownloadRow& row, std::vector<CRe
     }
 }
 
-bool CArchive::LoadDownloadPart(std::int64_t nId, int nFirst, int nLast,
-                                std::vector<CRecordBlock>& records, std::vector<std::int64_t>& ids,
-                                std::string& strError) {
-    records.clear();
-    ids.clear();
+bool CArchive::ReadDownloadParts(const std::vector<CDownloadPartAsked>& asked,
+                                 const CPartRecordFn& fn, std::string& strError) {
     try {
-        // Only the part's ids are fetched (8 bytes each, from byte 1 on), not the whole list;
-        // the positions stay within PostgreSQL's integer (no download holds 2^27 records).
-        constexpr std::int64_t MOST = std::int64_t{1} << 27;
-        const std::int64_t nFrom = std::min<std::int64_t>(std::max(nFirst, 0), MOST);
-        const std::int64_t nCount =
-            std::clamp<std::int64_t>(std::int64_t{nLast} - nFrom + 1, 0, MOST);
-        auto pStmt =
-            m_pDb->Prepare("SELECT substr(record_ids, $2, $3) FROM download WHERE id = $1");
-        pStmt->BindInt(1, nId);
-        pStmt->BindInt(2, nFrom * 8 + 1);
-        pStmt->BindInt(3, nCount * 8);
-        if (!pStmt->Step()) {
-            strError = "the archive " + m_strShownUri + " has no download " + std::to_string(nId);
+        std::int64_t nMissing = 0;
+        if (!::ReadDownloadParts(*m_pDb, asked, fn, nMissing,
+                                 m_nSchema >= TREND_PART_SCHEMA_VERSION)) {
+            strError =
+                "the archive " + m_strShownUri + " has no download " + std::to_string(nMissing);
             return false;
         }
-        ids = IdsOf(pStmt->Blob(0));
-        records = LoadRecords(*m_pDb, ids);
         return true;
     } catch (const std::exception& error) {
         strError = Fail("The archive could not be read", MaskPasswords(error.what()));
@@ -727,7 +677,13 @@ bool CArchive::AddTrendEntry(CTrendEntryRow& row, const std::string& strEventDet
         row.strAt = UtcNow();
         row.strUser = LocalUser();
         row.strHost = LocalHost();
-        const CDigest chain = Chain(LastChain(db, "trend_entry"), CanonicalTrendEntry(row));
+        CKeptPart part;
+        if (m_nSchema >= TREND_PART_SCHEMA_VERSION && row.nDownloadId != 0 &&
+            row.nPartLast >= row.nPartFirst)
+            part = PartOf(db, row.nDownloadId, row.nPartFirst, row.nPartLast);
+        const bool bPart = !part.strRaw.empty();
+        const CDigest chain =
+            Chain(LastChain(db, "trend_entry"), CanonicalTrendEntry(row, bPart ? &part : nullptr));
         auto pInsert = db.Prepare(std::string("INSERT INTO trend_entry (") + TREND_COLUMNS +
                                   ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)");
         pInsert->BindInt(1, row.nId);
@@ -744,6 +700,16 @@ bool CArchive::AddTrendEntry(CTrendEntryRow& row, const std::string& strEventDet
         pInsert->BindText(9, row.strContent);
         pInsert->BindBlob(10, chain.data(), chain.size());
         pInsert->Step();
+        if (bPart) {
+            auto pPart = db.Prepare(
+                "INSERT INTO trend_part (entry_id, download_id, first_record, raw) VALUES ($1, "
+                "$2, $3, $4)");
+            pPart->BindInt(1, row.nId);
+            pPart->BindInt(2, row.nDownloadId);
+            pPart->BindInt(3, part.nFirst);
+            pPart->BindBlob(4, part.strRaw.data(), part.strRaw.size());
+            pPart->Step();
+        }
         AppendEvent(db, row.strKind, row.nDownloadId, strEventDetails);
         transaction.Commit();
         return true;
@@ -790,16 +756,28 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError, const CChain
             Broken(strBreach + ", so rows can be changed or removed");
         report.strNote = OwnerNote(db);
         // Every record: its bytes against their SHA-256.
+        // In batches, by number, so that a client holds one batch of rows at a time however
+        // large the archive (a PostgreSQL result is held whole); the transaction keeps them one
+        // moment's.
         {
-            auto pStmt = db.Prepare("SELECT id, sha256, raw FROM record ORDER BY id");
-            while (pStmt->Step()) {
-                ++report.nRecords;
-                const std::string strRaw = pStmt->Blob(2);
-                report.nRecordBytes += strRaw.size();
-                if (strRaw.size() != RECORD_SIZE ||
-                    Sha256(strRaw.data(), strRaw.size()) != DigestOf(pStmt->Blob(1)))
-                    Broken("record " + std::to_string(pStmt->Int(0)) +
-                           ": its bytes no longer match their SHA-256");
+            constexpr std::int64_t BATCH = 50000;
+            auto pStmt =
+                db.Prepare("SELECT id, sha256, raw FROM record WHERE id > $1 ORDER BY id LIMIT $2");
+            std::int64_t nAfter = std::numeric_limits<std::int64_t>::min();
+            for (std::int64_t nRows = BATCH; nRows == BATCH;) {
+                pStmt->Reset();
+                pStmt->BindInt(1, nAfter);
+                pStmt->BindInt(2, BATCH);
+                for (nRows = 0; pStmt->Step(); ++nRows) {
+                    ++report.nRecords;
+                    nAfter = pStmt->Int(0);
+                    const std::string_view raw = pStmt->BlobView(2);
+                    report.nRecordBytes += raw.size();
+                    if (raw.size() != RECORD_SIZE ||
+                        Sha256(raw.data(), raw.size()) != DigestOf(pStmt->BlobView(1)))
+                        Broken("record " + std::to_string(nAfter) +
+                               ": its bytes no longer match their SHA-256");
+                }
             }
         }
         // Every download: its records in order against its digest, and the chain.
@@ -863,17 +841,55 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError, const CChain
             report.strEventHead = HexOf(chain);
         }
         // Every entry of the rooms' ledger: the chain, and the download it names.
-        if (SchemaVersion(db) >= 3) {
+        // An assignment's kept records must be the download's own, and its chain binds them.
+        const int nSchema = SchemaVersion(db);
+        if (nSchema >= 3) {
             chain = CDigest{};
-            auto pStmt = db.Prepare(std::string("SELECT ") + TREND_COLUMNS +
-                                    " FROM trend_entry ORDER BY id");
+            auto pStmt = db.Prepare(
+                std::string("SELECT ") + TREND_COLUMNS +
+                (nSchema >= TREND_PART_SCHEMA_VERSION
+                     ? ", EXISTS (SELECT 1 FROM trend_part p WHERE p.entry_id = trend_entry.id)"
+                     : ", 0") +
+                " FROM trend_entry ORDER BY id");
+            std::unique_ptr<CStatement> pPart;
             while (pStmt->Step()) {
                 ++report.nTrendEntries;
                 const CTrendEntryRow row = TrendEntryOf(*pStmt);
                 if (row.nDownloadId != 0 && downloads.count(row.nDownloadId) == 0)
                     Broken("room entry " + std::to_string(row.nId) + ": it names download " +
                            std::to_string(row.nDownloadId) + ", which is missing");
-                chain = Chain(chain, CanonicalTrendEntry(row));
+                std::optional<CKeptPart> kept;
+                if (pStmt->Int(10) != 0) {
+                    if (!pPart)
+                        pPart = db.Prepare(
+                            "SELECT download_id, first_record, raw FROM trend_part WHERE "
+                            "entry_id = $1");
+                    pPart->Reset();
+                    pPart->BindInt(1, row.nId);
+                    if (pPart->Step()) {
+                        kept = CKeptPart{pPart->Int(1), pPart->Blob(2)};
+                        const std::int64_t nCount =
+                            static_cast<std::int64_t>(kept->strRaw.size() / RECORD_SIZE);
+                        bool bOwn = pPart->Int(0) == row.nDownloadId &&
+                                    downloads.count(row.nDownloadId) != 0 && kept->nFirst >= 0 &&
+                                    kept->nFirst < (1 << 27) &&
+                                    kept->strRaw.size() % RECORD_SIZE == 0;
+                        try {
+                            bOwn =
+                                bOwn && PartOf(db, row.nDownloadId, static_cast<int>(kept->nFirst),
+                                               static_cast<int>(std::min<std::int64_t>(
+                                                   kept->nFirst + nCount - 1, 1 << 27)))
+                                                .strRaw == kept->strRaw;
+                        } catch (const CDatabaseError&) {
+                            bOwn = false;
+                        }
+                        if (!bOwn)
+                            Broken("room entry " + std::to_string(row.nId) +
+                                   ": the records kept with it are no longer download " +
+                                   std::to_string(row.nDownloadId) + "'s");
+                    }
+                }
+                chain = Chain(chain, CanonicalTrendEntry(row, kept ? &*kept : nullptr));
                 if (pKept != nullptr && row.nId == pKept->nRoomEntryId &&
                     HexOf(DigestOf(pStmt->Blob(9))) != pKept->strRoomEntryChain)
                     Broken(KeptHeadBroken("room entry", row.nId, *pKept));

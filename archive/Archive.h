@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/ChainHeads.h"
+#include "archive/RecordReading.h"
 #include "device/RecordLayout.h"
 
 class CDatabase;
@@ -62,6 +63,9 @@ struct CTrendEntryRow {
     std::string strRoom;
     std::int64_t nDownloadId = 0;  // 0: none
     std::string strReason, strContent;
+    // An assignment's records (from 0; clipped to the download's), kept beside the entry where
+    // the archive's schema allows, so that a room's trend reads them in one row.
+    int nPartFirst = 0, nPartLast = -1;
 };
 
 struct CDownloadFilter {
@@ -129,6 +133,8 @@ public:
     // The archive's schema keeps rooms (an archive of an older schema that this connection
     // could not upgrade does not).
     bool KeepsRooms() const { return m_nSchema >= 3; }
+    // The archive's schema version as this connection found it (after any upgrade).
+    int Schema() const { return m_nSchema; }
 
     // Newest first.
     bool ListDownloads(const CDownloadFilter& filter, std::vector<CDownloadRow>& rows,
@@ -136,11 +142,11 @@ public:
     // Download nId (0: the latest) and its records in the order received.
     bool LoadDownload(std::int64_t nId, CDownloadRow& row, std::vector<CRecordBlock>& records,
                       std::string& strError);
-    // Records nFirst to nLast (from 0; clipped to the download's) of download nId, and their
-    // numbers in the archive: a part of a download without reading the rest.
-    bool LoadDownloadPart(std::int64_t nId, int nFirst, int nLast,
-                          std::vector<CRecordBlock>& records, std::vector<std::int64_t>& ids,
-                          std::string& strError);
+    // Parts of downloads (records nFirst to nLast of each, clipped to the download's), each
+    // record given to fn with its number in the archive, part after part and each in its order,
+    // without reading the rest: on PostgreSQL in a few round trips, however many parts.
+    bool ReadDownloadParts(const std::vector<CDownloadPartAsked>& asked, const CPartRecordFn& fn,
+                           std::string& strError);
     // How many records download nId holds (-1: there is no such download), without reading
     // them; false when the archive cannot be read.
     bool DownloadRecordCount(std::int64_t nId, std::int64_t& nCount, std::string& strError);

@@ -10,6 +10,9 @@
 // trend_entry     rooms (each change a new entry), alert and action levels, the records
 //                 assigned to a room and the acknowledged flags: each with who, when and why,
 //                 its content as canonical text, and its chain hash (schema 3)
+// trend_part      an assignment's records, their bytes back to back as the download holds
+//                 them from its first_record on, kept with the entry (whose chain binds their
+//                 SHA-256), so that a room's trend reads a part in one row (schema 4)
 // vexlo_archive   the schema version
 //
 // A chain hash is SHA-256(previous row's chain hash || the row's canonical text); the first
@@ -30,6 +33,8 @@ std::vector<const char*> TablesOf(int nVersion) {
     std::vector<const char*> tables = {"record", "download", "event", "vexlo_archive"};
     if (nVersion >= TREND_SCHEMA_VERSION)
         tables.push_back("trend_entry");
+    if (nVersion >= TREND_PART_SCHEMA_VERSION)
+        tables.push_back("trend_part");
     return tables;
 }
 
@@ -46,6 +51,14 @@ constexpr const char* TREND_TABLE_SQL = R"(CREATE TABLE trend_entry (
     content TEXT NOT NULL,
     chain_sha256 BLOB NOT NULL);
 CREATE INDEX trend_entry_by_room ON trend_entry (room, id);
+)";
+
+// The table of schema 4.
+constexpr const char* TREND_PART_TABLE_SQL = R"(CREATE TABLE trend_part (
+    entry_id INTEGER PRIMARY KEY REFERENCES trend_entry (id),
+    download_id INTEGER NOT NULL REFERENCES download (id),
+    first_record INTEGER NOT NULL,
+    raw BLOB NOT NULL);
 )";
 
 // The tables in SQLite's words; PostgreSQL's differ only in the names of two types.
@@ -93,7 +106,7 @@ CREATE INDEX event_by_download ON event (download_id);
 )";
 
 std::string TablesSql() {
-    return std::string(SCHEMA_2_TABLES_SQL) + TREND_TABLE_SQL;
+    return std::string(SCHEMA_2_TABLES_SQL) + TREND_TABLE_SQL + TREND_PART_TABLE_SQL;
 }
 
 std::string Replaced(std::string strText, const std::string& strFrom, const std::string& strTo) {
@@ -196,23 +209,29 @@ void UpgradeFromSchema1(CDatabase& db) {
     transaction.Commit();
 }
 
-// The upgrade from schema 2, in one transaction: the table of rooms, levels, assignments and
-// acknowledgements, with its guards; every earlier row and chain stays as it was.
-void UpgradeFromSchema2(CDatabase& db) {
+// The upgrade from schema nFrom that adds one table (strTableSql) with its guards, in one
+// transaction; every earlier row and chain stays as it was. From 2: the table of rooms, levels,
+// assignments and acknowledgements; from 3: the assignments' records kept beside them.
+void UpgradeAddingTable(CDatabase& db, int nFrom, const char* pszTable, const char* pszTableSql) {
+    const std::string strTo = std::to_string(nFrom + 1);
     CWriteTransaction transaction(db);
     if (db.Engine() == CEngine::Sqlite) {
-        std::string strSql = std::string(TREND_TABLE_SQL) +
+        std::string strSql = std::string(pszTableSql) +
                              "DROP TRIGGER vexlo_archive_no_UPDATE;\n"
-                             "UPDATE vexlo_archive SET value = '3' WHERE name = 'schema';\n";
-        for (const auto& [strName, strCreate] : SqliteTriggers(3))
-            if (strName.rfind("trend_entry_", 0) == 0 || strName == "vexlo_archive_no_UPDATE")
+                             "UPDATE vexlo_archive SET value = '" +
+                             strTo + "' WHERE name = 'schema';\n";
+        for (const auto& [strName, strCreate] : SqliteTriggers(nFrom + 1))
+            if (strName.rfind(std::string(pszTable) + "_no_", 0) == 0 ||
+                strName == "vexlo_archive_no_UPDATE")
                 strSql += strCreate + ";\n";
         db.Execute(strSql);
     } else {
-        db.Execute(PostgresSql(TREND_TABLE_SQL) + PostgresTriggers("trend_entry") +
+        db.Execute(PostgresSql(pszTableSql) + PostgresTriggers(pszTable) +
                    "ALTER TABLE vexlo_archive DISABLE TRIGGER vexlo_archive_append_only; UPDATE "
-                   "vexlo_archive SET value = '3' WHERE name = 'schema'; ALTER TABLE "
-                   "vexlo_archive ENABLE TRIGGER vexlo_archive_append_only");
+                   "vexlo_archive SET value = '" +
+                   strTo +
+                   "' WHERE name = 'schema'; ALTER TABLE vexlo_archive ENABLE TRIGGER "
+                   "vexlo_archive_append_only");
     }
     transaction.Commit();
 }
@@ -245,14 +264,17 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
         throw CDatabaseError("the archive " + strShownUri + " has no schema version");
     // One version after the other. On PostgreSQL only the tables' owner may; meanwhile the
     // archive serves as it is: at schema 1 a record found damaged stops the archiving of its
-    // good bytes, with the reason; below schema 3 it keeps no rooms, and says so when asked.
+    // good bytes, with the reason; below schema 3 it keeps no rooms, and says so when asked;
+    // below schema 4 a room's trend reads its records one by one.
     if (db.IsReadOnly())
         return;
     try {
         if (SchemaVersion(db) == 1)
             UpgradeFromSchema1(db);
         if (SchemaVersion(db) == 2)
-            UpgradeFromSchema2(db);
+            UpgradeAddingTable(db, 2, "trend_entry", TREND_TABLE_SQL);
+        if (SchemaVersion(db) == 3)
+            UpgradeAddingTable(db, 3, "trend_part", TREND_PART_TABLE_SQL);
     } catch (const CDatabaseError&) {
         if (db.Engine() == CEngine::Sqlite)
             throw;
@@ -321,7 +343,7 @@ std::string OwnerNote(CDatabase& db) {
     auto pStmt = db.Prepare(
         "SELECT current_user::text, count(*) FROM pg_tables WHERE schemaname = current_schema() "
         "AND tableowner = current_user AND tablename IN ('record', 'download', 'event', "
-        "'vexlo_archive') GROUP BY current_user");
+        "'vexlo_archive', 'trend_entry', 'trend_part') GROUP BY current_user");
     if (!pStmt->Step())
         return std::string();
     return "the role " + pStmt->Text(0) +

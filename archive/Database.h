@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What an engine reports when a statement fails: the engine's own words, never a password.
@@ -32,7 +33,9 @@ public:
     virtual bool IsNull(int nColumn) const = 0;
     virtual std::int64_t Int(int nColumn) const = 0;
     virtual std::string Text(int nColumn) const = 0;
-    virtual std::string Blob(int nColumn) const = 0;
+    std::string Blob(int nColumn) const { return std::string(BlobView(nColumn)); }
+    // The bytes themselves, valid until the next Step or Reset.
+    virtual std::string_view BlobView(int nColumn) const = 0;
     // Ready for new values and a new run.
     virtual void Reset() = 0;
 };

@@ -111,8 +111,8 @@ public:
         return static_cast<std::int64_t>(v);
     }
     std::string Text(int nColumn) const override { return Blob(nColumn); }
-    std::string Blob(int nColumn) const override {
-        return std::string(
+    std::string_view BlobView(int nColumn) const override {
+        return std::string_view(
             Libpq().PQgetvalue(m_result.Get(), m_nRow, nColumn),
             static_cast<std::size_t>(Libpq().PQgetlength(m_result.Get(), m_nRow, nColumn)));
     }
@@ -152,7 +152,9 @@ public:
             m_pConn = nullptr;
             throw CDatabaseError(strReason);
         }
-        Execute("SET client_min_messages = warning");
+        // The archive's statements are short lookups: compiling one for the JIT (which the
+        // planner asks for when a batch of ranges looks large) costs more than it runs.
+        Execute("SET client_min_messages = warning; SET jit = off");
     }
     ~CPostgresDatabase() override { Libpq().PQfinish(m_pConn); }
 

@@ -62,12 +62,12 @@ public:
                                  static_cast<std::size_t>(sqlite3_column_bytes(m_pStmt, nColumn)))
                    : std::string();
     }
-    std::string Blob(int nColumn) const override {
+    std::string_view BlobView(int nColumn) const override {
         const void* p = sqlite3_column_blob(m_pStmt, nColumn);
-        return p != nullptr
-                   ? std::string(static_cast<const char*>(p),
-                                 static_cast<std::size_t>(sqlite3_column_bytes(m_pStmt, nColumn)))
-                   : std::string();
+        return p != nullptr ? std::string_view(
+                                  static_cast<const char*>(p),
+                                  static_cast<std::size_t>(sqlite3_column_bytes(m_pStmt, nColumn)))
+                            : std::string_view();
     }
     void Reset() override {
         sqlite3_reset(m_pStmt);

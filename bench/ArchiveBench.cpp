@@ -107,8 +107,14 @@ int main(int argc, char** argv) {
     if (!pArchive)
         return 1;
     const int nStep = std::max(1, nDownloads / 10);
+    // VEXLO_BENCH_REUSE: a PostgreSQL archive built by an earlier run is measured again as it is
+    // (its downloads and the room's assignments are not added twice).
+    std::vector<CDownloadRow> earlier;
+    const bool bReuse = !bSqliteFile && std::getenv("VEXLO_BENCH_REUSE") != nullptr &&
+                        pArchive->ListDownloads({}, earlier, strError) &&
+                        earlier.size() >= static_cast<std::size_t>(nDownloads);
     const auto startBuild = CClock::now();
-    for (int n = 0; n < nDownloads; ++n) {
+    for (int n = 0; n < nDownloads && !bReuse; ++n) {
         const auto start = CClock::now();
         if (!pArchive->StoreDownload(Facts(), DistinctBenchRecords(9999, n), nId, strError))
             return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
@@ -163,9 +169,9 @@ int main(int argc, char** argv) {
     room.strName = "Bench room";
     ParseRoomClass("ISO 7", room);
     room.nLocations = 1;
-    if (KeepRoom(*pArchive, room, "", strError) != CKeepResult::Kept)
+    if (!bReuse && KeepRoom(*pArchive, room, "", strError) != CKeepResult::Kept)
         return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
-    for (int n = 1; n <= nDownloads; ++n) {
+    for (int n = 1; n <= nDownloads && !bReuse; ++n) {
         CAssignment assignment;
         assignment.strRoom = room.strName;
         assignment.nDownloadId = n;
@@ -213,7 +219,7 @@ int main(int argc, char** argv) {
         "a room's trend over %d downloads, queried, judged and decimated (medians of %d): the "
         "year %d, %zu samples: %.0f ms; all of it, %zu samples: %.0f ms\n",
         nDownloads, nTrendRuns, nYear, nYearSamples, dYear, nAllSamples, dAll);
-    {
+    if (!bReuse) {
         const auto start = CClock::now();
         if (!pArchive->StoreDownload(Facts(), DistinctBenchRecords(9999, nDownloads), nId,
                                      strError))

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
-#include <unordered_set>
+#include <numeric>
 
 #include "archive/Archive.h"
 #include "chart/ChartTicks.h"
@@ -27,16 +28,19 @@ CLedgerEntry EntryOf(const CTrendEntryRow& row) {
     return entry;
 }
 
+// part: an assignment's records (first, last), kept beside its entry.
 CKeepResult Keep(CArchive& archive, const char* pszKind, const std::string& strRoom,
                  std::int64_t nDownloadId, const std::string& strReason,
                  const std::string& strContent, const std::string& strDetails, std::int64_t* pId,
-                 std::string& strError) {
+                 std::string& strError, std::pair<int, int> part = {0, -1}) {
     CTrendEntryRow row;
     row.strKind = pszKind;
     row.strRoom = strRoom;
     row.nDownloadId = nDownloadId;
     row.strReason = strReason;
     row.strContent = strContent;
+    row.nPartFirst = part.first;
+    row.nPartLast = part.second;
     if (!archive.AddTrendEntry(row, strDetails, strError))
         return CKeepResult::Failed;
     if (pId != nullptr)
@@ -143,9 +147,14 @@ CKeepResult KeepAssignment(CArchive& archive, CAssignment& assignment, std::stri
         (assignment.nReplaces != 0 ? ", correcting entry " + IntText(assignment.nReplaces)
                                    : std::string()) +
         ReasonText(assignment.strReason);
+    // A room's trend reads the records assigned to it in one row (records taken back from
+    // every room are read by none).
+    const std::pair<int, int> part = assignment.strRoom.empty()
+                                         ? std::pair<int, int>{0, -1}
+                                         : std::pair<int, int>{assignment.nFirst, assignment.nLast};
     return Keep(archive, LEDGER_ASSIGNMENT, assignment.strRoom, assignment.nDownloadId,
                 assignment.strReason, AssignmentContent(assignment), strDetails, &assignment.nId,
-                strError);
+                strError, part);
 }
 
 CKeepResult KeepAcknowledgement(CArchive& archive, const CAcknowledgement& acknowledgement,
@@ -186,7 +195,6 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
     for (const CAssignment& assignment : state.assignments)
         if (assignment.strRoom == strRoom)
             byDownload[assignment.nDownloadId].push_back(&assignment);
-    int nUntimed = 0;
     // Room made at once for the records assigned (as many as a counter holds at most, whatever
     // an entry says).
     std::size_t nAssigned = 0;
@@ -194,8 +202,6 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
         if (assignment.strRoom == strRoom && assignment.nLast >= assignment.nFirst)
             nAssigned += std::min<std::size_t>(
                 static_cast<std::size_t>(assignment.nLast) - assignment.nFirst + 1, 10000);
-    std::unordered_set<std::int64_t> seen;
-    seen.reserve(nAssigned);
     trend.samples.reserve(nAssigned);
     // A download whose records were all taken before the period or after it is not read.
     // (An end beyond the year 5000 is none: its text would not sort as it falls.)
@@ -213,35 +219,62 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
                ((!strSince.empty() && it->second.strLast < strSince) ||
                 (!strUntil.empty() && it->second.strFirst > strUntil));
     };
+    // Only the assigned records are read, all at once.
+    std::vector<const CAssignment*> parts;
+    std::vector<CDownloadPartAsked> asked;
     for (const auto& [nDownloadId, assignments] : byDownload) {
         if (OutsidePeriod(nDownloadId))
             continue;
         for (const CAssignment* pAssignment : assignments) {
-            // Only the assigned records are read.
-            std::vector<CRecordBlock> records;
-            std::vector<std::int64_t> ids;
-            if (!archive.LoadDownloadPart(nDownloadId, pAssignment->nFirst, pAssignment->nLast,
-                                          records, ids, strError))
-                return false;
-            for (std::size_t n = 0; n < records.size(); ++n) {
-                // A record that two assigned downloads hold (a counter read twice without an
-                // erase) is one sample.
-                if (!seen.insert(ids[n]).second)
-                    continue;
-                CTrendSample sample;
-                if (!TrendSampleOf(records[n], ids[n], nDownloadId,
-                                   pAssignment->nFirst + static_cast<int>(n), sample)) {
-                    ++nUntimed;
-                    continue;
-                }
-                sample.nRun = pAssignment->bRun ? pAssignment->nId : 0;
-                if (sample.t >= tSince && sample.t <= tUntil)
-                    trend.samples.push_back(sample);
-            }
+            parts.push_back(pAssignment);
+            asked.push_back(
+                {nDownloadId, pAssignment->nFirst, pAssignment->nLast, pAssignment->nId});
         }
     }
+    // A record that two assigned downloads hold (a counter read twice without an erase) is one
+    // sample: the first read.
+    // (Read in ascending numbers, as downloads mostly are, no record can have been read twice.)
+    std::vector<std::int64_t> untimed;
+    bool bAscending = true;
+    std::int64_t nLastRead = std::numeric_limits<std::int64_t>::min();
+    const auto Take = [&](std::size_t nPart, std::size_t nIndex, std::int64_t nId,
+                          const CRecordBlock& record) {
+        bAscending = bAscending && nId > nLastRead;
+        nLastRead = nId;
+        const CAssignment& assignment = *parts[nPart];
+        CTrendSample sample;
+        if (!TrendSampleOf(record, nId, assignment.nDownloadId,
+                           std::max(assignment.nFirst, 0) + static_cast<int>(nIndex), sample)) {
+            untimed.push_back(nId);
+            return;
+        }
+        sample.nRun = assignment.bRun ? assignment.nId : 0;
+        if (sample.t >= tSince && sample.t <= tUntil)
+            trend.samples.push_back(sample);
+    };
+    if (!archive.ReadDownloadParts(asked, Take, strError))
+        return false;
+    if (!bAscending) {
+        std::vector<std::size_t> byRecord(trend.samples.size());
+        std::iota(byRecord.begin(), byRecord.end(), std::size_t{0});
+        std::stable_sort(byRecord.begin(), byRecord.end(), [&](std::size_t a, std::size_t b) {
+            return trend.samples[a].nRecordId < trend.samples[b].nRecordId;
+        });
+        std::vector<bool> again(trend.samples.size(), false);
+        for (std::size_t n = 1; n < byRecord.size(); ++n)
+            again[byRecord[n]] =
+                trend.samples[byRecord[n]].nRecordId == trend.samples[byRecord[n - 1]].nRecordId;
+        std::size_t nKept = 0;
+        for (std::size_t n = 0; n < trend.samples.size(); ++n)
+            if (!again[n])
+                trend.samples[nKept++] = trend.samples[n];
+        trend.samples.resize(nKept);
+        std::sort(untimed.begin(), untimed.end());
+        untimed.erase(std::unique(untimed.begin(), untimed.end()), untimed.end());
+    }
+    const std::size_t nUntimed = untimed.size();
     if (nUntimed > 0)
-        trend.notes.push_back(IntText(nUntimed) +
+        trend.notes.push_back(IntText(static_cast<long long>(nUntimed)) +
                               (nUntimed == 1 ? " record has" : " records have") +
                               " no real date and time and is left out");
     // The record's location number names the room's location: one beyond the room's count

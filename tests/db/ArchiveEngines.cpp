@@ -108,8 +108,8 @@ bool CTestArchive::Sql(const std::string& strSql, bool bAsIntruder, std::string*
         };
         // As an intruder: the triggers dropped, and made again as they were once the change is
         // done, on the tables there are then, so that the tracks are covered.
-        const char* const kTables[] = {"record", "download", "event", "vexlo_archive",
-                                       "trend_entry"};
+        const char* const kTables[] = {"record",        "download",    "event",
+                                       "vexlo_archive", "trend_entry", "trend_part"};
         const auto Triggers = [&](bool bMake) {
             std::string strScript;
             for (const char* pszTable : kTables)
@@ -134,6 +134,15 @@ bool CTestArchive::Sql(const std::string& strSql, bool bAsIntruder, std::string*
     if (bAsIntruder)
         strScript = "SET session_replication_role = replica; " + strScript;
     return PgRun("dbname=" + m_strDatabase, strScript, pError);
+}
+
+bool CTestArchive::ServerSql(const std::string& strSql, std::string* pError) {
+    return PgRun("dbname=postgres", strSql, pError);
+}
+
+bool CTestArchive::SqlAs(const std::string& strRole, const std::string& strSql,
+                         std::string* pError) {
+    return PgRun("dbname=" + m_strDatabase + " user=" + strRole, strSql, pError);
 }
 
 bool CTestArchive::FlipRecordByte(long long nId, int nOffset) {

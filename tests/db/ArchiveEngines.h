@@ -25,6 +25,14 @@ public:
     // Runs SQL directly, with the append-only triggers off when bAsIntruder; false (with the
     // engine's message) when the engine refuses it.
     bool Sql(const std::string& strSql, bool bAsIntruder, std::string* pError = nullptr);
+    // PostgreSQL: SQL on the server's maintenance database (roles are the server's), and SQL on
+    // this archive's database as a role; false (with the server's message) when refused.
+    bool ServerSql(const std::string& strSql, std::string* pError = nullptr);
+    bool SqlAs(const std::string& strRole, const std::string& strSql,
+               std::string* pError = nullptr);
+    // The database's name, and its URI for a role other than libpq's default.
+    const std::string& Database() const { return m_strDatabase; }
+    std::string UriAs(const std::string& strRole) const { return m_strUri + "?user=" + strRole; }
     // Flips one bit of byte nOffset of record nId's raw bytes, behind the program's back.
     bool FlipRecordByte(long long nId, int nOffset);
 

@@ -52,6 +52,23 @@ protected:
         m_pArchive = CArchive::Open(m_pPlace->Uri(), strError);
         ASSERT_TRUE(m_pArchive) << strError;
     }
+    // The parts asked, read through the archive, collected.
+    struct CPart {
+        std::vector<std::int64_t> ids;
+        std::vector<CRecordBlock> records;
+    };
+    bool ReadParts(const std::vector<CDownloadPartAsked>& asked, std::vector<CPart>& parts,
+                   std::string& strError) {
+        parts.assign(asked.size(), CPart());
+        return m_pArchive->ReadDownloadParts(
+            asked,
+            [&](std::size_t nPart, std::size_t nIndex, std::int64_t nId, const CRecordBlock& r) {
+                EXPECT_EQ(nIndex, parts[nPart].ids.size());
+                parts[nPart].ids.push_back(nId);
+                parts[nPart].records.push_back(r);
+            },
+            strError);
+    }
     std::int64_t Store(const std::vector<CRecordBlock>& records) {
         CDownloadFacts facts;
         facts.strStartedAt = "2026-01-06T08:00:00Z";
@@ -202,42 +219,142 @@ TEST_P(RoomsOn, ARoomsTrendComesFromItsAssignedRecordsJudgedByItsLevels) {
     EXPECT_EQ(report.nTrendEntries, 7);
 }
 
-// A level raised behind the program's back, to hide an excursion: verify names the entry.
-// A part of a download: its records and their ids in order, whatever part is asked for (ends
-// outside the download are cut to it; an empty or a reversed part is none).
-TEST_P(RoomsOn, APartOfADownloadIsReadAlone) {
-    std::vector<CRecordBlock> records;
+// Parts of downloads: their records and their ids in order, whatever part is asked for (ends
+// outside the download are cut to it; an empty or a reversed part is none), each alone and all
+// at once, across downloads whose records lie apart and that share records.
+TEST_P(RoomsOn, PartsOfDownloadsAreReadAlone) {
+    std::vector<CRecordBlock> records, later;
     for (unsigned n = 0; n < 6; ++n)
         records.push_back(Sample(1, 5, 8, n, 1));
     const std::int64_t nId = Store(records);
-    std::vector<CRecordBlock> all;
-    std::vector<std::int64_t> allIds;
+    // Then records of another download, and the first one's last three read again after them
+    // (a counter read twice without an erase): the third download's records are far apart.
+    for (unsigned n = 0; n < 200; ++n)
+        later.push_back(Sample(2, 6, 9, n, 1));
+    Store(later);
+    std::vector<CRecordBlock> again(records.begin() + 3, records.end());
+    again.insert(again.end(), later.begin(), later.begin() + 2);
+    again.push_back(Sample(3, 7, 10, 0, 1));
+    const std::int64_t nAgain = Store(again);
     std::string strError;
-    ASSERT_TRUE(m_pArchive->LoadDownloadPart(nId, 0, 5, all, allIds, strError)) << strError;
-    ASSERT_EQ(all, records);
+    std::vector<CPart> whole;
+    ASSERT_TRUE(ReadParts({{nId, 0, 5}, {nAgain, 0, 5}}, whole, strError)) << strError;
+    ASSERT_EQ(whole.size(), 2u);
+    ASSERT_EQ(whole[0].records, records);
+    ASSERT_EQ(whole[1].records, again);
+    EXPECT_EQ(std::vector<std::int64_t>(whole[1].ids.begin(), whole[1].ids.begin() + 3),
+              std::vector<std::int64_t>(whole[0].ids.begin() + 3, whole[0].ids.end()));
     const int nMost = std::numeric_limits<int>::max();
     const struct {
         int nFirst, nLast;
         std::size_t nFrom, nCount;
-    } parts[] = {{2, 3, 2, 2}, {4, 100, 4, 2},           {-5, 1, 0, 2},
+    } cases[] = {{2, 3, 2, 2}, {4, 100, 4, 2},           {-5, 1, 0, 2},
                  {3, 2, 0, 0}, {nMost - 1, nMost, 0, 0}, {-nMost, nMost, 0, 6}};
-    for (const auto& part : parts) {
-        std::vector<CRecordBlock> got;
-        std::vector<std::int64_t> ids;
-        ASSERT_TRUE(m_pArchive->LoadDownloadPart(nId, part.nFirst, part.nLast, got, ids, strError))
-            << part.nFirst << " " << strError;
-        ASSERT_EQ(got.size(), part.nCount) << part.nFirst;
-        for (std::size_t n = 0; n < part.nCount; ++n) {
-            EXPECT_EQ(got[n], records[part.nFrom + n]);
-            EXPECT_EQ(ids[n], allIds[part.nFrom + n]);
+    std::vector<CDownloadPartAsked> asked;
+    for (const std::int64_t nDownload : {nId, nAgain})
+        for (const auto& part : cases)
+            asked.push_back({nDownload, part.nFirst, part.nLast});
+    std::vector<CPart> atOnce;
+    ASSERT_TRUE(ReadParts(asked, atOnce, strError)) << strError;
+    ASSERT_EQ(atOnce.size(), asked.size());
+    for (std::size_t nAsked = 0; nAsked < asked.size(); ++nAsked) {
+        const auto& part = cases[nAsked % std::size(cases)];
+        const CPart& from = whole[nAsked / std::size(cases)];
+        std::vector<CPart> alone;
+        ASSERT_TRUE(ReadParts({asked[nAsked]}, alone, strError)) << strError;
+        for (const CPart* pGot : {&atOnce[nAsked], &alone[0]}) {
+            ASSERT_EQ(pGot->records.size(), part.nCount) << part.nFirst;
+            ASSERT_EQ(pGot->ids.size(), part.nCount) << part.nFirst;
+            for (std::size_t n = 0; n < part.nCount; ++n) {
+                EXPECT_EQ(pGot->records[n], from.records[part.nFrom + n]) << part.nFirst;
+                EXPECT_EQ(pGot->ids[n], from.ids[part.nFrom + n]) << part.nFirst;
+            }
         }
     }
-    std::vector<CRecordBlock> got;
-    std::vector<std::int64_t> ids;
-    EXPECT_FALSE(m_pArchive->LoadDownloadPart(nId + 1, 0, 1, got, ids, strError));
-    EXPECT_NE(strError.find("has no download"), std::string::npos) << strError;
+    // A download that is not there is named, among others or alone.
+    for (const std::vector<CDownloadPartAsked>& wrong :
+         {std::vector<CDownloadPartAsked>{{nId, 0, 1}, {nAgain + 1, 0, 1}},
+          std::vector<CDownloadPartAsked>{{nAgain + 1, 0, 1}}}) {
+        std::vector<CPart> got;
+        EXPECT_FALSE(ReadParts(wrong, got, strError));
+        EXPECT_TRUE(got[0].ids.empty());
+        EXPECT_NE(strError.find("has no download " + std::to_string(nAgain + 1)), std::string::npos)
+            << strError;
+    }
 }
 
+// An assignment's records are kept beside it and serve a room's trend exactly for its part
+// (any other part is read from the records). Verify finds kept records changed behind the
+// program's back, whether they are no longer the download's or another real part of it.
+TEST_P(RoomsOn, RecordsKeptWithAnAssignmentServeItsPartAndVerifyChecksThem) {
+    std::vector<CRecordBlock> records;
+    for (unsigned n = 0; n < 8; ++n)
+        records.push_back(Sample(1 + n % 3, 5, 8, n, 1 + static_cast<int>(n)));
+    const std::int64_t nId = Store(records);
+    std::string strError;
+    ASSERT_EQ(KeepRoom(*m_pArchive, FillingRoom(), "", strError), CKeepResult::Kept) << strError;
+    CAssignment assignment;
+    assignment.strRoom = "Filling room";
+    assignment.nDownloadId = nId;
+    assignment.nFirst = 2;
+    assignment.nLast = 6;
+    ASSERT_EQ(KeepAssignment(*m_pArchive, assignment, strError), CKeepResult::Kept) << strError;
+    const std::string strEntry = "room entry " + std::to_string(assignment.nId) + ": ";
+    const auto Read = [&](int nFirst, int nLast) {
+        std::vector<CPart> parts;
+        EXPECT_TRUE(ReadParts({{nId, nFirst, nLast, assignment.nId}}, parts, strError)) << strError;
+        return parts.empty() ? std::vector<CRecordBlock>() : parts[0].records;
+    };
+    const auto Slice = [&](const std::vector<CRecordBlock>& from, int nFirst, int nLast) {
+        return std::vector<CRecordBlock>(from.begin() + nFirst, from.begin() + nLast + 1);
+    };
+    EXPECT_EQ(Read(2, 6), Slice(records, 2, 6));
+    EXPECT_EQ(Trend().samples.size(), 5u);
+    CVerifyReport report;
+    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+
+    // The kept records turned round by one: each is a real record, in another place.
+    const bool bSqlite = GetParam() == std::string("sqlite");
+    const std::string strBlob = bSqlite ? "CAST(%s AS BLOB)" : "%s";
+    const auto AsBlob = [&](const std::string& strExpression) {
+        std::string strText = strBlob;
+        return strText.replace(strText.find("%s"), 2, strExpression);
+    };
+    ASSERT_TRUE(m_pPlace->Sql(
+        "UPDATE trend_part SET raw = " + AsBlob("substr(raw, 193) || substr(raw, 1, 192)"), true,
+        &strError))
+        << strError;
+    std::vector<CRecordBlock> turned = Slice(records, 3, 6);
+    turned.push_back(records[2]);
+    EXPECT_EQ(Read(2, 6), turned);                // the kept row serves its part
+    EXPECT_EQ(Read(2, 5), Slice(records, 2, 5));  // and no other
+    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    EXPECT_FALSE(report.bIntact);
+    EXPECT_EQ(report.strFirstBroken, strEntry + "the records kept with it are no longer download " +
+                                         std::to_string(nId) + "'s");
+    // Turned back, all is well again.
+    ASSERT_TRUE(m_pPlace->Sql(
+        "UPDATE trend_part SET raw = " + AsBlob("substr(raw, length(raw) - 191) || substr(raw, 1, "
+                                                "length(raw) - 192)"),
+        true, &strError))
+        << strError;
+    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    // Another real part of the same download: the records match, the entry's chain does not.
+    ASSERT_TRUE(
+        m_pPlace->Sql("UPDATE trend_part SET first_record = 3, raw = " + AsBlob("substr(raw, 193)"),
+                      true, &strError))
+        << strError;
+    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    EXPECT_FALSE(report.bIntact);
+    EXPECT_EQ(report.strFirstBroken.rfind(strEntry + "the chain breaks here", 0), 0u)
+        << report.strFirstBroken;
+    EXPECT_FALSE(m_pPlace->Sql("DELETE FROM trend_part", false, &strError));
+    EXPECT_NE(strError.find("append-only"), std::string::npos) << strError;
+}
+
+// A level raised behind the program's back, to hide an excursion: verify names the entry.
 TEST_P(RoomsOn, VerifyCatchesAChangedLevel) {
     std::string strError;
     ASSERT_EQ(KeepRoom(*m_pArchive, FillingRoom(), "", strError), CKeepResult::Kept) << strError;
@@ -286,16 +403,22 @@ TEST_P(RoomsOn, VerifyCatchesAChangedLevel) {
     EXPECT_FALSE(m_pPlace->Sql("DELETE FROM trend_entry WHERE id = 3", false, &strError));
 }
 
+// A copy of an archive kept in tests/data (the file itself is never opened), opened.
+std::unique_ptr<CArchive> OpenCopyOf(const char* pszFile, const CTestArchive& place,
+                                     std::string& strError) {
+    std::filesystem::create_directories(std::filesystem::path(place.File()).parent_path());
+    std::filesystem::copy_file(std::string(VEXLO_TEST_DATA) + "/" + pszFile, place.File(),
+                               std::filesystem::copy_options::overwrite_existing);
+    ::chmod(place.File().c_str(), 0600);
+    return CArchive::Open(place.Uri(), strError);
+}
+
 // An archive that VexloSoft wrote at schema 2 is upgraded at its first opening: every row and
 // chain kept (the same heads as before), and rooms kept from then on.
 TEST(RoomsUpgrade, AnArchiveOfSchema2KeepsEverythingAndGainsRooms) {
     CTestArchive place("sqlite");
-    std::filesystem::create_directories(std::filesystem::path(place.File()).parent_path());
-    std::filesystem::copy_file(VEXLO_TEST_DATA "/archive-schema2.sqlite", place.File(),
-                               std::filesystem::copy_options::overwrite_existing);
-    ::chmod(place.File().c_str(), 0600);
     std::string strError;
-    std::unique_ptr<CArchive> pArchive = CArchive::Open(place.Uri(), strError);
+    std::unique_ptr<CArchive> pArchive = OpenCopyOf("archive-schema2.sqlite", place, strError);
     ASSERT_TRUE(pArchive) << strError;
     EXPECT_TRUE(pArchive->KeepsRooms());
     CVerifyReport report;
@@ -322,6 +445,48 @@ TEST(RoomsUpgrade, AnArchiveOfSchema2KeepsEverythingAndGainsRooms) {
     pArchive = CArchive::Open(place.Uri(), strError);
     ASSERT_TRUE(pArchive) << strError;
     EXPECT_FALSE(place.Sql("UPDATE trend_entry SET reason = 'x'", false, &strError));
+    EXPECT_NE(strError.find("append-only"), std::string::npos) << strError;
+}
+
+// An archive of schema 3 (a room, and records assigned to it without records kept beside
+// them): every row and chain stays; the old assignment is read from the records, a new one
+// keeps its records beside it, and the new table's guards stand.
+TEST(RoomsUpgrade, AnArchiveOfSchema3KeepsEverythingAndGainsKeptRecords) {
+    CTestArchive place("sqlite");
+    std::string strError;
+    std::unique_ptr<CArchive> pArchive = OpenCopyOf("archive-schema3.sqlite", place, strError);
+    ASSERT_TRUE(pArchive) << strError;
+    EXPECT_EQ(pArchive->Schema(), 4);
+    CVerifyReport report;
+    ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    EXPECT_EQ(report.nRecords, 42);
+    EXPECT_EQ(report.nDownloads, 1);
+    EXPECT_EQ(report.nTrendEntries, 2);
+    EXPECT_EQ(report.strDownloadHead,
+              "9a708f9e40bc46d09b4b6bef4917a72ecd0d86db3e59a036771de8fdf94530f4");
+    EXPECT_EQ(report.strTrendHead,
+              "55874a2fb6fcb3f80d1f1253281b36f6a67bd41cd31a72e7a46c53f7f16d8e33");
+    const auto Samples = [&]() {
+        CRoomTrend trend;
+        EXPECT_TRUE(LoadRoomTrend(*pArchive, "Filling room",
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::infinity(), 0, trend, strError))
+            << strError;
+        return trend.samples.size();
+    };
+    EXPECT_EQ(Samples(), 10u);
+    CAssignment assignment;
+    assignment.strRoom = "Filling room";
+    assignment.nDownloadId = 1;
+    assignment.nFirst = 10;
+    assignment.nLast = 14;
+    ASSERT_EQ(KeepAssignment(*pArchive, assignment, strError), CKeepResult::Kept) << strError;
+    EXPECT_EQ(Samples(), 15u);
+    ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    EXPECT_EQ(report.nTrendEntries, 3);
+    EXPECT_FALSE(place.Sql("UPDATE trend_part SET first_record = 0", false, &strError));
     EXPECT_NE(strError.find("append-only"), std::string::npos) << strError;
 }
 
