@@ -209,7 +209,20 @@ void UpgradeFromSchema1(CDatabase& db) {
     transaction.Commit();
 }
 
-// The upgrade from schema nFrom that adds one table (strTableSql) with its guards, in one
+// PostgreSQL: the roles that may read or insert events (the workstations', an auditor's) get the
+// same rights on a new table, so that an upgrade by the owner stops nobody's work.
+std::string GrantsLikeEvents(const char* pszTable) {
+    return std::string(
+               "DO $$ DECLARE g record; BEGIN FOR g IN SELECT grantee, privilege_type FROM "
+               "information_schema.role_table_grants WHERE table_schema = current_schema() AND "
+               "table_name = 'event' AND privilege_type IN ('SELECT', 'INSERT') AND grantee <> "
+               "current_user LOOP EXECUTE format('GRANT %s ON ") +
+           pszTable +
+           " TO %s', g.privilege_type, CASE WHEN g.grantee = 'PUBLIC' THEN 'PUBLIC' ELSE "
+           "quote_ident(g.grantee) END); END LOOP; END $$;\n";
+}
+
+// The upgrade from schema nFrom that adds one table (pszTableSql) with its guards, in one
 // transaction; every earlier row and chain stays as it was. From 2: the table of rooms, levels,
 // assignments and acknowledgements; from 3: the assignments' records kept beside them.
 void UpgradeAddingTable(CDatabase& db, int nFrom, const char* pszTable, const char* pszTableSql) {
@@ -227,6 +240,7 @@ void UpgradeAddingTable(CDatabase& db, int nFrom, const char* pszTable, const ch
         db.Execute(strSql);
     } else {
         db.Execute(PostgresSql(pszTableSql) + PostgresTriggers(pszTable) +
+                   GrantsLikeEvents(pszTable) +
                    "ALTER TABLE vexlo_archive DISABLE TRIGGER vexlo_archive_append_only; UPDATE "
                    "vexlo_archive SET value = '" +
                    strTo +

@@ -107,5 +107,29 @@ TEST(PostgresRoles, TheWorkstationsRoleMayOnlyReadAndInsert) {
     }
     run = RunVexlo(dir, "archive verify " + strLabUri);
     EXPECT_EQ(run.nExit, 0) << run.strErr << run.strOut;
+
+    // An archive of the schema before records were kept beside assignments: the lab role works
+    // with it as it is; the owner's next opening upgrades it, and the lab role may then insert
+    // into the new table as into the others.
+    ASSERT_TRUE(place.SqlAs(roles.Owner(),
+                            "ALTER TABLE vexlo_archive DISABLE TRIGGER vexlo_archive_append_only; "
+                            "DROP TABLE trend_part; UPDATE vexlo_archive SET value = '3' WHERE "
+                            "name = 'schema'; ALTER TABLE vexlo_archive ENABLE TRIGGER "
+                            "vexlo_archive_append_only",
+                            &strError))
+        << strError;
+    const std::string strAssign = "room assign --device archive:1 --room Filling --range ";
+    run = RunVexlo(dir, strAssign + "1-10 " + strLabUri);
+    EXPECT_EQ(run.nExit, 0) << run.strErr << run.strOut;
+    run = RunVexlo(dir, "archive verify " + strOwnerUri);
+    EXPECT_EQ(run.nExit, 0) << run.strErr << run.strOut;
+    run = RunVexlo(dir, strAssign + "11-20 " + strLabUri);
+    EXPECT_EQ(run.nExit, 0) << run.strErr << run.strOut;
+    EXPECT_TRUE(place.SqlAs(roles.Lab(), "SELECT raw FROM trend_part", &strError)) << strError;
+    EXPECT_FALSE(place.SqlAs(roles.Lab(), "DELETE FROM trend_part", &strError));
+    run = RunVexlo(dir, "trend --room Filling " + strLabUri);
+    EXPECT_NE(run.strOut.find("Samples: 20,"), std::string::npos) << run.strErr << run.strOut;
+    run = RunVexlo(dir, "archive verify " + strLabUri);
+    EXPECT_EQ(run.nExit, 0) << run.strErr << run.strOut;
     fs::remove_all(dir);
 }
