@@ -22,6 +22,7 @@ allowed() {
     chart/qt) echo "device chart gui" ;;
     trend/qt) echo "device archive session document report verdict chart trend gui report/qt chart/qt" ;;
     session) echo "device archive link chart trend" ;;
+    users) echo "" ;;
     gui) echo "" ;;
     document/qt) echo "device archive link session document gui" ;;
     archive/qt) echo "device sim archive gui" ;;
@@ -34,8 +35,8 @@ allowed() {
     esac
 }
 
-FOLDERS="device sim archive link session document report views verdict chart trend gui archive/qt document/qt views/qt report/qt chart/qt trend/qt app cli setup"
-CORE="device sim archive link session document report views verdict chart trend"
+FOLDERS="device sim archive link session document report views verdict chart trend users gui archive/qt document/qt views/qt report/qt chart/qt trend/qt app cli setup"
+CORE="device sim archive link session document report views verdict chart trend users"
 # Tests and benchmarks of the core: core folders (and cli, which has no Qt) alone.
 CORE_TESTS="tests/unit tests/db tests/fuzz tests/usb tests/support bench"
 CORE_TEST_FOLDERS="$CORE cli"

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     libusb-1.0-0-dev libcli11-dev
-    libsqlite3-dev sqlite3 libpq-dev libssl-dev postgresql postgresql-common
+    libsqlite3-dev sqlite3 libpq-dev libssl-dev libsodium-dev postgresql postgresql-common
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
     qt6-base-dev libgl-dev fonts-liberation2 xvfb xauth poppler-utils

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds VexloSoft, Setup and vexlo for Windows: installs mingw-w64, wine and wixl, builds
-# libusb, SQLite and GoogleTest for Windows into build/windows-deps (once; reused when there), Qt
-# into a cache outside the clone (scripts/windows-qt.sh), then the `windows` preset.
+# libusb, libsodium, SQLite, libpq and GoogleTest for Windows into build/windows-deps (once;
+# reused when there), Qt into a cache outside the clone (scripts/windows-qt.sh), then the
+# `windows` preset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -51,6 +52,25 @@ if [ ! -f "$deps/lib/libusb-1.0.a" ]; then
             --enable-static --disable-shared --disable-examples-build --disable-tests-build
         make -s -j"$(nproc)"
         make -s install
+    )
+    rm -rf "$work"
+fi
+
+# libsodium (Argon2id password hashes): Debian has no mingw package; built from Debian's own
+# source package, static.
+if [ ! -f "$deps/lib/libsodium.a" ]; then
+    work=$root/build/windows-deps-src
+    rm -rf "$work"
+    mkdir -p "$work"
+    (cd "$work" && apt-get source -q libsodium >/dev/null)
+    source_dir=$(find "$work" -maxdepth 1 -mindepth 1 -type d -name 'libsodium*' | head -n 1)
+    (
+        cd "$source_dir"
+        [ -x configure ] || autoreconf -fi >/dev/null 2>&1
+        ./configure -q --host=$mingw CC=$mingw-gcc-posix --prefix="$deps" \
+            --enable-static --disable-shared --disable-dependency-tracking >/dev/null
+        make -s -j"$(nproc)" >/dev/null
+        make -s install >/dev/null
     )
     rm -rf "$work"
 fi
