@@ -6,10 +6,12 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "archive/Archive.h"
 #include "archive/ArchiveUri.h"
+#include "archive/AuditFilter.h"
 #include "archive/CounterErase.h"
 #include "archive/DownloadArchiving.h"
 #include "cli/CliOutput.h"
@@ -24,8 +26,8 @@
 namespace {
 
 // "YYYY-MM-DD" (a local date that the calendar has, digits and hyphens alone) as the UTC time
-// of its first second; false when it is none.
-bool SinceUtc(const std::string& strDate, std::string& strUtc) {
+// of its first second, or of the first second nDaysAfter days later; false when it is none.
+bool SinceUtc(const std::string& strDate, std::string& strUtc, int nDaysAfter = 0) {
     static const char kShape[] = "DDDD-DD-DD";
     if (strDate.size() != sizeof kShape - 1)
         return false;
@@ -45,7 +47,7 @@ bool SinceUtc(const std::string& strDate, std::string& strUtc) {
     std::tm local{};
     local.tm_year = nYear - 1900;
     local.tm_mon = nMonth - 1;
-    local.tm_mday = nDay;
+    local.tm_mday = nDay + nDaysAfter;
     local.tm_isdst = -1;
     const std::time_t nTime = std::mktime(&local);
     if (nTime == static_cast<std::time_t>(-1))
@@ -121,13 +123,19 @@ std::string EventLine(const CEventRow& row, bool bUnfinished) {
 }
 
 // The events as lines or JSON, an erase that never ended marked.
-std::string EventsText(const std::vector<CEventRow>& events, bool bJson) {
+// The events (those that pFilter matches), each erase that never ended told as such.
+std::string EventsText(const std::vector<CEventRow>& events, bool bJson,
+                       const CEventFilter* pFilter = nullptr) {
     const std::set<std::int64_t> unfinished = UnfinishedErases(events);
     std::string strOut = bJson ? "[" : "";
-    for (std::size_t n = 0; n < events.size(); ++n) {
-        const bool bUnfinished = unfinished.count(events[n].nId) != 0;
-        strOut += bJson ? (n > 0 ? ",\n " : "") + EventJson(events[n], bUnfinished)
-                        : EventLine(events[n], bUnfinished);
+    bool bFirst = true;
+    for (const CEventRow& event : events) {
+        if (pFilter != nullptr && !EventMatches(*pFilter, event))
+            continue;
+        const bool bUnfinished = unfinished.count(event.nId) != 0;
+        strOut += bJson ? (bFirst ? "" : ",\n ") + EventJson(event, bUnfinished)
+                        : EventLine(event, bUnfinished);
+        bFirst = false;
     }
     return strOut + (bJson ? "]\n" : "");
 }
@@ -199,13 +207,41 @@ int RunArchiveShow(const CArchiveShowOptions& options, CArchive& archive) {
     return EXIT_OK;
 }
 
-int RunArchiveLog(bool bJson, CArchive& archive) {
+int RunArchiveLog(const CArchiveLogOptions& options, CArchive& archive) {
+    CEventFilter filter;
+    filter.strUser = options.strUser;
+    filter.strKind = options.strKind;
+    if (!options.strSince.empty() && !SinceUtc(options.strSince, filter.strSinceUtc))
+        return Fail("--since wants a date, for example --since 2026-11-30", "", EXIT_USAGE);
+    if (!options.strUntil.empty() && !SinceUtc(options.strUntil, filter.strBeforeUtc, 1))
+        return Fail("--until wants a date, for example --until 2026-12-31", "", EXIT_USAGE);
+    if (!filter.strSinceUtc.empty() && !filter.strBeforeUtc.empty() &&
+        filter.strBeforeUtc <= filter.strSinceUtc)
+        return Fail("--until " + options.strUntil + " is before --since " + options.strSince, "",
+                    EXIT_USAGE);
+    if (!options.strDownloadId.empty() &&
+        !ParseDownloadId(options.strDownloadId, filter.nDownloadId))
+        return Fail("--download wants a download's number, for example --download 3", "",
+                    EXIT_USAGE);
     std::vector<CEventRow> events;
     std::string strError;
     if (!archive.Events(0, events, strError))
         return FailToSave("The archive could not be read.", strError);
-    PrintOut(bJson ? EventsText(events, true)
-                   : "ID\tAT\tBY\tKIND\tDOWNLOAD\tDETAILS\n" + EventsText(events, false));
+    // A kind that the trail does not have may be mistyped: its kinds are told.
+    std::set<std::string> kinds;
+    for (const CEventRow& event : events)
+        kinds.insert(event.strKind);
+    if (!filter.strKind.empty() && kinds.count(filter.strKind) == 0) {
+        std::string strKinds;
+        for (const std::string& strKind : kinds)
+            strKinds += (strKinds.empty() ? "" : ", ") + strKind;
+        std::fprintf(stderr, "Note: the audit trail has no event of the kind \"%s\"%s.\n",
+                     filter.strKind.c_str(),
+                     strKinds.empty() ? "" : ("; its kinds: " + strKinds).c_str());
+    }
+    PrintOut(options.bJson
+                 ? EventsText(events, true, &filter)
+                 : "ID\tAT\tBY\tKIND\tDOWNLOAD\tDETAILS\n" + EventsText(events, false, &filter));
     return EXIT_OK;
 }
 

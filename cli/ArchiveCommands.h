@@ -14,7 +14,7 @@ int RunOnArchive(const CCommonOptions& common, const std::function<int(CArchive&
 
 int RunArchiveList(const CArchiveListOptions& options, CArchive& archive);
 int RunArchiveShow(const CArchiveShowOptions& options, CArchive& archive);
-int RunArchiveLog(bool bJson, CArchive& archive);
+int RunArchiveLog(const CArchiveLogOptions& options, CArchive& archive);
 int RunArchiveImport(const CArchiveImportOptions& options, CArchive& archive);
 int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive);
 int RunArchiveHeads(CArchive& archive);

@@ -65,9 +65,17 @@ struct CArchiveListOptions {
     bool bJson = false;
 };
 
-// archive show, and archive log without the download.
+// archive show.
 struct CArchiveShowOptions {
     std::string strDownloadId;  // the download's number as typed
+    bool bJson = false;
+};
+
+// archive log: the audit trail, or the events that a reviewer asks for.
+struct CArchiveLogOptions {
+    std::string strUser, strKind;    // --user NAME, --kind KIND
+    std::string strSince, strUntil;  // --since / --until YYYY-MM-DD (local dates, both included)
+    std::string strDownloadId;       // --download N
     bool bJson = false;
 };
 

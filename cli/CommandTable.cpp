@@ -272,14 +272,20 @@ void DefineArchiveShow(CLI::App& command, CCliRunner& chosen) {
     command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunArchiveShow); });
 }
 
-int RunArchiveLogOf(const CArchiveShowOptions& options, CArchive& archive) {
-    return RunArchiveLog(options.bJson, archive);
-}
-
 void DefineArchiveLog(CLI::App& command, CCliRunner& chosen) {
-    auto p = std::make_shared<CArchiveShowOptions>();
+    auto p = std::make_shared<CArchiveLogOptions>();
+    command.add_option("--user", p->strUser, "only this user's events")->type_name("NAME");
+    command
+        .add_option("--kind", p->strKind, "only events of this kind (download, erase begun, ...)")
+        ->type_name("KIND");
+    command.add_option("--since", p->strSince, "only events from this day on")
+        ->type_name("YYYY-MM-DD");
+    command.add_option("--until", p->strUntil, "only events up to this day, included")
+        ->type_name("YYYY-MM-DD");
+    command.add_option("--download", p->strDownloadId, "only the events of this download")
+        ->type_name("N");
     command.add_flag("--json", p->bJson, "as JSON");
-    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunArchiveLogOf); });
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunArchiveLog); });
 }
 
 void DefineArchiveImport(CLI::App& command, CCliRunner& chosen) {

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -339,6 +340,76 @@ TEST_F(CliArchive, AnExportTheArchiveFailsToLogFailsTheCommand) {
     EXPECT_EQ(run.nExit, 1) << run.strErr;
     EXPECT_TRUE(std::filesystem::exists(m_dir / "out.csv"));
     EXPECT_NE(run.strErr.find("no room for the event"), std::string::npos) << run.strErr;
+}
+
+// The audit trail filtered as a reviewer asks: by user, kind, period and download, alone and
+// together; an erase's begin shown alone still knows that it ended. Wrong filters are refused.
+TEST_F(CliArchive, TheAuditTrailIsFilteredByUserKindPeriodAndDownload) {
+    ASSERT_EQ(Run("read --csv out.csv" + Device()).nExit, 0);  // download 1, export
+    ASSERT_EQ(Run("delete --yes" + Device()).nExit, 0);        // download 2, erase
+    const CCliRun all = Run("archive log --json");
+    ASSERT_EQ(all.nExit, 0) << all.strErr;
+    const std::size_t nUser = all.strOut.find("\"user\": \"") + 9;
+    const std::string strUser = all.strOut.substr(nUser, all.strOut.find('"', nUser) - nUser);
+    ASSERT_FALSE(strUser.empty()) << all.strOut;
+    std::time_t now = std::time(nullptr);
+    char szToday[16], szYesterday[16];
+    std::strftime(szToday, sizeof szToday, "%Y-%m-%d", std::localtime(&now));
+    now -= 86400;
+    std::strftime(szYesterday, sizeof szYesterday, "%Y-%m-%d", std::localtime(&now));
+    const std::string strToday = szToday, strYesterday = szYesterday;
+    const struct {
+        std::string strArgs;
+        std::vector<std::string> kinds;  // of the events shown, in order
+    } cases[] = {
+        {"", {"download", "export", "download", "erase begun", "erase ended"}},
+        {"--kind download", {"download", "download"}},
+        {"--kind 'erase begun'", {"erase begun"}},
+        {"--download 2", {"download", "erase begun", "erase ended"}},
+        {"--download 1 --kind export", {"export"}},
+        {"--user '" + strUser + "'",
+         {"download", "export", "download", "erase begun", "erase ended"}},
+        {"--user nobody-here", {}},
+        {"--since " + strToday + " --until " + strToday,
+         {"download", "export", "download", "erase begun", "erase ended"}},
+        {"--until " + strYesterday, {}},
+        {"--download 3", {}},
+    };
+    for (const auto& c : cases) {
+        const CCliRun run = Run("archive log " + c.strArgs);
+        ASSERT_EQ(run.nExit, 0) << c.strArgs << ": " << run.strErr;
+        std::vector<std::string> kinds;
+        std::size_t nLine = run.strOut.find('\n');
+        while (nLine != std::string::npos && nLine + 1 < run.strOut.size()) {
+            const std::size_t nEnd = run.strOut.find('\n', nLine + 1);
+            const std::string strLine = run.strOut.substr(nLine + 1, nEnd - nLine - 1);
+            std::size_t nTab = 0;
+            for (int n = 0; n < 3; ++n)
+                nTab = strLine.find('\t', nTab) + 1;
+            kinds.push_back(strLine.substr(nTab, strLine.find('\t', nTab) - nTab));
+            nLine = nEnd;
+        }
+        EXPECT_EQ(kinds, c.kinds) << c.strArgs << "\n" << run.strOut;
+        EXPECT_EQ(run.strOut.find("no end recorded"), std::string::npos) << c.strArgs;
+    }
+    // A kind the trail does not have is told with the kinds it has; the JSON is filtered alike.
+    CCliRun run = Run("archive log --kind erase");
+    EXPECT_EQ(run.nExit, 0);
+    EXPECT_NE(run.strErr.find("no event of the kind \"erase\"; its kinds: download, erase begun, "
+                              "erase ended, export"),
+              std::string::npos)
+        << run.strErr;
+    run = Run("archive log --kind export --json");
+    EXPECT_EQ(run.strOut.find("\"kind\": \"download\""), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("\"kind\": \"export\""), std::string::npos) << run.strOut;
+    for (const char* pszWrong :
+         {"--since 2026-02-30", "--until 26-12-01", "--since 2026-12-02 --until 2026-12-01",
+          "--download x", "--download 0"}) {
+        run = Run(std::string("archive log ") + pszWrong);
+        EXPECT_EQ(run.nExit, 2) << pszWrong;
+        EXPECT_NE(run.strErr.find("--"), std::string::npos) << pszWrong << ": " << run.strErr;
+        EXPECT_TRUE(run.strOut.empty()) << pszWrong;
+    }
 }
 
 TEST_F(CliArchive, ExportsAndPrintsAreInTheAuditTrail) {

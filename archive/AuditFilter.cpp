@@ -1,0 +1,13 @@
+// VexloSoft — which events of the audit trail a reviewer asks for.
+#include "archive/AuditFilter.h"
+
+#include "archive/Archive.h"
+
+bool EventMatches(const CEventFilter& filter, const CEventRow& event) {
+    // The times share one form, so their texts sort as they fall.
+    return (filter.strUser.empty() || event.strUser == filter.strUser) &&
+           (filter.strKind.empty() || event.strKind == filter.strKind) &&
+           (filter.strSinceUtc.empty() || event.strAt >= filter.strSinceUtc) &&
+           (filter.strBeforeUtc.empty() || event.strAt < filter.strBeforeUtc) &&
+           (filter.nDownloadId == 0 || event.nDownloadId == filter.nDownloadId);
+}
