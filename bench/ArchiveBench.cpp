@@ -75,6 +75,12 @@ int main(int argc, char** argv) {
         ("vexlo-archive-bench-" + std::to_string(CClock::now().time_since_epoch().count()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    // Removed however the run ends (an archive of ten million records is 3 GB).
+    const std::unique_ptr<const fs::path, void (*)(const fs::path*)> removeAtEnd(
+        &dir, [](const fs::path* pDir) {
+            std::error_code ec;
+            fs::remove_all(*pDir, ec);
+        });
     std::string strError;
     std::int64_t nId = 0;
 
@@ -239,6 +245,5 @@ int main(int argc, char** argv) {
     const std::uintmax_t nBytesTwice = ArchiveBytes(file);
     std::printf("the same downloads archived again: %.1f bytes a record more\n",
                 static_cast<double>(nBytesTwice - nBytesOnce) / static_cast<double>(nRecords));
-    fs::remove_all(dir);
     return 0;
 }
