@@ -9,6 +9,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "archive/ArchiveRows.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ArchiveUri.h"
 #include "archive/CounterErase.h"
@@ -30,24 +31,8 @@ constexpr const char* DOWNLOAD_COLUMNS =
     "id, started_at, ended_at, host, os_user, program, device_uri, counter_serial, "
     "reported_count, received_count, outcome, first_sampled_at, last_sampled_at, "
     "records_sha256, record_ids, chain_sha256";
-constexpr const char* EVENT_COLUMNS =
-    "id, at, os_user, host, kind, download_id, details, chain_sha256";
 constexpr const char* TREND_COLUMNS =
     "id, at, os_user, host, kind, room, download_id, reason, content, chain_sha256";
-
-CDigest DigestOf(std::string_view strBytes) {
-    CDigest digest{};
-    if (strBytes.size() == digest.size())
-        std::copy(strBytes.begin(), strBytes.end(), digest.begin());
-    return digest;
-}
-
-CDigest Chain(const CDigest& previous, const std::string& strCanonical) {
-    CSha256 hash;
-    hash.Update(previous.data(), previous.size());
-    hash.Update(strCanonical);
-    return hash.Final();
-}
 
 std::string IdsBlob(const std::vector<std::int64_t>& ids) {
     std::string strBlob(ids.size() * 8, '\0');
@@ -98,15 +83,6 @@ std::string CanonicalDownload(const CDownloadRow& row, const std::string& strRec
           std::to_string(row.nReportedCount), std::to_string(row.nReceivedCount), row.strOutcome,
           row.strFirstSampledAt, row.strLastSampledAt, row.strRecordsSha256,
           HexOf(Sha256(strRecordIds.data(), strRecordIds.size()))})
-        strText += "\n" + strField;
-    return strText;
-}
-
-std::string CanonicalEvent(const CEventRow& row) {
-    std::string strText = "vexlo event 1";
-    for (const std::string& strField :
-         {std::to_string(row.nId), row.strAt, row.strUser, row.strHost, row.strKind,
-          std::to_string(row.nDownloadId), row.strDetails})
         strText += "\n" + strField;
     return strText;
 }
@@ -188,58 +164,6 @@ CDownloadRow DownloadOf(const CStatement& s) {
     row.strLastSampledAt = s.Text(12);
     row.strRecordsSha256 = HexOf(DigestOf(s.Blob(13)));
     return row;
-}
-
-CEventRow EventOf(const CStatement& s) {
-    CEventRow row;
-    row.nId = s.Int(0);
-    row.strAt = s.Text(1);
-    row.strUser = s.Text(2);
-    row.strHost = s.Text(3);
-    row.strKind = s.Text(4);
-    row.nDownloadId = s.IsNull(5) ? 0 : s.Int(5);
-    row.strDetails = s.Text(6);
-    return row;
-}
-
-std::int64_t NextId(CDatabase& db, const char* pszTable) {
-    auto pStmt = db.Prepare(std::string("SELECT COALESCE(MAX(id), 0) + 1 FROM ") + pszTable);
-    return pStmt->Step() ? pStmt->Int(0) : 1;
-}
-
-CDigest LastChain(CDatabase& db, const char* pszTable) {
-    auto pStmt = db.Prepare(std::string("SELECT chain_sha256 FROM ") + pszTable +
-                            " ORDER BY id DESC LIMIT 1");
-    return pStmt->Step() ? DigestOf(pStmt->Blob(0)) : CDigest{};
-}
-
-// Appends an event inside the caller's write transaction; its number.
-std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t nDownloadId,
-                         const std::string& strDetails) {
-    CEventRow row;
-    row.nId = NextId(db, "event");
-    row.strAt = UtcNow();
-    row.strUser = LocalUser();
-    row.strHost = LocalHost();
-    row.strKind = strKind;
-    row.nDownloadId = nDownloadId;
-    row.strDetails = strDetails;
-    const CDigest chain = Chain(LastChain(db, "event"), CanonicalEvent(row));
-    auto pInsert = db.Prepare(std::string("INSERT INTO event (") + EVENT_COLUMNS +
-                              ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8)");
-    pInsert->BindInt(1, row.nId);
-    pInsert->BindText(2, row.strAt);
-    pInsert->BindText(3, row.strUser);
-    pInsert->BindText(4, row.strHost);
-    pInsert->BindText(5, row.strKind);
-    if (nDownloadId != 0)
-        pInsert->BindInt(6, nDownloadId);
-    else
-        pInsert->BindNull(6);
-    pInsert->BindText(7, row.strDetails);
-    pInsert->BindBlob(8, chain.data(), chain.size());
-    pInsert->Step();
-    return row.nId;
 }
 
 std::string KeptHeadBroken(const char* pszRow, std::int64_t nId, const CChainHeads& kept) {
@@ -455,6 +379,19 @@ std::string DamageNotice(const std::set<std::int64_t>& damaged) {
     return strDamaged;
 }
 
+// What a user must be allowed to log an event of this kind; CAction::Verdict stands for
+// anything that a user logged in may do. An erase names its backup: without one, it is an erase
+// without a backup.
+CAction ActionOfEvent(const std::string& strKind, std::int64_t nDownloadId) {
+    if (strKind == "export")
+        return CAction::Export;
+    if (strKind == "print")
+        return CAction::Print;
+    if (strKind == EVENT_ERASE_BEGUN || strKind == EVENT_ERASE_ENDED)
+        return nDownloadId != 0 ? CAction::Erase : CAction::EraseWithoutBackup;
+    return CAction::Verdict;
+}
+
 }  // namespace
 
 CArchive::CArchive(std::unique_ptr<CDatabase> pDb, std::string strUri, std::string strShownUri)
@@ -513,11 +450,17 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
         const CDownloadRow row = InsertDownload(db, facts, records, ids, writer);
         const std::string strDamaged = DamageNotice(writer.Damaged());
         const bool bImport = facts.strOutcome == OUTCOME_IMPORTED;
+        const CAction action = CAction::Download;
+        if (const std::string strRefusal = Refusal(db, &action); !strRefusal.empty()) {
+            strError = Fail("The download could not be archived", strRefusal);
+            return false;
+        }
         AppendEvent(db, bImport ? "import" : "download", row.nId,
                     std::to_string(row.nReceivedCount) + " of " +
                         std::to_string(row.nReportedCount) + " records, " + row.strOutcome +
                         ", from " + row.strDeviceUri + " by " + row.strProgram +
-                        (strDamaged.empty() ? "" : "; " + strDamaged));
+                        (strDamaged.empty() ? "" : "; " + strDamaged),
+                    m_strActingUser, KeepsUsers() && HasUsers(db));
         transaction.Commit();
         nId = row.nId;
         if (pNotice != nullptr)
@@ -537,7 +480,15 @@ bool CArchive::AddEvent(const std::string& strKind, std::int64_t nDownloadId,
     }
     try {
         CWriteTransaction transaction(*m_pDb);
-        const std::int64_t nId = AppendEvent(*m_pDb, strKind, nDownloadId, strDetails);
+        const CAction action = ActionOfEvent(strKind, nDownloadId);
+        if (const std::string strRefusal =
+                Refusal(*m_pDb, action == CAction::Verdict ? nullptr : &action);
+            !strRefusal.empty()) {
+            strError = Fail("The event could not be archived", strRefusal);
+            return false;
+        }
+        const std::int64_t nId = AppendEvent(*m_pDb, strKind, nDownloadId, strDetails,
+                                             m_strActingUser, KeepsUsers() && HasUsers(*m_pDb));
         transaction.Commit();
         if (pId != nullptr)
             *pId = nId;
@@ -645,7 +596,7 @@ bool CArchive::Events(std::int64_t nDownloadId, std::vector<CEventRow>& events,
     events.clear();
     try {
         auto pStmt =
-            m_pDb->Prepare(std::string("SELECT ") + EVENT_COLUMNS + " FROM event " +
+            m_pDb->Prepare(std::string("SELECT ") + EventColumns(KeepsUsers()) + " FROM event " +
                            (nDownloadId != 0 ? "WHERE download_id = $1 " : "") + "ORDER BY id");
         if (nDownloadId != 0)
             pStmt->BindInt(1, nDownloadId);
@@ -673,6 +624,13 @@ bool CArchive::AddTrendEntry(CTrendEntryRow& row, const std::string& strEventDet
     try {
         CDatabase& db = *m_pDb;
         CWriteTransaction transaction(db);
+        const CAction action = row.strKind == TREND_ROOM || row.strKind == TREND_LEVELS
+                                   ? CAction::KeepLevels
+                                   : CAction::AssignRecords;
+        if (const std::string strRefusal = Refusal(db, &action); !strRefusal.empty()) {
+            strError = Fail("Nothing could be kept", strRefusal);
+            return false;
+        }
         row.nId = NextId(db, "trend_entry");
         row.strAt = UtcNow();
         row.strUser = LocalUser();
@@ -710,7 +668,8 @@ bool CArchive::AddTrendEntry(CTrendEntryRow& row, const std::string& strEventDet
             pPart->BindBlob(4, part.strRaw.data(), part.strRaw.size());
             pPart->Step();
         }
-        AppendEvent(db, row.strKind, row.nDownloadId, strEventDetails);
+        AppendEvent(db, row.strKind, row.nDownloadId, strEventDetails, m_strActingUser,
+                    KeepsUsers() && HasUsers(db));
         transaction.Commit();
         return true;
     } catch (const std::exception& error) {
@@ -817,8 +776,9 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError, const CChain
         chain = CDigest{};
         std::vector<CEventRow> erases;
         {
-            auto pStmt =
-                db.Prepare(std::string("SELECT ") + EVENT_COLUMNS + " FROM event ORDER BY id");
+            auto pStmt = db.Prepare(std::string("SELECT ") +
+                                    EventColumns(SchemaVersion(db) >= USERS_SCHEMA_VERSION) +
+                                    " FROM event ORDER BY id");
             while (pStmt->Step()) {
                 ++report.nEvents;
                 const CEventRow row = EventOf(*pStmt);
@@ -902,6 +862,8 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError, const CChain
             }
             report.strTrendHead = report.nTrendEntries > 0 ? HexOf(chain) : std::string();
         }
+        if (nSchema >= USERS_SCHEMA_VERSION)
+            VerifyUsersAndSignatures(db, report, Broken);
         if (pKept != nullptr) {
             // A kept head whose row is gone: the archive was cut back, or replaced.
             if (pKept->nDownloadId > report.nLastDownload)

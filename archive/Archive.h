@@ -11,6 +11,8 @@
 
 #include "archive/ChainHeads.h"
 #include "archive/RecordReading.h"
+#include "archive/Signatures.h"
+#include "archive/UserLedger.h"
 #include "device/RecordLayout.h"
 
 class CDatabase;
@@ -47,6 +49,9 @@ struct CEventRow {
     std::string strAt, strUser, strHost, strKind;
     std::int64_t nDownloadId = 0;  // 0: none
     std::string strDetails;
+    // The user who acted (or tried to) in an archive with users; empty before it had any.
+    std::string strUserId;
+    bool bNamesUser = false;  // written where the archive knew users (schema 5 on)
 };
 
 // An entry of the rooms' ledger: a room defined or changed, levels set, records assigned, a
@@ -82,6 +87,8 @@ struct CVerifyReport {
     std::string strTrendHead;                        // of the rooms' ledger (schema 3)
     std::int64_t nLastDownload = 0, nLastEvent = 0;  // their rows (0: none)
     std::int64_t nLastTrendEntry = 0;
+    std::int64_t nUserEntries = 0, nSignatures = 0;  // schema 5
+    std::string strUserHead, strSignatureHead;
     std::string strNote;  // what weakens the evidence without breaking it (the tables' owner)
     // "erase begun" events that no "erase ended" closes: the program was killed, or lost the
     // archive, between the erase's begin and end (or the erase runs right now).
@@ -163,6 +170,50 @@ public:
     // archive cannot be read; a broken archive gives true with report.bIntact false.
     bool Verify(CVerifyReport& report, std::string& strError, const CChainHeads* pKept = nullptr);
 
+    // Users and signatures (schema 5). Once an archive has its first administrator it is under
+    // access control for good: every change needs a user logged in whose role allows it, and
+    // every event names that user. Until then it works as before, with the operating system's
+    // user recorded.
+    bool KeepsUsers() const { return m_nSchema >= 5; }
+    // Whether the archive has users, read anew; false with strError when it cannot be read.
+    bool ReadControlled(bool& bControlled, std::string& strError);
+    enum class CLogIn {
+        LoggedIn,
+        Refused,     // an unknown id or a wrong password (which of them is not told)
+        LockedOut,   // too many failures in a row: an administrator unlocks
+        Disabled,    // the user is disabled
+        MustChange,  // the password expired, or an administrator set it: ChangeOwnPassword
+        Failed,      // the archive could not be read or written
+    };
+    // Logs strUserId in, with its audit event (every failure too, which count towards the
+    // lockout); strText says what happened, for the user.
+    CLogIn LogIn(const std::string& strUserId, const std::string& strPassword,
+                 std::string& strText);
+    // The user logged in on this connection; empty for none.
+    const std::string& LoggedInUser() const { return m_strActingUser; }
+    // Whether the user logged in may do this now (anyone may in an archive without users);
+    // false with the reason for the user.
+    bool May(CAction action, std::string& strWhy);
+    // The users and the rules, as the ledger states them.
+    bool ReadUsers(CUserLedger& ledger, std::string& strError);
+    // A change of the users or rules by the administrator logged in, with its event; an archive
+    // without users takes only its first administrator, by whoever runs the program. The
+    // reason is required; strNewPassword with USER_ADDED and USER_PASSWORD (checked against
+    // the rules, hashed; never kept).
+    bool ChangeUsers(CUserEntryRow& row, const std::string& strNewPassword, std::string& strError);
+    // A user's own new password, the old one proving who asks (a failure counts towards the
+    // lockout); the user is logged in afterwards.
+    bool ChangeOwnPassword(const std::string& strUserId, const std::string& strOldPassword,
+                           const std::string& strNewPassword, std::string& strError);
+    // Signs as the user logged in, whose password is asked again (a failure is logged and
+    // counts towards the lockout). Nobody approves what they performed: a download they made,
+    // or a record they signed as Performed. The records that the row names are read and
+    // hashed here; row's number, time, name and content hash are filled in.
+    bool Sign(CSignatureRow& row, const std::string& strPassword, std::string& strError);
+    // The signatures, oldest first; of one download when nDownloadId is not 0.
+    bool Signatures(std::int64_t nDownloadId, std::vector<CSignatureRow>& rows,
+                    std::string& strError);
+
 private:
     CArchive(std::unique_ptr<CDatabase> pDb, std::string strUri, std::string strShownUri);
     std::string Fail(const std::string& strWhat, const std::string& strReason) const;
@@ -173,4 +224,11 @@ private:
     bool m_bReadOnly = false;
     int m_nSchema = 0;
     std::vector<std::string> m_notices;
+    std::string m_strActingUser;  // logged in; empty for none
+
+    // Inside a write transaction: why the user logged in may not do this (empty: may).
+    std::string Refusal(CDatabase& db, const CAction* pAction);
+    // A failed attempt of strUserId, with its event; a lockout reached is logged too.
+    void LogFailure(const char* pszKind, const std::string& strUserId,
+                    const std::string& strDetails);
 };

@@ -13,7 +13,16 @@
 // trend_part      an assignment's records, their bytes back to back as the download holds
 //                 them from its first_record on, kept with the entry (whose chain binds their
 //                 SHA-256), so that a room's trend reads a part in one row (schema 4)
+// user_entry      the users of a controlled archive: each user added, a role or password
+//                 changed (an Argon2id hash, never the password), a user disabled or unlocked,
+//                 the password rules set; with who, when and why, and its chain hash (schema 5)
+// signature       electronic signatures: the user's id and full name, UTC time, meaning, what
+//                 was signed (a verdict's JSON, say) and its SHA-256, the records it covers and
+//                 their SHA-256, and its chain hash (schema 5)
 // vexlo_archive   the schema version
+//
+// From schema 5 every event names the user who acted (or tried to): empty until the archive
+// has users.
 //
 // A chain hash is SHA-256(previous row's chain hash || the row's canonical text); the first
 // row follows 32 zero bytes. Nothing is ever updated or deleted: triggers refuse it.
@@ -35,6 +44,8 @@ std::vector<const char*> TablesOf(int nVersion) {
         tables.push_back("trend_entry");
     if (nVersion >= TREND_PART_SCHEMA_VERSION)
         tables.push_back("trend_part");
+    if (nVersion >= USERS_SCHEMA_VERSION)
+        tables.insert(tables.end(), {"user_entry", "signature"});
     return tables;
 }
 
@@ -59,6 +70,44 @@ constexpr const char* TREND_PART_TABLE_SQL = R"(CREATE TABLE trend_part (
     download_id INTEGER NOT NULL REFERENCES download (id),
     first_record INTEGER NOT NULL,
     raw BLOB NOT NULL);
+)";
+
+// The tables of schema 5, and the user of each event.
+constexpr const char* USERS_TABLES_SQL = R"(CREATE TABLE user_entry (
+    id INTEGER PRIMARY KEY,
+    at TEXT NOT NULL,
+    by_user TEXT NOT NULL,
+    host TEXT NOT NULL,
+    kind TEXT NOT NULL CHECK (kind IN ('added', 'role', 'password', 'disabled', 'unlocked',
+                                       'settings')),
+    user_id TEXT NOT NULL,
+    full_name TEXT NOT NULL,
+    role TEXT NOT NULL,
+    password_hash TEXT NOT NULL,
+    settings TEXT NOT NULL,
+    reason TEXT NOT NULL,
+    event_id INTEGER NOT NULL REFERENCES event (id),
+    chain_sha256 BLOB NOT NULL);
+CREATE INDEX user_entry_by_user ON user_entry (user_id, id);
+CREATE TABLE signature (
+    id INTEGER PRIMARY KEY,
+    at TEXT NOT NULL,
+    user_id TEXT NOT NULL,
+    full_name TEXT NOT NULL,
+    host TEXT NOT NULL,
+    meaning TEXT NOT NULL CHECK (meaning IN ('Performed', 'Reviewed', 'Approved')),
+    subject TEXT NOT NULL CHECK (subject IN ('verdict', 'download', 'audit trail')),
+    download_id INTEGER REFERENCES download (id),
+    first_record INTEGER NOT NULL,
+    last_record INTEGER NOT NULL,
+    records_sha256 TEXT NOT NULL,
+    content TEXT NOT NULL,
+    content_sha256 TEXT NOT NULL,
+    event_id INTEGER NOT NULL REFERENCES event (id),
+    chain_sha256 BLOB NOT NULL);
+CREATE INDEX signature_by_download ON signature (download_id, id);
+ALTER TABLE event ADD COLUMN user_id TEXT;
+CREATE INDEX event_by_user ON event (user_id, id);
 )";
 
 // The tables in SQLite's words; PostgreSQL's differ only in the names of two types.
@@ -106,7 +155,8 @@ CREATE INDEX event_by_download ON event (download_id);
 )";
 
 std::string TablesSql() {
-    return std::string(SCHEMA_2_TABLES_SQL) + TREND_TABLE_SQL + TREND_PART_TABLE_SQL;
+    return std::string(SCHEMA_2_TABLES_SQL) + TREND_TABLE_SQL + TREND_PART_TABLE_SQL +
+           USERS_TABLES_SQL;
 }
 
 std::string Replaced(std::string strText, const std::string& strFrom, const std::string& strTo) {
@@ -222,25 +272,32 @@ std::string GrantsLikeEvents(const char* pszTable) {
            "quote_ident(g.grantee) END); END LOOP; END $$;\n";
 }
 
-// The upgrade from schema nFrom that adds one table (pszTableSql) with its guards, in one
+// The upgrade from schema nFrom that adds tables (made by pszSql) with their guards, in one
 // transaction; every earlier row and chain stays as it was. From 2: the table of rooms, levels,
-// assignments and acknowledgements; from 3: the assignments' records kept beside them.
-void UpgradeAddingTable(CDatabase& db, int nFrom, const char* pszTable, const char* pszTableSql) {
+// assignments and acknowledgements; from 3: the assignments' records kept beside them; from 4:
+// users and signatures, and the user of each event (empty for the events before).
+void UpgradeAddingTables(CDatabase& db, int nFrom, const std::vector<std::string>& tables,
+                         const char* pszSql) {
     const std::string strTo = std::to_string(nFrom + 1);
     CWriteTransaction transaction(db);
     if (db.Engine() == CEngine::Sqlite) {
-        std::string strSql = std::string(pszTableSql) +
+        std::string strSql = std::string(pszSql) +
                              "DROP TRIGGER vexlo_archive_no_UPDATE;\n"
                              "UPDATE vexlo_archive SET value = '" +
                              strTo + "' WHERE name = 'schema';\n";
-        for (const auto& [strName, strCreate] : SqliteTriggers(nFrom + 1))
-            if (strName.rfind(std::string(pszTable) + "_no_", 0) == 0 ||
-                strName == "vexlo_archive_no_UPDATE")
+        for (const auto& [strName, strCreate] : SqliteTriggers(nFrom + 1)) {
+            bool bNew = strName == "vexlo_archive_no_UPDATE";
+            for (const std::string& strTable : tables)
+                bNew = bNew || strName.rfind(strTable + "_no_", 0) == 0;
+            if (bNew)
                 strSql += strCreate + ";\n";
+        }
         db.Execute(strSql);
     } else {
-        db.Execute(PostgresSql(pszTableSql) + PostgresTriggers(pszTable) +
-                   GrantsLikeEvents(pszTable) +
+        std::string strSql = PostgresSql(pszSql);
+        for (const std::string& strTable : tables)
+            strSql += PostgresTriggers(strTable.c_str()) + GrantsLikeEvents(strTable.c_str());
+        db.Execute(strSql +
                    "ALTER TABLE vexlo_archive DISABLE TRIGGER vexlo_archive_append_only; UPDATE "
                    "vexlo_archive SET value = '" +
                    strTo +
@@ -279,16 +336,19 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
     // One version after the other. On PostgreSQL only the tables' owner may; meanwhile the
     // archive serves as it is: at schema 1 a record found damaged stops the archiving of its
     // good bytes, with the reason; below schema 3 it keeps no rooms, and says so when asked;
-    // below schema 4 a room's trend reads its records one by one.
+    // below schema 4 a room's trend reads its records one by one; below schema 5 it keeps no
+    // users, and so cannot be put under access control.
     if (db.IsReadOnly())
         return;
     try {
         if (SchemaVersion(db) == 1)
             UpgradeFromSchema1(db);
         if (SchemaVersion(db) == 2)
-            UpgradeAddingTable(db, 2, "trend_entry", TREND_TABLE_SQL);
+            UpgradeAddingTables(db, 2, {"trend_entry"}, TREND_TABLE_SQL);
         if (SchemaVersion(db) == 3)
-            UpgradeAddingTable(db, 3, "trend_part", TREND_PART_TABLE_SQL);
+            UpgradeAddingTables(db, 3, {"trend_part"}, TREND_PART_TABLE_SQL);
+        if (SchemaVersion(db) == 4)
+            UpgradeAddingTables(db, 4, {"user_entry", "signature"}, USERS_TABLES_SQL);
     } catch (const CDatabaseError&) {
         if (db.Engine() == CEngine::Sqlite)
             throw;
@@ -357,7 +417,8 @@ std::string OwnerNote(CDatabase& db) {
     auto pStmt = db.Prepare(
         "SELECT current_user::text, count(*) FROM pg_tables WHERE schemaname = current_schema() "
         "AND tableowner = current_user AND tablename IN ('record', 'download', 'event', "
-        "'vexlo_archive', 'trend_entry', 'trend_part') GROUP BY current_user");
+        "'vexlo_archive', 'trend_entry', 'trend_part', 'user_entry', 'signature') GROUP BY "
+        "current_user");
     if (!pStmt->Step())
         return std::string();
     return "the role " + pStmt->Text(0) +

@@ -15,7 +15,8 @@ allowed() {
     device) echo "" ;;
     sim) echo "device" ;;
     link) echo "device sim archive" ;;
-    document | report | views | archive) echo "device" ;;
+    document | report | views) echo "device" ;;
+    archive) echo "device users" ;;
     verdict) echo "device report" ;;
     chart) echo "device report views verdict" ;;
     trend) echo "device report views verdict chart" ;;

@@ -611,14 +611,18 @@ TEST_P(ArchiveOn, ADamagedRecordIsNeverTakenForTheGoodOne) {
         if (bOldArchive) {
             const std::string strUnique =
                 std::string(GetParam()) == "sqlite"
-                    ? "DROP TABLE trend_part; DROP TABLE trend_entry; CREATE TABLE old_record (id "
+                    ? "DROP TABLE signature; DROP TABLE user_entry; DROP INDEX event_by_user; "
+                      "ALTER TABLE event DROP COLUMN user_id; DROP TABLE trend_part; DROP TABLE "
+                      "trend_entry; CREATE TABLE old_record (id "
                       "INTEGER PRIMARY KEY, "
                       "sha256 BLOB NOT NULL UNIQUE, raw BLOB NOT NULL, serial INTEGER NOT NULL, "
                       "sampled_at TEXT NOT NULL, mode TEXT NOT NULL, location INTEGER NOT NULL, "
                       "cycle INTEGER NOT NULL, flag INTEGER NOT NULL); INSERT INTO old_record "
                       "SELECT * FROM record; DROP TABLE record; ALTER TABLE old_record RENAME TO "
                       "record; UPDATE vexlo_archive SET value = '1' WHERE name = 'schema'"
-                    : "DROP TABLE trend_part; DROP TABLE trend_entry; DROP INDEX record_by_sha256; "
+                    : "DROP TABLE signature; DROP TABLE user_entry; ALTER TABLE event DROP COLUMN "
+                      "user_id; DROP TABLE trend_part; DROP TABLE trend_entry; DROP INDEX "
+                      "record_by_sha256; "
                       "ALTER TABLE record "
                       "ADD CONSTRAINT record_sha256_key UNIQUE (sha256); UPDATE vexlo_archive SET "
                       "value = '1' WHERE name = 'schema'";

@@ -65,15 +65,15 @@ TEST(PostgresRoles, TheWorkstationsRoleMayOnlyReadAndInsert) {
     EXPECT_EQ(run.nExit, 0) << run.strErr << run.strOut;
     EXPECT_NE((run.strOut + run.strErr).find("owns the archive's tables"), std::string::npos)
         << run.strOut << run.strErr;
-    ASSERT_TRUE(place.SqlAs(roles.Owner(),
-                            "REVOKE ALL ON DATABASE " + place.Database() +
-                                " FROM PUBLIC; GRANT CONNECT ON DATABASE " + place.Database() +
-                                " TO " + roles.Lab() + "; GRANT USAGE ON SCHEMA public TO " +
-                                roles.Lab() +
-                                "; GRANT SELECT, INSERT ON record, download, event, "
-                                "vexlo_archive, trend_entry, trend_part TO " +
-                                roles.Lab(),
-                            &strError))
+    ASSERT_TRUE(
+        place.SqlAs(roles.Owner(),
+                    "REVOKE ALL ON DATABASE " + place.Database() +
+                        " FROM PUBLIC; GRANT CONNECT ON DATABASE " + place.Database() + " TO " +
+                        roles.Lab() + "; GRANT USAGE ON SCHEMA public TO " + roles.Lab() +
+                        "; GRANT SELECT, INSERT ON record, download, event, "
+                        "vexlo_archive, trend_entry, trend_part, user_entry, signature TO " +
+                        roles.Lab(),
+                    &strError))
         << strError;
     // A workstation's day: a download, a room, the archive read and exported, verify.
     run = RunVexlo(dir, "read --device sim --csv day.csv " + strLabUri);
@@ -113,7 +113,9 @@ TEST(PostgresRoles, TheWorkstationsRoleMayOnlyReadAndInsert) {
     // into the new table as into the others.
     ASSERT_TRUE(place.SqlAs(roles.Owner(),
                             "ALTER TABLE vexlo_archive DISABLE TRIGGER vexlo_archive_append_only; "
-                            "DROP TABLE trend_part; UPDATE vexlo_archive SET value = '3' WHERE "
+                            "DROP TABLE signature; DROP TABLE user_entry; ALTER TABLE event DROP "
+                            "COLUMN user_id; DROP TABLE trend_part; UPDATE vexlo_archive SET "
+                            "value = '3' WHERE "
                             "name = 'schema'; ALTER TABLE vexlo_archive ENABLE TRIGGER "
                             "vexlo_archive_append_only",
                             &strError))

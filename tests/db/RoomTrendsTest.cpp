@@ -12,6 +12,7 @@
 #include "../unit/CliRun.h"
 #include "ArchiveEngines.h"
 #include "archive/Archive.h"
+#include "archive/ArchiveSchema.h"
 #include "archive/ChainHeads.h"
 #include "session/RoomTrends.h"
 #include "sim/RecordBuilder.h"
@@ -456,7 +457,7 @@ TEST(RoomsUpgrade, AnArchiveOfSchema3KeepsEverythingAndGainsKeptRecords) {
     std::string strError;
     std::unique_ptr<CArchive> pArchive = OpenCopyOf("archive-schema3.sqlite", place, strError);
     ASSERT_TRUE(pArchive) << strError;
-    EXPECT_EQ(pArchive->Schema(), 4);
+    EXPECT_EQ(pArchive->Schema(), ARCHIVE_SCHEMA_VERSION);
     CVerifyReport report;
     ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;

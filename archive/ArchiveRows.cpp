@@ -1,0 +1,110 @@
+// VexloSoft — what every chained table of the archive shares.
+#include "archive/ArchiveRows.h"
+
+#include <algorithm>
+
+#include "archive/Archive.h"
+#include "archive/Database.h"
+#include "archive/Identity.h"
+#include "device/UtcTime.h"
+
+CDigest DigestOf(std::string_view strBytes) {
+    CDigest digest{};
+    if (strBytes.size() == digest.size())
+        std::copy(strBytes.begin(), strBytes.end(), digest.begin());
+    return digest;
+}
+
+CDigest Chain(const CDigest& previous, const std::string& strCanonical) {
+    CSha256 hash;
+    hash.Update(previous.data(), previous.size());
+    hash.Update(strCanonical);
+    return hash.Final();
+}
+
+std::int64_t NextId(CDatabase& db, const char* pszTable) {
+    auto pStmt = db.Prepare(std::string("SELECT COALESCE(MAX(id), 0) + 1 FROM ") + pszTable);
+    return pStmt->Step() ? pStmt->Int(0) : 1;
+}
+
+CDigest LastChain(CDatabase& db, const char* pszTable) {
+    auto pStmt = db.Prepare(std::string("SELECT chain_sha256 FROM ") + pszTable +
+                            " ORDER BY id DESC LIMIT 1");
+    return pStmt->Step() ? DigestOf(pStmt->BlobView(0)) : CDigest{};
+}
+
+std::string LengthPrefixed(const char* pszTag, const std::vector<std::string>& fields) {
+    std::string strText = pszTag;
+    for (const std::string& strField : fields)
+        strText += "\n" + std::to_string(strField.size()) + ":" + strField;
+    return strText;
+}
+
+std::string EventColumns(bool bUserColumn) {
+    return std::string("id, at, os_user, host, kind, download_id, details, chain_sha256, ") +
+           (bUserColumn ? "user_id" : "NULL");
+}
+
+CEventRow EventOf(const CStatement& s) {
+    CEventRow row;
+    row.nId = s.Int(0);
+    row.strAt = s.Text(1);
+    row.strUser = s.Text(2);
+    row.strHost = s.Text(3);
+    row.strKind = s.Text(4);
+    row.nDownloadId = s.IsNull(5) ? 0 : s.Int(5);
+    row.strDetails = s.Text(6);
+    row.bNamesUser = !s.IsNull(8);
+    row.strUserId = row.bNamesUser ? s.Text(8) : std::string();
+    return row;
+}
+
+std::string CanonicalEvent(const CEventRow& row) {
+    if (row.bNamesUser)
+        return LengthPrefixed(
+            "vexlo event 2",
+            {std::to_string(row.nId), row.strAt, row.strUser, row.strHost, row.strKind,
+             std::to_string(row.nDownloadId), row.strDetails, row.strUserId});
+    std::string strText = "vexlo event 1";
+    for (const std::string& strField :
+         {std::to_string(row.nId), row.strAt, row.strUser, row.strHost, row.strKind,
+          std::to_string(row.nDownloadId), row.strDetails})
+        strText += "\n" + strField;
+    return strText;
+}
+
+std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t nDownloadId,
+                         const std::string& strDetails, const std::string& strUserId,
+                         bool bUserColumn) {
+    CEventRow row;
+    row.nId = NextId(db, "event");
+    row.strAt = UtcNow();
+    row.strUser = LocalUser();
+    row.strHost = LocalHost();
+    row.strKind = strKind;
+    row.nDownloadId = nDownloadId;
+    row.strDetails = strDetails;
+    row.bNamesUser = bUserColumn;
+    row.strUserId = bUserColumn ? strUserId : std::string();
+    const CDigest chain = Chain(LastChain(db, "event"), CanonicalEvent(row));
+    auto pInsert = db.Prepare(
+        bUserColumn ? "INSERT INTO event (id, at, os_user, host, kind, download_id, details, "
+                      "chain_sha256, user_id) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
+                    : "INSERT INTO event (id, at, os_user, host, kind, download_id, details, "
+                      "chain_sha256) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)");
+    pInsert->BindInt(1, row.nId);
+    pInsert->BindText(2, row.strAt);
+    pInsert->BindText(3, row.strUser);
+    pInsert->BindText(4, row.strHost);
+    pInsert->BindText(5, row.strKind);
+    if (nDownloadId != 0)
+        pInsert->BindInt(6, nDownloadId);
+    else
+        pInsert->BindNull(6);
+    pInsert->BindText(7, row.strDetails);
+    pInsert->BindBlob(8, chain.data(), chain.size());
+    if (bUserColumn)
+        pInsert->BindText(9, row.strUserId);
+    pInsert->Step();
+    return row.nId;
+}

@@ -1,0 +1,41 @@
+// VexloSoft — what every chained table of the archive shares: the chain hash, the next row's
+// number, canonical texts, and the audit trail's rows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/Sha256.h"
+
+class CDatabase;
+class CStatement;
+struct CEventRow;
+
+// 32 bytes as a digest (zeros for any other length).
+CDigest DigestOf(std::string_view strBytes);
+// SHA-256(previous || strCanonical).
+CDigest Chain(const CDigest& previous, const std::string& strCanonical);
+std::int64_t NextId(CDatabase& db, const char* pszTable);
+// The chain hash of the table's last row (zeros for none).
+CDigest LastChain(CDatabase& db, const char* pszTable);
+
+// pszTag, then each field with its length in front: text moved from one field to the next, or
+// a line break inside a field, changes the hash.
+std::string LengthPrefixed(const char* pszTag, const std::vector<std::string>& fields);
+
+// The event's columns to select: an archive below schema 5 has no user_id, and selects NULL.
+std::string EventColumns(bool bUserColumn);
+// The event of a statement selecting EventColumns.
+CEventRow EventOf(const CStatement& s);
+// The text that an event's chain hash covers. An event that names no user (NULL: written
+// before the archive knew users) keeps the form it was chained with.
+std::string CanonicalEvent(const CEventRow& row);
+// Appends an event inside the caller's write transaction; its number. strUserId: the user who
+// acted (or tried to); bUserColumn: the archive has users (and so the column, schema 5 on).
+// Until it has, the user column stays empty (NULL) and the event keeps the form of the
+// events before: the operating system's user is the one recorded.
+std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t nDownloadId,
+                         const std::string& strDetails, const std::string& strUserId,
+                         bool bUserColumn);
