@@ -89,8 +89,8 @@ std::string CArchive::Refusal(CDatabase& db, const CAction* pAction) {
     if (it->second.bDisabled)
         return "the user " + m_strActingUser + " is disabled";
     if (pAction != nullptr && !RoleMay(it->second.role, *pAction))
-        return "the user " + m_strActingUser + " is " + RoleName(it->second.role) +
-               ", who may not " + ActionText(*pAction);
+        return "the user " + m_strActingUser + " is " +
+               (it->second.role == CRole::Reviewer ? "a " : "an ") + RoleName(it->second.role) + ", who may not " + ActionText(*pAction);
     return std::string();
 }
 
@@ -193,7 +193,10 @@ bool CArchive::ReadUsers(CUserLedger& ledger, std::string& strError) {
     if (!KeepsUsers())
         return true;
     try {
+        CReadTransaction snapshot(*m_pDb);
         ledger = FoldUserLedger(ReadUserEntries(*m_pDb));
+        for (auto& [strId, user] : ledger.users)
+            user.bLockedOut = IsLockedOut(AttemptsOf(*m_pDb, strId));
         return true;
     } catch (const std::exception& error) {
         strError = Fail("The archive could not be read", MaskPasswords(error.what()));

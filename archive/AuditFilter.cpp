@@ -5,7 +5,9 @@
 
 bool EventMatches(const CEventFilter& filter, const CEventRow& event) {
     // The times share one form, so their texts sort as they fall.
-    return (filter.strUser.empty() || event.strUser == filter.strUser) &&
+    // A user: the id of a controlled archive's user, or the operating system's.
+    return (filter.strUser.empty() || event.strUser == filter.strUser ||
+            (event.bNamesUser && event.strUserId == filter.strUser)) &&
            (filter.strKind.empty() || event.strKind == filter.strKind) &&
            (filter.strSinceUtc.empty() || event.strAt >= filter.strSinceUtc) &&
            (filter.strBeforeUtc.empty() || event.strAt < filter.strBeforeUtc) &&

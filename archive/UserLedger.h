@@ -43,6 +43,7 @@ struct CUserState {
     std::string strPasswordSetAt;      // UTC
     bool bPasswordSetByOther = false;  // by an administrator: to be changed at the next log-in
     bool bDisabled = false;
+    bool bLockedOut = false;  // filled in by CArchive::ReadUsers, from the audit trail
     std::vector<std::string> previousHashes;  // may not be used again
 };
 

@@ -16,7 +16,8 @@
 #include "archive/DownloadArchiving.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
-#include "cli/JsonText.h"
+#include "cli/LogIn.h"
+#include "report/JsonText.h"
 #include "cli/StandardOutput.h"
 #include "device/LocalTime.h"
 #include "device/PlatformFile.h"
@@ -92,6 +93,10 @@ std::string EventJson(const CEventRow& row, bool bUnfinished) {
         .Add("at", row.strAt)
         .Add("user", row.strUser)
         .Add("host", row.strHost);
+    if (row.bNamesUser)
+        object.Add("user_id", row.strUserId);
+    else
+        object.AddNull("user_id");
     object.Add("kind", row.strKind);
     if (row.nDownloadId != 0)
         object.Add("download", row.nDownloadId);
@@ -116,8 +121,9 @@ std::string JsonArray(const std::vector<T>& rows, F toJson) {
 }
 
 std::string EventLine(const CEventRow& row, bool bUnfinished) {
-    return std::to_string(row.nId) + "\t" + LocalText(row.strAt) + "\t" + row.strUser + "@" +
-           row.strHost + "\t" + row.strKind + "\t" +
+    return std::to_string(row.nId) + "\t" + LocalText(row.strAt) + "\t" +
+           (row.strUserId.empty() ? "" : row.strUserId + " ") + row.strUser + "@" + row.strHost +
+           "\t" + row.strKind + "\t" +
            (row.nDownloadId != 0 ? std::to_string(row.nDownloadId) : std::string("-")) + "\t" +
            row.strDetails + (bUnfinished ? UNFINISHED_ERASE : "") + "\n";
 }
@@ -314,7 +320,11 @@ int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive) {
         " bytes), " + std::to_string(report.nDownloads) + " downloads, " +
         std::to_string(report.nEvents) + " events" +
         (report.nTrendEntries > 0 ? ", " + std::to_string(report.nTrendEntries) + " room entries"
-                                  : std::string());
+                                  : std::string()) +
+        (report.nUserEntries > 0 ? ", " + std::to_string(report.nUserEntries) + " user entries"
+                                 : std::string()) +
+        (report.nSignatures > 0 ? ", " + std::to_string(report.nSignatures) + " signatures"
+                                : std::string());
     std::string strLogError;
     if (archive.IsReadOnly())
         strLogError = "Note: the archive is read-only here: this verify is not in its audit trail.";
@@ -411,7 +421,8 @@ int RunArchiveExport(const CArchiveExportOptions& options, CArchive& archive) {
     return EXIT_OK;
 }
 
-int RunOnArchive(const CCommonOptions& common, const std::function<int(CArchive&)>& run) {
+int RunOnArchive(const CCommonOptions& common, const std::function<int(CArchive&)>& run,
+                 bool bLogIn) {
     bool bNamed = false;
     std::string strArchiveUri;
     int nExit = EXIT_OK;
@@ -424,5 +435,7 @@ int RunOnArchive(const CCommonOptions& common, const std::function<int(CArchive&
     if (!pArchive)
         return FailToSave("The archive cannot be opened.", strError);
     TellNotes(pArchive->Notices());
+    if (bLogIn && !LogInIfControlled(*pArchive, common, nExit))
+        return nExit;
     return run(*pArchive);
 }

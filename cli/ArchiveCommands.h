@@ -8,9 +8,11 @@
 
 class CArchive;
 
-// Opens the archive that the common options name and runs the subcommand on it; the exit
-// status.
-int RunOnArchive(const CCommonOptions& common, const std::function<int(CArchive&)>& run);
+// Opens the archive that the common options name and runs the subcommand on it, once the user
+// is logged in where the archive is under access control (unless !bLogIn: the subcommand sees
+// to it); the exit status.
+int RunOnArchive(const CCommonOptions& common, const std::function<int(CArchive&)>& run,
+                 bool bLogIn = true);
 
 int RunArchiveList(const CArchiveListOptions& options, CArchive& archive);
 int RunArchiveShow(const CArchiveShowOptions& options, CArchive& archive);

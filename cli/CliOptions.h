@@ -25,6 +25,11 @@ struct CCommonOptions {
     std::string strDevice;   // empty: VEXLO_DEVICE, else usb
     std::string strArchive;  // empty: VEXLO_ARCHIVE, else the default SQLite archive
     bool bVerbose = false;
+    // An archive under access control: the user id (empty: VEXLO_LOGIN, else asked on the
+    // terminal), and the descriptor that passwords are read from, a line each (empty: the
+    // terminal). Never a password itself.
+    std::string strLogin;
+    std::string strPasswordFd;
 };
 
 struct CReadOptions {
@@ -135,4 +140,18 @@ struct CTrendOptions {
 
 struct CAckOptions {
     std::string strRoom, strFlag, strComment;
+};
+
+// user add, role, reset, disable, unlock, settings.
+struct CUserOptions {
+    std::string strUserId, strName, strRole, strReason;
+    std::string strMinLength, strExpiryDays, strIdleMinutes;  // settings
+    bool bJson = false;                                       // list
+};
+
+// sign: a run's verdict (--record), or the whole download shown.
+struct CSignOptions {
+    std::string strRecord;    // the record that closes the run; empty: the download
+    std::string strStandard;  // as verdict's
+    std::string strMeaning;   // performed, reviewed, approved
 };

@@ -12,6 +12,7 @@
 #include "cli/Commands.h"
 #include "cli/GraphCommand.h"
 #include "cli/RoomCommands.h"
+#include "cli/UserCommands.h"
 
 namespace {
 
@@ -74,6 +75,14 @@ void AddCommon(CLI::App& app, CCommonOptions& common) {
                    "sqlite:PATH, postgresql://... or none (default: VEXLO_ARCHIVE, else "
                    "~/.local/share/VexloSoft/archive.sqlite)")
         ->type_name("URI");
+    app.add_option("--login", common.strLogin,
+                   "the user id, in an archive under access control (default: VEXLO_LOGIN, "
+                   "else asked)")
+        ->type_name("ID");
+    app.add_option("--password-fd", common.strPasswordFd,
+                   "read the passwords asked from this file descriptor, a line each, in the "
+                   "order asked (default: typed unseen on the terminal)")
+        ->type_name("N");
 }
 
 bool IsStandardOutput(const std::string& strPath) {
@@ -105,7 +114,7 @@ void ChooseOnArchive(CCliRunner& chosen, std::shared_ptr<TOptions> pOptions, boo
 CCliRunner WithoutCounterOptions(int (*pfnRun)(CCommandContext&)) {
     return [pfnRun](const CCommonOptions& common) {
         SetOutputMode(common.bVerbose, false);
-        return RunOnCounter(common, pfnRun);
+        return RunOnCounter(common, pfnRun, false);
     };
 }
 
@@ -415,6 +424,109 @@ void DefineAck(CLI::App& command, CCliRunner& chosen) {
     command.callback([p, &chosen] { ChooseOnArchive(chosen, p, false, RunAck); });
 }
 
+void AddReason(CLI::App& command, CUserOptions& options) {
+    command.add_option("--reason", options.strReason, "why (kept in the audit trail)")
+        ->required();
+}
+
+void DefineUserAdd(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CUserOptions>();
+    command.add_option("id", p->strUserId, "the user's id: letters, digits, '.', '_', '-'")
+        ->required();
+    command.add_option("--name", p->strName, "the full name, as signatures show it")
+        ->required();
+    command.add_option("--role", p->strRole, "operator, reviewer or administrator")->required();
+    AddReason(command, *p);
+    command.callback([p, &chosen] {
+        chosen = [p](const CCommonOptions& common) {
+            SetOutputMode(common.bVerbose, false);
+            return RunOnArchive(common,
+                                [&](CArchive& archive) { return RunUserAdd(*p, common, archive); });
+        };
+    });
+}
+
+void DefineUserList(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CUserOptions>();
+    command.add_flag("--json", p->bJson, "as JSON");
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunUserList); });
+}
+
+// role, reset, disable, unlock.
+void DefineUserChange(CLI::App& command, CCliRunner& chosen, const char* pszKind) {
+    auto p = std::make_shared<CUserOptions>();
+    command.add_option("id", p->strUserId, "the user's id")->required();
+    if (std::strcmp(pszKind, USER_ROLE) == 0)
+        command.add_option("role", p->strRole, "operator, reviewer or administrator")
+            ->required();
+    AddReason(command, *p);
+    command.callback([p, pszKind, &chosen] {
+        chosen = [p, pszKind](const CCommonOptions& common) {
+            SetOutputMode(common.bVerbose, false);
+            return RunOnArchive(common, [&](CArchive& archive) {
+                return RunUserChange(pszKind, *p, common, archive);
+            });
+        };
+    });
+}
+
+void DefineUserRole(CLI::App& command, CCliRunner& chosen) {
+    DefineUserChange(command, chosen, USER_ROLE);
+}
+void DefineUserReset(CLI::App& command, CCliRunner& chosen) {
+    DefineUserChange(command, chosen, USER_PASSWORD);
+}
+void DefineUserDisable(CLI::App& command, CCliRunner& chosen) {
+    DefineUserChange(command, chosen, USER_DISABLED);
+}
+void DefineUserUnlock(CLI::App& command, CCliRunner& chosen) {
+    DefineUserChange(command, chosen, USER_UNLOCKED);
+}
+
+void DefineUserSettings(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CUserOptions>();
+    command.add_option("--min-length", p->strMinLength, "a password's least length (8 to 128)")
+        ->type_name("N");
+    command.add_option("--expiry-days", p->strExpiryDays, "days until a password expires (0: never)")
+        ->type_name("N");
+    command.add_option("--idle-minutes", p->strIdleMinutes, "the window locks after (1 to 240)")
+        ->type_name("N");
+    AddReason(command, *p);
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, false, RunUserSettings); });
+}
+
+void DefineUserPasswd(CLI::App& command, CCliRunner& chosen) {
+    command.callback([&chosen] {
+        chosen = [](const CCommonOptions& common) {
+            SetOutputMode(common.bVerbose, false);
+            return RunOnArchive(
+                common, [&](CArchive& archive) { return RunUserPasswd(common, archive); }, false);
+        };
+    });
+}
+
+void DefineSign(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CSignOptions>();
+    command
+        .add_option("--record", p->strRecord,
+                    "the record that closes the run whose verdict is signed (default: the "
+                    "download as a whole)")
+        ->type_name("N");
+    command
+        .add_option("--standard", p->strStandard,
+                    "the verdict's standard, as verdict takes it")
+        ->check(CLI::IsMember({"iso14644-1:2015", "eu-gmp-annex1:2022"}));
+    command.add_option("--meaning", p->strMeaning, "performed, reviewed or approved")->required();
+    command.callback([p, &chosen] {
+        chosen = [p](const CCommonOptions& common) {
+            SetOutputMode(common.bVerbose, false);
+            return RunOnCounter(common, [&](CCommandContext& context) {
+                return RunSign(*p, common, context);
+            });
+        };
+    });
+}
+
 }  // namespace
 
 const std::vector<CCliCommandRow>& CliCommandTable() {
@@ -462,6 +574,25 @@ const std::vector<CCliCommandRow>& CliCommandTable() {
          "(exit 7 when a flag is open)",
          DefineTrend},
         {"", "ack", "acknowledge a room's flag with a comment", DefineAck},
+        {"", "user", "the users of an archive under access control", nullptr},
+        {"user", "add",
+         "add a user; the first, an administrator, puts the archive under access control for "
+         "good",
+         DefineUserAdd},
+        {"user", "list", "one line per user: role, state, when the password was set",
+         DefineUserList},
+        {"user", "role", "give a user another role", DefineUserRole},
+        {"user", "reset", "give a user a new password, to be changed at the next log-in",
+         DefineUserReset},
+        {"user", "disable", "disable a user for good (never deleted; the id is never reused)",
+         DefineUserDisable},
+        {"user", "unlock", "unlock a user locked out after failed attempts", DefineUserUnlock},
+        {"user", "settings", "the password rules and the window's idle lock",
+         DefineUserSettings},
+        {"user", "passwd", "change one's own password (also when it expired)", DefineUserPasswd},
+        {"", "sign",
+         "sign a run's verdict (--record N) or a download as Performed, Reviewed or Approved",
+         DefineSign},
     };
     return s_rows;
 }

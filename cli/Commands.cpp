@@ -14,12 +14,14 @@
 #include "archive/DownloadArchiving.h"
 #include "cli/ArchiveCommands.h"
 #include "cli/CliOutput.h"
+#include "cli/LogIn.h"
 #include "cli/Console.h"
 #include "cli/GraphCommand.h"
 #include "cli/PdfReport.h"
 #include "cli/StandardOutput.h"
 #include "cli/TerminalObserver.h"
 #include "cli/VerdictCommand.h"
+#include "session/Signing.h"
 #include "device/CommFuntion.h"
 #include "device/CounterCheck.h"
 #include "device/DeviceStatus.h"
@@ -268,6 +270,20 @@ int RunReport(const CRecordOptions& options, CCommandContext& context) {
     return EXIT_OK;
 }
 
+CVerdictEvidence VerdictEvidence(CCommandContext& context, const CVerdict& verdict) {
+    const CEvidence kept =
+        context.session.EvidenceOf(verdict.run.nFirstSlot, verdict.run.nLastSlot);
+    CVerdictEvidence evidence;
+    evidence.nDownloadId = kept.nDownloadId;
+    evidence.strRunSha256 = kept.strRunSha256;
+    std::string strError;
+    CArchive* pArchive =
+        kept.nDownloadId != 0 ? context.session.Archive(strError) : nullptr;
+    if (pArchive != nullptr && !AddVerdictSignatures(*pArchive, verdict, evidence, strError))
+        context.bArchiveFailed = !Fail("The verdict's signatures cannot be read.", strError);
+    return evidence;
+}
+
 // The verdict of the run that record N closes; when the archive holds the download, the verdict
 // names it and the SHA-256 of the run's records as the archive keeps them.
 int RunVerdict(const CVerdictOptions& options, CCommandContext& context) {
@@ -278,13 +294,7 @@ int RunVerdict(const CVerdictOptions& options, CCommandContext& context) {
     std::string strPrinted;
     const int nVerdict = PrintVerdict(
         options, nRecord - 1,
-        [&](const CRunSamples& run) {
-            const CEvidence kept = context.session.EvidenceOf(run.nFirstSlot, run.nLastSlot);
-            CVerdictEvidence evidence;
-            evidence.nDownloadId = kept.nDownloadId;
-            evidence.strRunSha256 = kept.strRunSha256;
-            return evidence;
-        },
+        [&](const CVerdict& verdict) { return VerdictEvidence(context, verdict); },
         &strPrinted);
     if (!strPrinted.empty())
         LogToArchive(context, "print", strPrinted);
@@ -473,7 +483,8 @@ bool ChooseCommandArchive(const CCommonOptions& common, std::string& strArchive,
     return false;
 }
 
-int RunOnCounter(const CCommonOptions& common, const std::function<int(CCommandContext&)>& run) {
+int RunOnCounter(const CCommonOptions& common, const std::function<int(CCommandContext&)>& run,
+                 bool bLogIn) {
     bool bArchiveNamed = false;
     std::string strArchive;
     int nExit = EXIT_OK;
@@ -484,6 +495,15 @@ int RunOnCounter(const CCommonOptions& common, const std::function<int(CCommandC
         ChooseDeviceUri(common.strDevice), strArchive, bArchiveNamed, ProgramName(), strOpenError);
     if (!pSession)
         return Fail(strOpenError, "", EXIT_USAGE);
+    // Where the session keeps or serves downloads in an archive under access control, nothing
+    // happens before the user is logged in. An archive that cannot be opened is told by the
+    // command, as before.
+    if (bLogIn && (pSession->ArchivesDownloads() || pSession->ServedDownload() != 0)) {
+        std::string strArchiveError;
+        if (CArchive* pArchive = pSession->Archive(strArchiveError))
+            if (!LogInIfControlled(*pArchive, common, nExit))
+                return nExit;
+    }
     TellNotes(pSession->TakeNotices());
     CCommandContext context{*pSession};
     nExit = run(context);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/CliOptions.h"
+#include "verdict/VerdictReport.h"
 
 class CCounterSession;
 class CUsbIF;
@@ -22,9 +23,11 @@ struct CCommandContext {
 bool ChooseCommandArchive(const CCommonOptions& common, std::string& strArchive, bool& bNamed,
                           int& nExit);
 
-// Opens the session that the common options name and runs the command on it; the exit status,
-// 1 when the command succeeded but the archive failed it.
-int RunOnCounter(const CCommonOptions& common, const std::function<int(CCommandContext&)>& run);
+// Opens the session that the common options name and runs the command on it, once the user is
+// logged in where its archive is under access control (bLogIn: the command uses the archive);
+// the exit status, 1 when the command succeeded but the archive failed it.
+int RunOnCounter(const CCommonOptions& common, const std::function<int(CCommandContext&)>& run,
+                 bool bLogIn = true);
 
 // Checks --record against the counter's count, then downloads; -1 to go on with nRecord (from
 // 1), else the exit status.
@@ -32,6 +35,10 @@ int DownloadForRecord(const std::string& strRecord, CUsbIF& usb, CCommandContext
                       int& nRecord);
 // Downloads after connecting and counting; -1 to go on, else the exit status.
 int ConnectCountDownload(CUsbIF& usb, CCommandContext& context);
+
+// The archived download that holds the verdict's run (as the session keeps it) and the
+// verdict's signatures; a signature that cannot be read fails the command at its end.
+CVerdictEvidence VerdictEvidence(CCommandContext& context, const CVerdict& verdict);
 
 int RunDevices(CCommandContext& context);
 int RunCount(CCommandContext& context);

@@ -12,6 +12,14 @@ std::vector<std::string> PrepareConsole(int argc, char** argv);
 // Standard error is a terminal, where a progress bar may be drawn.
 bool StandardErrorIsTerminal();
 
+// The next line of file descriptor nFd, without its line end (a password given by a program
+// that started vexlo); read a byte at a time, so that the next line stays for the next call.
+// False at the descriptor's end before any byte, or when it cannot be read.
+bool ReadLineOfDescriptor(int nFd, std::string& strLine);
+// A line typed on the terminal (never standard input, which may carry data); with bHidden it
+// is not shown as typed. False when there is no terminal.
+bool ReadFromTerminal(const std::string& strPrompt, bool bHidden, std::string& strLine);
+
 // While it lives, Ctrl+C calls pfnInterrupt (from a handler: it may only set a flag) instead of
 // ending the program.
 class CInterruptGuard {

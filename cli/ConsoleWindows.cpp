@@ -48,6 +48,63 @@ bool StandardErrorIsTerminal() {
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &nMode) != 0;
 }
 
+bool ReadLineOfDescriptor(int nFd, std::string& strLine) {
+    strLine.clear();
+    bool bAny = false;
+    for (;;) {
+        char c = 0;
+        const int nRead = _read(nFd, &c, 1);
+        if (nRead <= 0)
+            return bAny && nRead == 0;
+        bAny = true;
+        if (c == '\n')
+            break;
+        if (strLine.size() < 4096)
+            strLine += c;
+    }
+    if (!strLine.empty() && strLine.back() == '\r')
+        strLine.pop_back();
+    return true;
+}
+
+bool ReadFromTerminal(const std::string& strPrompt, bool bHidden, std::string& strLine) {
+    HANDLE hIn = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    HANDLE hOut = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD nMode = 0;
+    bool bRead = false;
+    if (hIn != INVALID_HANDLE_VALUE && hOut != INVALID_HANDLE_VALUE &&
+        GetConsoleMode(hIn, &nMode)) {
+        if (bHidden)
+            SetConsoleMode(hIn, nMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+        const std::wstring strWidePrompt = WideFromUtf8(strPrompt);
+        DWORD nWritten = 0;
+        WriteConsoleW(hOut, strWidePrompt.data(), static_cast<DWORD>(strWidePrompt.size()),
+                      &nWritten, nullptr);
+        std::wstring strWide;
+        wchar_t szBuffer[256];
+        DWORD nChars = 0;
+        while (ReadConsoleW(hIn, szBuffer, 256, &nChars, nullptr) && nChars > 0) {
+            strWide.append(szBuffer, nChars);
+            if (strWide.find(L'\n') != std::wstring::npos || strWide.size() > 4096)
+                break;
+        }
+        const std::size_t nEnd = strWide.find_first_of(L"\r\n");
+        bRead = nEnd != std::wstring::npos;
+        strLine = Utf8FromWide(strWide.substr(0, nEnd).c_str());
+        if (bHidden) {
+            SetConsoleMode(hIn, nMode);
+            WriteConsoleW(hOut, L"\r\n", 2, &nWritten, nullptr);
+        }
+    }
+    if (hIn != INVALID_HANDLE_VALUE)
+        CloseHandle(hIn);
+    if (hOut != INVALID_HANDLE_VALUE)
+        CloseHandle(hOut);
+    return bRead;
+}
+
 CInterruptGuard::CInterruptGuard(void (*pfnInterrupt)()) {
     g_pfnInterrupt = pfnInterrupt;
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);

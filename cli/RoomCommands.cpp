@@ -12,7 +12,7 @@
 #include "cli/ArchiveCommands.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
-#include "cli/JsonText.h"
+#include "report/JsonText.h"
 #include "cli/PdfReport.h"
 #include "cli/StandardOutput.h"
 #include "device/LocalTime.h"

@@ -71,3 +71,21 @@ std::string LocalText(const std::string& strUtc) {
     std::strftime(szText, sizeof szText, "%Y-%m-%d %H:%M:%S", &local);
     return szText;
 }
+
+std::string LocalTextWithZone(const std::string& strUtc) {
+    std::int64_t nSeconds = 0;
+    if (!UnixSecondsOfUtc(strUtc, nSeconds))
+        return strUtc;
+    const std::tm local = LocalTimeOf(static_cast<std::time_t>(nSeconds));
+    char szText[32];
+    std::strftime(szText, sizeof szText, "%Y-%m-%dT%H:%M:%SZ", &local);
+    std::int64_t nLocalAsUtc = 0;
+    if (!UnixSecondsOfUtc(szText, nLocalAsUtc))
+        return strUtc;
+    const std::int64_t nOffset = nLocalAsUtc - nSeconds;
+    const std::int64_t nMinutes = (nOffset < 0 ? -nOffset : nOffset) / 60;
+    char szZone[48];
+    std::snprintf(szZone, sizeof szZone, " %c%02lld:%02lld", nOffset < 0 ? '-' : '+',
+                  static_cast<long long>(nMinutes / 60), static_cast<long long>(nMinutes % 60));
+    return LocalText(strUtc) + szZone;
+}

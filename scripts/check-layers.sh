@@ -22,7 +22,7 @@ allowed() {
     trend) echo "device report views verdict chart" ;;
     chart/qt) echo "device chart gui" ;;
     trend/qt) echo "device archive session document report verdict chart trend gui report/qt chart/qt" ;;
-    session) echo "device archive link chart trend" ;;
+    session) echo "device archive link report verdict chart trend" ;;
     users) echo "" ;;
     gui) echo "" ;;
     document/qt) echo "device archive link session document gui" ;;

@@ -83,7 +83,7 @@ bool BuildChosenReport(const CReportTarget& target, const CReportSource& source,
     std::string strWhy;
     if (JudgeRun(source.nSlot, pStandard, verdict, strWhy) == CJudgement::Judged) {
         BuildVerdictReport(target, verdict, source.strModelText,
-                           evidenceOf ? evidenceOf(verdict.run) : CVerdictEvidence(), table);
+                           evidenceOf ? evidenceOf(verdict) : CVerdictEvidence(), table);
         return true;
     }
     // The counter's report, two lines down, under the reason why there is no verdict.

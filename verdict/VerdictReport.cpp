@@ -92,6 +92,12 @@ void BuildVerdictReport(const CReportTarget& target, const CVerdict& v,
         out.Line("Archived download : " + IntText(evidence.nDownloadId));
         out.Line("SHA-256 of the run's records : " + evidence.strRunSha256);
     }
+    if (!evidence.bAccessControlled)
+        out.Line("Signatures : none, not under access control");
+    else if (evidence.signatures.empty())
+        out.Line("Signatures : none yet");
+    for (std::size_t n = 0; n < evidence.signatures.size(); ++n)
+        out.Wrapped(n == 0 ? "Signatures : " : "             ", evidence.signatures[n]);
 
     for (const CSizeResult& size : v.sizes) {
         out.Line(SOLID_RULE);

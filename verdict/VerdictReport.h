@@ -5,19 +5,24 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "report/ReportLineTable.h"
 #include "report/ReportTarget.h"
 #include "verdict/Verdict.h"
 
-// The archived download that holds the run: a printed verdict traced to the raw records.
+// The archived download that holds the run: a printed verdict traced to the raw records, and
+// signed by whom.
 struct CVerdictEvidence {
     long long nDownloadId = 0;  // 0: the run is in no archive
     std::string strRunSha256;   // of the run's raw records in order, hex
+    bool bAccessControlled = false;       // the archive has named users, who sign
+    std::vector<std::string> signatures;  // as printed, one line each (invalid ones said so)
 };
 
-// The archived download that holds a run, if any: asked once the run's records are known.
-using CEvidenceLookup = std::function<CVerdictEvidence(const CRunSamples& run)>;
+// The archived download that holds a verdict's run, if any, and the signatures of the verdict:
+// asked once the verdict is known.
+using CEvidenceLookup = std::function<CVerdictEvidence(const CVerdict& verdict)>;
 
 void BuildVerdictReport(const CReportTarget& target, const CVerdict& verdict,
                         const std::string& strModelText, const CVerdictEvidence& evidence,

@@ -172,7 +172,8 @@ CReportBuild CPelkorVexloSoftwareView::Build() const {
                                        std::string& strError) {
         return BuildChosenReport(
             target, source, choice,
-            [&pEvidence](const CRunSamples& run) {
+            [&pEvidence](const CVerdict& verdict) {
+                const CRunSamples& run = verdict.run;
                 CVerdictEvidence evidence;
                 if (pEvidence && pEvidence->nDownloadId > 0) {
                     evidence.strRunSha256 = pEvidence->RunDigest(run.nFirstSlot, run.nLastSlot);

@@ -1,5 +1,5 @@
 // VexloSoft — JSON for scripts.
-#include "cli/JsonText.h"
+#include "report/JsonText.h"
 
 #include <cstdio>
 

@@ -1,0 +1,103 @@
+// VexloSoft — electronic signatures on what the session shows.
+#include "session/Signing.h"
+
+#include "archive/Archive.h"
+#include "archive/Sha256.h"
+#include "device/UtcTime.h"
+#include "report/JsonText.h"
+#include "verdict/VerdictJson.h"
+
+std::string SignedVerdictText(const CVerdict& verdict, const CVerdictEvidence& evidence) {
+    CVerdictEvidence bare;  // what is signed is the verdict and its records, not who signed
+    bare.nDownloadId = evidence.nDownloadId;
+    bare.strRunSha256 = evidence.strRunSha256;
+    return VerdictJson(verdict, bare);
+}
+
+bool SignVerdict(CArchive& archive, const CVerdict& verdict, const CVerdictEvidence& evidence,
+                 const std::string& strMeaning, const std::string& strPassword,
+                 CSignatureRow& row, std::string& strError) {
+    if (evidence.nDownloadId <= 0 || evidence.strRunSha256.empty()) {
+        strError = "Only a verdict of records that the archive keeps can be signed.";
+        return false;
+    }
+    row = CSignatureRow{};
+    row.strMeaning = strMeaning;
+    row.strSubject = SIGNED_VERDICT;
+    row.nDownloadId = evidence.nDownloadId;
+    row.nFirstRecord = verdict.run.nFirstSlot;
+    row.nLastRecord = verdict.run.nLastSlot;
+    row.strContent = SignedVerdictText(verdict, evidence);
+    return archive.Sign(row, strPassword, strError);
+}
+
+bool SignDownload(CArchive& archive, std::int64_t nDownloadId, const std::string& strMeaning,
+                  const std::string& strPassword, CSignatureRow& row, std::string& strError) {
+    CDownloadRow download;
+    std::int64_t nCount = 0;
+    if (!archive.DownloadRecordCount(nDownloadId, nCount, strError))
+        return false;
+    std::vector<CDownloadRow> rows;
+    if (nCount <= 0 || !archive.ListDownloads(CDownloadFilter{}, rows, strError)) {
+        if (strError.empty())
+            strError = nCount < 0 ? "The archive has no download " + std::to_string(nDownloadId) +
+                                        "."
+                                  : "Download " + std::to_string(nDownloadId) +
+                                        " holds no records to sign.";
+        return false;
+    }
+    for (const CDownloadRow& candidate : rows)
+        if (candidate.nId == nDownloadId)
+            download = candidate;
+    row = CSignatureRow{};
+    row.strMeaning = strMeaning;
+    row.strSubject = SIGNED_DOWNLOAD;
+    row.nDownloadId = nDownloadId;
+    row.nFirstRecord = 0;
+    row.nLastRecord = static_cast<int>(nCount - 1);
+    row.strContent = CJsonObject()
+                         .Add("archived_download", nDownloadId)
+                         .Add("counter_serial", download.nCounterSerial)
+                         .Add("records", nCount)
+                         .Add("records_sha256", download.strRecordsSha256)
+                         .Add("started_at", download.strStartedAt)
+                         .Text() +
+                     "\n";
+    return archive.Sign(row, strPassword, strError);
+}
+
+std::string SignatureText(const CSignatureRow& row, bool bValid) {
+    const std::string strWho = row.strMeaning + " by " + row.strFullName + " (" + row.strUserId +
+                               "), " + LocalTextWithZone(row.strAt);
+    return bValid ? strWho
+                  : "INVALID: " + strWho +
+                        ": what was signed no longer matches (a record, or the verdict, changed)";
+}
+
+bool AddVerdictSignatures(CArchive& archive, const CVerdict& verdict, CVerdictEvidence& evidence,
+                          std::string& strError) {
+    evidence.signatures.clear();
+    if (!archive.ReadControlled(evidence.bAccessControlled, strError))
+        return false;
+    if (evidence.nDownloadId <= 0)
+        return true;
+    std::vector<CSignatureRow> rows;
+    if (!archive.Signatures(evidence.nDownloadId, rows, strError))
+        return false;
+    const std::string strNow = SignedVerdictText(verdict, evidence);
+    const std::string strNowSha256 = HexOf(Sha256(strNow.data(), strNow.size()));
+    for (const CSignatureRow& row : rows) {
+        if (row.strSubject != SIGNED_VERDICT || row.nFirstRecord != verdict.run.nFirstSlot ||
+            row.nLastRecord != verdict.run.nLastSlot)
+            continue;
+        // Another standard's verdict of the same run is not this one's.
+        if (row.strContent.find("\"standard\": " + JsonString(StandardKey(verdict.standard))) ==
+            std::string::npos)
+            continue;
+        const bool bValid =
+            row.strContentSha256 == strNowSha256 &&
+            HexOf(Sha256(row.strContent.data(), row.strContent.size())) == row.strContentSha256;
+        evidence.signatures.push_back(SignatureText(row, bValid));
+    }
+    return true;
+}

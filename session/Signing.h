@@ -1,0 +1,35 @@
+// VexloSoft — electronic signatures on what the session shows: a run's verdict (its JSON with
+// the SHA-256 of the run's records as the archive keeps them) or a whole download; and the
+// signatures of a verdict as its report prints them, each checked against the verdict as it is
+// judged now.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "archive/Signatures.h"
+#include "verdict/VerdictReport.h"
+
+class CArchive;
+
+// The text that a signature on the verdict covers.
+std::string SignedVerdictText(const CVerdict& verdict, const CVerdictEvidence& evidence);
+
+// Signs the verdict (whose evidence names its archived download) as the user logged in to
+// archive; row receives the signature. False, with the reason, when nothing was signed.
+bool SignVerdict(CArchive& archive, const CVerdict& verdict, const CVerdictEvidence& evidence,
+                 const std::string& strMeaning, const std::string& strPassword,
+                 CSignatureRow& row, std::string& strError);
+// Signs download nDownloadId's records as a whole.
+bool SignDownload(CArchive& archive, std::int64_t nDownloadId, const std::string& strMeaning,
+                  const std::string& strPassword, CSignatureRow& row, std::string& strError);
+
+// A signature as shown and printed: "Approved by Jane Doe (jdoe), 2026-12-18 10:12:03 +01:00",
+// or, when what it signed no longer matches, "INVALID: ..." with why.
+std::string SignatureText(const CSignatureRow& row, bool bValid);
+
+// Whether the archive has users, and the verdict's signatures, into evidence (whose download
+// and run digest are known). A signature is valid when what it signed is the verdict as judged
+// now, of the records as kept now. False, with the reason, when the archive cannot be read.
+bool AddVerdictSignatures(CArchive& archive, const CVerdict& verdict, CVerdictEvidence& evidence,
+                          std::string& strError);
