@@ -704,6 +704,8 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError, const CChain
             report.bIntact = false;
             report.strFirstBroken = strWhat;
         }
+        if (report.broken.size() < 100)
+            report.broken.push_back(strWhat);
     };
     try {
         CDatabase& db = *m_pDb;

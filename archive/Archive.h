@@ -80,7 +80,8 @@ struct CDownloadFilter {
 
 struct CVerifyReport {
     bool bIntact = true;
-    std::string strFirstBroken;  // e.g. "record 12: its bytes no longer match their SHA-256"
+    std::string strFirstBroken;       // e.g. "record 12: its bytes no longer match their SHA-256"
+    std::vector<std::string> broken;  // everything found broken, in order (at most 100)
     std::int64_t nRecords = 0, nDownloads = 0, nEvents = 0, nTrendEntries = 0;
     std::uint64_t nRecordBytes = 0;
     std::string strDownloadHead, strEventHead;       // the last chain hashes, hex

@@ -90,7 +90,8 @@ std::string CArchive::Refusal(CDatabase& db, const CAction* pAction) {
         return "the user " + m_strActingUser + " is disabled";
     if (pAction != nullptr && !RoleMay(it->second.role, *pAction))
         return "the user " + m_strActingUser + " is " +
-               (it->second.role == CRole::Reviewer ? "a " : "an ") + RoleName(it->second.role) + ", who may not " + ActionText(*pAction);
+               (it->second.role == CRole::Reviewer ? "a " : "an ") + RoleName(it->second.role) +
+               ", who may not " + ActionText(*pAction);
     return std::string();
 }
 

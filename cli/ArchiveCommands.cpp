@@ -17,12 +17,12 @@
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
 #include "cli/LogIn.h"
-#include "report/JsonText.h"
 #include "cli/StandardOutput.h"
 #include "device/LocalTime.h"
 #include "device/PlatformFile.h"
 #include "device/RawDump.h"
 #include "device/UtcTime.h"
+#include "report/JsonText.h"
 
 namespace {
 
@@ -337,6 +337,8 @@ int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive) {
     if (!report.bIntact) {
         std::fprintf(stderr, "The archive %s is broken: %s\n", archive.ShownUri().c_str(),
                      report.strFirstBroken.c_str());
+        for (std::size_t n = 1; n < report.broken.size(); ++n)
+            std::fprintf(stderr, "Also: %s\n", report.broken[n].c_str());
         if (!strLogError.empty())
             std::fprintf(stderr, "%s\n", strLogError.c_str());
         return EXIT_FAILED;
@@ -344,7 +346,11 @@ int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive) {
     Tell("The archive " + archive.ShownUri() + " is intact: " + strCounts + ".\nLast download: " +
          report.strDownloadHead + "\nLast event:    " + report.strEventHead + "\n" +
          (report.strTrendHead.empty() ? std::string()
-                                      : "Last room entry: " + report.strTrendHead + "\n"));
+                                      : "Last room entry: " + report.strTrendHead + "\n") +
+         (report.strUserHead.empty() ? std::string()
+                                     : "Last user entry: " + report.strUserHead + "\n") +
+         (report.strSignatureHead.empty() ? std::string()
+                                          : "Last signature: " + report.strSignatureHead + "\n"));
     if (!options.strHeadsPath.empty())
         Tell("The heads kept on " + kept.strTakenAt + " match (download " +
              std::to_string(kept.nDownloadId) + ", event " + std::to_string(kept.nEventId) +

@@ -425,16 +425,14 @@ void DefineAck(CLI::App& command, CCliRunner& chosen) {
 }
 
 void AddReason(CLI::App& command, CUserOptions& options) {
-    command.add_option("--reason", options.strReason, "why (kept in the audit trail)")
-        ->required();
+    command.add_option("--reason", options.strReason, "why (kept in the audit trail)")->required();
 }
 
 void DefineUserAdd(CLI::App& command, CCliRunner& chosen) {
     auto p = std::make_shared<CUserOptions>();
     command.add_option("id", p->strUserId, "the user's id: letters, digits, '.', '_', '-'")
         ->required();
-    command.add_option("--name", p->strName, "the full name, as signatures show it")
-        ->required();
+    command.add_option("--name", p->strName, "the full name, as signatures show it")->required();
     command.add_option("--role", p->strRole, "operator, reviewer or administrator")->required();
     AddReason(command, *p);
     command.callback([p, &chosen] {
@@ -457,8 +455,7 @@ void DefineUserChange(CLI::App& command, CCliRunner& chosen, const char* pszKind
     auto p = std::make_shared<CUserOptions>();
     command.add_option("id", p->strUserId, "the user's id")->required();
     if (std::strcmp(pszKind, USER_ROLE) == 0)
-        command.add_option("role", p->strRole, "operator, reviewer or administrator")
-            ->required();
+        command.add_option("role", p->strRole, "operator, reviewer or administrator")->required();
     AddReason(command, *p);
     command.callback([p, pszKind, &chosen] {
         chosen = [p, pszKind](const CCommonOptions& common) {
@@ -487,7 +484,8 @@ void DefineUserSettings(CLI::App& command, CCliRunner& chosen) {
     auto p = std::make_shared<CUserOptions>();
     command.add_option("--min-length", p->strMinLength, "a password's least length (8 to 128)")
         ->type_name("N");
-    command.add_option("--expiry-days", p->strExpiryDays, "days until a password expires (0: never)")
+    command
+        .add_option("--expiry-days", p->strExpiryDays, "days until a password expires (0: never)")
         ->type_name("N");
     command.add_option("--idle-minutes", p->strIdleMinutes, "the window locks after (1 to 240)")
         ->type_name("N");
@@ -512,17 +510,14 @@ void DefineSign(CLI::App& command, CCliRunner& chosen) {
                     "the record that closes the run whose verdict is signed (default: the "
                     "download as a whole)")
         ->type_name("N");
-    command
-        .add_option("--standard", p->strStandard,
-                    "the verdict's standard, as verdict takes it")
+    command.add_option("--standard", p->strStandard, "the verdict's standard, as verdict takes it")
         ->check(CLI::IsMember({"iso14644-1:2015", "eu-gmp-annex1:2022"}));
     command.add_option("--meaning", p->strMeaning, "performed, reviewed or approved")->required();
     command.callback([p, &chosen] {
         chosen = [p](const CCommonOptions& common) {
             SetOutputMode(common.bVerbose, false);
-            return RunOnCounter(common, [&](CCommandContext& context) {
-                return RunSign(*p, common, context);
-            });
+            return RunOnCounter(
+                common, [&](CCommandContext& context) { return RunSign(*p, common, context); });
         };
     });
 }
@@ -587,8 +582,7 @@ const std::vector<CCliCommandRow>& CliCommandTable() {
         {"user", "disable", "disable a user for good (never deleted; the id is never reused)",
          DefineUserDisable},
         {"user", "unlock", "unlock a user locked out after failed attempts", DefineUserUnlock},
-        {"user", "settings", "the password rules and the window's idle lock",
-         DefineUserSettings},
+        {"user", "settings", "the password rules and the window's idle lock", DefineUserSettings},
         {"user", "passwd", "change one's own password (also when it expired)", DefineUserPasswd},
         {"", "sign",
          "sign a run's verdict (--record N) or a download as Performed, Reviewed or Approved",

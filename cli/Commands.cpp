@@ -14,14 +14,13 @@
 #include "archive/DownloadArchiving.h"
 #include "cli/ArchiveCommands.h"
 #include "cli/CliOutput.h"
-#include "cli/LogIn.h"
 #include "cli/Console.h"
 #include "cli/GraphCommand.h"
+#include "cli/LogIn.h"
 #include "cli/PdfReport.h"
 #include "cli/StandardOutput.h"
 #include "cli/TerminalObserver.h"
 #include "cli/VerdictCommand.h"
-#include "session/Signing.h"
 #include "device/CommFuntion.h"
 #include "device/CounterCheck.h"
 #include "device/DeviceStatus.h"
@@ -36,6 +35,7 @@
 #include "link/DeviceUri.h"
 #include "report/TextReport.h"
 #include "session/CounterSession.h"
+#include "session/Signing.h"
 #include "views/DataInfoText.h"
 #include "views/RecordList.h"
 #include "views/RecordListText.h"
@@ -277,8 +277,7 @@ CVerdictEvidence VerdictEvidence(CCommandContext& context, const CVerdict& verdi
     evidence.nDownloadId = kept.nDownloadId;
     evidence.strRunSha256 = kept.strRunSha256;
     std::string strError;
-    CArchive* pArchive =
-        kept.nDownloadId != 0 ? context.session.Archive(strError) : nullptr;
+    CArchive* pArchive = kept.nDownloadId != 0 ? context.session.Archive(strError) : nullptr;
     if (pArchive != nullptr && !AddVerdictSignatures(*pArchive, verdict, evidence, strError))
         context.bArchiveFailed = !Fail("The verdict's signatures cannot be read.", strError);
     return evidence;
@@ -294,8 +293,7 @@ int RunVerdict(const CVerdictOptions& options, CCommandContext& context) {
     std::string strPrinted;
     const int nVerdict = PrintVerdict(
         options, nRecord - 1,
-        [&](const CVerdict& verdict) { return VerdictEvidence(context, verdict); },
-        &strPrinted);
+        [&](const CVerdict& verdict) { return VerdictEvidence(context, verdict); }, &strPrinted);
     if (!strPrinted.empty())
         LogToArchive(context, "print", strPrinted);
     return nVerdict;

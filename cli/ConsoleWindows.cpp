@@ -70,8 +70,8 @@ bool ReadLineOfDescriptor(int nFd, std::string& strLine) {
 bool ReadFromTerminal(const std::string& strPrompt, bool bHidden, std::string& strLine) {
     HANDLE hIn = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                              OPEN_EXISTING, 0, nullptr);
-    HANDLE hOut = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE hOut = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
     DWORD nMode = 0;
     bool bRead = false;
     if (hIn != INVALID_HANDLE_VALUE && hOut != INVALID_HANDLE_VALUE &&

@@ -18,8 +18,10 @@ namespace {
 
 std::string UserLine(const CUserState& user) {
     return user.strUserId + "\t" + user.strFullName + "\t" + RoleName(user.role) + "\t" +
-           (user.bDisabled ? "disabled" : user.bLockedOut ? "locked out" : "active") + "\t" +
-           LocalText(user.strPasswordSetAt) + "\n";
+           (user.bDisabled    ? "disabled"
+            : user.bLockedOut ? "locked out"
+                              : "active") +
+           "\t" + LocalText(user.strPasswordSetAt) + "\n";
 }
 
 std::string UserJson(const CUserState& user) {
@@ -132,9 +134,9 @@ int RunUserChange(const char* pszKind, const CUserOptions& options, const CCommo
     if (!bChanged)
         return Fail(strError, "");
     const std::string strKind = row.strKind;
-    Tell(strKind == USER_ROLE       ? row.strUserId + " is now " + row.strRole + ".\n"
-         : strKind == USER_PASSWORD ? "A new password for " + row.strUserId +
-                                          ", to be changed at the next log-in.\n"
+    Tell(strKind == USER_ROLE ? row.strUserId + " is now " + row.strRole + ".\n"
+         : strKind == USER_PASSWORD
+             ? "A new password for " + row.strUserId + ", to be changed at the next log-in.\n"
          : strKind == USER_DISABLED ? "Disabled " + row.strUserId + ".\n"
                                     : "Unlocked " + row.strUserId + ".\n");
     return EXIT_OK;
@@ -224,16 +226,15 @@ int RunSign(const CSignOptions& options, const CCommonOptions& common, CCommandC
                       strPassword, strError))
         return Fail("Nothing was signed: " + strError + ".", "", EXIT_USAGE);
     CSignatureRow row;
-    const bool bSigned =
-        options.strRecord.empty()
-            ? SignDownload(*pArchive, session.ShownDownload(), strMeaning, strPassword, row,
-                           strError)
-            : SignVerdict(*pArchive, verdict, VerdictEvidence(context, verdict), strMeaning,
-                          strPassword, row, strError);
+    const bool bSigned = options.strRecord.empty()
+                             ? SignDownload(*pArchive, session.ShownDownload(), strMeaning,
+                                            strPassword, row, strError)
+                             : SignVerdict(*pArchive, verdict, VerdictEvidence(context, verdict),
+                                           strMeaning, strPassword, row, strError);
     Forget(strPassword);
     if (!bSigned)
         return Fail(strError, "");
-    Tell("Signed " + strWhat + ": " + SignatureText(row, true) + ".\nSHA-256 of what was signed: " +
-         row.strContentSha256 + "\n");
+    Tell("Signed " + strWhat + ": " + SignatureText(row, true) +
+         ".\nSHA-256 of what was signed: " + row.strContentSha256 + "\n");
     return EXIT_OK;
 }

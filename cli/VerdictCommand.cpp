@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "cli/CliOutput.h"
-#include "report/JsonText.h"
 #include "cli/PdfReport.h"
 #include "cli/StandardOutput.h"
 #include "device/TextFormat.h"
+#include "report/JsonText.h"
 #include "report/TextReport.h"
 #include "verdict/VerdictJson.h"
 

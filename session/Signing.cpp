@@ -15,8 +15,8 @@ std::string SignedVerdictText(const CVerdict& verdict, const CVerdictEvidence& e
 }
 
 bool SignVerdict(CArchive& archive, const CVerdict& verdict, const CVerdictEvidence& evidence,
-                 const std::string& strMeaning, const std::string& strPassword,
-                 CSignatureRow& row, std::string& strError) {
+                 const std::string& strMeaning, const std::string& strPassword, CSignatureRow& row,
+                 std::string& strError) {
     if (evidence.nDownloadId <= 0 || evidence.strRunSha256.empty()) {
         strError = "Only a verdict of records that the archive keeps can be signed.";
         return false;
@@ -40,10 +40,10 @@ bool SignDownload(CArchive& archive, std::int64_t nDownloadId, const std::string
     std::vector<CDownloadRow> rows;
     if (nCount <= 0 || !archive.ListDownloads(CDownloadFilter{}, rows, strError)) {
         if (strError.empty())
-            strError = nCount < 0 ? "The archive has no download " + std::to_string(nDownloadId) +
-                                        "."
-                                  : "Download " + std::to_string(nDownloadId) +
-                                        " holds no records to sign.";
+            strError =
+                nCount < 0
+                    ? "The archive has no download " + std::to_string(nDownloadId) + "."
+                    : "Download " + std::to_string(nDownloadId) + " holds no records to sign.";
         return false;
     }
     for (const CDownloadRow& candidate : rows)

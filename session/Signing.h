@@ -18,8 +18,8 @@ std::string SignedVerdictText(const CVerdict& verdict, const CVerdictEvidence& e
 // Signs the verdict (whose evidence names its archived download) as the user logged in to
 // archive; row receives the signature. False, with the reason, when nothing was signed.
 bool SignVerdict(CArchive& archive, const CVerdict& verdict, const CVerdictEvidence& evidence,
-                 const std::string& strMeaning, const std::string& strPassword,
-                 CSignatureRow& row, std::string& strError);
+                 const std::string& strMeaning, const std::string& strPassword, CSignatureRow& row,
+                 std::string& strError);
 // Signs download nDownloadId's records as a whole.
 bool SignDownload(CArchive& archive, std::int64_t nDownloadId, const std::string& strMeaning,
                   const std::string& strPassword, CSignatureRow& row, std::string& strError);

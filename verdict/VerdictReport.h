@@ -14,8 +14,8 @@
 // The archived download that holds the run: a printed verdict traced to the raw records, and
 // signed by whom.
 struct CVerdictEvidence {
-    long long nDownloadId = 0;  // 0: the run is in no archive
-    std::string strRunSha256;   // of the run's raw records in order, hex
+    long long nDownloadId = 0;            // 0: the run is in no archive
+    std::string strRunSha256;             // of the run's raw records in order, hex
     bool bAccessControlled = false;       // the archive has named users, who sign
     std::vector<std::string> signatures;  // as printed, one line each (invalid ones said so)
 };

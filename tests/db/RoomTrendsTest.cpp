@@ -491,6 +491,55 @@ TEST(RoomsUpgrade, AnArchiveOfSchema3KeepsEverythingAndGainsKeptRecords) {
     EXPECT_NE(strError.find("append-only"), std::string::npos) << strError;
 }
 
+// An archive of schema 4 (a download, a room, records assigned with their records kept): every
+// row and chain stays, the events written before keep their form, and its first administrator
+// puts it under access control, the events naming users from then on.
+TEST(UsersUpgrade, AnArchiveOfSchema4KeepsEverythingAndGainsUsers) {
+    CTestArchive place("sqlite");
+    std::string strError, strText;
+    std::unique_ptr<CArchive> pArchive = OpenCopyOf("archive-schema4.sqlite", place, strError);
+    ASSERT_TRUE(pArchive) << strError;
+    EXPECT_EQ(pArchive->Schema(), ARCHIVE_SCHEMA_VERSION);
+    CVerifyReport report;
+    ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    EXPECT_EQ(report.nDownloads, 1);
+    EXPECT_EQ(report.nEvents, 5);
+    EXPECT_EQ(report.nTrendEntries, 2);
+    EXPECT_EQ(report.strDownloadHead,
+              "835de21283f873aa4e5159ac89d12e3bdbbfedd58e283882b6d2e8642717f52f");
+    EXPECT_EQ(report.strEventHead,
+              "cbc3be74e9426c7181dbc46f10422dbfd7da872cbd0bf66382b5e253ae108957");
+    EXPECT_EQ(report.strTrendHead,
+              "3c3ba9c7f9e13cb575ffdbcb22cbdf2e09ed7e4994d3df990e731e2df47c1afc");
+    bool bControlled = true;
+    ASSERT_TRUE(pArchive->ReadControlled(bControlled, strError)) << strError;
+    EXPECT_FALSE(bControlled);
+
+    CUserEntryRow admin;
+    admin.strKind = USER_ADDED;
+    admin.strUserId = "admin";
+    admin.strFullName = "Ada Admin";
+    admin.strRole = "administrator";
+    admin.strReason = "the archive goes under access control";
+    ASSERT_TRUE(pArchive->ChangeUsers(admin, "admin-pass-1", strError)) << strError;
+    ASSERT_EQ(pArchive->LogIn("admin", "admin-pass-1", strText), CArchive::CLogIn::LoggedIn)
+        << strText;
+    std::vector<CEventRow> events;
+    ASSERT_TRUE(pArchive->Events(0, events, strError)) << strError;
+    ASSERT_EQ(events.size(), 7u);
+    EXPECT_FALSE(events[4].bNamesUser);
+    EXPECT_TRUE(events[6].bNamesUser);
+    EXPECT_EQ(events[6].strUserId, "admin");
+    ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    EXPECT_EQ(report.nUserEntries, 1);
+    // The new tables' guards stand.
+    EXPECT_FALSE(place.Sql("UPDATE user_entry SET role = 'operator'", false, &strError));
+    EXPECT_NE(strError.find("append-only"), std::string::npos) << strError;
+    EXPECT_FALSE(place.Sql("DELETE FROM user_entry", false, &strError));
+}
+
 // The heads kept outside the archive name the ledger's last entry too: a ledger cut back behind
 // the program's back passes verify alone, and fails it against the heads.
 TEST_P(RoomsOn, KeptHeadsCatchALedgerCutBack) {

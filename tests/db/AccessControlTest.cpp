@@ -1,0 +1,324 @@
+// VexloSoft tests — an archive under access control, on both engines: its first administrator,
+// what each role may do, log-in and lockout, and signatures bound to what they signed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ArchiveEngines.h"
+#include "archive/Archive.h"
+#include "archive/CounterErase.h"
+#include "sim/RecordBuilder.h"
+
+namespace {
+
+constexpr const char* ADMIN_PASSWORD = "admin-pass-1";
+
+std::vector<CRecordBlock> Records(int nCount) {
+    std::vector<CRecordBlock> records;
+    for (int n = 0; n < nCount; ++n) {
+        CSimRecord r;
+        r.nSerial = 508117;
+        r.nLocation = static_cast<unsigned>(n % 3 + 1);
+        r.nDay = 6;
+        r.nHour = 8;
+        r.nMinute = static_cast<unsigned>(n);
+        r.rawCounts = {100 + n, 50, 10, 0, 0, 0};
+        records.push_back(r.Encode());
+    }
+    return records;
+}
+
+CDownloadFacts Facts(int nCount) {
+    CDownloadFacts facts;
+    facts.strStartedAt = "2026-01-06T08:00:00Z";
+    facts.strEndedAt = "2026-01-06T08:00:05Z";
+    facts.strProgram = "vexlo test";
+    facts.strDeviceUri = "sim";
+    facts.nReportedCount = nCount;
+    facts.strOutcome = OUTCOME_COMPLETE;
+    return facts;
+}
+
+CUserEntryRow Added(const std::string& strId, const char* pszRole) {
+    CUserEntryRow row;
+    row.strKind = USER_ADDED;
+    row.strUserId = strId;
+    row.strFullName = "Full Name of " + strId;
+    row.strRole = pszRole;
+    row.strReason = "a test";
+    return row;
+}
+
+class AccessOn : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        m_pPlace = std::make_unique<CTestArchive>(GetParam());
+        if (!m_pPlace->IsAvailable()) {
+            if (PostgresRequired())
+                FAIL() << m_pPlace->WhyUnavailable();
+            GTEST_SKIP() << m_pPlace->WhyUnavailable();
+        }
+        m_pAdmin = Open();
+        ASSERT_TRUE(m_pAdmin);
+    }
+    std::unique_ptr<CArchive> Open() {
+        std::string strError;
+        std::unique_ptr<CArchive> pArchive = CArchive::Open(m_pPlace->Uri(), strError);
+        EXPECT_TRUE(pArchive) << strError;
+        return pArchive;
+    }
+    // The first administrator, logged in on m_pAdmin.
+    void MakeAdministrator() {
+        std::string strError, strText;
+        CUserEntryRow row = Added("admin", "administrator");
+        ASSERT_TRUE(m_pAdmin->ChangeUsers(row, ADMIN_PASSWORD, strError)) << strError;
+        ASSERT_EQ(m_pAdmin->LogIn("admin", ADMIN_PASSWORD, strText), CArchive::CLogIn::LoggedIn)
+            << strText;
+    }
+    // A user added by the administrator, who has chosen a password of their own and is logged
+    // in on the connection returned.
+    std::unique_ptr<CArchive> UserLoggedIn(const std::string& strId, const char* pszRole) {
+        std::string strError, strText;
+        CUserEntryRow row = Added(strId, pszRole);
+        EXPECT_TRUE(m_pAdmin->ChangeUsers(row, "first-" + strId + "-pass", strError)) << strError;
+        std::unique_ptr<CArchive> pArchive = Open();
+        EXPECT_EQ(pArchive->LogIn(strId, "first-" + strId + "-pass", strText),
+                  CArchive::CLogIn::MustChange)
+            << strText;
+        EXPECT_TRUE(pArchive->ChangeOwnPassword(strId, "first-" + strId + "-pass",
+                                                "own-" + strId + "-pass", strError))
+            << strError;
+        EXPECT_EQ(pArchive->LoggedInUser(), strId);
+        return pArchive;
+    }
+    std::int64_t Store(CArchive& archive, std::string& strError) {
+        std::int64_t nId = 0;
+        return archive.StoreDownload(Facts(6), Records(6), nId, strError) ? nId : 0;
+    }
+    std::vector<CEventRow> Events() {
+        std::vector<CEventRow> events;
+        std::string strError;
+        EXPECT_TRUE(m_pAdmin->Events(0, events, strError)) << strError;
+        return events;
+    }
+    CVerifyReport Verify() {
+        CVerifyReport report;
+        std::string strError;
+        EXPECT_TRUE(Open()->Verify(report, strError)) << strError;
+        return report;
+    }
+
+    std::unique_ptr<CTestArchive> m_pPlace;
+    std::unique_ptr<CArchive> m_pAdmin;
+};
+
+// Until its first administrator an archive works as before, the operating system's user
+// recorded; from then on, nothing changes without a user logged in, and it stays so.
+TEST_P(AccessOn, AnArchiveIsOpenUntilItsFirstAdministratorAndControlledForGood) {
+    std::string strError;
+    ASSERT_NE(Store(*m_pAdmin, strError), 0) << strError;
+    ASSERT_TRUE(m_pAdmin->AddEvent("export", 1, "CSV to a.csv", strError)) << strError;
+    EXPECT_FALSE(Events().back().bNamesUser);
+
+    CUserEntryRow operatorFirst = Added("op", "operator");
+    EXPECT_FALSE(m_pAdmin->ChangeUsers(operatorFirst, "long-enough-1", strError));
+    EXPECT_NE(strError.find("its first user is an administrator"), std::string::npos) << strError;
+    CUserEntryRow noReason = Added("admin", "administrator");
+    noReason.strReason.clear();
+    EXPECT_FALSE(m_pAdmin->ChangeUsers(noReason, ADMIN_PASSWORD, strError));
+    EXPECT_NE(strError.find("a reason is required"), std::string::npos) << strError;
+    CUserEntryRow shortPassword = Added("admin", "administrator");
+    EXPECT_FALSE(m_pAdmin->ChangeUsers(shortPassword, "short", strError));
+    EXPECT_NE(strError.find("at least 10 characters"), std::string::npos) << strError;
+
+    MakeAdministrator();
+    bool bControlled = false;
+    std::unique_ptr<CArchive> pOther = Open();
+    ASSERT_TRUE(pOther->ReadControlled(bControlled, strError)) << strError;
+    EXPECT_TRUE(bControlled);
+    // Nobody logged in: every change refused, whoever runs the program.
+    EXPECT_EQ(Store(*pOther, strError), 0);
+    EXPECT_NE(strError.find("under access control: log in first"), std::string::npos) << strError;
+    EXPECT_FALSE(pOther->AddEvent("export", 1, "CSV to b.csv", strError));
+    CUserEntryRow second = Added("admin2", "administrator");
+    EXPECT_FALSE(pOther->ChangeUsers(second, "long-enough-2", strError));
+    EXPECT_NE(strError.find("log in first"), std::string::npos) << strError;
+    // An id is never given twice.
+    CUserEntryRow again = Added("admin", "operator");
+    EXPECT_FALSE(m_pAdmin->ChangeUsers(again, "long-enough-3", strError));
+    EXPECT_NE(strError.find("is taken"), std::string::npos) << strError;
+
+    const std::vector<CEventRow> events = Events();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.back().strKind, "login");
+    EXPECT_EQ(events.back().strUserId, "admin");
+    const CVerifyReport report = Verify();
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    EXPECT_EQ(report.nUserEntries, 1);
+}
+
+// What each role may do, through the archive itself: the table of the roles, enforced where the
+// rows are written.
+TEST_P(AccessOn, EachRoleMayDoItsWorkAndIsRefusedTheRest) {
+    MakeAdministrator();
+    std::string strError;
+    const std::int64_t nDownload = Store(*UserLoggedIn("op", "operator"), strError);
+    ASSERT_NE(nDownload, 0) << strError;
+    struct CCase {
+        const char* pszWhat;
+        bool bOperator, bReviewer, bAdministrator;
+    };
+    const CCase cases[] = {
+        {"download", true, true, false},
+        {"export", true, true, false},
+        {"erase with a backup", true, true, false},
+        {"erase without a backup", false, false, true},
+        {"keep a room", false, true, false},
+        {"add a user", false, false, true},
+    };
+    std::unique_ptr<CArchive> pOperator = Open(), pReviewer = UserLoggedIn("rev", "reviewer");
+    std::string strText;
+    ASSERT_EQ(pOperator->LogIn("op", "own-op-pass", strText), CArchive::CLogIn::LoggedIn);
+    int nUser = 0;
+    for (const CCase& c : cases) {
+        for (const auto& [pArchive, bMay] :
+             {std::pair<CArchive*, bool>{pOperator.get(), c.bOperator},
+              {pReviewer.get(), c.bReviewer},
+              {m_pAdmin.get(), c.bAdministrator}}) {
+            SCOPED_TRACE(std::string(c.pszWhat) + " by " + pArchive->LoggedInUser());
+            const std::string strWhat = c.pszWhat;
+            bool bDone = false;
+            strError.clear();
+            if (strWhat == "download") {
+                bDone = Store(*pArchive, strError) != 0;
+            } else if (strWhat == "export") {
+                bDone = pArchive->AddEvent("export", nDownload, "CSV", strError);
+            } else if (strWhat == "erase with a backup") {
+                bDone = pArchive->AddEvent(EVENT_ERASE_BEGUN, nDownload, "backed up", strError);
+            } else if (strWhat == "erase without a backup") {
+                bDone = pArchive->AddEvent(EVENT_ERASE_BEGUN, 0, "no backup", strError);
+            } else if (strWhat == "keep a room") {
+                CTrendEntryRow row;
+                row.strKind = TREND_ROOM;
+                row.strRoom = "Filling";
+                row.strReason = "new";
+                row.strContent = "room";
+                bDone = pArchive->AddTrendEntry(row, "room Filling", strError);
+            } else {
+                CUserEntryRow row = Added("new" + std::to_string(++nUser), "operator");
+                bDone = pArchive->ChangeUsers(row, "long-enough-9", strError);
+            }
+            EXPECT_EQ(bDone, bMay) << strError;
+            if (!bMay) {
+                EXPECT_NE(strError.find("who may not"), std::string::npos) << strError;
+            }
+        }
+    }
+    EXPECT_TRUE(Verify().bIntact);
+}
+
+// Five failures in a row lock a user out, each failure and the lockout in the audit trail;
+// the right password does not help then; an administrator unlocks.
+TEST_P(AccessOn, FiveFailuresLockAUserOutUntilAnAdministratorUnlocks) {
+    MakeAdministrator();
+    UserLoggedIn("op", "operator");
+    std::unique_ptr<CArchive> pArchive = Open();
+    std::string strText, strError;
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(pArchive->LogIn("op", "wrong-pass-" + std::to_string(n), strText),
+                  n < 5 ? CArchive::CLogIn::Refused : CArchive::CLogIn::LockedOut)
+            << n << ": " << strText;
+    EXPECT_NE(strText.find("now locked out"), std::string::npos) << strText;
+    EXPECT_EQ(pArchive->LogIn("op", "own-op-pass", strText), CArchive::CLogIn::LockedOut);
+    EXPECT_TRUE(pArchive->LoggedInUser().empty());
+    int nFailed = 0, nLockouts = 0;
+    for (const CEventRow& event : Events()) {
+        nFailed += event.strKind == "login failed" && event.strUserId == "op";
+        nLockouts += event.strKind == "locked out" && event.strUserId == "op";
+    }
+    EXPECT_EQ(nFailed, 6);
+    EXPECT_EQ(nLockouts, 1);
+    CUserLedger ledger;
+    ASSERT_TRUE(m_pAdmin->ReadUsers(ledger, strError)) << strError;
+    EXPECT_TRUE(ledger.users.at("op").bLockedOut);
+
+    CUserEntryRow unlock;
+    unlock.strKind = USER_UNLOCKED;
+    unlock.strUserId = "op";
+    unlock.strReason = "called the help desk";
+    ASSERT_TRUE(m_pAdmin->ChangeUsers(unlock, "", strError)) << strError;
+    EXPECT_EQ(pArchive->LogIn("op", "own-op-pass", strText), CArchive::CLogIn::LoggedIn) << strText;
+    // An id that nobody has is refused alike, and logged without it when it could be no id.
+    EXPECT_EQ(pArchive->LogIn("nobody", "whatever-pass", strText), CArchive::CLogIn::Refused);
+    EXPECT_EQ(pArchive->LogIn("'; DROP TABLE event; --", "x", strText), CArchive::CLogIn::Refused);
+    EXPECT_EQ(Events().back().strUserId, "");
+    EXPECT_TRUE(Verify().bIntact);
+}
+
+// A signature covers what was signed and the records it names: nobody approves what they
+// performed; a record changed behind the archive's back (its SHA-256 made to match) shows the
+// signature invalid in verify.
+TEST_P(AccessOn, ASignatureIsBoundToItsRecordsAndNobodyApprovesTheirOwnWork) {
+    MakeAdministrator();
+    std::unique_ptr<CArchive> pOperator = UserLoggedIn("op", "operator");
+    std::unique_ptr<CArchive> pReviewer = UserLoggedIn("rev", "reviewer");
+    std::string strError;
+    const std::int64_t nDownload = Store(*pOperator, strError);
+    ASSERT_NE(nDownload, 0) << strError;
+    const auto Row = [nDownload](const char* pszMeaning) {
+        CSignatureRow row;
+        row.strMeaning = pszMeaning;
+        row.strSubject = SIGNED_DOWNLOAD;
+        row.nDownloadId = nDownload;
+        row.nFirstRecord = 1;
+        row.nLastRecord = 4;
+        row.strContent = "records 2 to 5";
+        return row;
+    };
+    CSignatureRow row = Row("performed");
+    ASSERT_TRUE(pOperator->Sign(row, "own-op-pass", strError)) << strError;
+    EXPECT_EQ(row.strMeaning, MEANING_PERFORMED);
+    EXPECT_EQ(row.strFullName, "Full Name of op");
+    row = Row("approved");
+    EXPECT_FALSE(pOperator->Sign(row, "own-op-pass", strError));
+    EXPECT_NE(strError.find("may not sign as Approved"), std::string::npos) << strError;
+    // A reviewer who signed it as Performed may not approve it either.
+    row = Row("performed");
+    ASSERT_TRUE(pReviewer->Sign(row, "own-rev-pass", strError)) << strError;
+    row = Row("approved");
+    EXPECT_FALSE(pReviewer->Sign(row, "own-rev-pass", strError));
+    EXPECT_NE(strError.find("nobody approves a record that they performed"), std::string::npos)
+        << strError;
+    std::unique_ptr<CArchive> pApprover = UserLoggedIn("qa", "reviewer");
+    row = Row("approved");
+    EXPECT_FALSE(pApprover->Sign(row, "wrong-password", strError));
+    EXPECT_NE(strError.find("the password is wrong"), std::string::npos) << strError;
+    ASSERT_TRUE(pApprover->Sign(row, "own-qa-pass", strError)) << strError;
+    std::vector<CSignatureRow> rows;
+    ASSERT_TRUE(m_pAdmin->Signatures(nDownload, rows, strError)) << strError;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows.back().strUserId, "qa");
+    EXPECT_EQ(rows.back().strMeaning, MEANING_APPROVED);
+    CVerifyReport report = Verify();
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    EXPECT_EQ(report.nSignatures, 3);
+
+    // Record 3 of the download (the second that they signed) changed behind the archive's back.
+    ASSERT_TRUE(m_pPlace->FlipRecordByte(3, 100));
+    report = Verify();
+    EXPECT_FALSE(report.bIntact);
+    int nInvalid = 0;
+    for (const std::string& strBroken : report.broken)
+        nInvalid += strBroken.find("the records it signed are no longer download " +
+                                   std::to_string(nDownload) + "'s: invalid") != std::string::npos;
+    EXPECT_EQ(nInvalid, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AccessOn, ::testing::Values("sqlite", "postgres"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+}  // namespace
