@@ -1,14 +1,18 @@
 // VexloSoft tests — an archive under access control, on both engines: its first administrator,
 // what each role may do, log-in and lockout, and signatures bound to what they signed.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../unit/CliRun.h"
 #include "ArchiveEngines.h"
 #include "archive/Archive.h"
 #include "archive/CounterErase.h"
+#include "archive/Sha256.h"
 #include "sim/RecordBuilder.h"
 
 namespace {
@@ -314,6 +318,132 @@ TEST_P(AccessOn, ASignatureIsBoundToItsRecordsAndNobodyApprovesTheirOwnWork) {
         nInvalid += strBroken.find("the records it signed are no longer download " +
                                    std::to_string(nDownload) + "'s: invalid") != std::string::npos;
     EXPECT_EQ(nInvalid, 3);
+}
+
+// Record nId's bytes changed behind the archive's back, its SHA-256 made to match and the
+// trigger put back as it was: only what binds the records to what holds them can tell.
+bool RewriteRecord(const std::string& strFile, int nId) {
+    sqlite3* pDb = nullptr;
+    bool bOk = sqlite3_open(strFile.c_str(), &pDb) == SQLITE_OK;
+    std::string strRaw;
+    sqlite3_stmt* pStmt = nullptr;
+    bOk = bOk &&
+          sqlite3_prepare_v2(pDb,
+                             ("SELECT raw FROM record WHERE id = " + std::to_string(nId)).c_str(),
+                             -1, &pStmt, nullptr) == SQLITE_OK &&
+          sqlite3_step(pStmt) == SQLITE_ROW;
+    if (bOk)
+        strRaw.assign(static_cast<const char*>(sqlite3_column_blob(pStmt, 0)),
+                      static_cast<std::size_t>(sqlite3_column_bytes(pStmt, 0)));
+    sqlite3_finalize(pStmt);
+    bOk = bOk && strRaw.size() == RECORD_SIZE;
+    if (bOk)
+        strRaw[AT_CH1_COUNT + 2] = static_cast<char>(strRaw[AT_CH1_COUNT + 2] ^ 0x10);
+    const auto Hex = [](const std::string& strBytes) {
+        static const char kDigits[] = "0123456789abcdef";
+        std::string strHex;
+        for (const char c : strBytes) {
+            strHex += kDigits[static_cast<unsigned char>(c) >> 4];
+            strHex += kDigits[static_cast<unsigned char>(c) & 15];
+        }
+        return strHex;
+    };
+    const CDigest digest = Sha256(strRaw.data(), strRaw.size());
+    const std::string strSql =
+        "DROP TRIGGER record_no_UPDATE; UPDATE record SET raw = X'" + Hex(strRaw) +
+        "', sha256 = X'" + Hex(std::string(digest.begin(), digest.end())) +
+        "' WHERE id = " + std::to_string(nId) +
+        "; CREATE TRIGGER record_no_UPDATE BEFORE UPDATE ON record BEGIN SELECT RAISE(ABORT, "
+        "'the archive is append-only'); END";
+    bOk = bOk && sqlite3_exec(pDb, strSql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(pDb);
+    return bOk;
+}
+
+class CliAccess : public CCliFolderTest {
+protected:
+    CliAccess() : CCliFolderTest("vexlo-access-") {}
+    // vexlo without a terminal (a prompt could not be answered), the passwords as lines of
+    // descriptor 3.
+    CCliRun Run(const std::string& strArgs, const std::string& strPasswords = "") {
+        { std::ofstream(m_dir / "passwords.txt") << strPasswords; }
+        return RunVexlo(m_dir,
+                        strArgs + " --archive sqlite:access.sqlite" +
+                            (strPasswords.empty() ? "" : " --password-fd 3 3<passwords.txt"),
+                        "", "setsid -w");
+    }
+};
+
+// From the first administrator to an approved verdict, as vexlo does it with passwords given
+// through a descriptor: the report says who signed, and says it no longer holds once a record
+// changed.
+TEST_F(CliAccess, AVerdictIsSignedPerformedAndApprovedAndShowsInvalidOnceARecordChanged) {
+    CCliRun run = Run("read --device sim --csv first.csv");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    run = Run("verdict --device archive:1 --record 11");
+    EXPECT_NE(run.strOut.find("Signatures : none, not under access control"), std::string::npos)
+        << run.strOut;
+
+    run = Run("user add admin --name 'Ada Admin' --role administrator --reason 'QA decided'",
+              "admin-pass-1\n");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("now under access control"), std::string::npos) << run.strOut;
+    // Nobody logged in, a wrong password, and a password on the command line: refused.
+    run = Run("archive list");
+    EXPECT_EQ(run.nExit, 2);
+    EXPECT_NE(run.strErr.find("is under access control: give --login ID"), std::string::npos)
+        << run.strErr;
+    run = Run("archive list --login admin", "not-the-password\n");
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.strErr.find("The user id or the password is wrong."), std::string::npos)
+        << run.strErr;
+    EXPECT_EQ(Run("archive list --login admin --password admin-pass-1").nExit, 2);
+
+    for (const char* pszUser : {"op operator", "rev reviewer"}) {
+        const std::string strUser(pszUser);
+        const std::string strId = strUser.substr(0, strUser.find(' '));
+        run = Run("user add " + strUser.substr(0, strId.size()) + " --name 'Name of " + strId +
+                      "' --role " + strUser.substr(strId.size() + 1) +
+                      " --reason 'joined QA' --login admin",
+                  "admin-pass-1\nfirst-pass-" + strId + "\n");
+        ASSERT_EQ(run.nExit, 0) << run.strErr;
+        run = Run("user passwd --login " + strId,
+                  "first-pass-" + strId + "\nown-pass-" + strId + "\n");
+        ASSERT_EQ(run.nExit, 0) << run.strErr;
+    }
+    run = Run("read --device sim --csv second.csv --login op", "own-pass-op\n");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    const std::string strSign = "sign --device archive:2 --record 11 --meaning ";
+    run = Run(strSign + "performed --login op", "own-pass-op\nown-pass-op\n");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("Performed by Name of op (op)"), std::string::npos) << run.strOut;
+    run = Run(strSign + "approved --login op", "own-pass-op\nown-pass-op\n");
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.strErr.find("may not sign as Approved"), std::string::npos) << run.strErr;
+    run = Run(strSign + "approved --login rev", "own-pass-rev\nown-pass-rev\n");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+
+    run = Run("verdict --device archive:2 --record 11 --login rev", "own-pass-rev\n");
+    EXPECT_NE(run.strOut.find("Signatures : Performed by Name of op (op), "), std::string::npos)
+        << run.strOut;
+    EXPECT_NE(run.strOut.find("Approved by Name of rev (rev), "), std::string::npos) << run.strOut;
+    EXPECT_EQ(run.strOut.find("INVALID"), std::string::npos) << run.strOut;
+    run = Run("archive log --kind signed --login rev", "own-pass-rev\n");
+    EXPECT_NE(run.strOut.find("rev "), std::string::npos) << run.strOut;
+
+    // Record 8 (of the run) rewritten, its SHA-256 with it.
+    ASSERT_TRUE(RewriteRecord((m_dir / "access.sqlite").string(), 8));
+    run = Run("verdict --device archive:2 --record 11 --login rev", "own-pass-rev\n");
+    EXPECT_NE(run.strOut.find("INVALID: Approved by Name of rev (rev)"), std::string::npos)
+        << run.strOut;
+    EXPECT_NE(run.strOut.find("INVALID: Performed by Name of op (op)"), std::string::npos)
+        << run.strOut;
+    run = Run("archive verify --login rev", "own-pass-rev\n");
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.strErr.find("signature 2: the records it signed are no longer download 2's: "
+                              "invalid"),
+              std::string::npos)
+        << run.strErr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AccessOn, ::testing::Values("sqlite", "postgres"),
