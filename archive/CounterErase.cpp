@@ -43,7 +43,8 @@ std::string EraseEventDetails(std::int64_t nVerifiedDownload, int nRecords,
 
 CEraseResult EraseCounter(CUsbIF& usb, CArchive* pArchive, bool bBackup,
                           CDownloadObserver& observer, const std::string& strProgram,
-                          const std::string& strDeviceUri, const CEraseStepWatcher& onStep) {
+                          const std::string& strDeviceUri, const CEraseStepWatcher& onStep,
+                          const std::string& strReason) {
     const auto Step = [&onStep](CEraseStep step) {
         if (onStep)
             onStep(step);
@@ -65,7 +66,7 @@ CEraseResult EraseCounter(CUsbIF& usb, CArchive* pArchive, bool bBackup,
             (result.nBackup != 0 ? ", backed up in download " + std::to_string(result.nBackup) +
                                        " and read back and verified"
                                  : ", without a backup (--no-backup)") +
-            ", by " + strProgram;
+            ", by " + strProgram + (strReason.empty() ? "" : "; reason: " + strReason);
         if (!pArchive->AddEvent(EVENT_ERASE_BEGUN, result.nBackup, strBegun, result.strReason,
                                 &nBegun)) {
             result.outcome = CEraseOutcome::BeginNotLogged;

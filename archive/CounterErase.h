@@ -44,10 +44,12 @@ struct CEraseResult {
 
 // Erases the counter (connected and counted, its questions answered): with pArchive, the
 // records are backed up first when bBackup (see BackUpCounter), and the erase is logged before
-// and after; without, the counter is simply erased. The pipes stay open.
+// and after; without, the counter is simply erased. The pipes stay open. strReason (why there
+// is no backup, say) goes into the "erase begun" event.
 CEraseResult EraseCounter(CUsbIF& usb, CArchive* pArchive, bool bBackup,
                           CDownloadObserver& observer, const std::string& strProgram,
-                          const std::string& strDeviceUri, const CEraseStepWatcher& onStep = {});
+                          const std::string& strDeviceUri, const CEraseStepWatcher& onStep = {},
+                          const std::string& strReason = "");
 
 // The "erase begun" events of the trail (oldest first) that no "erase ended" event closes.
 std::set<std::int64_t> UnfinishedErases(const std::vector<CEventRow>& events);

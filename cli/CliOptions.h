@@ -62,6 +62,7 @@ struct CVerdictOptions {
 struct CDeleteOptions {
     bool bYes = false;
     bool bNoBackup = false;  // erase without the verified backup
+    std::string strReason;   // why (required without a backup under access control)
 };
 
 struct CArchiveListOptions {

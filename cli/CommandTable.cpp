@@ -261,6 +261,8 @@ void DefineDelete(CLI::App& command, CCliRunner& chosen) {
     command.add_flag("--yes", p->bYes, "answer the three confirmations");
     command.add_flag("--no-backup", p->bNoBackup,
                      "erase without first archiving and verifying every record");
+    command.add_option("--reason", p->strReason,
+                       "why there is no backup (required under access control)");
     command.callback([p, &chosen] { ChooseOnCounter(chosen, p, false, RunDelete); });
 }
 

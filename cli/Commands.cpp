@@ -429,6 +429,16 @@ int RunDelete(const CDeleteOptions& options, CCommandContext& context) {
         if (pArchive == nullptr && bBackup)
             return FailToSave("Nothing was deleted: the records cannot be backed up.", strError);
         TellNotes(session.TakeNotices());
+        // Under access control: the role's leave, and a reason for an erase without a backup,
+        // before the counter is touched.
+        bool bControlled = false;
+        if (pArchive != nullptr && pArchive->ReadControlled(bControlled, strError) &&
+            bControlled) {
+            if (!pArchive->May(bBackup ? CAction::Erase : CAction::EraseWithoutBackup, strError))
+                return Fail("Nothing was deleted: " + strError + ".", "");
+            if (!bBackup && options.strReason.empty())
+                return RefuseUsage("an erase without a backup needs --reason");
+        }
     }
     int nExit = ConnectAndCountRecords(usb);
     if (nExit >= 0)
@@ -444,7 +454,7 @@ int RunDelete(const CDeleteOptions& options, CCommandContext& context) {
     CEraseResult result;
     {
         CInterruptGuard guard(OnInterrupt);
-        result = session.EraseAfterVerifiedBackup(observer, bBackup);
+        result = session.EraseAfterVerifiedBackup(observer, bBackup, {}, options.strReason);
     }
     usb.ClosePipes();
     if (result.nBackup != 0 && result.outcome != CEraseOutcome::BackupFailed)

@@ -154,7 +154,8 @@ bool CCounterSession::MayErase(std::string& strWhy) const {
 }
 
 CEraseResult CCounterSession::EraseAfterVerifiedBackup(CDownloadObserver& observer, bool bBackup,
-                                                       const CEraseStepWatcher& onStep) {
+                                                       const CEraseStepWatcher& onStep,
+                                                       const std::string& strReason) {
     std::string strError;
     CArchive* pArchive = m_choice.bArchive ? Archive(strError) : nullptr;
     if (bBackup && m_choice.bArchive && pArchive == nullptr) {
@@ -166,7 +167,7 @@ CEraseResult CCounterSession::EraseAfterVerifiedBackup(CDownloadObserver& observ
         return refused;
     }
     CEraseResult result = EraseCounter(*m_pUsb, pArchive, bBackup && m_choice.bArchive, observer,
-                                       m_strProgram, m_strDeviceUri, onStep);
+                                       m_strProgram, m_strDeviceUri, onStep, strReason);
     if (result.outcome != CEraseOutcome::BackupFailed &&
         result.outcome != CEraseOutcome::BeginNotLogged &&
         result.outcome != CEraseOutcome::EraseFailed) {

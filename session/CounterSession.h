@@ -102,8 +102,10 @@ public:
     bool MayErase(std::string& strWhy) const;
     // The erase after a verified backup (bBackup, with an archive), logged before and after.
     // Nothing else may use the session while it runs: it uses the archive between its steps.
+    // strReason, why there is no backup, is kept with the erase.
     CEraseResult EraseAfterVerifiedBackup(CDownloadObserver& observer, bool bBackup,
-                                          const CEraseStepWatcher& onStep = {});
+                                          const CEraseStepWatcher& onStep = {},
+                                          const std::string& strReason = "");
 
     // The audit trail of the download shown; strDetails is followed by " by " and the program.
     // These three may be called beside one another from two threads.

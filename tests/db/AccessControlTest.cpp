@@ -431,6 +431,21 @@ TEST_F(CliAccess, AVerdictIsSignedPerformedAndApprovedAndShowsInvalidOnceARecord
     run = Run("archive log --kind signed --login rev", "own-pass-rev\n");
     EXPECT_NE(run.strOut.find("rev "), std::string::npos) << run.strOut;
 
+    // An erase without a backup: an administrator's, with a reason.
+    run = Run("delete --device sim --yes --no-backup --login op", "own-pass-op\n");
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.strErr.find("may not erase without a backup"), std::string::npos) << run.strErr;
+    run = Run("delete --device sim --yes --no-backup --login admin", "admin-pass-1\n");
+    EXPECT_EQ(run.nExit, 2);
+    EXPECT_NE(run.strErr.find("needs --reason"), std::string::npos) << run.strErr;
+    run = Run("delete --device sim --yes --no-backup --reason 'counter sent for repair' --login "
+              "admin",
+              "admin-pass-1\n");
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    run = Run("archive log --kind 'erase begun' --login admin", "admin-pass-1\n");
+    EXPECT_NE(run.strOut.find("reason: counter sent for repair"), std::string::npos)
+        << run.strOut;
+
     // Record 8 (of the run) rewritten, its SHA-256 with it.
     ASSERT_TRUE(RewriteRecord((m_dir / "access.sqlite").string(), 8));
     run = Run("verdict --device archive:2 --record 11 --login rev", "own-pass-rev\n");
