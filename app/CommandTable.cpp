@@ -75,6 +75,10 @@ const std::vector<CCommandRow>& CommandTable() {
          &CMainFrame::OnRooms, 0},
         {ID_LEVELS, "&Levels...", "Set a room's alert and action levels\nLevels", nullptr, 0,
          Always, &CMainFrame::OnLevels, 0},
+        // An electronic signature on the verdict shown, in an archive under access control.
+        {ID_SIGN_VERDICT, "Si&gn...",
+         "Sign the verdict shown as Performed, Reviewed or Approved\nSign the Verdict", nullptr, 0,
+         [] { return !g_bPrintDisabled; }, &CMainFrame::OnSignVerdict, CMD_STATE_GREYED},
         {ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar\nToggle ToolBar", nullptr, 0,
          Always, &CMainFrame::OnViewToolBar, CMD_CHECKABLE | CMD_CHECKED | CMD_ON_TOGGLE},
         {ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar\nToggle StatusBar",
@@ -105,7 +109,8 @@ const std::vector<CMenuLayout>& MenuLayout() {
         {"&Select", {ID_SELECT_K207, ID_SELECT_K508}},
         {"&View",
          {ID_VIEW_DATA_INFO, ID_VIEW_DATA_GRAPH, ID_VIEW_TRENDS, ID_ROOM_ASSIGN, ID_ROOMS,
-          ID_LEVELS, ID_REPORT_CHOOSER, 0, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_WINDOW_SPLIT}},
+          ID_LEVELS, ID_REPORT_CHOOSER, ID_SIGN_VERDICT, 0, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
+          ID_WINDOW_SPLIT}},
         {"&Help", {0, ID_APP_ABOUT}},
     };
     return s_menus;
@@ -122,6 +127,7 @@ const std::vector<int>& ToolBarLayout() {
                                                ID_VIEW_DATA_INFO,
                                                0,
                                                ID_REPORT_CHOOSER,
+                                               ID_SIGN_VERDICT,
                                                0,
                                                ID_APP_ABOUT};
     return s_buttons;

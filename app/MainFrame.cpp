@@ -338,6 +338,24 @@ void CMainFrame::OnViewTrends() {
     m_pTrends->Reload();
 }
 
+bool CMainFrame::ShownVerdict(CVerdict& verdict) const {
+    return m_pReportView->ShownVerdict(verdict);
+}
+
+void CMainFrame::OnSignVerdict() {
+    if (m_pDoc->IsReading() || g_nRecordCount <= 0)
+        return;
+    CVerdict verdict;
+    if (!ShownVerdict(verdict)) {
+        ShowMessageBox(QStringLiteral("A verdict is signed: choose one in the report's box "
+                                      "(ISO 14644-1:2015, EU GMP Annex 1) for the record of a "
+                                      "run."),
+                       MB_OK_EXCLAMATION);
+        return;
+    }
+    emit signVerdictRequested();
+}
+
 void CMainFrame::OnAssignToRoom() {
     if (m_pDoc->IsReading() || g_nRecordCount <= 0)
         return;

@@ -9,6 +9,7 @@
 #include <QToolBar>
 
 #include "app/ProgressInStsBar.h"
+#include "verdict/Verdict.h"
 
 class CPelkorVexloSoftwareDoc;
 class CPelkorVexloSoftwareFormView;
@@ -35,6 +36,7 @@ enum CCommandId : int {
     ID_ROOM_ASSIGN = 32804,
     ID_ROOMS = 32805,
     ID_LEVELS = 32806,
+    ID_SIGN_VERDICT = 32807,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,
@@ -91,8 +93,16 @@ public:
     void OnFileNew();
     void OnNextPane();
     void OnPrevPane();
+    void OnSignVerdict();
 
     QAction* Action(int nId) const { return m_actions.value(nId); }
+    // The verdict that the report pane shows; false when it shows the counter's report, or the
+    // record closes no run.
+    bool ShownVerdict(CVerdict& verdict) const;
+
+signals:
+    // Sign... was chosen with a verdict shown.
+    void signVerdictRequested();
 
 public slots:
     // Status-bar progress: 0 or 100 and above hide the bar, 1 to 99 show it; pane 3 the text.

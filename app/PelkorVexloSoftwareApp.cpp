@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/AccessLock.h"
 #include "app/MainFrame.h"
 #include "archive/ArchiveUri.h"
 #include "device/RecordStore.h"
@@ -102,6 +103,16 @@ void CPelkorVexloSoftwareApp::InitInstance(std::unique_ptr<CCounterSession> pSes
     const QRect available = m_pMainWnd->screen()->availableGeometry();
     m_pMainWnd->resize(std::min(1000, available.width()), std::min(680, available.height()));
     m_pMainWnd->OnInitialUpdate();
+    // Under access control: a log-in whenever the archive changes to one that has users, the
+    // idle lock, and the signatures.
+    m_pAccess = new CAccessLock(m_pDoc.get(), m_pMainWnd.get());
+    QObject::connect(m_pMainWnd.get(), &CMainFrame::signVerdictRequested, m_pAccess,
+                     &CAccessLock::SignVerdict);
+    QObject::connect(m_pDoc.get(), &CPelkorVexloSoftwareDoc::archiveChanged, m_pAccess,
+                     [this](const QString&) {
+                         if (!m_pAccess->LogInIfControlled())
+                             m_pMainWnd->close();
+                     });
     m_pMainWnd->show();
     // The frame's own size is known only once the window is shown, and under an X11 window
     // manager only once the manager has framed it: the frame is kept inside now and again then.
@@ -112,6 +123,10 @@ void CPelkorVexloSoftwareApp::InitInstance(std::unique_ptr<CCounterSession> pSes
         if (m_pMainWnd->size() == started)
             FitIntoScreen();
     });
+}
+
+bool CPelkorVexloSoftwareApp::LogInAtStart() {
+    return m_pAccess->LogInIfControlled();
 }
 
 void CPelkorVexloSoftwareApp::FitIntoScreen() {

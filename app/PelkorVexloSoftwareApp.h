@@ -6,6 +6,7 @@
 
 #include "device/UsbBackend.h"
 
+class CAccessLock;
 class CCounterSession;
 class CMainFrame;
 class CPelkorVexloSoftwareDoc;
@@ -30,6 +31,10 @@ public:
     // 1 when the download failed or had not ended within nTimeoutMs (a box left open included).
     void DownloadAndQuit(int nTimeoutMs);
 
+    // When the archive is under access control: the log-in, before anything is shown of it.
+    // False when the user quit instead.
+    bool LogInAtStart();
+
     CMainFrame* MainWindow() const { return m_pMainWnd.get(); }
     CPelkorVexloSoftwareDoc* Document() const { return m_pDoc.get(); }
 
@@ -42,6 +47,7 @@ private:
 
     std::unique_ptr<CPelkorVexloSoftwareDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pMainWnd;
+    CAccessLock* m_pAccess = nullptr;  // a child of the main window
 };
 
 // The framework's recent-file list: at most four entries, kept in the settings store.

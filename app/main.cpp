@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
                                   QString::fromStdString(strError));
         return 2;
     }
+    if (!app.LogInAtStart())
+        return 0;  // the user quit at the log-in
     if (bSmoke)
         app.DownloadAndQuit(120000);
     return QApplication::exec();

@@ -192,6 +192,13 @@ public:
                  std::string& strText);
     // The user logged in on this connection; empty for none.
     const std::string& LoggedInUser() const { return m_strActingUser; }
+    // The user logged in on from, another connection of this program to the same archive, is
+    // logged in here too (an archived download opened in the window). Not while this one is
+    // in use by another thread.
+    void ShareLogIn(const CArchive& from) {
+        if (from.m_strUri == m_strUri)
+            m_strActingUser = from.m_strActingUser;
+    }
     // Whether the user logged in may do this now (anyone may in an archive without users);
     // false with the reason for the user.
     bool May(CAction action, std::string& strWhy);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/Archive.h"
+#include "archive/Signatures.h"
 #include "device/DownloadObserver.h"
 
 class CUsbIF;
@@ -76,6 +77,9 @@ bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
 struct CArchivedRecords {
     std::int64_t nDownloadId = 0;
     std::vector<CRecordBlock> records;
+    // Whether the archive has users, and the signatures of the download, as read with it.
+    bool bAccessControlled = false;
+    std::vector<CSignatureRow> signatures;
     // The SHA-256 (hex) of records nFirst to nLast (from 0), or empty when they are not all here.
     std::string RunDigest(int nFirst, int nLast) const;
 };

@@ -25,18 +25,19 @@ allowed() {
     session) echo "device archive link report verdict chart trend" ;;
     users) echo "" ;;
     gui) echo "" ;;
+    users/qt) echo "users gui" ;;
     document/qt) echo "device archive link session document gui" ;;
     archive/qt) echo "device sim archive gui" ;;
     views/qt) echo "device document views gui" ;;
-    report/qt) echo "device archive document report verdict gui" ;;
-    app) echo "device archive link document session report views verdict chart trend gui archive/qt document/qt views/qt report/qt chart/qt trend/qt" ;;
+    report/qt) echo "device archive session document report verdict gui" ;;
+    app) echo "device archive link document session report views verdict chart trend users gui archive/qt document/qt views/qt report/qt chart/qt trend/qt users/qt" ;;
     cli) echo "device archive link session document report views verdict chart trend report/qt chart/qt" ;;
     setup) echo "" ;;
     *) echo "?" ;;
     esac
 }
 
-FOLDERS="device sim archive link session document report views verdict chart trend users gui archive/qt document/qt views/qt report/qt chart/qt trend/qt app cli setup"
+FOLDERS="device sim archive link session document report views verdict chart trend users gui archive/qt document/qt views/qt report/qt chart/qt trend/qt users/qt app cli setup"
 CORE="device sim archive link session document report views verdict chart trend users"
 # Tests and benchmarks of the core: core folders (and cli, which has no Qt) alone.
 CORE_TESTS="tests/unit tests/db tests/fuzz tests/usb tests/support bench"

@@ -74,6 +74,28 @@ std::string SignatureText(const CSignatureRow& row, bool bValid) {
                         ": what was signed no longer matches (a record, or the verdict, changed)";
 }
 
+std::vector<std::string> VerdictSignatureLines(const CVerdict& verdict,
+                                               const CVerdictEvidence& evidence,
+                                               const std::vector<CSignatureRow>& rows) {
+    std::vector<std::string> lines;
+    const std::string strNow = SignedVerdictText(verdict, evidence);
+    const std::string strNowSha256 = HexOf(Sha256(strNow.data(), strNow.size()));
+    for (const CSignatureRow& row : rows) {
+        if (row.strSubject != SIGNED_VERDICT || row.nDownloadId != evidence.nDownloadId ||
+            row.nFirstRecord != verdict.run.nFirstSlot || row.nLastRecord != verdict.run.nLastSlot)
+            continue;
+        // Another standard's verdict of the same run is not this one's.
+        if (row.strContent.find("\"standard\": " + JsonString(StandardKey(verdict.standard))) ==
+            std::string::npos)
+            continue;
+        const bool bValid =
+            row.strContentSha256 == strNowSha256 &&
+            HexOf(Sha256(row.strContent.data(), row.strContent.size())) == row.strContentSha256;
+        lines.push_back(SignatureText(row, bValid));
+    }
+    return lines;
+}
+
 bool AddVerdictSignatures(CArchive& archive, const CVerdict& verdict, CVerdictEvidence& evidence,
                           std::string& strError) {
     evidence.signatures.clear();
@@ -84,20 +106,6 @@ bool AddVerdictSignatures(CArchive& archive, const CVerdict& verdict, CVerdictEv
     std::vector<CSignatureRow> rows;
     if (!archive.Signatures(evidence.nDownloadId, rows, strError))
         return false;
-    const std::string strNow = SignedVerdictText(verdict, evidence);
-    const std::string strNowSha256 = HexOf(Sha256(strNow.data(), strNow.size()));
-    for (const CSignatureRow& row : rows) {
-        if (row.strSubject != SIGNED_VERDICT || row.nFirstRecord != verdict.run.nFirstSlot ||
-            row.nLastRecord != verdict.run.nLastSlot)
-            continue;
-        // Another standard's verdict of the same run is not this one's.
-        if (row.strContent.find("\"standard\": " + JsonString(StandardKey(verdict.standard))) ==
-            std::string::npos)
-            continue;
-        const bool bValid =
-            row.strContentSha256 == strNowSha256 &&
-            HexOf(Sha256(row.strContent.data(), row.strContent.size())) == row.strContentSha256;
-        evidence.signatures.push_back(SignatureText(row, bValid));
-    }
+    evidence.signatures = VerdictSignatureLines(verdict, evidence, rows);
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "archive/Signatures.h"
 #include "verdict/VerdictReport.h"
@@ -27,6 +28,12 @@ bool SignDownload(CArchive& archive, std::int64_t nDownloadId, const std::string
 // A signature as shown and printed: "Approved by Jane Doe (jdoe), 2026-12-18 10:12:03 +01:00",
 // or, when what it signed no longer matches, "INVALID: ..." with why.
 std::string SignatureText(const CSignatureRow& row, bool bValid);
+
+// The verdict's signatures among rows (a download's), as lines for its report: a signature is
+// valid when what it signed is the verdict as judged now, of the records as kept now.
+std::vector<std::string> VerdictSignatureLines(const CVerdict& verdict,
+                                               const CVerdictEvidence& evidence,
+                                               const std::vector<CSignatureRow>& rows);
 
 // Whether the archive has users, and the verdict's signatures, into evidence (whose download
 // and run digest are known). A signature is valid when what it signed is the verdict as judged

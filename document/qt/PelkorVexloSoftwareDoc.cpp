@@ -22,6 +22,7 @@
 #include "document/qt/SaveDataDlg.h"
 #include "gui/GuiThread.h"
 #include "gui/UiState.h"
+#include "session/Signing.h"
 
 std::atomic<bool> g_bDataUnsaved{false};
 
@@ -129,6 +130,82 @@ CLogOutcome CPelkorVexloSoftwareDoc::LogSettings(const std::string& strDetails) 
     return m_pCounter->LogSettings(strDetails);
 }
 
+bool CPelkorVexloSoftwareDoc::ArchiveIsControlled() {
+    std::string strError;
+    CArchive* pArchive = m_pCounter->ArchivesDownloads() ? m_pCounter->Archive(strError) : nullptr;
+    bool bControlled = false;
+    return pArchive != nullptr && pArchive->ReadControlled(bControlled, strError) && bControlled;
+}
+
+CArchive::CLogIn CPelkorVexloSoftwareDoc::LogIn(const std::string& strUserId,
+                                                const std::string& strPassword,
+                                                std::string& strText) {
+    CArchive* pArchive = m_pCounter->Archive(strText);
+    if (pArchive == nullptr || m_hReadThread != 0)
+        return CArchive::CLogIn::Failed;
+    const CArchive::CLogIn result = pArchive->LogIn(strUserId, strPassword, strText);
+    if (m_pArchived)
+        if (CArchive* pOpened = m_pArchived->Archive(strText))
+            pOpened->ShareLogIn(*pArchive);
+    return result;
+}
+
+CArchive::CLogIn CPelkorVexloSoftwareDoc::Unlock(const std::string& strPassword,
+                                                 std::string& strText) {
+    const std::string strUserId = LoggedInUser();
+    std::unique_ptr<CArchive> pOwn;
+    {
+        std::string strError;
+        CArchive* pArchive = m_pCounter->Archive(strError);
+        pOwn = pArchive != nullptr ? pArchive->OpenAgain(strText) : nullptr;
+    }
+    if (!pOwn || strUserId.empty())
+        return CArchive::CLogIn::Failed;
+    return pOwn->LogIn(strUserId, strPassword, strText);
+}
+
+std::string CPelkorVexloSoftwareDoc::LoggedInUser() {
+    std::string strError;
+    CArchive* pArchive = m_pCounter->Archive(strError);
+    return pArchive != nullptr ? pArchive->LoggedInUser() : std::string();
+}
+
+int CPelkorVexloSoftwareDoc::IdleMinutes() {
+    std::string strError;
+    CArchive* pArchive = m_pCounter->Archive(strError);
+    CUserLedger ledger;
+    return pArchive != nullptr && pArchive->ReadUsers(ledger, strError)
+               ? ledger.rules.nIdleMinutes
+               : CPasswordRules().nIdleMinutes;
+}
+
+bool CPelkorVexloSoftwareDoc::SignVerdict(const CVerdict& verdict, const std::string& strMeaning,
+                                          const std::string& strPassword, std::string& strText) {
+    if (m_hReadThread != 0 || m_pShown == nullptr) {
+        strText = "Only a verdict of records that the archive keeps can be signed.";
+        return false;
+    }
+    const CEvidence kept = m_pShown->EvidenceOf(verdict.run.nFirstSlot, verdict.run.nLastSlot);
+    CVerdictEvidence evidence;
+    evidence.nDownloadId = kept.nDownloadId;
+    evidence.strRunSha256 = kept.strRunSha256;
+    CArchive* pArchive = m_pShown->Archive(strText);
+    CSignatureRow row;
+    if (pArchive == nullptr ||
+        !::SignVerdict(*pArchive, verdict, evidence, strMeaning, strPassword, row, strText))
+        return false;
+    strText = SignatureText(row, true);
+    // The report shows the signature: the evidence again, with the signatures as kept now.
+    auto pEvidence = std::make_shared<CArchivedRecords>();
+    pEvidence->nDownloadId = m_pShown->ShownDownload();
+    pEvidence->records = m_pShown->ShownRecords();
+    std::string strError;
+    pEvidence->bAccessControlled = true;
+    pArchive->Signatures(pEvidence->nDownloadId, pEvidence->signatures, strError);
+    emit evidenceChanged(pEvidence);
+    return true;
+}
+
 void CPelkorVexloSoftwareDoc::OnReadData() {
     if (m_hReadThread != 0)
         return;                                // one read worker at a time
@@ -148,6 +225,11 @@ bool CPelkorVexloSoftwareDoc::OpenArchivedDownload(std::int64_t nId, const QStri
                               std::string("VexloSoft ") + VEXLO_VERSION, strError);
     if (!pSession)
         return false;
+    // The user logged in works on the archived download too.
+    std::string strNoArchive;
+    if (CArchive* pMine = m_pCounter->Archive(strNoArchive))
+        if (CArchive* pOpened = pSession->Archive(strNoArchive))
+            pOpened->ShareLogIn(*pMine);
     if (m_readWorker.joinable())
         m_readWorker.join();
     // The records shown, and the session they may belong to, go before it is replaced.
@@ -234,6 +316,11 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
             auto pEvidence = std::make_shared<CArchivedRecords>();
             pEvidence->nDownloadId = session.ShownDownload();
             pEvidence->records = session.ShownRecords();
+            std::string strError;
+            if (CArchive* pArchive = session.Archive(strError);
+                pArchive != nullptr &&
+                pArchive->ReadControlled(pEvidence->bAccessControlled, strError))
+                pArchive->Signatures(pEvidence->nDownloadId, pEvidence->signatures, strError);
             CCounterSession* pSession = &session;
             PostToGuiThread(this, [this, pEvidence, pSession] {
                 m_pShown = pSession;

@@ -8,8 +8,10 @@
 #include <memory>
 #include <thread>
 
+#include "archive/Archive.h"
 #include "archive/DownloadArchiving.h"
 #include "session/CounterSession.h"
+#include "verdict/Verdict.h"
 
 class QWidget;
 
@@ -35,6 +37,24 @@ public:
     void SetArchiving(const std::string& strArchiveUri, bool bArchiveNamed);
     // A change of the archive setting, logged in the archive that now keeps the downloads.
     [[nodiscard]] CLogOutcome LogSettings(const std::string& strDetails);
+
+    // The archive that keeps the downloads under access control; from the GUI thread. Whether it
+    // has users (false too when there is no archive, or it cannot be read).
+    bool ArchiveIsControlled();
+    // Logs a user in on it (and on the archived download opened from then on); strText says
+    // what happened, for the user. Not while a download runs.
+    CArchive::CLogIn LogIn(const std::string& strUserId, const std::string& strPassword,
+                           std::string& strText);
+    // The idle lock's unlock: the user logged in, with their password, checked (and logged) on
+    // a connection of its own, since a download may be using the session's meanwhile.
+    CArchive::CLogIn Unlock(const std::string& strPassword, std::string& strText);
+    std::string LoggedInUser();
+    // The minutes without input after which the window locks (the archive's rule).
+    int IdleMinutes();
+    // Signs the verdict of the records shown as the user logged in; the report then shows the
+    // signature. False, with strText, when nothing was signed.
+    bool SignVerdict(const CVerdict& verdict, const std::string& strMeaning,
+                     const std::string& strPassword, std::string& strText);
 
     // Nothing downloaded and nothing unsaved: the program's start.
     void OnNewDocument();

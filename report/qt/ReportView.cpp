@@ -15,6 +15,7 @@
 #include "report/ReportContent.h"
 #include "report/ReportTarget.h"
 #include "report/qt/ReportPrinter.h"
+#include "session/Signing.h"
 
 CPelkorVexloSoftwareView::CPelkorVexloSoftwareView(QWidget* pParent)
     : QAbstractScrollArea(pParent) {
@@ -179,11 +180,21 @@ CReportBuild CPelkorVexloSoftwareView::Build() const {
                     evidence.strRunSha256 = pEvidence->RunDigest(run.nFirstSlot, run.nLastSlot);
                     if (!evidence.strRunSha256.empty())
                         evidence.nDownloadId = pEvidence->nDownloadId;
+                    evidence.bAccessControlled = pEvidence->bAccessControlled;
+                    evidence.signatures =
+                        VerdictSignatureLines(verdict, evidence, pEvidence->signatures);
                 }
                 return evidence;
             },
             table, strError);
     };
+}
+
+bool CPelkorVexloSoftwareView::ShownVerdict(CVerdict& verdict) const {
+    std::string strError;
+    return m_choice != CReportChoice::Counter && !m_bReadRunning && m_nCurRecord >= 0 &&
+           JudgeRun(m_nCurRecord, ChosenStandard(m_choice), verdict, strError) ==
+               CJudgement::Judged;
 }
 
 QString CPelkorVexloSoftwareView::ReportName() const {

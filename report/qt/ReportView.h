@@ -2,6 +2,8 @@
 // drawn at every paint.
 #pragma once
 
+#include "verdict/Verdict.h"
+
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <memory>
@@ -24,6 +26,8 @@ public:
     const std::string& ModelText() const { return m_strModelText; }
     // The record whose report is drawn (a store slot).
     int CurrentRecord() const { return m_nCurRecord; }
+    // The verdict shown: false for the counter's report, or a record that closes no run.
+    bool ShownVerdict(CVerdict& verdict) const;
     const ReportLineTable& Lines() const { return m_table; }
 
     // Print (the print dialog, then the chosen pages) and Print Preview of the current record.

@@ -1,0 +1,159 @@
+// VexloSoft — the window under access control.
+#include "app/AccessLock.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QStatusBar>
+#include <cstdlib>
+
+#include "app/MainFrame.h"
+#include "document/qt/PelkorVexloSoftwareDoc.h"
+#include "gui/GuiThread.h"
+#include "users/qt/LogInDlg.h"
+
+namespace {
+
+// The idle time in milliseconds: the archive's rule, or VEXLO_IDLE_LOCK_SECONDS (a test's).
+int IdleMilliseconds(CPelkorVexloSoftwareDoc& doc) {
+    if (const char* pszSeconds = std::getenv("VEXLO_IDLE_LOCK_SECONDS")) {
+        const int nSeconds = std::atoi(pszSeconds);
+        if (nSeconds > 0 && nSeconds < 86400)
+            return nSeconds * 1000;
+    }
+    return doc.IdleMinutes() * 60 * 1000;
+}
+
+}  // namespace
+
+CAccessLock::CAccessLock(CPelkorVexloSoftwareDoc* pDoc, CMainFrame* pFrame)
+    : QObject(pFrame), m_pDoc(pDoc), m_pFrame(pFrame) {
+    m_idle.setSingleShot(true);
+    connect(&m_idle, &QTimer::timeout, this, &CAccessLock::Lock);
+    qApp->installEventFilter(this);
+}
+
+CAccessLock::~CAccessLock() {
+    qApp->removeEventFilter(this);
+}
+
+bool CAccessLock::LogInIfControlled() {
+    if (!m_pDoc->LoggedInUser().empty() || !m_pDoc->ArchiveIsControlled())
+        return true;
+    CLogInDlg dialog(CLogInDlg::CPurpose::LogIn,
+                     QStringLiteral("The archive %1 is under access control: log in with your "
+                                    "user id and password.")
+                         .arg(QString::fromStdString(m_pDoc->ArchiveUri())),
+                     "", m_pFrame);
+    while (dialog.exec() == QDialog::Accepted) {
+        std::string strText;
+        std::string strPassword = dialog.TakePassword();
+        const CArchive::CLogIn result = m_pDoc->LogIn(dialog.UserId(), strPassword, strText);
+        strPassword.assign(strPassword.size(), '\0');
+        if (result == CArchive::CLogIn::LoggedIn) {
+            m_pFrame->statusBar()->showMessage(QString::fromStdString(strText), 5000);
+            StartIdleTimer();
+            return true;
+        }
+        dialog.Tell(QString::fromStdString(
+            result == CArchive::CLogIn::MustChange
+                ? strText + " Choose it with: vexlo user passwd --login " + dialog.UserId()
+                : strText));
+    }
+    return false;
+}
+
+void CAccessLock::StartIdleTimer() {
+    if (m_pDoc->LoggedInUser().empty())
+        return;
+    m_idle.start(IdleMilliseconds(*m_pDoc));
+}
+
+bool CAccessLock::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    switch (pEvent->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            if (m_idle.isActive())
+                m_idle.start();  // input: the idle time starts again
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(pWatched, pEvent);
+}
+
+void CAccessLock::Lock() {
+    const std::string strUserId = m_pDoc->LoggedInUser();
+    if (m_bLocked || strUserId.empty())
+        return;
+    m_bLocked = true;
+    // Nothing of the records stays in view while the window is locked.
+    QWidget* pCentral = m_pFrame->centralWidget();
+    const bool bShown = pCentral != nullptr && pCentral->isVisible();
+    if (pCentral != nullptr)
+        pCentral->hide();
+    CLogInDlg dialog(CLogInDlg::CPurpose::Unlock,
+                     QStringLiteral("The window locked itself after %1 minutes without input. "
+                                    "Your password unlocks it.")
+                         .arg(m_pDoc->IdleMinutes()),
+                     strUserId, m_pFrame);
+    bool bUnlocked = false;
+    while (!bUnlocked && dialog.exec() == QDialog::Accepted) {
+        std::string strText;
+        std::string strPassword = dialog.TakePassword();
+        bUnlocked = m_pDoc->Unlock(strPassword, strText) == CArchive::CLogIn::LoggedIn;
+        strPassword.assign(strPassword.size(), '\0');
+        if (!bUnlocked)
+            dialog.Tell(QString::fromStdString(strText));
+    }
+    m_bLocked = false;
+    if (!bUnlocked) {
+        m_pFrame->close();  // Quit: the program ends as by File > Exit
+        return;
+    }
+    if (pCentral != nullptr && bShown)
+        pCentral->show();
+    StartIdleTimer();
+}
+
+void CAccessLock::SignVerdict() {
+    CVerdict verdict;
+    if (!m_pFrame->ShownVerdict(verdict))
+        return;
+    const std::string strUserId = m_pDoc->LoggedInUser();
+    if (strUserId.empty()) {
+        ShowMessageBox(QStringLiteral("Nobody can sign here: the archive is not under access "
+                                      "control. Its first administrator puts it under (vexlo "
+                                      "user add ID --role administrator)."),
+                       MB_OK_EXCLAMATION);
+        return;
+    }
+    CLogInDlg dialog(
+        CLogInDlg::CPurpose::Sign,
+        QStringLiteral("Sign the %1 verdict (%2) of record %3 with your password: the "
+                       "signature keeps your name, the time and its meaning, bound to the "
+                       "verdict and its records.")
+            .arg(QString::fromLatin1(StandardTitle(verdict.standard)),
+                 QString::fromLatin1(OutcomeText(verdict.outcome)))
+            .arg(verdict.nSlot + 1),
+        m_bSignedBefore ? strUserId : std::string(), m_pFrame);
+    while (dialog.exec() == QDialog::Accepted) {
+        std::string strText;
+        if (dialog.UserId() != strUserId) {
+            dialog.Tell(QStringLiteral("Sign as the user logged in, %1.")
+                            .arg(QString::fromStdString(strUserId)));
+            continue;
+        }
+        std::string strPassword = dialog.TakePassword();
+        const bool bSigned = m_pDoc->SignVerdict(verdict, dialog.Meaning(), strPassword, strText);
+        strPassword.assign(strPassword.size(), '\0');
+        if (bSigned) {
+            m_bSignedBefore = true;
+            m_pFrame->statusBar()->showMessage(
+                QStringLiteral("Signed: ") + QString::fromStdString(strText), 10000);
+            return;
+        }
+        dialog.Tell(QString::fromStdString(strText));
+    }
+}
