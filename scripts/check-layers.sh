@@ -26,7 +26,7 @@ allowed() {
     users) echo "" ;;
     gui) echo "" ;;
     users/qt) echo "users gui" ;;
-    document/qt) echo "device archive link session document gui" ;;
+    document/qt) echo "device archive link session document verdict gui" ;;
     archive/qt) echo "device sim archive gui" ;;
     views/qt) echo "device document views gui" ;;
     report/qt) echo "device archive session document report verdict gui" ;;
