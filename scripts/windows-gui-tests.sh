@@ -70,6 +70,7 @@ exe=build/windows/vexlo_gui_tests.exe
 run_suite "$exe" MainWindowTest
 run_suite build/windows/vexlo_graph_tests.exe DataGraphTest
 run_suite build/windows/vexlo_trends_tests.exe TrendsTest
+run_suite build/windows/vexlo_access_tests.exe AccessTest
 
 # The start size once more at 200 % scaling: the virtual screen (1280 x 1024) is then smaller
 # than the window's start size. Wine hands a QT_ variable to a Windows program only by its
