@@ -51,7 +51,8 @@ struct CEventRow {
     std::string strDetails;
     // The user who acted (or tried to) in an archive with users; empty before it had any.
     std::string strUserId;
-    bool bNamesUser = false;  // written where the archive knew users (schema 5 on)
+    bool bNamesUser = false;     // written where the archive knew users (schema 5 on)
+    std::string strChainSha256;  // hex: the chain hash that binds it and every event before
 };
 
 // An entry of the rooms' ledger: a room defined or changed, levels set, records assigned, a

@@ -56,6 +56,7 @@ CEventRow EventOf(const CStatement& s) {
     row.strDetails = s.Text(6);
     row.bNamesUser = !s.IsNull(8);
     row.strUserId = row.bNamesUser ? s.Text(8) : std::string();
+    row.strChainSha256 = HexOf(DigestOf(s.BlobView(7)));
     return row;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct CEventRow;
 
@@ -17,3 +18,13 @@ struct CEventFilter {
 };
 
 bool EventMatches(const CEventFilter& filter, const CEventRow& event);
+
+// What a reviewer's signature on a period of the audit trail covers: the filter as asked, and
+// the events it matched (their number, first and last, and the SHA-256 of their chain hashes in
+// order), so that the signature names exactly the events reviewed.
+std::string AuditReviewText(const CEventFilter& filter, const std::vector<CEventRow>& events);
+
+// The events that filter matches as CSV: a header, then id, time (UTC), user id, the operating
+// system's user, host, kind, download and details, one event a line. A field that a
+// spreadsheet would take for a formula (=, +, -, @ first) is kept as text behind a "'".
+std::string EventsCsv(const CEventFilter& filter, const std::vector<CEventRow>& events);

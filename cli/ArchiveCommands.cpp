@@ -213,7 +213,8 @@ int RunArchiveShow(const CArchiveShowOptions& options, CArchive& archive) {
     return EXIT_OK;
 }
 
-int RunArchiveLog(const CArchiveLogOptions& options, CArchive& archive) {
+int RunArchiveLog(const CArchiveLogOptions& options, const CCommonOptions& common,
+                  CArchive& archive) {
     CEventFilter filter;
     filter.strUser = options.strUser;
     filter.strKind = options.strKind;
@@ -245,9 +246,44 @@ int RunArchiveLog(const CArchiveLogOptions& options, CArchive& archive) {
                      filter.strKind.c_str(),
                      strKinds.empty() ? "" : ("; its kinds: " + strKinds).c_str());
     }
-    PrintOut(options.bJson
-                 ? EventsText(events, true, &filter)
-                 : "ID\tAT\tBY\tKIND\tDOWNLOAD\tDETAILS\n" + EventsText(events, false, &filter));
+    if (!options.strCsvPath.empty()) {
+        if (!WriteTarget(options.strCsvPath, EventsCsv(filter, events), strError))
+            return FailToSave("Failed to save the audit trail!", strError);
+        if (options.strCsvPath != STDOUT_NAME)
+            Tell("Saved the events to " + AbsolutePath(options.strCsvPath) + ".\n");
+        if (!archive.IsReadOnly() &&
+            !archive.AddEvent(
+                "export", 0,
+                "the audit trail as CSV to " +
+                    (options.strCsvPath == STDOUT_NAME ? std::string("standard output")
+                                                       : AbsolutePath(options.strCsvPath)) +
+                    " by " + ProgramName(),
+                strError))
+            return FailToSave("The export is not in the audit trail.", strError);
+    } else {
+        PrintOut(options.bJson ? EventsText(events, true, &filter)
+                               : "ID\tAT\tBY\tKIND\tDOWNLOAD\tDETAILS\n" +
+                                     EventsText(events, false, &filter));
+    }
+    if (!options.bReview)
+        return EXIT_OK;
+    // The events shown, signed as reviewed.
+    CSignatureRow row;
+    row.strMeaning = MEANING_REVIEWED;
+    row.strSubject = SIGNED_AUDIT_TRAIL;
+    row.strContent = AuditReviewText(filter, events);
+    std::string strPassword;
+    if (!ReadPassword(
+            common, "Sign these events as Reviewed. Password for " + archive.LoggedInUser() + ": ",
+            strPassword, strError))
+        return Fail("Nothing was signed: " + strError + ".", "", EXIT_USAGE);
+    const bool bSigned = archive.Sign(row, strPassword, strError);
+    Forget(strPassword);
+    if (!bSigned)
+        return Fail(strError, "");
+    std::fprintf(stderr, "Reviewed: %s %s, %s (signature %lld).\n", row.strFullName.c_str(),
+                 ("(" + row.strUserId + ")").c_str(), LocalTextWithZone(row.strAt).c_str(),
+                 static_cast<long long>(row.nId));
     return EXIT_OK;
 }
 

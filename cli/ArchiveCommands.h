@@ -16,7 +16,9 @@ int RunOnArchive(const CCommonOptions& common, const std::function<int(CArchive&
 
 int RunArchiveList(const CArchiveListOptions& options, CArchive& archive);
 int RunArchiveShow(const CArchiveShowOptions& options, CArchive& archive);
-int RunArchiveLog(const CArchiveLogOptions& options, CArchive& archive);
+// common: for --review, whose password is asked.
+int RunArchiveLog(const CArchiveLogOptions& options, const CCommonOptions& common,
+                  CArchive& archive);
 int RunArchiveImport(const CArchiveImportOptions& options, CArchive& archive);
 int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive);
 int RunArchiveHeads(CArchive& archive);

@@ -83,6 +83,8 @@ struct CArchiveLogOptions {
     std::string strSince, strUntil;  // --since / --until YYYY-MM-DD (local dates, both included)
     std::string strDownloadId;       // --download N
     bool bJson = false;
+    std::string strCsvPath;  // --csv FILE: the events as CSV ("-": stdout)
+    bool bReview = false;    // --review: the events shown signed as Reviewed
 };
 
 struct CArchiveImportOptions {

@@ -17,7 +17,7 @@
 namespace {
 
 const char* const FLAGS[] = {"--help",  "-h",          "--version", "--verbose", "--yes",
-                             "--stats", "--no-backup", "--json",    "--force"};
+                             "--stats", "--no-backup", "--json",    "--force",   "--review"};
 
 const char* const FOOTER =
     "Every command takes --device URI: usb (the default), usb:VVVV:PPPP, sim (the simulated\n"
@@ -295,8 +295,19 @@ void DefineArchiveLog(CLI::App& command, CCliRunner& chosen) {
         ->type_name("YYYY-MM-DD");
     command.add_option("--download", p->strDownloadId, "only the events of this download")
         ->type_name("N");
-    command.add_flag("--json", p->bJson, "as JSON");
-    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunArchiveLog); });
+    CLI::Option* pJson = command.add_flag("--json", p->bJson, "as JSON");
+    command.add_option("--csv", p->strCsvPath, "write the events as CSV")
+        ->type_name("FILE|-")
+        ->excludes(pJson);
+    command.add_flag("--review", p->bReview,
+                     "sign the events shown as Reviewed (a reviewer, with the password)");
+    command.callback([p, &chosen] {
+        chosen = [p](const CCommonOptions& common) {
+            SetOutputMode(common.bVerbose, p->bJson || IsStandardOutput(p->strCsvPath));
+            return RunOnArchive(
+                common, [&](CArchive& archive) { return RunArchiveLog(*p, common, archive); });
+        };
+    });
 }
 
 void DefineArchiveImport(CLI::App& command, CCliRunner& chosen) {

@@ -432,8 +432,7 @@ int RunDelete(const CDeleteOptions& options, CCommandContext& context) {
         // Under access control: the role's leave, and a reason for an erase without a backup,
         // before the counter is touched.
         bool bControlled = false;
-        if (pArchive != nullptr && pArchive->ReadControlled(bControlled, strError) &&
-            bControlled) {
+        if (pArchive != nullptr && pArchive->ReadControlled(bControlled, strError) && bControlled) {
             if (!pArchive->May(bBackup ? CAction::Erase : CAction::EraseWithoutBackup, strError))
                 return Fail("Nothing was deleted: " + strError + ".", "");
             if (!bBackup && options.strReason.empty())

@@ -431,6 +431,22 @@ TEST_F(CliAccess, AVerdictIsSignedPerformedAndApprovedAndShowsInvalidOnceARecord
     run = Run("archive log --kind signed --login rev", "own-pass-rev\n");
     EXPECT_NE(run.strOut.find("rev "), std::string::npos) << run.strOut;
 
+    // The audit trail reviewed: a reviewer signs the events shown, an operator may not; and the
+    // events as CSV, kept in the trail.
+    run = Run("archive log --kind signed --review --login op", "own-pass-op\nown-pass-op\n");
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.strErr.find("may not review the audit trail"), std::string::npos) << run.strErr;
+    run = Run("archive log --kind signed --review --login rev", "own-pass-rev\nown-pass-rev\n");
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strErr.find("Reviewed: Name of rev (rev), "), std::string::npos) << run.strErr;
+    run = Run("archive log --user op --csv trail.csv --login rev", "own-pass-rev\n");
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    const std::string strCsv = ReadFile(m_dir / "trail.csv");
+    EXPECT_EQ(strCsv.rfind("id,at_utc,user_id,os_user,host,kind,download,details\r\n", 0), 0u)
+        << strCsv;
+    EXPECT_NE(strCsv.find(",op,"), std::string::npos) << strCsv;
+    EXPECT_EQ(strCsv.find(",rev,"), std::string::npos) << strCsv;
+
     // An erase without a backup: an administrator's, with a reason.
     run = Run("delete --device sim --yes --no-backup --login op", "own-pass-op\n");
     EXPECT_EQ(run.nExit, 1);
@@ -438,13 +454,13 @@ TEST_F(CliAccess, AVerdictIsSignedPerformedAndApprovedAndShowsInvalidOnceARecord
     run = Run("delete --device sim --yes --no-backup --login admin", "admin-pass-1\n");
     EXPECT_EQ(run.nExit, 2);
     EXPECT_NE(run.strErr.find("needs --reason"), std::string::npos) << run.strErr;
-    run = Run("delete --device sim --yes --no-backup --reason 'counter sent for repair' --login "
-              "admin",
-              "admin-pass-1\n");
+    run =
+        Run("delete --device sim --yes --no-backup --reason 'counter sent for repair' --login "
+            "admin",
+            "admin-pass-1\n");
     EXPECT_EQ(run.nExit, 0) << run.strErr;
     run = Run("archive log --kind 'erase begun' --login admin", "admin-pass-1\n");
-    EXPECT_NE(run.strOut.find("reason: counter sent for repair"), std::string::npos)
-        << run.strOut;
+    EXPECT_NE(run.strOut.find("reason: counter sent for repair"), std::string::npos) << run.strOut;
 
     // Record 8 (of the run) rewritten, its SHA-256 with it.
     ASSERT_TRUE(RewriteRecord((m_dir / "access.sqlite").string(), 8));
