@@ -2,11 +2,13 @@
 #include "app/AccessLock.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QStatusBar>
 #include <cstdlib>
 
 #include "app/MainFrame.h"
+#include "archive/qt/AuditTrailDlg.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "gui/GuiThread.h"
 #include "users/qt/LogInDlg.h"
@@ -117,43 +119,98 @@ void CAccessLock::Lock() {
     StartIdleTimer();
 }
 
-void CAccessLock::SignVerdict() {
-    CVerdict verdict;
-    if (!m_pFrame->ShownVerdict(verdict))
-        return;
+bool CAccessLock::AskToSign(
+    const QString& strWhat, bool bMeaning,
+    const std::function<bool(const std::string&, const std::string&, std::string&)>& sign) {
     const std::string strUserId = m_pDoc->LoggedInUser();
     if (strUserId.empty()) {
         ShowMessageBox(QStringLiteral("Nobody can sign here: the archive is not under access "
                                       "control. Its first administrator puts it under (vexlo "
                                       "user add ID --role administrator)."),
                        MB_OK_EXCLAMATION);
-        return;
+        return false;
     }
-    CLogInDlg dialog(
-        CLogInDlg::CPurpose::Sign,
-        QStringLiteral("Sign the %1 verdict (%2) of record %3 with your password: the "
-                       "signature keeps your name, the time and its meaning, bound to the "
-                       "verdict and its records.")
-            .arg(QString::fromLatin1(StandardTitle(verdict.standard)),
-                 QString::fromLatin1(OutcomeText(verdict.outcome)))
-            .arg(verdict.nSlot + 1),
-        m_bSignedBefore ? strUserId : std::string(), m_pFrame);
+    CLogInDlg dialog(CLogInDlg::CPurpose::Sign, strWhat,
+                     m_bSignedBefore ? strUserId : std::string(), m_pFrame);
+    if (!bMeaning) {
+        dialog.findChild<QComboBox*>(QStringLiteral("Meaning"))->setCurrentIndex(1);
+        dialog.findChild<QComboBox*>(QStringLiteral("Meaning"))->setEnabled(false);
+    }
     while (dialog.exec() == QDialog::Accepted) {
-        std::string strText;
         if (dialog.UserId() != strUserId) {
             dialog.Tell(QStringLiteral("Sign as the user logged in, %1.")
                             .arg(QString::fromStdString(strUserId)));
             continue;
         }
+        std::string strText;
         std::string strPassword = dialog.TakePassword();
-        const bool bSigned = m_pDoc->SignVerdict(verdict, dialog.Meaning(), strPassword, strText);
+        const bool bSigned = sign(dialog.Meaning(), strPassword, strText);
         strPassword.assign(strPassword.size(), '\0');
         if (bSigned) {
             m_bSignedBefore = true;
             m_pFrame->statusBar()->showMessage(
                 QStringLiteral("Signed: ") + QString::fromStdString(strText), 10000);
-            return;
+            return true;
         }
         dialog.Tell(QString::fromStdString(strText));
     }
+    return false;
+}
+
+void CAccessLock::SignVerdict() {
+    CVerdict verdict;
+    if (!m_pFrame->ShownVerdict(verdict))
+        return;
+    AskToSign(QStringLiteral("Sign the %1 verdict (%2) of record %3 with your password: the "
+                             "signature keeps your name, the time and its meaning, bound to the "
+                             "verdict and its records.")
+                  .arg(QString::fromLatin1(StandardTitle(verdict.standard)),
+                       QString::fromLatin1(OutcomeText(verdict.outcome)))
+                  .arg(verdict.nSlot + 1),
+              true,
+              [this, &verdict](const std::string& strMeaning, const std::string& strPassword,
+                               std::string& strText) {
+                  return m_pDoc->SignVerdict(verdict, strMeaning, strPassword, strText);
+              });
+}
+
+void CAccessLock::ShowAuditTrail() {
+    CAuditTrailDlg dialog(m_pFrame);
+    const auto Read = [this, &dialog] {
+        std::vector<CEventRow> events;
+        std::vector<CSignatureRow> signatures;
+        std::string strError;
+        if (!m_pDoc->ReadAuditTrail(events, signatures, strError)) {
+            ShowMessageBox(QString::fromStdString(strError), MB_OK_EXCLAMATION);
+            return false;
+        }
+        dialog.SetTrail(events, signatures);
+        return true;
+    };
+    if (!Read())
+        return;
+    connect(&dialog, &CAuditTrailDlg::reviewRequested, this,
+            [this, &dialog, &Read](const CEventFilter& filter) {
+                int nShown = 0;
+                for (const CEventRow& event : dialog.Events())
+                    nShown += EventMatches(filter, event) ? 1 : 0;
+                if (AskToSign(QStringLiteral("Sign the %1 events shown as Reviewed with your "
+                                             "password.")
+                                  .arg(nShown),
+                              false,
+                              [this, &filter](const std::string&, const std::string& strPassword,
+                                              std::string& strText) {
+                                  return m_pDoc->SignAuditReview(filter, strPassword, strText);
+                              }))
+                    Read();
+            });
+    connect(&dialog, &CAuditTrailDlg::exported, this, [this, &Read](const QString& strWhat) {
+        const CLogOutcome outcome = m_pDoc->LogAuditExport(strWhat.toStdString());
+        if (outcome.result == CLogResult::Failed)
+            ShowMessageBox(QStringLiteral("The export is not in the audit trail: ") +
+                               QString::fromStdString(outcome.strText),
+                           MB_OK_EXCLAMATION);
+        Read();
+    });
+    dialog.exec();
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <string>
 
 class CMainFrame;
@@ -26,12 +27,20 @@ public slots:
     // the program).
     void Lock();
     void SignVerdict();
+    // View > Audit Trail: the events, the reviews, Mark Reviewed... and the exports.
+    void ShowAuditTrail();
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void StartIdleTimer();
+    // The password dialog of a signature (the id too at the session's first); the password
+    // given to sign, which returns false with the reason to show for another try.
+    bool AskToSign(
+        const QString& strWhat, bool bMeaning,
+        const std::function<bool(const std::string& strMeaning, const std::string& strPassword,
+                                 std::string& strText)>& sign);
 
     CPelkorVexloSoftwareDoc* m_pDoc;
     CMainFrame* m_pFrame;

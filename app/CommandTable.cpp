@@ -79,6 +79,9 @@ const std::vector<CCommandRow>& CommandTable() {
         {ID_SIGN_VERDICT, "Si&gn...",
          "Sign the verdict shown as Performed, Reviewed or Approved\nSign the Verdict", nullptr, 0,
          [] { return !g_bPrintDisabled; }, &CMainFrame::OnSignVerdict, CMD_STATE_GREYED},
+        {ID_VIEW_AUDIT_TRAIL, "A&udit Trail...",
+         "Review the archive's audit trail: filter, mark reviewed, export\nAudit Trail", nullptr, 0,
+         [] { return !g_bReadDisabled; }, &CMainFrame::OnViewAuditTrail, 0},
         {ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar\nToggle ToolBar", nullptr, 0,
          Always, &CMainFrame::OnViewToolBar, CMD_CHECKABLE | CMD_CHECKED | CMD_ON_TOGGLE},
         {ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar\nToggle StatusBar",
@@ -109,8 +112,8 @@ const std::vector<CMenuLayout>& MenuLayout() {
         {"&Select", {ID_SELECT_K207, ID_SELECT_K508}},
         {"&View",
          {ID_VIEW_DATA_INFO, ID_VIEW_DATA_GRAPH, ID_VIEW_TRENDS, ID_ROOM_ASSIGN, ID_ROOMS,
-          ID_LEVELS, ID_REPORT_CHOOSER, ID_SIGN_VERDICT, 0, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
-          ID_WINDOW_SPLIT}},
+          ID_LEVELS, ID_REPORT_CHOOSER, ID_SIGN_VERDICT, ID_VIEW_AUDIT_TRAIL, 0, ID_VIEW_TOOLBAR,
+          ID_VIEW_STATUS_BAR, ID_WINDOW_SPLIT}},
         {"&Help", {0, ID_APP_ABOUT}},
     };
     return s_menus;

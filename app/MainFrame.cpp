@@ -356,6 +356,10 @@ void CMainFrame::OnSignVerdict() {
     emit signVerdictRequested();
 }
 
+void CMainFrame::OnViewAuditTrail() {
+    emit auditTrailRequested();
+}
+
 void CMainFrame::OnAssignToRoom() {
     if (m_pDoc->IsReading() || g_nRecordCount <= 0)
         return;

@@ -37,6 +37,7 @@ enum CCommandId : int {
     ID_ROOMS = 32805,
     ID_LEVELS = 32806,
     ID_SIGN_VERDICT = 32807,
+    ID_VIEW_AUDIT_TRAIL = 32808,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,
@@ -94,6 +95,7 @@ public:
     void OnNextPane();
     void OnPrevPane();
     void OnSignVerdict();
+    void OnViewAuditTrail();
 
     QAction* Action(int nId) const { return m_actions.value(nId); }
     // The verdict that the report pane shows; false when it shows the counter's report, or the
@@ -103,6 +105,8 @@ public:
 signals:
     // Sign... was chosen with a verdict shown.
     void signVerdictRequested();
+    // View > Audit Trail was chosen.
+    void auditTrailRequested();
 
 public slots:
     // Status-bar progress: 0 or 100 and above hide the bar, 1 to 99 show it; pane 3 the text.

@@ -108,6 +108,8 @@ void CPelkorVexloSoftwareApp::InitInstance(std::unique_ptr<CCounterSession> pSes
     m_pAccess = new CAccessLock(m_pDoc.get(), m_pMainWnd.get());
     QObject::connect(m_pMainWnd.get(), &CMainFrame::signVerdictRequested, m_pAccess,
                      &CAccessLock::SignVerdict);
+    QObject::connect(m_pMainWnd.get(), &CMainFrame::auditTrailRequested, m_pAccess,
+                     &CAccessLock::ShowAuditTrail);
     QObject::connect(m_pDoc.get(), &CPelkorVexloSoftwareDoc::archiveChanged, m_pAccess,
                      [this](const QString&) {
                          if (!m_pAccess->LogInIfControlled())

@@ -1,8 +1,11 @@
 // VexloSoft — which events of the audit trail a reviewer asks for.
 #include "archive/AuditFilter.h"
 
+#include <ctime>
+
 #include "archive/Archive.h"
 #include "archive/Sha256.h"
+#include "device/UtcTime.h"
 
 bool EventMatches(const CEventFilter& filter, const CEventRow& event) {
     // The times share one form, so their texts sort as they fall.
@@ -66,4 +69,35 @@ std::string EventsCsv(const CEventFilter& filter, const std::vector<CEventRow>& 
         strCsv += "\n";
     }
     return strCsv;
+}
+
+// "YYYY-MM-DD" (a local date that the calendar has, digits and hyphens alone) as the UTC time
+// of its first second, or of the first second nDaysAfter days later; false when it is none.
+bool LocalDayUtc(const std::string& strDate, std::string& strUtc, int nDaysAfter) {
+    static const char kShape[] = "DDDD-DD-DD";
+    if (strDate.size() != sizeof kShape - 1)
+        return false;
+    for (std::size_t n = 0; n < strDate.size(); ++n) {
+        const bool bDigit = strDate[n] >= '0' && strDate[n] <= '9';
+        if (kShape[n] == 'D' ? !bDigit : strDate[n] != kShape[n])
+            return false;
+    }
+    const int nYear = std::stoi(strDate.substr(0, 4));
+    const int nMonth = std::stoi(strDate.substr(5, 2));
+    const int nDay = std::stoi(strDate.substr(8, 2));
+    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bLeap = (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
+    if (nYear < 1970 || nMonth < 1 || nMonth > 12 || nDay < 1 ||
+        nDay > kDays[nMonth - 1] + (nMonth == 2 && bLeap ? 1 : 0))
+        return false;
+    std::tm local{};
+    local.tm_year = nYear - 1900;
+    local.tm_mon = nMonth - 1;
+    local.tm_mday = nDay + nDaysAfter;
+    local.tm_isdst = -1;
+    const std::time_t nTime = std::mktime(&local);
+    if (nTime == static_cast<std::time_t>(-1))
+        return false;
+    strUtc = UtcText(static_cast<std::int64_t>(nTime));
+    return true;
 }

@@ -19,6 +19,11 @@ struct CEventFilter {
 
 bool EventMatches(const CEventFilter& filter, const CEventRow& event);
 
+// "YYYY-MM-DD" (a local date that the calendar has, digits and hyphens alone) as the UTC time
+// of its first second, or of the first second nDaysAfter days later (a period's end, 1);
+// false when it is none.
+bool LocalDayUtc(const std::string& strDate, std::string& strUtc, int nDaysAfter = 0);
+
 // What a reviewer's signature on a period of the audit trail covers: the filter as asked, and
 // the events it matched (their number, first and last, and the SHA-256 of their chain hashes in
 // order), so that the signature names exactly the events reviewed.

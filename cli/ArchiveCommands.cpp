@@ -26,37 +26,6 @@
 
 namespace {
 
-// "YYYY-MM-DD" (a local date that the calendar has, digits and hyphens alone) as the UTC time
-// of its first second, or of the first second nDaysAfter days later; false when it is none.
-bool SinceUtc(const std::string& strDate, std::string& strUtc, int nDaysAfter = 0) {
-    static const char kShape[] = "DDDD-DD-DD";
-    if (strDate.size() != sizeof kShape - 1)
-        return false;
-    for (std::size_t n = 0; n < strDate.size(); ++n) {
-        const bool bDigit = strDate[n] >= '0' && strDate[n] <= '9';
-        if (kShape[n] == 'D' ? !bDigit : strDate[n] != kShape[n])
-            return false;
-    }
-    const int nYear = std::stoi(strDate.substr(0, 4));
-    const int nMonth = std::stoi(strDate.substr(5, 2));
-    const int nDay = std::stoi(strDate.substr(8, 2));
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool bLeap = (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
-    if (nYear < 1970 || nMonth < 1 || nMonth > 12 || nDay < 1 ||
-        nDay > kDays[nMonth - 1] + (nMonth == 2 && bLeap ? 1 : 0))
-        return false;
-    std::tm local{};
-    local.tm_year = nYear - 1900;
-    local.tm_mon = nMonth - 1;
-    local.tm_mday = nDay + nDaysAfter;
-    local.tm_isdst = -1;
-    const std::time_t nTime = std::mktime(&local);
-    if (nTime == static_cast<std::time_t>(-1))
-        return false;
-    strUtc = UtcText(static_cast<std::int64_t>(nTime));
-    return true;
-}
-
 std::string SampledRange(const CDownloadRow& row) {
     return row.strFirstSampledAt.empty() ? "-"
                                          : row.strFirstSampledAt + " - " + row.strLastSampledAt;
@@ -154,7 +123,7 @@ int RunArchiveList(const CArchiveListOptions& options, CArchive& archive) {
         !ParseCounterSerial(options.strCounter, filter.nCounterSerial))
         return Fail("--counter wants a counter's serial number, for example --counter 1234567", "",
                     EXIT_USAGE);
-    if (!options.strSince.empty() && !SinceUtc(options.strSince, filter.strSinceUtc))
+    if (!options.strSince.empty() && !LocalDayUtc(options.strSince, filter.strSinceUtc))
         return Fail("--since wants a date, for example --since 2026-11-30", "", EXIT_USAGE);
     std::vector<CDownloadRow> rows;
     std::string strError;
@@ -218,9 +187,9 @@ int RunArchiveLog(const CArchiveLogOptions& options, const CCommonOptions& commo
     CEventFilter filter;
     filter.strUser = options.strUser;
     filter.strKind = options.strKind;
-    if (!options.strSince.empty() && !SinceUtc(options.strSince, filter.strSinceUtc))
+    if (!options.strSince.empty() && !LocalDayUtc(options.strSince, filter.strSinceUtc))
         return Fail("--since wants a date, for example --since 2026-11-30", "", EXIT_USAGE);
-    if (!options.strUntil.empty() && !SinceUtc(options.strUntil, filter.strBeforeUtc, 1))
+    if (!options.strUntil.empty() && !LocalDayUtc(options.strUntil, filter.strBeforeUtc, 1))
         return Fail("--until wants a date, for example --until 2026-12-31", "", EXIT_USAGE);
     if (!filter.strSinceUtc.empty() && !filter.strBeforeUtc.empty() &&
         filter.strBeforeUtc <= filter.strSinceUtc)

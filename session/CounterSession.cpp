@@ -214,6 +214,10 @@ CLogOutcome CCounterSession::LogSettings(const std::string& strDetails) {
     return Log("settings", 0, strDetails);
 }
 
+CLogOutcome CCounterSession::LogArchiveExport(const std::string& strDetails) {
+    return Log("export", 0, strDetails);
+}
+
 CEvidence CCounterSession::EvidenceOf(int nFirst, int nLast) const {
     CEvidence evidence;
     if (m_nShown == 0 || nFirst < 0 || nLast < nFirst ||

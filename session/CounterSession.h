@@ -113,6 +113,8 @@ public:
     [[nodiscard]] CLogOutcome LogPrint(const std::string& strDetails);
     // A change of the archive setting: logged in this archive, about no download, as given.
     [[nodiscard]] CLogOutcome LogSettings(const std::string& strDetails);
+    // An export of the archive's own content (its audit trail): logged as given.
+    [[nodiscard]] CLogOutcome LogArchiveExport(const std::string& strDetails);
 
     // Records nFirst to nLast (from 0) of the download shown, as kept: the run's evidence.
     CEvidence EvidenceOf(int nFirst, int nLast) const;

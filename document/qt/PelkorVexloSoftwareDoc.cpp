@@ -206,6 +206,35 @@ bool CPelkorVexloSoftwareDoc::SignVerdict(const CVerdict& verdict, const std::st
     return true;
 }
 
+bool CPelkorVexloSoftwareDoc::ReadAuditTrail(std::vector<CEventRow>& events,
+                                             std::vector<CSignatureRow>& signatures,
+                                             std::string& strError) {
+    CArchive* pArchive = m_pCounter->Archive(strError);
+    return pArchive != nullptr && pArchive->Events(0, events, strError) &&
+           pArchive->Signatures(0, signatures, strError);
+}
+
+bool CPelkorVexloSoftwareDoc::SignAuditReview(const CEventFilter& filter,
+                                              const std::string& strPassword,
+                                              std::string& strText) {
+    CArchive* pArchive = m_pCounter->Archive(strText);
+    std::vector<CEventRow> events;
+    if (pArchive == nullptr || m_hReadThread != 0 || !pArchive->Events(0, events, strText))
+        return false;
+    CSignatureRow row;
+    row.strMeaning = MEANING_REVIEWED;
+    row.strSubject = SIGNED_AUDIT_TRAIL;
+    row.strContent = AuditReviewText(filter, events);
+    if (!pArchive->Sign(row, strPassword, strText))
+        return false;
+    strText = SignatureText(row, true);
+    return true;
+}
+
+CLogOutcome CPelkorVexloSoftwareDoc::LogAuditExport(const std::string& strDetails) {
+    return m_pCounter->LogArchiveExport(strDetails + " by VexloSoft " + VEXLO_VERSION);
+}
+
 void CPelkorVexloSoftwareDoc::OnReadData() {
     if (m_hReadThread != 0)
         return;                                // one read worker at a time

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "archive/Archive.h"
+#include "archive/AuditFilter.h"
 #include "archive/DownloadArchiving.h"
 #include "session/CounterSession.h"
 #include "verdict/Verdict.h"
@@ -55,6 +56,15 @@ public:
     // signature. False, with strText, when nothing was signed.
     bool SignVerdict(const CVerdict& verdict, const std::string& strMeaning,
                      const std::string& strPassword, std::string& strText);
+
+    // The audit trail of the archive, and its signatures; false with the reason.
+    bool ReadAuditTrail(std::vector<CEventRow>& events, std::vector<CSignatureRow>& signatures,
+                        std::string& strError);
+    // The events that filter matches, signed as Reviewed by the user logged in.
+    bool SignAuditReview(const CEventFilter& filter, const std::string& strPassword,
+                         std::string& strText);
+    // An export of the audit trail, into the audit trail.
+    [[nodiscard]] CLogOutcome LogAuditExport(const std::string& strDetails);
 
     // Nothing downloaded and nothing unsaved: the program's start.
     void OnNewDocument();

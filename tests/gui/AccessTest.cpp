@@ -6,11 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include "GuiHarness.h"
 #include "app/MainFrame.h"
 #include "archive/Archive.h"
+#include "archive/qt/AuditTrailDlg.h"
 #include "users/qt/LogInDlg.h"
 #include "views/RecordListText.h"
 
@@ -174,6 +177,59 @@ private slots:
             QTest::qWait(200);
             QVERIFY(h.Frame()->grab().save(QString::fromUtf8(screenshots) + "/signed-verdict.png"));
         }
+    }
+
+    // View > Audit Trail: the events filtered, a period marked reviewed by a reviewer's
+    // signature on exactly the events shown, and the review listed.
+    void theAuditTrailIsFilteredAndMarkedReviewed() {
+        QTemporaryDir dir;
+        const std::string strUri = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        QVERIFY(MakeUsers(strUri));
+        qputenv("VEXLO_IDLE_LOCK_SECONDS", "600");
+        CGuiHarness h;
+        QVERIFY(h.bExposed);
+        OnNextDialog<CLogInDlg>([](CLogInDlg* pDialog) {
+            Answer(pDialog, QStringLiteral("rev"), QStringLiteral("own-rev-pass"));
+        });
+        h.Doc()->SetArchiving(strUri, true);
+        QCOMPARE(h.Doc()->LoggedInUser(), std::string("rev"));
+
+        int nShown = -1, nAll = -1;
+        QString strReviews, strSaved;
+        const QByteArray screenshots = qgetenv("VEXLO_SCREENSHOT_DIR");
+        OnNextDialog<CAuditTrailDlg>([&](CAuditTrailDlg* pDialog) {
+            auto* pTable = pDialog->findChild<QTableWidget*>(QStringLiteral("Events"));
+            nAll = pTable->rowCount();
+            auto* pKind = pDialog->findChild<QComboBox*>(QStringLiteral("FilterKind"));
+            pKind->setCurrentIndex(pKind->findText(QStringLiteral("user")));
+            nShown = pTable->rowCount();
+            OnNextDialog<CLogInDlg>([](CLogInDlg* pSign) {
+                Answer(pSign, QStringLiteral("rev"), QStringLiteral("own-rev-pass"));
+            });
+            pDialog->findChild<QPushButton*>(QStringLiteral("MarkReviewed"))->click();
+            strReviews = pDialog->findChild<QLabel*>(QStringLiteral("Reviews"))->text();
+            QTest::qWait(100);  // the layout takes in the review's line
+            if (!screenshots.isEmpty())
+                pDialog->grab().save(QString::fromUtf8(screenshots) + "/audit-trail-review.png");
+            // A wrong date is told, and shows nothing.
+            pDialog->findChild<QLineEdit*>(QStringLiteral("FilterSince"))
+                ->setText(QStringLiteral("2026-02-30"));
+            strSaved = pDialog->findChild<QLabel*>(QStringLiteral("Status"))->text();
+            QCOMPARE(pTable->rowCount(), 0);
+            pDialog->accept();
+        });
+        h.Frame()->Action(ID_VIEW_AUDIT_TRAIL)->trigger();
+        QVERIFY2(nAll > nShown && nShown == 5, qPrintable(QString::number(nShown)));
+        QVERIFY2(strReviews.contains(QStringLiteral("Reviewed by Rita Reviewer (rev), ")),
+                 qPrintable(strReviews));
+        QVERIFY2(strReviews.contains(QStringLiteral("events 1 to 7 (5 events; kind user)")),
+                 qPrintable(strReviews));
+        QCOMPARE(strSaved, QStringLiteral("From wants a date such as 2026-11-30."));
+        std::string strError;
+        std::vector<CSignatureRow> signatures;
+        QVERIFY(CArchive::Open(strUri, strError)->Signatures(0, signatures, strError));
+        QCOMPARE(signatures.size(), std::size_t{1});
+        QCOMPARE(signatures[0].strSubject, std::string(SIGNED_AUDIT_TRAIL));
     }
 };
 
