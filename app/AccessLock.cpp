@@ -16,13 +16,13 @@
 namespace {
 
 // The idle time in milliseconds: the archive's rule, or VEXLO_IDLE_LOCK_SECONDS (a test's).
-int IdleMilliseconds(CPelkorVexloSoftwareDoc& doc) {
+int IdleMilliseconds(int nIdleMinutes) {
     if (const char* pszSeconds = std::getenv("VEXLO_IDLE_LOCK_SECONDS")) {
         const int nSeconds = std::atoi(pszSeconds);
         if (nSeconds > 0 && nSeconds < 86400)
             return nSeconds * 1000;
     }
-    return doc.IdleMinutes() * 60 * 1000;
+    return nIdleMinutes * 60 * 1000;
 }
 
 }  // namespace
@@ -53,6 +53,7 @@ bool CAccessLock::LogInIfControlled() {
         strPassword.assign(strPassword.size(), '\0');
         if (result == CArchive::CLogIn::LoggedIn) {
             m_pFrame->statusBar()->showMessage(QString::fromStdString(strText), 5000);
+            m_nIdleMinutes = m_pDoc->IdleMinutes();
             StartIdleTimer();
             return true;
         }
@@ -67,7 +68,7 @@ bool CAccessLock::LogInIfControlled() {
 void CAccessLock::StartIdleTimer() {
     if (m_pDoc->LoggedInUser().empty())
         return;
-    m_idle.start(IdleMilliseconds(*m_pDoc));
+    m_idle.start(IdleMilliseconds(m_nIdleMinutes));
 }
 
 bool CAccessLock::eventFilter(QObject* pWatched, QEvent* pEvent) {
@@ -98,7 +99,7 @@ void CAccessLock::Lock() {
     CLogInDlg dialog(CLogInDlg::CPurpose::Unlock,
                      QStringLiteral("The window locked itself after %1 minutes without input. "
                                     "Your password unlocks it.")
-                         .arg(m_pDoc->IdleMinutes()),
+                         .arg(m_nIdleMinutes),
                      strUserId, m_pFrame);
     bool bUnlocked = false;
     while (!bUnlocked && dialog.exec() == QDialog::Accepted) {

@@ -47,4 +47,7 @@ private:
     QTimer m_idle;
     bool m_bLocked = false;
     bool m_bSignedBefore = false;  // this session's first signature asks for the id too
+    // The archive's idle time, read at the log-in: never read again while a download may be
+    // using the archive's connection.
+    int m_nIdleMinutes = 15;
 };

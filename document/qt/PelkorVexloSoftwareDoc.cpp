@@ -209,6 +209,10 @@ bool CPelkorVexloSoftwareDoc::SignVerdict(const CVerdict& verdict, const std::st
 bool CPelkorVexloSoftwareDoc::ReadAuditTrail(std::vector<CEventRow>& events,
                                              std::vector<CSignatureRow>& signatures,
                                              std::string& strError) {
+    if (m_hReadThread != 0) {
+        strError = "The audit trail is read once the download has ended.";
+        return false;
+    }
     CArchive* pArchive = m_pCounter->Archive(strError);
     return pArchive != nullptr && pArchive->Events(0, events, strError) &&
            pArchive->Signatures(0, signatures, strError);
