@@ -1,6 +1,9 @@
 // VexloSoft tests — a controlled archive's roles, password rules, lockout and password hashes.
 #include <gtest/gtest.h>
 
+#include "archive/Archive.h"
+#include "archive/AuditFilter.h"
+#include "archive/UserLedger.h"
 #include "users/PasswordHash.h"
 #include "users/PasswordRules.h"
 #include "users/UserRoles.h"
@@ -136,4 +139,86 @@ TEST(PasswordHash, OnlyThePasswordMatchesItsHash) {
     for (const std::string& strWrong : {std::string(), std::string("kleine Maus 7"), strCut,
                                         std::string(200, '$'), "$argon2i$" + strFirst.substr(10)})
         EXPECT_FALSE(PasswordMatches(strWrong, "kleine Maus 7")) << strWrong;
+}
+
+// The ledger's rows folded into users: an id given once, a password's history kept, a
+// disabled user stays disabled, and rules that are no rules change nothing.
+TEST(UserLedger, TheRowsStateTheUsersAndRules) {
+    const auto Row = [](const char* pszKind, const char* pszUser, const char* pszBy,
+                        const char* pszExtra) {
+        CUserEntryRow row;
+        row.strKind = pszKind;
+        row.strUserId = pszUser;
+        row.strBy = pszBy;
+        row.strAt = "2026-12-01T08:00:00Z";
+        if (row.strKind == USER_SETTINGS)
+            row.strSettings = pszExtra;
+        else if (row.strKind == USER_ROLE || row.strKind == USER_ADDED)
+            row.strRole = pszExtra;
+        else
+            row.strPasswordHash = pszExtra;
+        if (row.strKind == USER_ADDED)
+            row.strPasswordHash = std::string("hash-of-") + pszUser;
+        return row;
+    };
+    const CUserLedger ledger = FoldUserLedger({
+        Row(USER_ADDED, "admin", "", "administrator"),
+        Row(USER_ADDED, "op", "admin", "operator"),
+        Row(USER_ADDED, "op", "admin", "administrator"),  // the id is taken: no second user
+        Row(USER_PASSWORD, "op", "op", "second-hash"),
+        Row(USER_ROLE, "op", "admin", "reviewer"),
+        Row(USER_DISABLED, "admin", "admin2", ""),
+        Row(USER_SETTINGS, "", "admin", "min_length=12;expiry_days=30;idle_minutes=5"),
+        Row(USER_SETTINGS, "", "admin", "min_length=12;expiry_days=99999"),
+        Row(USER_SETTINGS, "", "admin", "min_length=;idle_minutes=5"),
+        Row(USER_ROLE, "nobody", "admin", "reviewer"),
+    });
+    ASSERT_EQ(ledger.users.size(), 2u);
+    const CUserState& op = ledger.users.at("op");
+    EXPECT_EQ(op.role, CRole::Reviewer);
+    EXPECT_EQ(op.strPasswordHash, "second-hash");
+    EXPECT_EQ(op.previousHashes, std::vector<std::string>{"hash-of-op"});
+    EXPECT_FALSE(op.bPasswordSetByOther);  // op chose it
+    EXPECT_TRUE(ledger.users.at("admin").bDisabled);
+    EXPECT_EQ(ledger.rules.nMinLength, 12);
+    EXPECT_EQ(ledger.rules.nExpiryDays, 30);
+    EXPECT_EQ(ledger.rules.nIdleMinutes, 5);
+}
+
+TEST(UserLedger, AUserIdIsUnmistakable) {
+    for (const char* pszId : {"jdoe", "J.Doe_2", "a", "x-y"})
+        EXPECT_TRUE(IsValidUserId(pszId)) << pszId;
+    for (const std::string& strId :
+         {std::string(), std::string("j doe"), std::string("jdoe\n"), std::string("'; --"),
+          std::string("jürgen"), std::string(33, 'a')})
+        EXPECT_FALSE(IsValidUserId(strId)) << strId;
+}
+
+// What a reviewer signs names the filter and exactly the events it matched; the CSV keeps
+// every field whole and no formula.
+TEST(AuditReview, TheTextSignedNamesTheFilterAndItsEvents) {
+    std::vector<CEventRow> events(3);
+    for (int n = 0; n < 3; ++n) {
+        events[n].nId = n + 1;
+        events[n].strAt = "2026-12-0" + std::to_string(n + 1) + "T08:00:00Z";
+        events[n].strKind = n == 1 ? "export" : "login";
+        events[n].strUser = "lab";
+        events[n].strChainSha256 = std::string(64, static_cast<char>('a' + n));
+    }
+    events[1].strDetails = "=HYPERLINK(\"x\"), and \"quotes\"\nand a line";
+    CEventFilter logins;
+    logins.strKind = "login";
+    const std::string strText = AuditReviewText(logins, events);
+    EXPECT_NE(strText.find("events=2"), std::string::npos) << strText;
+    EXPECT_NE(strText.find("first=1"), std::string::npos) << strText;
+    EXPECT_NE(strText.find("last=3"), std::string::npos) << strText;
+    EXPECT_NE(AuditReviewText(CEventFilter{}, events), strText);
+    events[2].strChainSha256 = std::string(64, 'z');  // another event 3: another text
+    EXPECT_NE(AuditReviewText(logins, events), strText);
+
+    const std::string strCsv = EventsCsv(CEventFilter{}, events);
+    EXPECT_NE(strCsv.find("\"'=HYPERLINK(\"\"x\"\"), and \"\"quotes\"\"\nand a line\"\r\n"),
+              std::string::npos)
+        << strCsv;
+    EXPECT_EQ(EventsCsv(logins, events).find("export"), std::string::npos);
 }
