@@ -130,7 +130,6 @@ const std::vector<int>& ToolBarLayout() {
                                                ID_VIEW_DATA_INFO,
                                                0,
                                                ID_REPORT_CHOOSER,
-                                               ID_SIGN_VERDICT,
                                                0,
                                                ID_APP_ABOUT};
     return s_buttons;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -83,6 +84,10 @@ class AccessTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QVERIFY(SetUpWindowTests()); }
+    // The report chosen is kept in the settings that the window tests share: each test starts,
+    // and leaves, with the counter's report.
+    void init() { QSettings().remove(QStringLiteral("Report/Standard")); }
+    void cleanup() { QSettings().remove(QStringLiteral("Report/Standard")); }
 
     void logInIdleLockAndSignAVerdict() {
         QTemporaryDir dir;
