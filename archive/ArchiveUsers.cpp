@@ -23,17 +23,18 @@ constexpr const char* EVENT_SIGNATURE_FAILED = "signature failed";
 
 constexpr const char* UNDER_CONTROL = "the archive is under access control: log in first";
 
-// strUserId's log-ins, signatures and failures, and the unlocks, in the audit trail's order.
+// strUserId's log-ins, signatures and failures, and the unlocks, in the audit trail's order. The
+// user's creation counts as an unlock: attempts at an id before it had a user are not its.
 std::vector<CAttempt> AttemptsOf(CDatabase& db, const std::string& strUserId) {
     auto pStmt = db.Prepare(
         "SELECT id, kind FROM event WHERE user_id = $1 AND kind IN ('login', 'login failed', "
         "'signed', 'signature failed') UNION ALL SELECT event_id, kind FROM user_entry WHERE "
-        "user_id = $1 AND kind = 'unlocked' ORDER BY 1");
+        "user_id = $1 AND kind IN ('added', 'unlocked') ORDER BY 1");
     pStmt->BindText(1, strUserId);
     std::vector<CAttempt> attempts;
     while (pStmt->Step()) {
         const std::string strKind = pStmt->Text(1);
-        attempts.push_back(strKind == USER_UNLOCKED ? CAttempt::Unlocked
+        attempts.push_back(strKind == USER_UNLOCKED || strKind == USER_ADDED ? CAttempt::Unlocked
                            : strKind == EVENT_LOGIN_FAILED || strKind == EVENT_SIGNATURE_FAILED
                                ? CAttempt::Failed
                                : CAttempt::Succeeded);

@@ -258,6 +258,13 @@ TEST_P(AccessOn, FiveFailuresLockAUserOutUntilAnAdministratorUnlocks) {
     EXPECT_EQ(pArchive->LogIn("nobody", "whatever-pass", strText), CArchive::CLogIn::Refused);
     EXPECT_EQ(pArchive->LogIn("'; DROP TABLE event; --", "x", strText), CArchive::CLogIn::Refused);
     EXPECT_EQ(Events().back().strUserId, "");
+    // Attempts at an id before it had a user are not held against the user given it later.
+    for (int n = 0; n < 5; ++n)
+        pArchive->LogIn("later", "guess-" + std::to_string(n), strText);
+    CUserEntryRow later = Added("later", "operator");
+    ASSERT_TRUE(m_pAdmin->ChangeUsers(later, "first-later-pass", strError)) << strError;
+    EXPECT_EQ(pArchive->LogIn("later", "first-later-pass", strText), CArchive::CLogIn::MustChange)
+        << strText;
     EXPECT_TRUE(Verify().bIntact);
 }
 
