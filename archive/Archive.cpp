@@ -445,16 +445,17 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
         // archived, the download with the order of its records, and its event.
         CDatabase& db = *m_pDb;
         CWriteTransaction transaction(db);
-        CRecordWriter writer(db);
-        const std::vector<std::int64_t> ids = writer.Store(records);
-        const CDownloadRow row = InsertDownload(db, facts, records, ids, writer);
-        const std::string strDamaged = DamageNotice(writer.Damaged());
-        const bool bImport = facts.strOutcome == OUTCOME_IMPORTED;
+        // Refused before a record is written: up to 9,999 of them would be rolled back.
         const CAction action = CAction::Download;
         if (const std::string strRefusal = Refusal(db, &action); !strRefusal.empty()) {
             strError = Fail("The download could not be archived", strRefusal);
             return false;
         }
+        CRecordWriter writer(db);
+        const std::vector<std::int64_t> ids = writer.Store(records);
+        const CDownloadRow row = InsertDownload(db, facts, records, ids, writer);
+        const std::string strDamaged = DamageNotice(writer.Damaged());
+        const bool bImport = facts.strOutcome == OUTCOME_IMPORTED;
         AppendEvent(db, bImport ? "import" : "download", row.nId,
                     std::to_string(row.nReceivedCount) + " of " +
                         std::to_string(row.nReportedCount) + " records, " + row.strOutcome +

@@ -153,11 +153,11 @@ CArchive::CLogIn CArchive::LogIn(const std::string& strUserId, const std::string
         }
         if (!PasswordMatches(user.strPasswordHash, strPassword)) {
             LogFailure(EVENT_LOGIN_FAILED, strUserId, "wrong password");
-            strText = IsLockedOut(AttemptsOf(*m_pDb, strUserId))
-                          ? "The user id or the password is wrong. The user " + strUserId +
-                                " is now locked out: an administrator unlocks it."
-                          : "The user id or the password is wrong.";
-            return IsLockedOut(AttemptsOf(*m_pDb, strUserId)) ? CLogIn::LockedOut : CLogIn::Refused;
+            const bool bNowLocked = IsLockedOut(AttemptsOf(*m_pDb, strUserId));
+            strText = bNowLocked ? "The user id or the password is wrong. The user " + strUserId +
+                                       " is now locked out: an administrator unlocks it."
+                                 : "The user id or the password is wrong.";
+            return bNowLocked ? CLogIn::LockedOut : CLogIn::Refused;
         }
         const bool bExpired = PasswordExpired(ledger.rules, SecondsOf(user.strPasswordSetAt),
                                               static_cast<double>(std::time(nullptr)));
