@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config git
+    build-essential cmake ninja-build pkg-config git ccache
     libusb-1.0-0-dev libcli11-dev
     libsqlite3-dev sqlite3 libpq-dev libssl-dev libsodium-dev postgresql postgresql-common
     libgtest-dev libgmock-dev libbenchmark-dev

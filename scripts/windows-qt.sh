@@ -34,11 +34,7 @@ recipe_key() {
         sha256sum | cut -c1-16
 }
 
-cache=${VEXLO_CACHE:-/var/cache/vexlosoft}
-if ! mkdir -p "$cache" 2>/dev/null || [ ! -w "$cache" ]; then
-    cache=${XDG_CACHE_HOME:-$HOME/.cache}/vexlosoft
-    mkdir -p "$cache"
-fi
+cache=$(scripts/cache-dir.sh)
 built=$cache/qt-$version-$(recipe_key "${configure[@]}" "${trim[@]}")
 seeded=$cache/qt-$version-$(recipe_key "${configure[@]}")
 

@@ -268,10 +268,8 @@ private slots:
         QTemporaryDir dir;
         for (const QString& strName : {QStringLiteral("day.png"), QStringLiteral("day.pdf")}) {
             const QString strPath = dir.filePath(strName);
-            OnNextDialog<QFileDialog>([strPath](QFileDialog* pDialog) {
-                pDialog->selectFile(strPath);
-                static_cast<QDialog*>(pDialog)->accept();
-            });
+            OnNextDialog<QFileDialog>(
+                [strPath](QFileDialog* pDialog) { ChooseFile(pDialog, strPath); });
             CBoxAnswerer boxes;
             pExport->trigger();
             QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(QLatin1Char('\n'))));
@@ -298,10 +296,8 @@ private slots:
             const CNoFileMayGrow full;
             if (!full.IsActive())
                 QSKIP("no file-size limit on this platform");
-            OnNextDialog<QFileDialog>([strEarlier](QFileDialog* pDialog) {
-                pDialog->selectFile(strEarlier);
-                static_cast<QDialog*>(pDialog)->accept();
-            });
+            OnNextDialog<QFileDialog>(
+                [strEarlier](QFileDialog* pDialog) { ChooseFile(pDialog, strEarlier); });
             pExport->trigger();
         }
         QTRY_COMPARE(boxes.texts.filter(QStringLiteral("Failed to save the graph!")).size(), 1);

@@ -4,6 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -18,12 +21,14 @@
 #include "app/MainFrame.h"
 #include "app/PelkorVexloSoftwareApp.h"
 #include "app/ProgressInStsBar.h"
+#include "archive/Archive.h"
 #include "device/DeviceStatus.h"
 #include "device/RecordStore.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "gui/UiState.h"
 #include "report/qt/ReportPainter.h"
 #include "report/qt/ReportView.h"
+#include "session/RoomTrends.h"
 #include "sim/DemoRecords.h"
 #include "sim/SimBackend.h"
 #include "views/RecordList.h"
@@ -149,6 +154,23 @@ inline void ClickRow(CReportCtrl* pList, int nRow, Qt::KeyboardModifiers modifie
                       pList->visualRect(index).center());
 }
 
+// The child of pParent named pszName.
+template <typename T>
+T* Child(QWidget* pParent, const char* pszName) {
+    return pParent->findChild<T*>(QString::fromLatin1(pszName));
+}
+
+// The rooms' ledger of the archive at strUri, read on a connection of its own (empty when it
+// cannot be read).
+inline CLedgerState Ledger(const std::string& strUri) {
+    std::string strError;
+    CLedgerState state;
+    const std::unique_ptr<CArchive> pArchive = CArchive::Open(strUri, strError);
+    if (pArchive)
+        ReadRoomLedger(*pArchive, state, strError);
+    return state;
+}
+
 // Runs fn on the next modal dialog of type T that appears (within half a minute).
 template <typename T>
 void OnNextDialog(std::function<void(T*)> fn) {
@@ -170,4 +192,15 @@ void OnNextDialog(std::function<void(T*)> fn) {
             guard->reject();
     });
     pTimer->start(10);
+}
+
+// Names strPath in a file dialog as a user does, typed whole into its file-name field, and
+// accepts it. (QFileDialog::selectFile leaves that field as it was once the field has the focus,
+// and whether it has it yet depends on how soon the dialog was activated: under load, the file
+// was saved under the name the program proposed.)
+inline void ChooseFile(QFileDialog* pDialog, const QString& strPath) {
+    auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(pName != nullptr);
+    pName->setText(QDir::toNativeSeparators(strPath));
+    static_cast<QDialog*>(pDialog)->accept();
 }

@@ -133,8 +133,7 @@ void AnswerFileDialog(const QString& strPath) {
             pDialog->reject();
             return;
         }
-        pDialog->selectFile(strPath);
-        static_cast<QDialog*>(pDialog)->accept();
+        ChooseFile(pDialog, strPath);
     });
 }
 
@@ -450,10 +449,7 @@ private slots:
         }
         QStringList listed;
         OnNextDialog<CArchiveOpenDlg>([&](CArchiveOpenDlg* pDialog) {
-            OnNextDialog<QFileDialog>([&](QFileDialog* pFiles) {
-                pFiles->selectFile(strDump);
-                static_cast<QDialog*>(pFiles)->accept();
-            });
+            OnNextDialog<QFileDialog>([&](QFileDialog* pFiles) { ChooseFile(pFiles, strDump); });
             QTest::mouseClick(pDialog->findChild<QPushButton*>("ImportDump"), Qt::LeftButton);
             auto* pTable = pDialog->findChild<QTableWidget*>("Downloads");
             for (int nRow = 0; nRow < pTable->rowCount(); ++nRow)
@@ -583,10 +579,8 @@ private slots:
                 pDialog->grab().save(QString::fromUtf8(qgetenv("VEXLO_SCREENSHOT_DIR")) +
                                      "/archive-settings.png");
             // Browse... names a file by its absolute path.
-            OnNextDialog<QFileDialog>([&](QFileDialog* pFiles) {
-                pFiles->selectFile(dir.filePath("browsed.sqlite"));
-                static_cast<QDialog*>(pFiles)->accept();
-            });
+            OnNextDialog<QFileDialog>(
+                [&](QFileDialog* pFiles) { ChooseFile(pFiles, dir.filePath("browsed.sqlite")); });
             QTest::mouseClick(pDialog->findChild<QPushButton*>("BrowseArchive"), Qt::LeftButton);
             strBrowsed = pUri->text();
             pUri->setText(strUri);
@@ -1281,8 +1275,7 @@ private slots:
         QString strProposed;
         OnNextDialog<QFileDialog>([&](QFileDialog* pDialog) {
             strProposed = QFileInfo(pDialog->selectedFiles().value(0)).fileName();
-            pDialog->selectFile(dir.filePath(QStringLiteral("all.csv")));
-            static_cast<QDialog*>(pDialog)->accept();
+            ChooseFile(pDialog, dir.filePath(QStringLiteral("all.csv")));
         });
         h.Frame()->Action(ID_FILE_SAVE)->trigger();
         QVERIFY(WaitForSave(h));

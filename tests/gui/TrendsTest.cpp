@@ -51,15 +51,6 @@ CRoom Store() {
     return room;
 }
 
-CLedgerState Ledger(const std::string& strUri) {
-    std::string strError;
-    CLedgerState state;
-    const std::unique_ptr<CArchive> pArchive = CArchive::Open(strUri, strError);
-    if (pArchive)
-        ReadRoomLedger(*pArchive, state, strError);
-    return state;
-}
-
 // The window with the demo counter read into an archive of its own that keeps the rooms given,
 // the run of records 22 to 25 assigned to the filling room and an alert level of 1000 /m³ at
 // 0.5 µm when bAssigned.
@@ -119,11 +110,6 @@ struct CRoomWindow {
         return nullptr;
     }
 };
-
-template <typename T>
-T* Child(QWidget* pParent, const char* pszName) {
-    return pParent->findChild<T*>(QString::fromLatin1(pszName));
-}
 
 }  // namespace
 
@@ -377,10 +363,7 @@ private slots:
         QCOMPARE(nPages, 3);  // the lines, and the charts at 0.5 µm and 5 µm
 
         const QString strPdf = w.dir.filePath(QStringLiteral("trend.pdf"));
-        OnNextDialog<QFileDialog>([&](QFileDialog* pDialog) {
-            pDialog->selectFile(strPdf);
-            static_cast<QDialog*>(pDialog)->accept();
-        });
+        OnNextDialog<QFileDialog>([&](QFileDialog* pDialog) { ChooseFile(pDialog, strPdf); });
         QTest::mouseClick(Child<QPushButton>(w.Trends(), "TrendSavePdf"), Qt::LeftButton);
         QFile file(strPdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
