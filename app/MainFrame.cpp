@@ -174,7 +174,7 @@ void CMainFrame::OnDeleteAllData() {
     m_pDoc->OnDeleteAllData();
 }
 void CMainFrame::OnFileOpen() {
-    CArchiveOpenDlg dialog(m_pDoc->ArchiveUri(), this);
+    CArchiveOpenDlg dialog(m_pDoc->ArchiveSession(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     std::string strError;
@@ -384,7 +384,7 @@ void CMainFrame::OnAssignToRoom() {
     assignment.bRun = bRun;
     assignment.nFirst = bRange ? m_nRangeFirst : bRun ? run.nFirst : nCurrent;
     assignment.nLast = bRange ? m_nRangeLast : bRun ? run.nLast : nCurrent;
-    CAssignRoomDlg dialog(m_pDoc->ArchiveUri(), assignment, bRun ? &run : nullptr, this);
+    CAssignRoomDlg dialog(m_pDoc->ArchiveSession(), assignment, bRun ? &run : nullptr, this);
     if (!dialog.Loaded() || dialog.exec() != QDialog::Accepted)
         return;
     const CAssignment& kept = dialog.Kept();

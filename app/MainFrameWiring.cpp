@@ -92,8 +92,9 @@ void CMainFrame::ConnectPanes() {
 
     // View > Trends: the rooms of the archive that keeps the downloads; a sample clicked opens
     // its download at its record.
-    m_pTrends->SetArchiveUri(QString::fromStdString(m_pDoc->ArchiveUri()));
-    connect(m_pDoc, &Doc::archiveChanged, m_pTrends, &CTrendsPane::SetArchiveUri);
+    m_pTrends->SetArchiveSession(m_pDoc->ArchiveSession());
+    connect(m_pDoc, &Doc::archiveChanged, m_pTrends,
+            [this] { m_pTrends->SetArchiveSession(m_pDoc->ArchiveSession()); });
     connect(m_pTrends, &CTrendsPane::archivedRecordChosen, this,
             &CMainFrame::OnArchivedRecordChosen);
     connect(m_pDoc, &Doc::downloadEnded, this, [this](bool bFilled) {

@@ -23,6 +23,8 @@
 #include "device/RawDump.h"
 #include "device/UtcTime.h"
 #include "report/JsonText.h"
+#include "session/ArchiveSession.h"
+#include "session/DumpImport.h"
 
 namespace {
 
@@ -220,15 +222,14 @@ int RunArchiveLog(const CArchiveLogOptions& options, const CCommonOptions& commo
             return FailToSave("Failed to save the audit trail!", strError);
         if (options.strCsvPath != STDOUT_NAME)
             Tell("Saved the events to " + AbsolutePath(options.strCsvPath) + ".\n");
-        if (!archive.IsReadOnly() &&
-            !archive.AddEvent(
-                "export", 0,
-                "the audit trail as CSV to " +
-                    (options.strCsvPath == STDOUT_NAME ? std::string("standard output")
-                                                       : AbsolutePath(options.strCsvPath)) +
-                    " by " + ProgramName(),
-                strError))
-            return FailToSave("The export is not in the audit trail.", strError);
+        const CLogOutcome logged =
+            LogEvent(archive, "export", 0,
+                     "the audit trail as CSV to " +
+                         (options.strCsvPath == STDOUT_NAME ? std::string("standard output")
+                                                            : AbsolutePath(options.strCsvPath)) +
+                         " by " + ProgramName());
+        if (logged.result == CLogResult::Failed)
+            return FailToSave("The export is not in the audit trail.", logged.strText);
     } else {
         PrintOut(options.bJson ? EventsText(events, true, &filter)
                                : "ID\tAT\tBY\tKIND\tDOWNLOAD\tDETAILS\n" +
@@ -257,28 +258,27 @@ int RunArchiveLog(const CArchiveLogOptions& options, const CCommonOptions& commo
 }
 
 int RunArchiveImport(const CArchiveImportOptions& options, CArchive& archive) {
-    std::vector<CRecordBlock> records;
-    std::string strError;
-    if (!LoadRawDump(options.strDumpPath, records, strError))
-        return FailToSave("The dump cannot be imported.", strError);
-    // The archive keeps forever what it is given: a dump that cannot be a counter's records is
-    // kept only when asked for, an empty one never.
-    const std::string strImplausible = ImplausibleDump(records);
-    if (records.empty() || (!strImplausible.empty() && !options.bForce))
-        return FailToSave("The dump was not imported: " + strImplausible + ".",
-                          records.empty() ? ""
-                                          : "Import it anyway with archive import --force " +
-                                                options.strDumpPath);
-    std::int64_t nId = 0;
-    std::string strNotice;
-    if (!archive.StoreDownload(FactsOfImport(AbsolutePath(options.strDumpPath), ProgramName(),
-                                             static_cast<int>(records.size())),
-                               records, nId, strError, &strNotice))
-        return FailToSave("The dump could not be imported.", strError);
-    if (!strNotice.empty())
-        std::fprintf(stderr, "Note: %s.\n", strNotice.c_str());
-    Tell("Imported " + std::to_string(records.size()) + " records as download " +
-         std::to_string(nId) + ".\n");
+    const CImportOutcome imported =
+        ImportRawDump(archive, options.strDumpPath, AbsolutePath(options.strDumpPath),
+                      ProgramName(), [&options](const std::string&) { return options.bForce; });
+    switch (imported.result) {
+        case CImportResult::Unreadable:
+            return FailToSave("The dump cannot be imported.", imported.strText);
+        case CImportResult::Empty:
+            return FailToSave("The dump was not imported: " + imported.strText + ".", "");
+        case CImportResult::NotKept:
+            return FailToSave(
+                "The dump was not imported: " + imported.strText + ".",
+                "Import it anyway with archive import --force " + options.strDumpPath);
+        case CImportResult::Failed:
+            return FailToSave("The dump could not be imported.", imported.strText);
+        case CImportResult::Imported:
+            break;
+    }
+    if (!imported.strNotice.empty())
+        std::fprintf(stderr, "Note: %s.\n", imported.strNotice.c_str());
+    Tell("Imported " + std::to_string(imported.nRecords) + " records as download " +
+         std::to_string(imported.nDownloadId) + ".\n");
     return EXIT_OK;
 }
 
@@ -331,14 +331,13 @@ int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive) {
         (report.nSignatures > 0 ? ", " + std::to_string(report.nSignatures) + " signatures"
                                 : std::string());
     std::string strLogError;
-    if (archive.IsReadOnly())
+    const CLogOutcome logged = LogEvent(
+        archive, "verify", 0,
+        (report.bIntact ? "intact: " : "broken: " + report.strFirstBroken + "; ") + strCounts);
+    if (logged.result == CLogResult::ReadOnly)
         strLogError = "Note: the archive is read-only here: this verify is not in its audit trail.";
-    else if (!archive.AddEvent(
-                 "verify", 0,
-                 (report.bIntact ? "intact: " : "broken: " + report.strFirstBroken + "; ") +
-                     strCounts,
-                 strLogError))
-        strLogError = "The verify is not in the audit trail: " + strLogError;
+    else if (logged.result != CLogResult::Logged)
+        strLogError = "The verify is not in the audit trail: " + logged.strText;
     if (!report.bIntact) {
         std::fprintf(stderr, "The archive %s is broken: %s\n", archive.ShownUri().c_str(),
                      report.strFirstBroken.c_str());
@@ -420,15 +419,14 @@ int RunArchiveExport(const CArchiveExportOptions& options, CArchive& archive) {
         options.strRawPath == STDOUT_NAME ? "standard output" : AbsolutePath(options.strRawPath);
     Tell("Saved the " + std::to_string(records.size()) + " raw records of download " +
          std::to_string(nId) + " to " + strWhere + ".\n");
-    if (archive.IsReadOnly()) {
+    const CLogOutcome logged =
+        LogEvent(archive, "export", nId, "raw records to " + strWhere + " by " + ProgramName());
+    if (logged.result == CLogResult::ReadOnly)
         std::fprintf(stderr,
                      "Note: the archive is read-only here: this export is not in its audit "
                      "trail.\n");
-        return EXIT_OK;
-    }
-    if (!archive.AddEvent("export", nId, "raw records to " + strWhere + " by " + ProgramName(),
-                          strError))
-        return FailToSave("The export is not in the audit trail.", strError);
+    else if (logged.result != CLogResult::Logged)
+        return FailToSave("The export is not in the audit trail.", logged.strText);
     return EXIT_OK;
 }
 
@@ -441,11 +439,13 @@ int RunOnArchive(const CCommonOptions& common, const std::function<int(CArchive&
         return nExit;
     if (strArchiveUri == "none")
         return Fail("No archive: --archive none names none.", "", EXIT_USAGE);
+    // The command's one archive session: its connection is the one the command logs in on.
+    CArchiveSession session(strArchiveUri);
     std::string strError;
-    std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchiveUri, strError);
-    if (!pArchive)
+    CArchive* pArchive = session.Archive(strError);
+    if (pArchive == nullptr)
         return FailToSave("The archive cannot be opened.", strError);
-    TellNotes(pArchive->Notices());
+    TellNotes(session.TakeNotices());
     if (bLogIn && !LogInIfControlled(*pArchive, common, nExit))
         return nExit;
     return run(*pArchive);

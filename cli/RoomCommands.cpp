@@ -454,11 +454,11 @@ int RunTrend(const CTrendOptions& options, CArchive& archive) {
                                          : AbsolutePath(options.strPdfPath);
         Tell("Saved the trend report of " + options.strRoom + " (" + IntText(nPages) +
              " pages) to " + strWhere + ".\n");
-        if (!archive.AddEvent("print", 0,
-                              "the trend report of room " + options.strRoom + " (" +
-                                  facts.strPeriod + ") as PDF to " + strWhere + " by vexlo",
-                              strError))
-            return Fail("The trend report was saved, but it is not in the audit trail.", strError);
+        if (const CLogOutcome logged = LogTrendReport(archive, options.strRoom, facts.strPeriod,
+                                                      "as PDF to " + strWhere, "vexlo");
+            logged.result != CLogResult::Logged)
+            return Fail("The trend report was saved, but it is not in the audit trail.",
+                        logged.strText);
         return nExit;
 #else
         return Fail("This vexlo was built without PDF output.", "", EXIT_USAGE);
@@ -562,22 +562,15 @@ int RunTrend(const CTrendOptions& options, CArchive& archive) {
 int RunAck(const CAckOptions& options, CArchive& archive) {
     if (!archive.KeepsRooms())
         return KeepsNoRooms(archive);
-    // Only a flag or an excursion that the room has is acknowledged.
-    CRoomTrend trend;
-    std::string strError;
-    if (!LoadRoomTrend(archive, options.strRoom, -std::numeric_limits<double>::infinity(),
-                       std::numeric_limits<double>::infinity(), ClockNow(), trend, strError))
-        return Fail("The acknowledgement was not kept: " + strError + ".", "",
-                    strError.rfind("there is no room", 0) == 0 ? EXIT_USAGE : EXIT_FAILED);
-    if (const std::string strProblem = AcknowledgementProblem(trend, options.strFlag);
-        !strProblem.empty())
-        return Fail(strProblem, "", EXIT_USAGE);
     CAcknowledgement acknowledgement;
     acknowledgement.strRoom = options.strRoom;
     acknowledgement.strFlagKey = options.strFlag;
     acknowledgement.strComment = options.strComment;
-    if (const int nExit = KeepExit(KeepAcknowledgement(archive, acknowledgement, strError),
-                                   "The acknowledgement was not kept:", strError))
+    std::string strError;
+    const CKeepResult result = KeepAcknowledgement(archive, acknowledgement, strError);
+    if (result == CKeepResult::NotAFlag)
+        return Fail(strError, "", EXIT_USAGE);
+    if (const int nExit = KeepExit(result, "The acknowledgement was not kept:", strError))
         return nExit;
     Tell("Acknowledged " + options.strFlag + " of " + options.strRoom + ".\n");
     return EXIT_OK;

@@ -27,7 +27,7 @@ allowed() {
     gui) echo "" ;;
     users/qt) echo "users gui" ;;
     document/qt) echo "device archive link session document verdict gui" ;;
-    archive/qt) echo "device sim archive gui" ;;
+    archive/qt) echo "device sim archive session gui" ;;
     views/qt) echo "device document views gui" ;;
     report/qt) echo "device archive session document report verdict gui" ;;
     app) echo "device archive link document session report views verdict chart trend users gui archive/qt document/qt views/qt report/qt chart/qt trend/qt users/qt" ;;

@@ -19,6 +19,7 @@ std::unique_ptr<CCounterSession> CCounterSession::Open(const std::string& strDev
     pSession->m_strDeviceUri = strDeviceUri;
     pSession->m_strProgram = strProgram;
     pSession->m_choice = ChooseArchiveFor(strDeviceUri, strArchiveUri, bArchiveNamed);
+    pSession->m_pArchive = std::make_shared<CArchiveSession>(pSession->m_choice.strUri);
     std::unique_ptr<CUsbBackend> pBackend;
     if (NamesArchivedDownload(strDeviceUri)) {
         if (strArchiveUri == "none") {
@@ -46,49 +47,25 @@ std::unique_ptr<CCounterSession> CCounterSession::Attach(std::unique_ptr<CUsbBac
     pSession->m_strDeviceUri = strDeviceUri;
     pSession->m_strProgram = strProgram;
     pSession->m_choice = ChooseArchiveFor(strDeviceUri, "none", false);
+    pSession->m_pArchive = std::make_shared<CArchiveSession>(pSession->m_choice.strUri);
     pSession->m_nServed = pBackend->ArchivedDownloadId();
     pSession->m_pUsb = std::make_unique<CUsbIF>(std::move(pBackend));
     return pSession;
 }
 
 void CCounterSession::SetArchive(const std::string& strArchiveUri, bool bArchiveNamed) {
-    const std::lock_guard<std::mutex> lock(m_archiveMutex);
     const CArchiveChoice choice = ChooseArchiveFor(m_strDeviceUri, strArchiveUri, bArchiveNamed);
-    if (choice.strUri != m_choice.strUri) {
-        m_pArchive.reset();
-        m_bArchiveTried = false;
-        m_strArchiveError.clear();
-        m_notices.clear();
-    }
+    if (choice.strUri != m_choice.strUri)
+        m_pArchive = std::make_shared<CArchiveSession>(choice.strUri);
     m_choice = choice;
 }
 
 CArchive* CCounterSession::Archive(std::string& strError) {
-    const std::lock_guard<std::mutex> lock(m_archiveMutex);
-    return ArchiveLocked(strError);
-}
-
-CArchive* CCounterSession::ArchiveLocked(std::string& strError) {
-    if (!m_bArchiveTried) {
-        m_bArchiveTried = true;
-        if (m_choice.strUri == "none") {
-            m_strArchiveError = "no archive (none)";
-        } else {
-            m_pArchive = CArchive::Open(m_choice.strUri, m_strArchiveError);
-            if (m_pArchive)
-                m_notices = m_pArchive->Notices();
-        }
-    }
-    if (!m_pArchive)
-        strError = m_strArchiveError;
-    return m_pArchive.get();
+    return m_pArchive->Archive(strError);
 }
 
 std::vector<std::string> CCounterSession::TakeNotices() {
-    const std::lock_guard<std::mutex> lock(m_archiveMutex);
-    std::vector<std::string> notices;
-    notices.swap(m_notices);
-    return notices;
+    return m_pArchive->TakeNotices();
 }
 
 CDownloadOutcome CCounterSession::Download(CDownloadObserver& observer) {
@@ -112,8 +89,8 @@ CDownloadOutcome CCounterSession::Download(CDownloadObserver& observer) {
     } else if (m_choice.bArchive) {
         // What arrived is kept, whatever the download's end.
         std::string strError;
-        const std::lock_guard<std::mutex> lock(m_archiveMutex);
-        CArchive* pArchive = ArchiveLocked(strError);
+        const std::lock_guard<std::mutex> lock(m_pArchive->Mutex());
+        CArchive* pArchive = m_pArchive->ArchiveLocked(strError);
         std::string strDamaged;
         if (pArchive != nullptr &&
             pArchive->StoreDownload(
@@ -126,8 +103,7 @@ CDownloadOutcome CCounterSession::Download(CDownloadObserver& observer) {
             outcome.strArchiveText =
                 pArchive != nullptr ? strError : "The download could not be archived: " + strError;
         }
-        std::vector<std::string> notices;
-        notices.swap(m_notices);
+        std::vector<std::string> notices = m_pArchive->TakeNoticesLocked();
         if (!strDamaged.empty())
             notices.push_back(strDamaged);
         for (const std::string& strNotice : notices)
@@ -177,45 +153,24 @@ CEraseResult CCounterSession::EraseAfterVerifiedBackup(CDownloadObserver& observ
     return result;
 }
 
-CLogOutcome CCounterSession::Log(const char* pszKind, std::int64_t nDownloadId,
-                                 const std::string& strDetails) {
-    CLogOutcome outcome;
-    std::string strError;
-    const std::lock_guard<std::mutex> lock(m_archiveMutex);
-    CArchive* pArchive = ArchiveLocked(strError);
-    if (pArchive == nullptr) {
-        outcome.strText = strError;
-        return outcome;
-    }
-    if (pArchive->IsReadOnly()) {
-        outcome.result = CLogResult::ReadOnly;
-        outcome.strText = "the archive " + pArchive->ShownUri() + " is read-only here";
-        return outcome;
-    }
-    if (!pArchive->AddEvent(pszKind, nDownloadId, strDetails, outcome.strText))
-        return outcome;
-    outcome.result = CLogResult::Logged;
-    return outcome;
-}
-
 CLogOutcome CCounterSession::LogExport(const std::string& strDetails) {
     if (m_nShown == 0)
         return {CLogResult::NoDownload, std::string()};
-    return Log("export", m_nShown, strDetails + " by " + m_strProgram);
+    return m_pArchive->Log("export", m_nShown, strDetails + " by " + m_strProgram);
 }
 
 CLogOutcome CCounterSession::LogPrint(const std::string& strDetails) {
     if (m_nShown == 0)
         return {CLogResult::NoDownload, std::string()};
-    return Log("print", m_nShown, strDetails + " by " + m_strProgram);
+    return m_pArchive->Log("print", m_nShown, strDetails + " by " + m_strProgram);
 }
 
 CLogOutcome CCounterSession::LogSettings(const std::string& strDetails) {
-    return Log("settings", 0, strDetails);
+    return m_pArchive->Log("settings", 0, strDetails);
 }
 
 CLogOutcome CCounterSession::LogArchiveExport(const std::string& strDetails) {
-    return Log("export", 0, strDetails);
+    return m_pArchive->Log("export", 0, strDetails);
 }
 
 CEvidence CCounterSession::EvidenceOf(int nFirst, int nLast) const {

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "archive/DownloadArchiving.h"
 #include "device/RecordLayout.h"
 #include "device/UsbIF.h"
+#include "session/ArchiveSession.h"
 
 class CArchive;
 class CDownloadObserver;
@@ -41,19 +41,6 @@ struct CDownloadOutcome {
     std::string strNotice;       // what the archive's opening and storing found, one per line
 };
 
-// What became of an event of the audit trail.
-enum class CLogResult {
-    Logged,
-    NoDownload,  // what was shown is in no archive: there is nothing to log it against
-    ReadOnly,    // the archive may only be read here: nothing was logged
-    Failed,      // strText says why
-};
-
-struct CLogOutcome {
-    CLogResult result = CLogResult::Failed;
-    std::string strText;
-};
-
 // The evidence of a run: the archived download that holds it and the SHA-256 of its records.
 struct CEvidence {
     std::int64_t nDownloadId = 0;  // 0: the records are in no archive
@@ -77,9 +64,12 @@ public:
                                                    const std::string& strDeviceUri,
                                                    const std::string& strProgram);
     // Where downloads are kept from now on (as ChooseArchiveUri gave it); an archive opened for
-    // another setting is closed. Never while a download or an erase runs.
+    // another setting is closed, and its log-in ends. Never while a download or an erase runs.
     void SetArchive(const std::string& strArchiveUri, bool bArchiveNamed);
     const std::string& ArchiveUri() const { return m_choice.strUri; }
+    // The archive session that the link's downloads, erases and events go through, and that
+    // the window's panes and dialogs share: one log-in for all.
+    const std::shared_ptr<CArchiveSession>& ArchiveSession() const { return m_pArchive; }
 
     CUsbIF& Usb() { return *m_pUsb; }
     const std::string& DeviceUri() const { return m_strDeviceUri; }
@@ -123,19 +113,11 @@ public:
 
 private:
     CCounterSession() = default;
-    CLogOutcome Log(const char* pszKind, std::int64_t nDownloadId, const std::string& strDetails);
-    CArchive* ArchiveLocked(std::string& strError);  // the caller holds m_archiveMutex
 
     std::string m_strDeviceUri, m_strProgram;
     CArchiveChoice m_choice;
     std::unique_ptr<CUsbIF> m_pUsb;
-    // The log events may come from two threads at once (a print beside an export): they, the
-    // opening and the change of the archive take turns.
-    std::mutex m_archiveMutex;
-    std::unique_ptr<CArchive> m_pArchive;
-    std::string m_strArchiveError;  // why it cannot be opened, once tried
-    bool m_bArchiveTried = false;
-    std::vector<std::string> m_notices;
+    std::shared_ptr<CArchiveSession> m_pArchive;
     std::int64_t m_nServed = 0, m_nShown = 0;
     std::vector<CRecordBlock> m_shownRecords;  // the records of m_nShown, as kept
 };

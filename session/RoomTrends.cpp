@@ -159,15 +159,17 @@ CKeepResult KeepAssignment(CArchive& archive, CAssignment& assignment, std::stri
 
 CKeepResult KeepAcknowledgement(CArchive& archive, const CAcknowledgement& acknowledgement,
                                 std::string& strError) {
+    // Only a flag or an excursion that the room has is acknowledged.
+    CRoomTrend trend;
+    if (!LoadRoomTrend(archive, acknowledgement.strRoom, -std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::infinity(), ClockNow(), trend, strError))
+        return strError.rfind("there is no room", 0) == 0 ? CKeepResult::Refused
+                                                          : CKeepResult::Failed;
+    strError = AcknowledgementProblem(trend, acknowledgement.strFlagKey);
+    if (!strError.empty())
+        return CKeepResult::NotAFlag;
     if (!HasText(acknowledgement.strComment)) {
         strError = "an acknowledgement needs a comment";
-        return CKeepResult::Refused;
-    }
-    CLedgerState state;
-    if (!ReadRoomLedger(archive, state, strError))
-        return CKeepResult::Failed;
-    if (state.rooms.count(acknowledgement.strRoom) == 0) {
-        strError = "there is no room \"" + acknowledgement.strRoom + "\"";
         return CKeepResult::Refused;
     }
     return Keep(archive, LEDGER_ACKNOWLEDGEMENT, acknowledgement.strRoom, 0,
@@ -312,6 +314,14 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
             trend.excursionAcknowledgements[n] = trend.AcknowledgementOf(
                 ExcursionKey(trend.samples[trend.excursions[n].nSample], trend.excursions[n]));
     return true;
+}
+
+CLogOutcome LogTrendReport(CArchive& archive, const std::string& strRoom,
+                           const std::string& strPeriod, const std::string& strHow,
+                           const std::string& strProgram) {
+    return LogEvent(archive, "print", 0,
+                    "the trend report of room " + strRoom + " (" + strPeriod + ") " + strHow +
+                        " by " + strProgram);
 }
 
 std::string AcknowledgementProblem(const CRoomTrend& trend, const std::string& strKey) {

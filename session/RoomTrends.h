@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "session/ArchiveSession.h"
 #include "trend/Ledger.h"
 #include "trend/RoomTrend.h"
 
@@ -15,8 +16,9 @@ class CArchive;
 bool ReadRoomLedger(CArchive& archive, CLedgerState& state, std::string& strError);
 
 // What became of a change: kept, refused for what it asks (strError says why, for the user), or
-// failed in the archive.
-enum class CKeepResult { Kept, Refused, Failed };
+// failed in the archive. An acknowledgement of what the room does not have is NotAFlag, and
+// strError is the whole text for the user.
+enum class CKeepResult { Kept, Refused, Failed, NotAFlag };
 
 // A new room, or a change of one (which needs a reason).
 CKeepResult KeepRoom(CArchive& archive, const CRoom& room, const std::string& strReason,
@@ -27,7 +29,8 @@ CKeepResult KeepLevels(CArchive& archive, const std::string& strRoom, const CLev
 // Records of an archived download assigned to a room, or an assignment corrected; checked
 // against the ledger and the download first (AssignmentProblem). assignment.nId is set.
 CKeepResult KeepAssignment(CArchive& archive, CAssignment& assignment, std::string& strError);
-// A flag of a room acknowledged with a comment.
+// A flag or an excursion of a room acknowledged with a comment; checked first against the room's
+// whole trend as of now (AcknowledgementProblem).
 CKeepResult KeepAcknowledgement(CArchive& archive, const CAcknowledgement& acknowledgement,
                                 std::string& strError);
 
@@ -36,6 +39,12 @@ CKeepResult KeepAcknowledgement(CArchive& archive, const CAcknowledgement& ackno
 // for an unknown room or an archive that cannot be read.
 bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince, double tUntil,
                    double tNow, CRoomTrend& trend, std::string& strError);
+
+// The trend report of strRoom over strPeriod (PeriodText), printed or saved as strHow says
+// ("as PDF to PATH", "printed on PRINTER"), in the audit trail.
+[[nodiscard]] CLogOutcome LogTrendReport(CArchive& archive, const std::string& strRoom,
+                                         const std::string& strPeriod, const std::string& strHow,
+                                         const std::string& strProgram);
 
 // What is wrong with acknowledging strKey in a room's trend (loaded over all its samples, as of
 // now), for the user; empty when the key names one of its flags or excursions, or a rising flag

@@ -17,9 +17,10 @@
 #include "archive/ArchiveUri.h"
 #include "archive/CounterErase.h"
 #include "archive/DownloadArchiving.h"
-#include "device/RawDump.h"
 #include "gui/DialogUnits.h"
 #include "gui/GuiThread.h"
+#include "session/ArchiveSession.h"
+#include "session/DumpImport.h"
 
 namespace {
 
@@ -50,14 +51,15 @@ QString OutcomeText(const CDownloadRow& row, bool bBackup) {
 
 }  // namespace
 
-CArchiveOpenDlg::CArchiveOpenDlg(const std::string& strArchiveUri, QWidget* pParent)
-    : QDialog(pParent), m_strArchiveUri(strArchiveUri) {
+CArchiveOpenDlg::CArchiveOpenDlg(std::shared_ptr<CArchiveSession> pArchive, QWidget* pParent)
+    : QDialog(pParent), m_pArchive(std::move(pArchive)) {
     setWindowFlags(DIALOG_FRAME | Qt::WindowMaximizeButtonHint);  // a list that may grow
     setObjectName(QStringLiteral("ArchiveOpen"));
     setWindowTitle(QStringLiteral("Open an Archived Download"));
     auto* pLayout = new QVBoxLayout(this);
     auto* pWhere = new QLabel(
-        QStringLiteral("Archive: ") + QString::fromStdString(MaskPasswords(strArchiveUri)), this);
+        QStringLiteral("Archive: ") + QString::fromStdString(MaskPasswords(m_pArchive->Uri())),
+        this);
     pWhere->setTextInteractionFlags(Qt::TextSelectableByMouse);
     pLayout->addWidget(pWhere);
 
@@ -135,10 +137,10 @@ void CArchiveOpenDlg::Refill() {
     m_pTable->setRowCount(0);
     m_pOpen->setEnabled(false);
     std::string strError;
-    std::unique_ptr<CArchive> pArchive = CArchive::Open(m_strArchiveUri, strError);
+    std::unique_ptr<CArchive> pArchive = m_pArchive->Connection(strError);
     if (!pArchive) {
         m_pStatus->setText(QString::fromStdString(
-            m_strArchiveUri == "none" ? "No archive is in use (none)." : strError));
+            m_pArchive->HasArchive() ? strError : "No archive is in use (none)."));
         return;
     }
     // The counter's first digits, as shown (with its leading zeros) or as a number.
@@ -233,36 +235,40 @@ void CArchiveOpenDlg::OnImport() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const std::string strPath = dialog.selectedFiles().front().toStdString();
-    std::vector<CRecordBlock> records;
     std::string strError;
-    std::unique_ptr<CArchive> pArchive;
-    std::int64_t nId = 0;
-    bool bKeep = LoadRawDump(strPath, records, strError);
-    if (bKeep) {
-        // The archive keeps forever what it is given: a dump that cannot be a counter's records
-        // is kept only when the user says so after seeing what was found, an empty one never.
-        const std::string strImplausible = ImplausibleDump(records);
-        if (records.empty()) {
-            strError = strImplausible;
-            bKeep = false;
-        } else if (!strImplausible.empty() &&
-                   ShowMessageBox(QStringLiteral("This dump does not look like a counter's: ") +
-                                      QString::fromStdString(strImplausible) +
+    std::unique_ptr<CArchive> pArchive = m_pArchive->Connection(strError);
+    if (!pArchive) {
+        m_pStatus->setText(QStringLiteral("The dump was not imported: ") +
+                           QString::fromStdString(strError));
+        return;
+    }
+    // A dump that cannot be a counter's is kept only when the user says so after seeing what
+    // was found.
+    const CImportOutcome imported = ImportRawDump(
+        *pArchive, strPath, strPath, std::string("VexloSoft ") + VEXLO_VERSION,
+        [](const std::string& strFound) {
+            return ShowMessageBox(QStringLiteral("This dump does not look like a counter's: ") +
+                                      QString::fromStdString(strFound) +
                                       QStringLiteral(".\nKeep it in the archive anyway?"),
-                                  MB_OKCANCEL_EXCLAMATION) == IDCANCEL) {
-            strError = "cancelled: " + strImplausible;
-            bKeep = false;
-        }
-    }
-    if (bKeep && (pArchive = CArchive::Open(m_strArchiveUri, strError))) {
-        const CDownloadFacts facts = FactsOfImport(
-            strPath, std::string("VexloSoft ") + VEXLO_VERSION, static_cast<int>(records.size()));
-        if (pArchive->StoreDownload(facts, records, nId, strError))
-            strError.clear();
-    }
+                                  MB_OKCANCEL_EXCLAMATION) != IDCANCEL;
+        });
     Refill();
-    m_pStatus->setText(
-        strError.empty()
-            ? QStringLiteral("Imported %1 records as download %2.").arg(records.size()).arg(nId)
-            : QStringLiteral("The dump was not imported: ") + QString::fromStdString(strError));
+    switch (imported.result) {
+        case CImportResult::Imported:
+            m_pStatus->setText(QStringLiteral("Imported %1 records as download %2.")
+                                   .arg(imported.nRecords)
+                                   .arg(imported.nDownloadId));
+            if (!imported.strNotice.empty())
+                ShowMessageBox(QString::fromStdString(imported.strNotice) + QStringLiteral("."),
+                               MB_OK_EXCLAMATION);
+            break;
+        case CImportResult::NotKept:
+            m_pStatus->setText(QStringLiteral("The dump was not imported: cancelled: ") +
+                               QString::fromStdString(imported.strText));
+            break;
+        default:
+            m_pStatus->setText(QStringLiteral("The dump was not imported: ") +
+                               QString::fromStdString(imported.strText));
+            break;
+    }
 }

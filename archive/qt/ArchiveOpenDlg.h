@@ -9,12 +9,16 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class CArchiveSession;
 
 class CArchiveOpenDlg : public QDialog {
     Q_OBJECT
 public:
-    CArchiveOpenDlg(const std::string& strArchiveUri, QWidget* pParent = nullptr);
+    // The downloads of the window's archive session, whose log-in an import uses.
+    CArchiveOpenDlg(std::shared_ptr<CArchiveSession> pArchive, QWidget* pParent = nullptr);
 
     // The chosen download once accepted, and how the window's title names it.
     std::int64_t ChosenDownload() const { return m_nChosen; }
@@ -30,7 +34,7 @@ private:
     void OnOpen();
     void OnImport();
 
-    std::string m_strArchiveUri;
+    std::shared_ptr<CArchiveSession> m_pArchive;
     QLineEdit* m_pCounter;
     QDateEdit* m_pSince;
     QTableWidget* m_pTable;

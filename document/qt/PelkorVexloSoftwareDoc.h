@@ -80,6 +80,10 @@ public:
     bool OpenArchivedDownload(std::int64_t nId, const QString& strTitle, std::string& strError);
     const std::string& DeviceUri() const { return m_pCounter->DeviceUri(); }
     const std::string& ArchiveUri() const { return m_pCounter->ArchiveUri(); }
+    // The window's archive session: one log-in for its downloads, panes and dialogs.
+    const std::shared_ptr<CArchiveSession>& ArchiveSession() const {
+        return m_pCounter->ArchiveSession();
+    }
     // The archived download whose records are shown (0: they are in no archive); GUI thread.
     std::int64_t ShownArchivedDownload() const { return m_nShownId; }
 

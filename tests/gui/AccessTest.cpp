@@ -2,19 +2,34 @@
 // it: the log-in when the archive changes to one with users (a wrong password told, the right
 // one taken), the lock after the idle time with the panes hidden until the password unlocks
 // it, and Sign... on the verdict shown, whose report then prints the signature; a role that may
-// not approve is told so and nothing is signed.
+// not approve is told so and nothing is signed. Every pane and dialog that writes does so as the
+// user logged in: the rooms, levels, assignments, acknowledgements, the trend report's print
+// event and the import of a raw dump, each kept for a role that may and refused, with the
+// reason, for one that may not.
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include "GuiHarness.h"
 #include "app/MainFrame.h"
 #include "archive/Archive.h"
+#include "archive/qt/ArchiveOpenDlg.h"
 #include "archive/qt/AuditTrailDlg.h"
+#include "device/RecordStore.h"
+#include "session/RoomTrends.h"
+#include "trend/qt/AssignRoomDlg.h"
+#include "trend/qt/LevelsDlg.h"
+#include "trend/qt/RoomsDlg.h"
+#include "trend/qt/TrendsPane.h"
 #include "users/qt/LogInDlg.h"
 #include "views/RecordListText.h"
 
@@ -59,6 +74,63 @@ void Answer(CLogInDlg* pDialog, const QString& strUserId, const QString& strPass
         pUser->setText(strUserId);
     pDialog->findChild<QLineEdit*>(QStringLiteral("Password"))->setText(strPassword);
     pDialog->accept();
+}
+
+// The window logged in on the archive at strUri as strId.
+bool LogInAs(CGuiHarness& h, const std::string& strUri, const QString& strId,
+             const QString& strPassword) {
+    OnNextDialog<CLogInDlg>([=](CLogInDlg* pDialog) { Answer(pDialog, strId, strPassword); });
+    h.Doc()->SetArchiving(strUri, true);
+    return h.Doc()->LoggedInUser() == strId.toStdString();
+}
+
+// Rooms...: the filling room that the demo counter's Grade B run matches, kept.
+void KeepFillingRoom(CGuiHarness& h) {
+    OnNextDialog<CRoomsDlg>([](CRoomsDlg* pDialog) {
+        Child<QLineEdit>(pDialog, "RoomName")->setText(QStringLiteral("Filling room"));
+        Child<QComboBox>(pDialog, "RoomClass")->setCurrentText(QStringLiteral("Grade B"));
+        Child<QDoubleSpinBox>(pDialog, "RoomArea")->setValue(24);
+        Child<QSpinBox>(pDialog, "RoomLocations")->setValue(2);
+        QTest::mouseClick(Child<QPushButton>(pDialog, "RoomKeep"), Qt::LeftButton);
+        pDialog->accept();
+    });
+    h.Frame()->Action(ID_ROOMS)->trigger();
+}
+
+// Opens File > Open and imports the dump at strPath; the dialog's status after it.
+QString ImportDump(CGuiHarness& h, const QString& strPath) {
+    QString strStatus;
+    OnNextDialog<CArchiveOpenDlg>([&](CArchiveOpenDlg* pDialog) {
+        OnNextDialog<QFileDialog>([&](QFileDialog* pFiles) { ChooseFile(pFiles, strPath); });
+        QTest::mouseClick(Child<QPushButton>(pDialog, "ImportDump"), Qt::LeftButton);
+        strStatus = Child<QLabel>(pDialog, "ArchiveStatus")->text();
+        pDialog->reject();
+    });
+    h.Frame()->Action(ID_FILE_OPEN)->trigger();
+    return strStatus;
+}
+
+// The demo counter's records as a raw dump at strPath.
+bool WriteDemoDump(const QString& strPath) {
+    QFile dump(strPath);
+    if (!dump.open(QIODevice::WriteOnly))
+        return false;
+    for (const CRecordBlock& block : DemoRecords())
+        dump.write(reinterpret_cast<const char*>(block.data()), block.size());
+    return dump.flush();
+}
+
+// The archive's events of kind strKind, each as "user: details".
+QStringList EventsOf(const std::string& strUri, const std::string& strKind) {
+    std::string strError;
+    QStringList found;
+    const std::unique_ptr<CArchive> pArchive = CArchive::Open(strUri, strError);
+    std::vector<CEventRow> events;
+    if (pArchive && pArchive->Events(0, events, strError))
+        for (const CEventRow& event : events)
+            if (event.strKind == strKind)
+                found << QString::fromStdString(event.strUserId + ": " + event.strDetails);
+    return found;
 }
 
 QString Message(CLogInDlg* pDialog) {
@@ -235,6 +307,104 @@ private slots:
         QVERIFY(CArchive::Open(strUri, strError)->Signatures(0, signatures, strError));
         QCOMPARE(signatures.size(), std::size_t{1});
         QCOMPARE(signatures[0].strSubject, std::string(SIGNED_AUDIT_TRAIL));
+    }
+
+    // A reviewer keeps a room, its levels, a run assigned to it and an acknowledgement, saves
+    // the trend report and imports a dump, all in the window: each kept as the reviewer.
+    void thePanesAndDialogsWriteAsTheUserLoggedIn() {
+        QTemporaryDir dir;
+        const std::string strUri = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        QVERIFY(MakeUsers(strUri));
+        CGuiHarness h;
+        QVERIFY(LogInAs(h, strUri, QStringLiteral("rev"), QStringLiteral("own-rev-pass")));
+        QVERIFY(h.ReadData());
+        QTRY_VERIFY(h.StatusBar()->currentMessage().startsWith("Archived as download 1"));
+        CBoxAnswerer boxes;
+
+        KeepFillingRoom(h);
+        OnNextDialog<CLevelsDlg>([](CLevelsDlg* pDialog) {
+            Child<QComboBox>(pDialog, "LevelsRoom")->setCurrentText(QStringLiteral("Filling room"));
+            Child<QLineEdit>(pDialog, "LevelsAlert")->setText(QStringLiteral("1000"));
+            Child<QLineEdit>(pDialog, "LevelsFrom")->setText(QStringLiteral("2026-01-01"));
+            Child<QLineEdit>(pDialog, "LevelsReason")->setText(QStringLiteral("first levels"));
+            QTest::mouseClick(Child<QPushButton>(pDialog, "LevelsKeep"), Qt::LeftButton);
+            pDialog->accept();
+        });
+        h.Frame()->Action(ID_LEVELS)->trigger();
+        ClickRow(h.List(), 24);  // the last record of the Grade B run
+        OnNextDialog<CAssignRoomDlg>([](CAssignRoomDlg* pDialog) {
+            QTest::mouseClick(Child<QPushButton>(pDialog, "AssignConfirm"), Qt::LeftButton);
+        });
+        h.Frame()->Action(ID_ROOM_ASSIGN)->trigger();
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
+
+        // View > Trends: the run's samples over the alert level raise a flag, acknowledged.
+        h.Frame()->resize(1200, 900);
+        h.Frame()->Action(ID_VIEW_TRENDS)->trigger();
+        auto* pTrends = h.Frame()->findChild<CTrendsPane*>();
+        auto* pRoom = Child<QComboBox>(pTrends, "TrendRoom");
+        pRoom->setCurrentIndex(pRoom->findText(QStringLiteral("Filling room")));
+        emit pRoom->activated(pRoom->currentIndex());
+        QTRY_VERIFY(pTrends->Trend().OpenFlags() > 0);
+        auto* pEvents = Child<QTreeWidget>(pTrends, "TrendEvents");
+        for (int n = 0; n < pEvents->topLevelItemCount(); ++n)
+            if (pEvents->topLevelItem(n)->text(0) == QStringLiteral("OPEN"))
+                pEvents->setCurrentItem(pEvents->topLevelItem(n));
+        OnNextDialog<QInputDialog>([](QInputDialog* pDialog) {
+            pDialog->setTextValue(QStringLiteral("filter changed"));
+            pDialog->accept();
+        });
+        QTest::mouseClick(Child<QPushButton>(pTrends, "TrendAcknowledge"), Qt::LeftButton);
+        const QString strPdf = dir.filePath(QStringLiteral("trend.pdf"));
+        OnNextDialog<QFileDialog>([&](QFileDialog* pDialog) { ChooseFile(pDialog, strPdf); });
+        QTest::mouseClick(Child<QPushButton>(pTrends, "TrendSavePdf"), Qt::LeftButton);
+
+        const QString strDump = dir.filePath(QStringLiteral("other.raw"));
+        QVERIFY(WriteDemoDump(strDump));
+        const QString strImported = ImportDump(h, strDump);
+        QVERIFY2(strImported.startsWith(QStringLiteral("Imported ")) &&
+                     strImported.endsWith(QStringLiteral(" as download 2.")),
+                 qPrintable(strImported));
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
+
+        const CLedgerState state = Ledger(strUri);
+        QCOMPARE(state.rooms.size(), std::size_t{1});
+        QCOMPARE(state.levels.at("Filling room").size(), std::size_t{1});
+        QCOMPARE(state.assignments.size(), std::size_t{1});
+        QCOMPARE(state.acknowledgements.size(), std::size_t{1});
+        for (const char* pszKind :
+             {"room", "levels", "assignment", "acknowledgement", "print", "import"}) {
+            const QStringList events = EventsOf(strUri, pszKind);
+            QVERIFY2(events.size() == 1 && events.front().startsWith(QStringLiteral("rev: ")),
+                     qPrintable(QString::fromLatin1(pszKind) + ": " + events.join('\n')));
+        }
+    }
+
+    // A role that may not is told why, and nothing is kept: an operator's room, an
+    // administrator's import.
+    void aRoleThatMayNotIsRefusedInTheDialogs() {
+        QTemporaryDir dir;
+        const std::string strUri = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        QVERIFY(MakeUsers(strUri));
+        const QString strDump = dir.filePath(QStringLiteral("other.raw"));
+        QVERIFY(WriteDemoDump(strDump));
+        {
+            CGuiHarness h;
+            QVERIFY(LogInAs(h, strUri, QStringLiteral("op"), QStringLiteral("own-op-pass")));
+            CBoxAnswerer boxes;
+            KeepFillingRoom(h);
+            QVERIFY2(boxes.texts.size() == 1 && boxes.texts.front().contains(QStringLiteral(
+                                                    "who may not keep rooms and levels")),
+                     qPrintable(boxes.texts.join('\n')));
+            QVERIFY(Ledger(strUri).rooms.empty());
+        }
+        CGuiHarness h;
+        QVERIFY(LogInAs(h, strUri, QStringLiteral("admin"), QStringLiteral("admin-pass-1")));
+        const QString strRefused = ImportDump(h, strDump);
+        QVERIFY2(strRefused.startsWith(QStringLiteral("The dump was not imported: ")) &&
+                     strRefused.contains(QStringLiteral("who may not download")),
+                 qPrintable(strRefused));
+        QVERIFY(EventsOf(strUri, "import").isEmpty());
     }
 };
 

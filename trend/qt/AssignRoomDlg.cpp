@@ -12,17 +12,19 @@
 #include "archive/Archive.h"
 #include "device/TextFormat.h"
 #include "gui/GuiThread.h"
+#include "session/ArchiveSession.h"
 #include "session/RoomTrends.h"
 #include "trend/TrendText.h"
 #include "trend/qt/RoomArchive.h"
 
-CAssignRoomDlg::CAssignRoomDlg(std::string strArchiveUri, const CAssignment& assignment,
-                               const CRunToAssign* pRun, QWidget* pParent)
-    : QDialog(pParent), m_strArchiveUri(std::move(strArchiveUri)), m_assignment(assignment) {
+CAssignRoomDlg::CAssignRoomDlg(std::shared_ptr<CArchiveSession> pArchive,
+                               const CAssignment& assignment, const CRunToAssign* pRun,
+                               QWidget* pParent)
+    : QDialog(pParent), m_pArchive(std::move(pArchive)), m_assignment(assignment) {
     setObjectName(QStringLiteral("AssignRoomDialog"));
     setWindowTitle(tr("Assign to Room"));
     CLedgerState state;
-    m_bLoaded = ReadRoomArchive(m_strArchiveUri, state);
+    m_bLoaded = ReadRoomArchive(m_pArchive.get(), state);
     QString strWhat = tr("Records %1 to %2 of download %3")
                           .arg(assignment.nFirst + 1)
                           .arg(assignment.nLast + 1)
@@ -107,7 +109,7 @@ void CAssignRoomDlg::accept() {
         return;
     m_assignment.strRoom = ToUtf8(m_pRoom->currentText());
     m_assignment.strReason = ToUtf8(m_pReason->text().trimmed());
-    const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_strArchiveUri);
+    const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_pArchive.get());
     if (!pArchive)
         return;
     std::string strError;

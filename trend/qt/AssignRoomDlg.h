@@ -4,9 +4,12 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <string>
 
 #include "trend/Ledger.h"
+
+class CArchiveSession;
 #include "trend/RunAssignment.h"
 
 class QComboBox;
@@ -19,7 +22,7 @@ class CAssignRoomDlg : public QDialog {
 public:
     // The records of assignment (its download, first and last record, and whether they are a
     // run); pRun: the run's facts, which rooms are proposed by (null for a range).
-    CAssignRoomDlg(std::string strArchiveUri, const CAssignment& assignment,
+    CAssignRoomDlg(std::shared_ptr<CArchiveSession> pArchive, const CAssignment& assignment,
                    const CRunToAssign* pRun, QWidget* pParent = nullptr);
     bool Loaded() const { return m_bLoaded; }
     // The rooms proposed, best first.
@@ -31,7 +34,7 @@ protected:
     void accept() override;
 
 private:
-    std::string m_strArchiveUri;
+    std::shared_ptr<CArchiveSession> m_pArchive;
     CAssignment m_assignment;
     std::vector<std::string> m_proposed;
     bool m_bLoaded = false;

@@ -19,6 +19,7 @@
 #include "device/TextFormat.h"
 #include "device/UtcTime.h"
 #include "gui/GuiThread.h"
+#include "session/ArchiveSession.h"
 #include "session/RoomTrends.h"
 #include "trend/TrendText.h"
 #include "trend/TrendTime.h"
@@ -41,8 +42,9 @@ bool ParseLevel(const QString& strText, double& d) {
 
 }  // namespace
 
-CLevelsDlg::CLevelsDlg(std::string strArchiveUri, const QString& strRoom, QWidget* pParent)
-    : QDialog(pParent), m_strArchiveUri(std::move(strArchiveUri)) {
+CLevelsDlg::CLevelsDlg(std::shared_ptr<CArchiveSession> pArchive, const QString& strRoom,
+                       QWidget* pParent)
+    : QDialog(pParent), m_pArchive(std::move(pArchive)) {
     setObjectName(QStringLiteral("LevelsDialog"));
     setWindowTitle(tr("Alert and Action Levels"));
     m_pRoom = new QComboBox(this);
@@ -117,7 +119,7 @@ CLevelsDlg::CLevelsDlg(std::string strArchiveUri, const QString& strRoom, QWidge
 }
 
 void CLevelsDlg::Reload() {
-    m_bLoaded = ReadRoomArchive(m_strArchiveUri, m_state);
+    m_bLoaded = ReadRoomArchive(m_pArchive.get(), m_state);
     if (!m_bLoaded)
         return;
     const QString strShown = m_pRoom->currentText();
@@ -192,7 +194,7 @@ void CLevelsDlg::OnKeep() {
     }
     version.strFrom = ToUtf8(strFrom);
     version.strReason = ToUtf8(m_pReason->text().trimmed());
-    const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_strArchiveUri);
+    const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_pArchive.get());
     if (!pArchive)
         return;
     std::string strError;

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <string>
 
 #include "trend/Ledger.h"
+
+class CArchiveSession;
 
 class QComboBox;
 class QLabel;
@@ -17,7 +20,8 @@ class QTableWidget;
 class CLevelsDlg : public QDialog {
     Q_OBJECT
 public:
-    CLevelsDlg(std::string strArchiveUri, const QString& strRoom, QWidget* pParent = nullptr);
+    CLevelsDlg(std::shared_ptr<CArchiveSession> pArchive, const QString& strRoom,
+               QWidget* pParent = nullptr);
     bool Loaded() const { return m_bLoaded; }
 
 private:
@@ -26,7 +30,7 @@ private:
     void UpdateLimitHint();
     void OnKeep();
 
-    std::string m_strArchiveUri;
+    std::shared_ptr<CArchiveSession> m_pArchive;
     CLedgerState m_state;
     bool m_bLoaded = false;
     QComboBox* m_pRoom;

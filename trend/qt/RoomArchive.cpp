@@ -3,17 +3,18 @@
 
 #include "archive/Archive.h"
 #include "gui/GuiThread.h"
+#include "session/ArchiveSession.h"
 #include "session/RoomTrends.h"
 
-std::unique_ptr<CArchive> OpenRoomArchive(const std::string& strUri) {
-    if (strUri.empty() || strUri == "none") {
+std::unique_ptr<CArchive> OpenRoomArchive(CArchiveSession* pSession) {
+    if (pSession == nullptr || !pSession->HasArchive()) {
         ShowMessageBox(QStringLiteral("No archive is chosen, so there are no rooms: choose one in "
                                       "File > Archive Settings."),
                        MB_OK_EXCLAMATION);
         return nullptr;
     }
     std::string strError;
-    std::unique_ptr<CArchive> pArchive = CArchive::Open(strUri, strError);
+    std::unique_ptr<CArchive> pArchive = pSession->Connection(strError);
     if (!pArchive) {
         ShowMessageBox(QStringLiteral("The archive cannot be opened:\n") + FromUtf8(strError),
                        MB_OK_EXCLAMATION);
@@ -29,8 +30,8 @@ std::unique_ptr<CArchive> OpenRoomArchive(const std::string& strUri) {
     return pArchive;
 }
 
-bool ReadRoomArchive(const std::string& strUri, CLedgerState& state) {
-    const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(strUri);
+bool ReadRoomArchive(CArchiveSession* pSession, CLedgerState& state) {
+    const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(pSession);
     if (!pArchive)
         return false;
     std::string strError;

@@ -1,6 +1,7 @@
-// VexloSoft — the archive that keeps the rooms, opened for one task of the window's trend panes
-// and dialogs (a connection of their own beside the document's, so that a download running on
-// its worker is never in their way), and the rooms' texts in Qt's strings.
+// VexloSoft — the archive that keeps the rooms, taken from the window's archive session for one
+// task of the trend panes and dialogs (a connection of its own, logged in as the window is, so
+// that a download running on the session's connection is never in their way), and the rooms'
+// texts in Qt's strings.
 #pragma once
 
 #include <QString>
@@ -8,13 +9,14 @@
 #include <string>
 
 class CArchive;
+class CArchiveSession;
 struct CLedgerState;
 
-// The archive at strUri, or null after telling the user why when it cannot be opened or keeps
-// no rooms.
-std::unique_ptr<CArchive> OpenRoomArchive(const std::string& strUri);
-// The rooms' ledger of the archive at strUri; false after telling the user why it cannot be read.
-bool ReadRoomArchive(const std::string& strUri, CLedgerState& state);
+// A connection of the session (null: none chosen), or null after telling the user why when there
+// is no archive, it cannot be opened or it keeps no rooms.
+std::unique_ptr<CArchive> OpenRoomArchive(CArchiveSession* pSession);
+// The rooms' ledger of the session's archive; false after telling the user why it cannot be read.
+bool ReadRoomArchive(CArchiveSession* pSession, CLedgerState& state);
 
 inline QString FromUtf8(const std::string& strText) {
     return QString::fromUtf8(strText.data(), static_cast<int>(strText.size()));

@@ -19,6 +19,7 @@
 #include "archive/Archive.h"
 #include "device/TextFormat.h"
 #include "gui/GuiThread.h"
+#include "session/ArchiveSession.h"
 #include "session/RoomTrends.h"
 #include "trend/qt/RoomArchive.h"
 
@@ -33,8 +34,8 @@ QString LabelsText(const CRoom& room) {
 
 }  // namespace
 
-CRoomsDlg::CRoomsDlg(std::string strArchiveUri, QWidget* pParent)
-    : QDialog(pParent), m_strArchiveUri(std::move(strArchiveUri)) {
+CRoomsDlg::CRoomsDlg(std::shared_ptr<CArchiveSession> pArchive, QWidget* pParent)
+    : QDialog(pParent), m_pArchive(std::move(pArchive)) {
     setObjectName(QStringLiteral("RoomsDialog"));
     setWindowTitle(tr("Rooms"));
     m_pTable = new QTableWidget(0, 6, this);
@@ -127,7 +128,7 @@ CRoomsDlg::CRoomsDlg(std::string strArchiveUri, QWidget* pParent)
 }
 
 void CRoomsDlg::Reload() {
-    m_bLoaded = ReadRoomArchive(m_strArchiveUri, m_state);
+    m_bLoaded = ReadRoomArchive(m_pArchive.get(), m_state);
     if (!m_bLoaded)
         return;
     const QSignalBlocker block(m_pTable);
@@ -215,7 +216,7 @@ void CRoomsDlg::OnKeep() {
         ShowMessageBox(tr("The room was not kept: ") + strWhy, MB_OK_EXCLAMATION);
         return;
     }
-    const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_strArchiveUri);
+    const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_pArchive.get());
     if (!pArchive)
         return;
     std::string strError;

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <string>
 
 #include "trend/Ledger.h"
+
+class CArchiveSession;
 
 class QDoubleSpinBox;
 class QLabel;
@@ -19,7 +22,7 @@ class QComboBox;
 class CRoomsDlg : public QDialog {
     Q_OBJECT
 public:
-    CRoomsDlg(std::string strArchiveUri, QWidget* pParent = nullptr);
+    CRoomsDlg(std::shared_ptr<CArchiveSession> pArchive, QWidget* pParent = nullptr);
     // False when the archive could not be read (the user was told).
     bool Loaded() const { return m_bLoaded; }
 
@@ -30,7 +33,7 @@ private:
     // The form as a room; false, with the reason, for what cannot be one.
     bool FormRoom(CRoom& room, QString& strWhy) const;
 
-    std::string m_strArchiveUri;
+    std::shared_ptr<CArchiveSession> m_pArchive;
     CLedgerState m_state;
     bool m_bLoaded = false;
     QTableWidget* m_pTable;

@@ -30,6 +30,7 @@
 #include "document/AtomicFile.h"
 #include "gui/GuiThread.h"
 #include "report/qt/ReportPainter.h"
+#include "session/ArchiveSession.h"
 #include "session/RoomTrends.h"
 #include "trend/TrendChart.h"
 #include "trend/TrendReport.h"
@@ -188,11 +189,10 @@ CTrendsPane::CTrendsPane(QWidget* pParent) : QWidget(pParent) {
     m_pSavePdf->setEnabled(false);
 }
 
-void CTrendsPane::SetArchiveUri(const QString& strUri) {
-    const std::string strNew = ToUtf8(strUri);
-    if (strNew == m_strArchiveUri)
+void CTrendsPane::SetArchiveSession(std::shared_ptr<CArchiveSession> pArchive) {
+    if (pArchive == m_pArchive)
         return;
-    m_strArchiveUri = strNew;
+    m_pArchive = std::move(pArchive);
     m_pRoom->clear();
     m_pLocation->clear();
     m_pSize->clear();
@@ -267,12 +267,12 @@ void CTrendsPane::Reload() {
 
 bool CTrendsPane::LoadTrend(std::string& strError) {
     m_trend = CRoomTrend();
-    if (m_strArchiveUri.empty() || m_strArchiveUri == "none") {
+    if (!m_pArchive || !m_pArchive->HasArchive()) {
         strError = "No archive is chosen, so no room is kept.";
         return false;
     }
     std::string strOpenError;
-    std::unique_ptr<CArchive> pArchive = CArchive::Open(m_strArchiveUri, strOpenError);
+    std::unique_ptr<CArchive> pArchive = m_pArchive->Connection(strOpenError);
     if (!pArchive) {
         strError = "The archive cannot be opened: " + strOpenError;
         return false;
@@ -462,36 +462,28 @@ void CTrendsPane::AcknowledgeSelected() {
     dialog.setLabelText(tr("%1\n\nWhat was found, and what was done:").arg(pItem->text(WHAT)));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_strArchiveUri);
+    const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_pArchive.get());
     if (!pArchive)
         return;
-    // Checked against the room's whole trend as of now, as vexlo ack checks it.
-    CRoomTrend whole;
-    std::string strError;
-    if (!LoadRoomTrend(*pArchive, m_trend.room.strName, -INF, INF, ClockNow(), whole, strError)) {
-        ShowMessageBox(tr("The acknowledgement was not kept: ") + FromUtf8(strError),
-                       MB_OK_EXCLAMATION);
-        return;
-    }
-    if (const std::string strProblem = AcknowledgementProblem(whole, strKey); !strProblem.empty()) {
-        ShowMessageBox(FromUtf8(strProblem), MB_OK_EXCLAMATION);
-        return;
-    }
     CAcknowledgement acknowledgement;
     acknowledgement.strRoom = m_trend.room.strName;
     acknowledgement.strFlagKey = strKey;
     acknowledgement.strComment = ToUtf8(dialog.textValue().trimmed());
-    if (KeepAcknowledgement(*pArchive, acknowledgement, strError) != CKeepResult::Kept) {
-        ShowMessageBox(
-            tr("The acknowledgement was not kept: ") + FromUtf8(strError) + QStringLiteral("."),
-            MB_OK_EXCLAMATION);
+    std::string strError;
+    const CKeepResult result = KeepAcknowledgement(*pArchive, acknowledgement, strError);
+    if (result != CKeepResult::Kept) {
+        ShowMessageBox(result == CKeepResult::NotAFlag
+                           ? FromUtf8(strError)
+                           : tr("The acknowledgement was not kept: ") + FromUtf8(strError) +
+                                 QStringLiteral("."),
+                       MB_OK_EXCLAMATION);
         return;
     }
     Reload();
 }
 
 void CTrendsPane::OpenRooms() {
-    CRoomsDlg dialog(m_strArchiveUri, this);
+    CRoomsDlg dialog(m_pArchive, this);
     if (!dialog.Loaded())
         return;
     dialog.exec();
@@ -499,7 +491,7 @@ void CTrendsPane::OpenRooms() {
 }
 
 void CTrendsPane::OpenLevels() {
-    CLevelsDlg dialog(m_strArchiveUri, m_pRoom->currentText(), this);
+    CLevelsDlg dialog(m_pArchive, m_pRoom->currentText(), this);
     if (!dialog.Loaded())
         return;
     dialog.exec();
@@ -507,14 +499,15 @@ void CTrendsPane::OpenLevels() {
 }
 
 void CTrendsPane::LogReport(const std::string& strWhere) {
-    const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_strArchiveUri);
-    std::string strError;
-    if (!pArchive || !pArchive->AddEvent("print", 0,
-                                         "the trend report of room " + m_trend.room.strName + " (" +
-                                             PeriodText() + ") " + strWhere + " by VexloSoft",
-                                         strError))
-        ShowMessageBox(tr("The trend report is not in the audit trail: ") + FromUtf8(strError),
-                       MB_OK_EXCLAMATION);
+    const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_pArchive.get());
+    if (!pArchive)
+        return;
+    const CLogOutcome logged =
+        LogTrendReport(*pArchive, m_trend.room.strName, PeriodText(), strWhere, "VexloSoft");
+    if (logged.result != CLogResult::Logged)
+        ShowMessageBox(
+            tr("The trend report is not in the audit trail: ") + FromUtf8(logged.strText),
+            MB_OK_EXCLAMATION);
 }
 
 namespace {

@@ -8,10 +8,12 @@
 
 #include <QPrinter>
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "trend/RoomTrend.h"
 
+class CArchiveSession;
 class CChartCanvas;
 class QCheckBox;
 class QComboBox;
@@ -33,7 +35,8 @@ public:
 
 public slots:
     // Where the rooms are kept (the archive that keeps the downloads).
-    void SetArchiveUri(const QString& strUri);
+    // The window's archive session (null: none), whose log-in the pane and its dialogs use.
+    void SetArchiveSession(std::shared_ptr<CArchiveSession> pArchive);
     // The rooms and the chosen room's trend read again.
     void Reload();
     void ShowRoom(const QString& strRoom);
@@ -64,7 +67,7 @@ private:
     // A print or a PDF of the report, in the audit trail.
     void LogReport(const std::string& strWhere);
 
-    std::string m_strArchiveUri;
+    std::shared_ptr<CArchiveSession> m_pArchive;
     CRoomTrend m_trend;
     bool m_bHasTrend = false;
     bool m_bMeans = false;

@@ -1,0 +1,84 @@
+// VexloSoft — the one door to the archive.
+#include "session/ArchiveSession.h"
+
+CArchiveSession::CArchiveSession(std::string strUri) : m_strUri(std::move(strUri)) {}
+
+CArchive* CArchiveSession::Archive(std::string& strError) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return ArchiveLocked(strError);
+}
+
+CArchive* CArchiveSession::ArchiveLocked(std::string& strError) {
+    if (!m_bTried) {
+        m_bTried = true;
+        if (!HasArchive()) {
+            m_strError = "no archive (none)";
+        } else {
+            m_pArchive = CArchive::Open(m_strUri, m_strError);
+            if (m_pArchive)
+                m_notices = m_pArchive->Notices();
+        }
+    }
+    if (!m_pArchive)
+        strError = m_strError;
+    return m_pArchive.get();
+}
+
+std::vector<std::string> CArchiveSession::TakeNotices() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return TakeNoticesLocked();
+}
+
+std::vector<std::string> CArchiveSession::TakeNoticesLocked() {
+    std::vector<std::string> notices;
+    notices.swap(m_notices);
+    return notices;
+}
+
+std::unique_ptr<CArchive> CArchiveSession::Connection(std::string& strError) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    CArchive* pArchive = ArchiveLocked(strError);
+    if (pArchive == nullptr)
+        return nullptr;
+    std::unique_ptr<CArchive> pConnection = pArchive->OpenAgain(strError);
+    if (pConnection)
+        pConnection->ShareLogIn(*pArchive);
+    return pConnection;
+}
+
+CArchive::CLogIn CArchiveSession::LogIn(const std::string& strUserId,
+                                        const std::string& strPassword, std::string& strText) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    CArchive* pArchive = ArchiveLocked(strText);
+    if (pArchive == nullptr)
+        return CArchive::CLogIn::Failed;
+    return pArchive->LogIn(strUserId, strPassword, strText);
+}
+
+std::string CArchiveSession::LoggedInUser() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pArchive ? m_pArchive->LoggedInUser() : std::string();
+}
+
+CLogOutcome LogEvent(CArchive& archive, const char* pszKind, std::int64_t nDownloadId,
+                     const std::string& strDetails) {
+    CLogOutcome outcome;
+    if (archive.IsReadOnly()) {
+        outcome.result = CLogResult::ReadOnly;
+        outcome.strText = "the archive " + archive.ShownUri() + " is read-only here";
+        return outcome;
+    }
+    if (archive.AddEvent(pszKind, nDownloadId, strDetails, outcome.strText))
+        outcome.result = CLogResult::Logged;
+    return outcome;
+}
+
+CLogOutcome CArchiveSession::Log(const char* pszKind, std::int64_t nDownloadId,
+                                 const std::string& strDetails) {
+    std::string strError;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    CArchive* pArchive = ArchiveLocked(strError);
+    if (pArchive == nullptr)
+        return {CLogResult::Failed, strError};
+    return LogEvent(*pArchive, pszKind, nDownloadId, strDetails);
+}
