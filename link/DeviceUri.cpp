@@ -43,21 +43,6 @@ private:
     std::int64_t m_nId;
 };
 
-// The records of an archived download, served as a counter that answers an erase with an error.
-std::unique_ptr<CUsbBackend> ArchivedDownload(const std::string& strUri,
-                                              const std::string& strArchiveUri,
-                                              std::string& strError) {
-    bool bNamed = false;
-    const std::string strArchive =
-        strArchiveUri.empty() ? ChooseArchiveUri("", bNamed) : strArchiveUri;
-    if (strArchive == "none") {
-        strError = "device \"" + strUri + "\" needs an archive, and the archive is none";
-        return nullptr;
-    }
-    std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchive, strError);
-    return pArchive ? ServeArchivedDownload(strUri, *pArchive, strError) : nullptr;
-}
-
 }  // namespace
 
 bool NamesArchivedDownload(const std::string& strUri) {
@@ -93,10 +78,13 @@ std::unique_ptr<CUsbBackend> ServeArchivedDownload(const std::string& strUri, CA
     return std::make_unique<CArchivedDownloadBackend>(pCounter, row.nId);
 }
 
-std::unique_ptr<CUsbBackend> CreateUsbBackend(const std::string& strUri, std::string& strError,
-                                              const std::string& strArchiveUri) {
-    if (NamesArchivedDownload(strUri))
-        return ArchivedDownload(strUri, strArchiveUri, strError);
+std::unique_ptr<CUsbBackend> CreateUsbBackend(const std::string& strUri, std::string& strError) {
+    if (NamesArchivedDownload(strUri)) {
+        strError = "device \"" + strUri +
+                   "\" is an archived download: it is served from the "
+                   "archive session (ServeArchivedDownload)";
+        return nullptr;
+    }
     if (strUri == "usb")
         return std::make_unique<CLibusbBackend>(COUNTER_VENDOR_ID, COUNTER_PRODUCT_ID);
     if (strUri.rfind("usb:", 0) == 0) {

@@ -7,12 +7,11 @@
 #include "archive/DownloadArchiving.h"
 #include "device/UsbBackend.h"
 
-// "usb" (the default), "usb:VVVV:PPPP", "sim" (the demo counter), "sim:PATH" (a raw dump), or
-// "archive:ID" / "archive:latest" (an archived download of the archive at strArchiveUri, empty
-// for VEXLO_ARCHIVE or the default one, served by a counter that refuses to erase). Null, with
-// a message for the user, for a URI that names nothing.
-std::unique_ptr<CUsbBackend> CreateUsbBackend(const std::string& strUri, std::string& strError,
-                                              const std::string& strArchiveUri = std::string());
+// "usb" (the default), "usb:VVVV:PPPP", "sim" (the demo counter) or "sim:PATH" (a raw dump).
+// Null, with a message for the user, for a URI that names nothing. An archived download
+// ("archive:ID", "archive:latest") is served from an archive already open, the session's
+// (ServeArchivedDownload): the link never opens an archive of its own.
+std::unique_ptr<CUsbBackend> CreateUsbBackend(const std::string& strUri, std::string& strError);
 
 // The built-in demo counter.
 constexpr const char* DEMO_DEVICE_URI = "sim";

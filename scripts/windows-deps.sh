@@ -106,6 +106,9 @@ key=$({
 
 cache=$(scripts/cache-dir.sh)
 final=$cache/windows-deps-$key
+# One build at a time for each recipe: another run on this machine waits, then finds it made.
+exec 9>"$final.lock"
+flock 9
 if [ -f "$final/.complete" ]; then
     echo "$final"
     exit 0

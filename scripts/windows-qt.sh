@@ -38,6 +38,9 @@ cache=$(scripts/cache-dir.sh)
 built=$cache/qt-$version-$(recipe_key "${configure[@]}" "${trim[@]}")
 seeded=$cache/qt-$version-$(recipe_key "${configure[@]}")
 
+# One build or unpacking at a time: another run on this machine waits, then finds it made.
+exec 9>"$cache/qt-$version.lock"
+flock 9
 for prefix in "$built" "$seeded"; do
     if [ -f "$prefix/lib/cmake/Qt6/Qt6Config.cmake" ]; then
         echo "$prefix"

@@ -523,8 +523,7 @@ TEST_P(ArchiveOn, LatestIsResolvedOnceByTheLink) {
     const std::vector<CRecordBlock> first = Records(8);
     const std::int64_t nFirst = Store(*pArchive, first);
     std::string strError;
-    std::unique_ptr<CUsbBackend> pLink =
-        CreateUsbBackend("archive:latest", strError, m_pPlace->Uri());
+    std::unique_ptr<CUsbBackend> pLink = ServeArchivedDownload("archive:latest", *Open(), strError);
     ASSERT_TRUE(pLink) << strError;
     const std::int64_t nSecond = Store(*pArchive, Records(5, 100));
     ASSERT_NE(nSecond, nFirst);

@@ -321,15 +321,14 @@ private slots:
         QTemporaryDir dir;
         const std::string strArchive = "sqlite:" + dir.filePath("a.sqlite").toStdString();
         std::string strError;
-        {
-            std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchive, strError);
-            QVERIFY2(pArchive, strError.c_str());
-            CDownloadFacts facts;
-            facts.strOutcome = OUTCOME_COMPLETE;
-            std::int64_t nId = 0;
-            QVERIFY(pArchive->StoreDownload(facts, DemoRecords(), nId, strError));
-        }
-        std::unique_ptr<CUsbBackend> pBackend = CreateUsbBackend("archive:1", strError, strArchive);
+        std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchive, strError);
+        QVERIFY2(pArchive, strError.c_str());
+        CDownloadFacts facts;
+        facts.strOutcome = OUTCOME_COMPLETE;
+        std::int64_t nId = 0;
+        QVERIFY(pArchive->StoreDownload(facts, DemoRecords(), nId, strError));
+        std::unique_ptr<CUsbBackend> pBackend =
+            ServeArchivedDownload("archive:1", *pArchive, strError);
         QVERIFY2(pBackend, strError.c_str());
         CGuiHarness h(std::move(pBackend));
         QVERIFY(h.ReadData());

@@ -10,10 +10,11 @@ TEST(DeviceUri, NamesABackendOrSaysWhyNot) {
         const char* pszUri;
         bool bValid;
     } const kCases[] = {
-        {"usb", true},       {"usb:04D8:000C", true},  {"usb:04d8:abcd", true},
-        {"usb:04D8", false}, {"usb:04D8:000G", false}, {"usb:4D8:00C", false},
-        {"sim", true},       {"sim:", false},          {"sim:/no/such/dump", false},
-        {"", false},         {"serial", false},        {"USB", false},
+        {"usb", true},        {"usb:04D8:000C", true},  {"usb:04d8:abcd", true},
+        {"usb:04D8", false},  {"usb:04D8:000G", false}, {"usb:4D8:00C", false},
+        {"sim", true},        {"sim:", false},          {"sim:/no/such/dump", false},
+        {"", false},          {"serial", false},        {"USB", false},
+        {"archive:1", false},
     };
     for (const Case& c : kCases) {
         std::string strError;
