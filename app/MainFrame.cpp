@@ -20,7 +20,6 @@
 
 #include "app/AboutDlg.h"
 #include "app/CommandTable.h"
-#include "archive/ArchiveUri.h"
 #include "archive/qt/ArchiveOpenDlg.h"
 #include "archive/qt/ArchiveSettingsDlg.h"
 #include "chart/qt/ChartOutput.h"
@@ -33,6 +32,7 @@
 #include "gui/UiState.h"
 #include "report/qt/ReportChooser.h"
 #include "report/qt/ReportView.h"
+#include "store/ArchiveUri.h"
 #include "trend/RunAssignment.h"
 #include "trend/qt/AssignRoomDlg.h"
 #include "trend/qt/TrendsPane.h"

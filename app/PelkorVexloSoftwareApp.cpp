@@ -9,11 +9,11 @@
 
 #include "app/AccessLock.h"
 #include "app/MainFrame.h"
-#include "archive/ArchiveUri.h"
 #include "device/RecordStore.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "link/DeviceUri.h"
 #include "session/CounterSession.h"
+#include "store/ArchiveUri.h"
 
 CPelkorVexloSoftwareApp::CPelkorVexloSoftwareApp() = default;
 

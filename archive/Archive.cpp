@@ -11,15 +11,15 @@
 
 #include "archive/ArchiveRows.h"
 #include "archive/ArchiveSchema.h"
-#include "archive/ArchiveUri.h"
 #include "archive/CounterErase.h"
-#include "archive/Database.h"
-#include "archive/Identity.h"
 #include "archive/RecordReading.h"
-#include "archive/Sha256.h"
 #include "device/ByteReader.h"
 #include "device/RecordMode.h"
 #include "device/UtcTime.h"
+#include "store/ArchiveUri.h"
+#include "store/Database.h"
+#include "store/Identity.h"
+#include "store/Sha256.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "archive/Archive.h"
-#include "archive/Database.h"
-#include "archive/Identity.h"
 #include "device/UtcTime.h"
+#include "store/Database.h"
+#include "store/Identity.h"
 
 CDigest DigestOf(std::string_view strBytes) {
     CDigest digest{};

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "archive/Sha256.h"
+#include "store/Sha256.h"
 
 class CDatabase;
 class CStatement;

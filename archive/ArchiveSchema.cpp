@@ -33,7 +33,7 @@
 #include <utility>
 #include <vector>
 
-#include "archive/Database.h"
+#include "store/Database.h"
 
 namespace {
 

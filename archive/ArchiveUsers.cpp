@@ -4,10 +4,10 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
 #include "archive/ArchiveSchema.h"
-#include "archive/ArchiveUri.h"
-#include "archive/Database.h"
-#include "archive/Sha256.h"
 #include "device/UtcTime.h"
+#include "store/ArchiveUri.h"
+#include "store/Database.h"
+#include "store/Sha256.h"
 #include "users/PasswordHash.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "archive/Archive.h"
-#include "archive/Sha256.h"
 #include "device/UtcTime.h"
+#include "store/Sha256.h"
 
 bool EventMatches(const CEventFilter& filter, const CEventRow& event) {
     // The times share one form, so their texts sort as they fall.

@@ -3,13 +3,13 @@
 
 #include <cstring>
 
-#include "archive/ArchiveUri.h"
-#include "archive/Sha256.h"
 #include "device/CommFuntion.h"
 #include "device/CounterCheck.h"
 #include "device/RecordStore.h"
 #include "device/UsbIF.h"
 #include "device/UtcTime.h"
+#include "store/ArchiveUri.h"
+#include "store/Sha256.h"
 
 void CRecordKeeper::OnDownloadBegin(int nRecordCount) {
     m_records.clear();

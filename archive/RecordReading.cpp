@@ -5,7 +5,7 @@
 #include <cstring>
 #include <map>
 
-#include "archive/Database.h"
+#include "store/Database.h"
 
 namespace {
 

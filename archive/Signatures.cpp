@@ -6,9 +6,9 @@
 
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
-#include "archive/Database.h"
-#include "archive/Identity.h"
 #include "device/UtcTime.h"
+#include "store/Database.h"
+#include "store/Identity.h"
 
 bool ParseMeaning(const std::string& strTyped, std::string& strMeaning) {
     std::string strLower(strTyped);

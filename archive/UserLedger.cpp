@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "archive/ArchiveRows.h"
-#include "archive/Database.h"
-#include "archive/Identity.h"
 #include "device/UtcTime.h"
+#include "store/Database.h"
+#include "store/Identity.h"
 
 CUserLedger FoldUserLedger(const std::vector<CUserEntryRow>& rows) {
     CUserLedger ledger;

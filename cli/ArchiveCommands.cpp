@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "archive/Archive.h"
-#include "archive/ArchiveUri.h"
 #include "archive/AuditFilter.h"
 #include "archive/CounterErase.h"
 #include "archive/DownloadArchiving.h"
@@ -25,6 +24,7 @@
 #include "report/JsonText.h"
 #include "session/ArchiveSession.h"
 #include "session/DumpImport.h"
+#include "store/ArchiveUri.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "archive/ArchiveUri.h"
 #include "archive/CounterErase.h"
 #include "archive/DownloadArchiving.h"
 #include "cli/ArchiveCommands.h"
@@ -36,6 +35,7 @@
 #include "report/TextReport.h"
 #include "session/CounterSession.h"
 #include "session/Signing.h"
+#include "store/ArchiveUri.h"
 #include "views/DataInfoText.h"
 #include "views/RecordList.h"
 #include "views/RecordListText.h"

@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "archive/Archive.h"
-#include "archive/Identity.h"
 #include "chart/ChartTicks.h"
 #include "cli/ArchiveCommands.h"
 #include "cli/CliOutput.h"
@@ -22,6 +21,7 @@
 #include "report/JsonText.h"
 #include "session/CounterSession.h"
 #include "session/RoomTrends.h"
+#include "store/Identity.h"
 #include "trend/RunAssignment.h"
 #include "trend/TrendReport.h"
 #include "trend/TrendText.h"

@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "archive/Archive.h"
-#include "archive/ArchiveUri.h"
 #include "device/LibusbBackend.h"
 #include "device/RawDump.h"
 #include "sim/DemoRecords.h"
 #include "sim/SimBackend.h"
+#include "store/ArchiveUri.h"
 
 namespace {
 

@@ -14,31 +14,32 @@ allowed() {
     case "$1" in
     device) echo "" ;;
     sim) echo "device" ;;
-    link) echo "device sim archive" ;;
+    store) echo "device" ;;
+    link) echo "device sim store archive" ;;
     document | report | views) echo "device" ;;
-    archive) echo "device users" ;;
+    archive) echo "device store users" ;;
     verdict) echo "device report" ;;
     chart) echo "device report views verdict" ;;
     trend) echo "device report views verdict chart" ;;
     chart/qt) echo "device chart gui" ;;
-    trend/qt) echo "device archive session document report verdict chart trend gui report/qt chart/qt" ;;
-    session) echo "device archive link report verdict chart trend" ;;
+    trend/qt) echo "device store archive session document report verdict chart trend gui report/qt chart/qt" ;;
+    session) echo "device store archive link report verdict chart trend" ;;
     users) echo "" ;;
     gui) echo "" ;;
     users/qt) echo "users gui" ;;
     document/qt) echo "device archive link session document verdict gui" ;;
-    archive/qt) echo "device sim archive session gui" ;;
+    archive/qt) echo "device sim store archive session gui" ;;
     views/qt) echo "device document views gui" ;;
     report/qt) echo "device archive session document report verdict gui" ;;
-    app) echo "device archive link document session report views verdict chart trend users gui archive/qt document/qt views/qt report/qt chart/qt trend/qt users/qt" ;;
-    cli) echo "device archive link session document report views verdict chart trend report/qt chart/qt" ;;
+    app) echo "device store archive link document session report views verdict chart trend users gui archive/qt document/qt views/qt report/qt chart/qt trend/qt users/qt" ;;
+    cli) echo "device store archive link session document report views verdict chart trend report/qt chart/qt" ;;
     setup) echo "" ;;
     *) echo "?" ;;
     esac
 }
 
-FOLDERS="device sim archive link session document report views verdict chart trend users gui archive/qt document/qt views/qt report/qt chart/qt trend/qt users/qt app cli setup"
-CORE="device sim archive link session document report views verdict chart trend users"
+FOLDERS="device sim store archive link session document report views verdict chart trend users gui archive/qt document/qt views/qt report/qt chart/qt trend/qt users/qt app cli setup"
+CORE="device sim store archive link session document report views verdict chart trend users"
 # Tests and benchmarks of the core: core folders (and cli, which has no Qt) alone.
 CORE_TESTS="tests/unit tests/db tests/fuzz tests/usb tests/support bench"
 CORE_TEST_FOLDERS="$CORE cli"

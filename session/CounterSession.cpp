@@ -2,13 +2,13 @@
 #include "session/CounterSession.h"
 
 #include "archive/Archive.h"
-#include "archive/ArchiveUri.h"
-#include "archive/Sha256.h"
 #include "device/CommFuntion.h"
 #include "device/DownloadObserver.h"
 #include "device/RecordStore.h"
 #include "device/UtcTime.h"
 #include "link/DeviceUri.h"
+#include "store/ArchiveUri.h"
+#include "store/Sha256.h"
 
 std::unique_ptr<CCounterSession> CCounterSession::Open(const std::string& strDeviceUri,
                                                        const std::string& strArchiveUri,

@@ -2,9 +2,9 @@
 #include "session/Signing.h"
 
 #include "archive/Archive.h"
-#include "archive/Sha256.h"
 #include "device/UtcTime.h"
 #include "report/JsonText.h"
+#include "store/Sha256.h"
 #include "verdict/VerdictJson.h"
 
 std::string SignedVerdictText(const CVerdict& verdict, const CVerdictEvidence& evidence) {

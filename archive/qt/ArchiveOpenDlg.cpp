@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "archive/Archive.h"
-#include "archive/ArchiveUri.h"
 #include "archive/CounterErase.h"
 #include "archive/DownloadArchiving.h"
 #include "gui/DialogUnits.h"
 #include "gui/GuiThread.h"
 #include "session/ArchiveSession.h"
 #include "session/DumpImport.h"
+#include "store/ArchiveUri.h"
 
 namespace {
 

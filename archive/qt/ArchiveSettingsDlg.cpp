@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "archive/Archive.h"
-#include "archive/ArchiveUri.h"
 #include "gui/DialogUnits.h"
+#include "store/ArchiveUri.h"
 
 CArchiveSettingsDlg::CArchiveSettingsDlg(const std::string& strInUse, const std::string& strSetting,
                                          QWidget* pParent)

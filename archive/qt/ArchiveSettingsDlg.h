@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <string>
 
-#include "archive/ArchiveUri.h"
+#include "store/ArchiveUri.h"
 
 class CArchiveSettingsDlg : public QDialog {
     Q_OBJECT

@@ -12,8 +12,8 @@
 #include "ArchiveEngines.h"
 #include "archive/Archive.h"
 #include "archive/CounterErase.h"
-#include "archive/Sha256.h"
 #include "sim/RecordBuilder.h"
+#include "store/Sha256.h"
 
 namespace {
 

@@ -20,10 +20,8 @@
 #include "../unit/WatchedSimBackend.h"
 #include "ArchiveEngines.h"
 #include "archive/Archive.h"
-#include "archive/ArchiveUri.h"
 #include "archive/CounterErase.h"
 #include "archive/DownloadArchiving.h"
-#include "archive/Sha256.h"
 #include "device/CommFuntion.h"
 #include "device/CounterCheck.h"
 #include "device/RecordStore.h"
@@ -31,6 +29,8 @@
 #include "link/DeviceUri.h"
 #include "sim/RecordBuilder.h"
 #include "sim/SimBackend.h"
+#include "store/ArchiveUri.h"
+#include "store/Sha256.h"
 
 namespace fs = std::filesystem;
 

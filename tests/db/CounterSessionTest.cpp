@@ -4,12 +4,12 @@
 
 #include "ArchiveEngines.h"
 #include "archive/Archive.h"
-#include "archive/Sha256.h"
 #include "device/CounterCheck.h"
 #include "device/DownloadObserver.h"
 #include "device/RecordStore.h"
 #include "session/CounterSession.h"
 #include "sim/DemoRecords.h"
+#include "store/Sha256.h"
 
 namespace {
 

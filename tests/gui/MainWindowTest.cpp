@@ -38,7 +38,6 @@
 #include "GuiTestPlatform.h"
 #include "app/CommandTable.h"
 #include "archive/Archive.h"
-#include "archive/Sha256.h"
 #include "archive/qt/ArchiveOpenDlg.h"
 #include "archive/qt/ArchiveSettingsDlg.h"
 #include "document/RecordRangeCheck.h"
@@ -49,6 +48,7 @@
 #include "report/TextReport.h"
 #include "report/qt/ReportPainter.h"
 #include "report/qt/ReportPrinter.h"
+#include "store/Sha256.h"
 #include "views/DragSelect.h"
 
 #include "verdict/ChosenReport.h"

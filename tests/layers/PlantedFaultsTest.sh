@@ -12,7 +12,7 @@ failures=0
 fresh_copy() {
     rm -rf "$work/tree"
     mkdir -p "$work/tree"
-    (cd "$root" && tar cf - --exclude=build --exclude=.git scripts device sim archive link \
+    (cd "$root" && tar cf - --exclude=build --exclude=.git scripts device sim store archive link \
         document report views verdict chart gui app cli setup tests bench) | (cd "$work/tree" && tar xf -)
 }
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "CliRun.h"
-#include "archive/Sha256.h"
+#include "store/Sha256.h"
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include <limits>
 
 #include "archive/Archive.h"
-#include "archive/Identity.h"
 #include "chart/ChartTicks.h"
 #include "chart/qt/ChartCanvas.h"
 #include "chart/qt/ChartOutput.h"
@@ -32,6 +31,7 @@
 #include "report/qt/ReportPainter.h"
 #include "session/ArchiveSession.h"
 #include "session/RoomTrends.h"
+#include "store/Identity.h"
 #include "trend/TrendChart.h"
 #include "trend/TrendReport.h"
 #include "trend/TrendText.h"

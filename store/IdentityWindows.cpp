@@ -1,8 +1,8 @@
 // VexloSoft — who and where, on Windows.
 #include <windows.h>
 
-#include "archive/Identity.h"
 #include "device/PlatformFile.h"
+#include "store/Identity.h"
 
 std::string LocalUser() {
     wchar_t szName[256];

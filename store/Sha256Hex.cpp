@@ -1,5 +1,5 @@
 // VexloSoft — a digest as text.
-#include "archive/Sha256.h"
+#include "store/Sha256.h"
 
 std::string HexOf(const CDigest& digest) {
     static const char kDigits[] = "0123456789abcdef";

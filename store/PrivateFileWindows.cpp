@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "archive/PrivateFile.h"
 #include "device/PlatformFile.h"
+#include "store/PrivateFile.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "archive/Database.h"
-#include "archive/PrivateFile.h"
+#include "store/Database.h"
+#include "store/PrivateFile.h"
 
 namespace {
 

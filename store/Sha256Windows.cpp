@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "archive/Sha256.h"
+#include "store/Sha256.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "archive/PrivateFile.h"
+#include "store/PrivateFile.h"
 
 namespace {
 

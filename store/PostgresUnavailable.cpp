@@ -1,5 +1,5 @@
 // VexloSoft — a build without libpq: a PostgreSQL archive is refused with a reason.
-#include "archive/Database.h"
+#include "store/Database.h"
 
 std::unique_ptr<CDatabase> OpenPostgresDatabase(const std::string&) {
     throw CDatabaseError("this build of VexloSoft has no PostgreSQL client");

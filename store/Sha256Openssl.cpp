@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "archive/Sha256.h"
+#include "store/Sha256.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <map>
 #include <vector>
 
-#include "archive/ArchiveUri.h"
-#include "archive/Database.h"
-#include "archive/Libpq.h"
+#include "store/ArchiveUri.h"
+#include "store/Database.h"
+#include "store/Libpq.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // Windows).
 #include <string>
 
-#include "archive/Database.h"
-#include "archive/Libpq.h"
 #include "device/SharedLibrary.h"
+#include "store/Database.h"
+#include "store/Libpq.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "archive/Identity.h"
+#include "store/Identity.h"
 
 std::string LocalUser() {
     struct passwd entry {};

@@ -1,10 +1,10 @@
 // VexloSoft — where the archive lives.
-#include "archive/ArchiveUri.h"
+#include "store/ArchiveUri.h"
 
 #include <cctype>
 #include <cstdlib>
 
-#include "archive/Identity.h"
+#include "store/Identity.h"
 
 namespace {
 
