@@ -11,7 +11,7 @@
 
 #include "archive/ArchiveRows.h"
 #include "archive/ArchiveSchema.h"
-#include "archive/CounterErase.h"
+#include "archive/EraseEvents.h"
 #include "archive/RecordReading.h"
 #include "device/ByteReader.h"
 #include "device/RecordMode.h"

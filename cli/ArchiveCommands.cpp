@@ -11,8 +11,6 @@
 
 #include "archive/Archive.h"
 #include "archive/AuditFilter.h"
-#include "archive/CounterErase.h"
-#include "archive/DownloadArchiving.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
 #include "cli/LogIn.h"
@@ -23,6 +21,8 @@
 #include "device/UtcTime.h"
 #include "report/JsonText.h"
 #include "session/ArchiveSession.h"
+#include "session/CounterErase.h"
+#include "session/DownloadArchiving.h"
 #include "session/DumpImport.h"
 #include "store/ArchiveUri.h"
 

@@ -9,8 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "archive/CounterErase.h"
-#include "archive/DownloadArchiving.h"
 #include "cli/ArchiveCommands.h"
 #include "cli/CliOutput.h"
 #include "cli/Console.h"
@@ -33,7 +31,9 @@
 #include "document/RecordRangeCheck.h"
 #include "link/DeviceUri.h"
 #include "report/TextReport.h"
+#include "session/CounterErase.h"
 #include "session/CounterSession.h"
+#include "session/DownloadArchiving.h"
 #include "session/Signing.h"
 #include "store/ArchiveUri.h"
 #include "views/DataInfoText.h"

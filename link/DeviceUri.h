@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "archive/DownloadArchiving.h"
+#include "archive/Archive.h"
 #include "device/UsbBackend.h"
 
 // "usb" (the default), "usb:VVVV:PPPP", "sim" (the demo counter) or "sim:PATH" (a raw dump).
@@ -15,6 +15,12 @@ std::unique_ptr<CUsbBackend> CreateUsbBackend(const std::string& strUri, std::st
 
 // The built-in demo counter.
 constexpr const char* DEMO_DEVICE_URI = "sim";
+
+// Whether a download is archived, and where.
+struct CArchiveChoice {
+    bool bArchive = false;
+    std::string strUri;
+};
 
 // Whether a download from strDeviceUri is archived, and where: never with the archive "none",
 // nor from an archived download; from the demo counter only when the user named an archive

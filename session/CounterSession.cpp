@@ -7,6 +7,7 @@
 #include "device/RecordStore.h"
 #include "device/UtcTime.h"
 #include "link/DeviceUri.h"
+#include "session/Evidence.h"
 #include "store/ArchiveUri.h"
 #include "store/Sha256.h"
 
@@ -72,16 +73,11 @@ CDownloadOutcome CCounterSession::Download(CDownloadObserver& observer) {
     CDownloadOutcome outcome;
     m_nShown = 0;
     m_shownRecords.clear();
-    CRecordKeeper keeper(observer);
-    const std::string strStartedAt = UtcNow();
-    const bool bKeep = m_choice.bArchive || m_nServed != 0;
-    const bool bRead = CCommFuntion::ReadAllRecords(
-        *m_pUsb, bKeep ? static_cast<CDownloadObserver&>(keeper) : observer);
-    const bool bStopped = !bRead && observer.IsStopRequested();
-    outcome.end = bRead      ? CDownloadEnd::Complete
-                  : bStopped ? CDownloadEnd::Stopped
-                             : CDownloadEnd::Failed;
-    if (!bRead)
+    CReadRecords read = ReadEveryRecord(*m_pUsb, observer);
+    outcome.end = read.bRead      ? CDownloadEnd::Complete
+                  : read.bStopped ? CDownloadEnd::Stopped
+                                  : CDownloadEnd::Failed;
+    if (!read.bRead)
         outcome.strLinkError = m_pUsb->LastError();
     if (m_nServed != 0) {
         outcome.archive = CArchiveStep::AlreadyKept;
@@ -93,9 +89,8 @@ CDownloadOutcome CCounterSession::Download(CDownloadObserver& observer) {
         CArchive* pArchive = m_pArchive->ArchiveLocked(strError);
         std::string strDamaged;
         if (pArchive != nullptr &&
-            pArchive->StoreDownload(
-                FactsOfDownload(strStartedAt, m_strProgram, m_strDeviceUri, bRead, bStopped),
-                keeper.Records(), outcome.nDownloadId, strError, &strDamaged)) {
+            pArchive->StoreDownload(FactsOfRead(read, m_strProgram, m_strDeviceUri), read.records,
+                                    outcome.nDownloadId, strError, &strDamaged)) {
             outcome.archive = CArchiveStep::Archived;
             outcome.strArchiveText = pArchive->ShownUri();
         } else {
@@ -109,9 +104,9 @@ CDownloadOutcome CCounterSession::Download(CDownloadObserver& observer) {
         for (const std::string& strNotice : notices)
             outcome.strNotice += (outcome.strNotice.empty() ? "" : "\n") + strNotice;
     }
-    if (bRead && outcome.nDownloadId != 0) {
+    if (read.bRead && outcome.nDownloadId != 0) {
         m_nShown = outcome.nDownloadId;
-        m_shownRecords = keeper.TakeRecords();
+        m_shownRecords = std::move(read.records);
     }
     return outcome;
 }
@@ -175,13 +170,10 @@ CLogOutcome CCounterSession::LogArchiveExport(const std::string& strDetails) {
 
 CEvidence CCounterSession::EvidenceOf(int nFirst, int nLast) const {
     CEvidence evidence;
-    if (m_nShown == 0 || nFirst < 0 || nLast < nFirst ||
-        static_cast<std::size_t>(nLast) >= m_shownRecords.size())
+    if (m_nShown == 0)
         return evidence;
-    CSha256 hash;
-    for (int n = nFirst; n <= nLast; ++n)
-        hash.Update(m_shownRecords[static_cast<std::size_t>(n)].data(), RECORD_SIZE);
-    evidence.nDownloadId = m_nShown;
-    evidence.strRunSha256 = HexOf(hash.Final());
+    evidence.strRunSha256 = RunSha256(m_shownRecords, nFirst, nLast);
+    if (!evidence.strRunSha256.empty())
+        evidence.nDownloadId = m_nShown;
     return evidence;
 }

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "archive/CounterErase.h"
-#include "archive/DownloadArchiving.h"
 #include "device/RecordLayout.h"
 #include "device/UsbIF.h"
+#include "link/DeviceUri.h"
 #include "session/ArchiveSession.h"
+#include "session/CounterErase.h"
+#include "session/DownloadArchiving.h"
 
 class CArchive;
 class CDownloadObserver;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "archive/Archive.h"
-#include "archive/DownloadArchiving.h"
 #include "device/RawDump.h"
+#include "session/DownloadArchiving.h"
 
 CImportOutcome ImportRawDump(CArchive& archive, const std::string& strPath,
                              const std::string& strShownPath, const std::string& strProgram,

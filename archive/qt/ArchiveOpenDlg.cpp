@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "archive/Archive.h"
-#include "archive/CounterErase.h"
-#include "archive/DownloadArchiving.h"
+#include "archive/EraseEvents.h"
 #include "gui/DialogUnits.h"
 #include "gui/GuiThread.h"
 #include "session/ArchiveSession.h"

@@ -10,8 +10,8 @@
 
 #include "archive/Archive.h"
 #include "archive/AuditFilter.h"
-#include "archive/DownloadArchiving.h"
 #include "session/CounterSession.h"
+#include "session/Evidence.h"
 #include "verdict/Verdict.h"
 
 class QWidget;

@@ -11,9 +11,9 @@
 
 class QPrinter;
 
-#include "archive/DownloadArchiving.h"
 #include "report/ReportContent.h"
 #include "report/ReportLineTable.h"
+#include "session/Evidence.h"
 #include "verdict/ChosenReport.h"
 
 class CPelkorVexloSoftwareView : public QAbstractScrollArea {

@@ -11,7 +11,7 @@
 #include "../unit/CliRun.h"
 #include "ArchiveEngines.h"
 #include "archive/Archive.h"
-#include "archive/CounterErase.h"
+#include "session/CounterErase.h"
 #include "sim/RecordBuilder.h"
 #include "store/Sha256.h"
 

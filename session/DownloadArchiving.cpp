@@ -1,5 +1,5 @@
 // VexloSoft — a download kept in the archive.
-#include "archive/DownloadArchiving.h"
+#include "session/DownloadArchiving.h"
 
 #include <cstring>
 
@@ -10,6 +10,35 @@
 #include "device/UtcTime.h"
 #include "store/ArchiveUri.h"
 #include "store/Sha256.h"
+
+namespace {
+
+// Watches a download for another observer and keeps every block as it arrived.
+class CRecordKeeper : public CDownloadObserver {
+public:
+    explicit CRecordKeeper(CDownloadObserver& inner) : m_inner(inner) {}
+
+    void OnRecordCountCapped(int nReported, int nKept) override {
+        m_inner.OnRecordCountCapped(nReported, nKept);
+    }
+    void OnDownloadBegin(int nRecordCount) override;
+    void OnStoreEmptying() override { m_inner.OnStoreEmptying(); }
+    void OnStoreEmptied() override { m_inner.OnStoreEmptied(); }
+    void OnRecordProgress(int nRecord, int nPercent) override {
+        m_inner.OnRecordProgress(nRecord, nPercent);
+    }
+    void OnRecordReceived(int nSlot, const unsigned char* pBlock) override;
+    void OnDownloadEnd(bool bSucceeded) override { m_inner.OnDownloadEnd(bSucceeded); }
+    bool IsStopRequested() const override { return m_inner.IsStopRequested(); }
+
+    const std::vector<CRecordBlock>& Records() const { return m_records; }
+    // The records, handed over: the keeper holds none after.
+    std::vector<CRecordBlock> TakeRecords() { return std::move(m_records); }
+
+private:
+    CDownloadObserver& m_inner;
+    std::vector<CRecordBlock> m_records;
+};
 
 void CRecordKeeper::OnDownloadBegin(int nRecordCount) {
     m_records.clear();
@@ -24,15 +53,29 @@ void CRecordKeeper::OnRecordReceived(int nSlot, const unsigned char* pBlock) {
     m_inner.OnRecordReceived(nSlot, pBlock);
 }
 
-CDownloadFacts FactsOfDownload(const std::string& strStartedAt, const std::string& strProgram,
-                               const std::string& strDeviceUri, bool bRead, bool bStopped) {
+}  // namespace
+
+CReadRecords ReadEveryRecord(CUsbIF& usb, CDownloadObserver& observer) {
+    CReadRecords read;
+    read.strStartedAt = UtcNow();
+    CRecordKeeper keeper(observer);
+    read.bRead = CCommFuntion::ReadAllRecords(usb, keeper);
+    read.bStopped = !read.bRead && observer.IsStopRequested();
+    read.records = keeper.TakeRecords();
+    return read;
+}
+
+CDownloadFacts FactsOfRead(const CReadRecords& read, const std::string& strProgram,
+                           const std::string& strDeviceUri) {
     CDownloadFacts facts;
-    facts.strStartedAt = strStartedAt;
+    facts.strStartedAt = read.strStartedAt;
     facts.strEndedAt = UtcNow();
     facts.strProgram = strProgram;
     facts.strDeviceUri = strDeviceUri;
     facts.nReportedCount = g_nDeviceRecordCount;
-    facts.strOutcome = bRead ? OUTCOME_COMPLETE : bStopped ? OUTCOME_STOPPED : OUTCOME_FAILED;
+    facts.strOutcome = read.bRead      ? OUTCOME_COMPLETE
+                       : read.bStopped ? OUTCOME_STOPPED
+                                       : OUTCOME_FAILED;
     return facts;
 }
 
@@ -47,27 +90,6 @@ CDownloadFacts FactsOfImport(const std::string& strPath, const std::string& strP
     return facts;
 }
 
-bool ArchiveDownload(const std::string& strArchiveUri, const CDownloadFacts& facts,
-                     const std::vector<CRecordBlock>& records, std::int64_t& nId,
-                     std::string& strError, std::string* pNotice) {
-    std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchiveUri, strError);
-    if (!pArchive) {
-        strError = "The download could not be archived: " + strError;
-        return false;
-    }
-    std::string strDamaged;
-    const bool bStored = pArchive->StoreDownload(facts, records, nId, strError, &strDamaged);
-    if (pNotice != nullptr) {
-        std::vector<std::string> notices = pArchive->Notices();
-        if (!strDamaged.empty())
-            notices.push_back(strDamaged);
-        pNotice->clear();
-        for (const std::string& strNotice : notices)
-            *pNotice += (pNotice->empty() ? "" : ".\n") + strNotice;
-    }
-    return bStored;
-}
-
 bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
                    const std::string& strProgram, const std::string& strDeviceUri,
                    std::int64_t& nId, std::string& strError,
@@ -78,25 +100,22 @@ bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
                    " can be read: they cannot all be backed up, so nothing was erased";
         return false;
     }
-    const std::string strStartedAt = UtcNow();
-    CRecordKeeper keeper(observer);
-    const bool bRead = CCommFuntion::ReadAllRecords(usb, keeper);
-    const bool bStopped = observer.IsStopRequested();
+    const CReadRecords read = ReadEveryRecord(usb, observer);
     if (onVerifying)
         onVerifying();
-    const CDownloadFacts facts =
-        FactsOfDownload(strStartedAt, strProgram, strDeviceUri, bRead, bStopped);
-    if (!archive.StoreDownload(facts, keeper.Records(), nId, strError))
+    if (!archive.StoreDownload(FactsOfRead(read, strProgram, strDeviceUri), read.records, nId,
+                               strError))
         return false;
-    if (!bRead) {
-        strError = std::string("the backup download ") + (bStopped ? "was stopped" : "failed") +
-                   " (" + usb.LastError() + "): what arrived is archived as download " +
-                   std::to_string(nId) + ", and nothing was erased";
+    if (!read.bRead) {
+        strError = std::string("the backup download ") +
+                   (read.bStopped ? "was stopped" : "failed") + " (" + usb.LastError() +
+                   "): what arrived is archived as download " + std::to_string(nId) +
+                   ", and nothing was erased";
         return false;
     }
-    if (static_cast<int>(keeper.Records().size()) != g_nDeviceRecordCount) {
+    if (static_cast<int>(read.records.size()) != g_nDeviceRecordCount) {
         strError = "the counter reported " + std::to_string(g_nDeviceRecordCount.load()) +
-                   " records and sent " + std::to_string(keeper.Records().size()) +
+                   " records and sent " + std::to_string(read.records.size()) +
                    ": nothing was erased";
         return false;
     }
@@ -111,7 +130,7 @@ bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
     std::vector<CRecordBlock> stored;
     if (!pReadBack->LoadDownload(nId, row, stored, strError))
         return false;
-    const std::vector<CRecordBlock>& sent = keeper.Records();
+    const std::vector<CRecordBlock>& sent = read.records;
     if (stored.size() != sent.size()) {
         strError = "download " + std::to_string(nId) + " reads back " +
                    std::to_string(stored.size()) + " records of " + std::to_string(sent.size()) +
@@ -136,13 +155,4 @@ bool BackUpCounter(CUsbIF& usb, CArchive& archive, CDownloadObserver& observer,
         return false;
     }
     return true;
-}
-
-std::string CArchivedRecords::RunDigest(int nFirst, int nLast) const {
-    if (nFirst < 0 || nLast < nFirst || static_cast<std::size_t>(nLast) >= records.size())
-        return std::string();
-    CSha256 hash;
-    for (int n = nFirst; n <= nLast; ++n)
-        hash.Update(records[static_cast<std::size_t>(n)].data(), RECORD_SIZE);
-    return HexOf(hash.Final());
 }

@@ -6,18 +6,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "archive/Archive.h"
+#include "archive/EraseEvents.h"
 
 class CDownloadObserver;
 class CUsbIF;
-
-// The event kinds of an erase.
-constexpr const char* EVENT_ERASE_BEGUN = "erase begun";
-constexpr const char* EVENT_ERASE_ENDED = "erase ended";
 
 enum class CEraseOutcome {
     Erased,          // the counter is empty, and the audit trail says so
@@ -50,6 +45,3 @@ CEraseResult EraseCounter(CUsbIF& usb, CArchive* pArchive, bool bBackup,
                           CDownloadObserver& observer, const std::string& strProgram,
                           const std::string& strDeviceUri, const CEraseStepWatcher& onStep = {},
                           const std::string& strReason = "");
-
-// The "erase begun" events of the trail (oldest first) that no "erase ended" event closes.
-std::set<std::int64_t> UnfinishedErases(const std::vector<CEventRow>& events);

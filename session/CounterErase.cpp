@@ -1,32 +1,12 @@
 // VexloSoft — erasing the counter with the archive as witness.
-#include "archive/CounterErase.h"
+#include "session/CounterErase.h"
 
-#include <cstdlib>
-
-#include "archive/DownloadArchiving.h"
 #include "device/CommFuntion.h"
 #include "device/RecordStore.h"
 #include "device/UsbIF.h"
+#include "session/DownloadArchiving.h"
 
 namespace {
-
-// "event N: ..." names the "erase begun" event that an "erase ended" event closes.
-std::string EndDetails(std::int64_t nBegun, const std::string& strWhat) {
-    return "event " + std::to_string(nBegun) + ": " + strWhat;
-}
-
-bool BegunEventOf(const std::string& strDetails, std::int64_t& nBegun) {
-    const std::string strHead = "event ";
-    if (strDetails.compare(0, strHead.size(), strHead) != 0)
-        return false;
-    const char* pszDigits = strDetails.c_str() + strHead.size();
-    char* pszEnd = nullptr;
-    const long long nValue = std::strtoll(pszDigits, &pszEnd, 10);
-    if (pszEnd == pszDigits || *pszEnd != ':' || nValue <= 0)
-        return false;
-    nBegun = nValue;
-    return true;
-}
 
 // The text of the end of an erase: which verified download holds the erased records.
 std::string EraseEventDetails(std::int64_t nVerifiedDownload, int nRecords,
@@ -88,7 +68,7 @@ CEraseResult EraseCounter(CUsbIF& usb, CArchive* pArchive, bool bBackup,
                       ": the counter may still hold its " + std::to_string(result.nRecords) +
                       " records";
     std::string strLogError;
-    if (!pArchive->AddEvent(EVENT_ERASE_ENDED, result.nBackup, EndDetails(nBegun, strEnded),
+    if (!pArchive->AddEvent(EVENT_ERASE_ENDED, result.nBackup, EraseEndDetails(nBegun, strEnded),
                             strLogError)) {
         if (bErased) {
             result.outcome = CEraseOutcome::EndNotLogged;
@@ -98,16 +78,4 @@ CEraseResult EraseCounter(CUsbIF& usb, CArchive* pArchive, bool bBackup,
         }
     }
     return result;
-}
-
-std::set<std::int64_t> UnfinishedErases(const std::vector<CEventRow>& events) {
-    std::set<std::int64_t> unfinished;
-    for (const CEventRow& event : events) {
-        std::int64_t nBegun = 0;
-        if (event.strKind == EVENT_ERASE_BEGUN)
-            unfinished.insert(event.nId);
-        else if (event.strKind == EVENT_ERASE_ENDED && BegunEventOf(event.strDetails, nBegun))
-            unfinished.erase(nBegun);
-    }
-    return unfinished;
 }

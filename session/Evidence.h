@@ -1,0 +1,25 @@
+// VexloSoft — the evidence of a run: the records that an archived download keeps, and the
+// SHA-256 of a run's records, which a verdict and its signatures name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "archive/Signatures.h"
+#include "device/RecordLayout.h"
+
+// The SHA-256 (hex) of records nFirst to nLast (from 0) of records, in order; empty when they
+// are not all there.
+std::string RunSha256(const std::vector<CRecordBlock>& records, int nFirst, int nLast);
+
+// A download's raw records and its number in the archive: what a verdict names as evidence.
+struct CArchivedRecords {
+    std::int64_t nDownloadId = 0;
+    std::vector<CRecordBlock> records;
+    // Whether the archive has users, and the signatures of the download, as read with it.
+    bool bAccessControlled = false;
+    std::vector<CSignatureRow> signatures;
+    // The SHA-256 (hex) of records nFirst to nLast (from 0), or empty when they are not all here.
+    std::string RunDigest(int nFirst, int nLast) const { return RunSha256(records, nFirst, nLast); }
+};
