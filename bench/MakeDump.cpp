@@ -4,7 +4,7 @@
 #include <string>
 
 #include "BenchRecords.h"
-#include "document/AtomicFile.h"
+#include "device/AtomicFile.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -34,12 +34,3 @@ std::string AxisNumber(double v);
 std::vector<CAxisTick> TimeTicks(double t0, double t1, double dWidth, double dLabelWidth);
 // The step that TimeTicks takes, in seconds (a month counted as 30 days, a year as 365).
 double TimeTickStep(double t0, double t1, double dWidth, double dLabelWidth);
-
-// "2026-11-02 08:00:00" of a time in seconds; "2026-11-02" when bDateOnly.
-std::string ClockText(double t, bool bDateOnly = false);
-// Seconds of a record's sampling date and clock ("2026/11/02", "08:00:00"); false when they are
-// no real date and time of day.
-bool ClockSeconds(const std::string& strDate, const std::string& strClock, double& t);
-// The same of a date and time given as numbers.
-bool ClockSecondsOf(int nYear, int nMonth, int nDay, int nHour, int nMinute, int nSecond,
-                    double& t);

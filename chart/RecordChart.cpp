@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "chart/ChartDecimate.h"
-#include "chart/ChartTicks.h"
+#include "device/ClockTime.h"
 #include "device/RecordFields.h"
 #include "device/RecordSample.h"
 #include "device/RecordStore.h"

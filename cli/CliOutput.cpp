@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "cli/StandardOutput.h"
-#include "document/AtomicFile.h"
+#include "device/AtomicFile.h"
 
 // Message texts carry the line breaks of message boxes ("\r\n", "\n\r"); a terminal wants "\n".
 std::string ForTerminal(const std::string& strText) {

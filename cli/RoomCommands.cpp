@@ -7,12 +7,12 @@
 #include <limits>
 
 #include "archive/Archive.h"
-#include "chart/ChartTicks.h"
 #include "cli/ArchiveCommands.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
 #include "cli/PdfReport.h"
 #include "cli/StandardOutput.h"
+#include "device/ClockTime.h"
 #include "device/LocalTime.h"
 #include "device/RecordStore.h"
 #include "device/TextFormat.h"

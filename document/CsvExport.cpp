@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "device/AtomicFile.h"
 #include "device/RecordFields.h"
 #include "device/RecordStore.h"
 #include "device/TextFormat.h"
-#include "document/AtomicFile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <numeric>
 
 #include "archive/Archive.h"
-#include "chart/ChartTicks.h"
+#include "device/ClockTime.h"
 #include "device/TextFormat.h"
 #include "trend/RecordSamples.h"
 #include "trend/TrendTime.h"

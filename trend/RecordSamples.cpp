@@ -1,7 +1,7 @@
 // VexloSoft — archived records as trend samples.
 #include "trend/RecordSamples.h"
 
-#include "chart/ChartTicks.h"
+#include "device/ClockTime.h"
 #include "device/RecordSample.h"
 
 bool TrendSampleOf(const CRecordBlock& block, std::int64_t nRecordId, std::int64_t nDownloadId,

@@ -7,7 +7,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "chart/ChartTicks.h"
+#include "device/ClockTime.h"
 #include "device/TextFormat.h"
 #include "trend/TrendTime.h"
 #include "verdict/Verdict.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "chart/ChartTicks.h"
+#include "device/ClockTime.h"
 #include "device/TextFormat.h"
 #include "device/UtcTime.h"
 #include "report/ReportLines.h"

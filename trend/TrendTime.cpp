@@ -4,7 +4,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "chart/ChartTicks.h"
+#include "device/ClockTime.h"
 #include "device/LocalTime.h"
 
 bool ParseClockTime(const std::string& strText, double& t) {

@@ -16,8 +16,8 @@
 #include <cmath>
 
 #include "chart/ChartHit.h"
-#include "chart/ChartTicks.h"
 #include "chart/RecordChart.h"
+#include "device/ClockTime.h"
 #include "device/RecordStore.h"
 
 namespace {

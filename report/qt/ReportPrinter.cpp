@@ -3,7 +3,7 @@
 
 #include <QPrinter>
 
-#include "document/AtomicFile.h"
+#include "device/AtomicFile.h"
 
 bool PrintReportPages(QPrinter& printer, const CReportBuild& build, int nFromPage, int nToPage,
                       std::string& strError, int* pnPageCount) {

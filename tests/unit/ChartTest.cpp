@@ -10,6 +10,7 @@
 #include "chart/ChartTicks.h"
 #include "chart/ColumnSpans.h"
 #include "chart/RecordChart.h"
+#include "device/ClockTime.h"
 #include "device/RecordUnits.h"
 #include "sim/DemoRecords.h"
 #include "verdict/Verdict.h"

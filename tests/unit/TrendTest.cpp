@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "TestSupport.h"
-#include "chart/ChartTicks.h"
+#include "device/ClockTime.h"
 #include "device/CommFuntion.h"
 #include "device/RecordFields.h"
 #include "device/RecordUnits.h"

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <random>
 
+#include "device/AtomicFile.h"
 #include "device/PlatformFile.h"
-#include "document/AtomicFile.h"
 #include "gtest/gtest.h"
 
 namespace fs = std::filesystem;

@@ -21,12 +21,12 @@
 #include <limits>
 
 #include "archive/Archive.h"
-#include "chart/ChartTicks.h"
 #include "chart/qt/ChartCanvas.h"
 #include "chart/qt/ChartOutput.h"
+#include "device/AtomicFile.h"
+#include "device/ClockTime.h"
 #include "device/TextFormat.h"
 #include "device/UtcTime.h"
-#include "document/AtomicFile.h"
 #include "gui/GuiThread.h"
 #include "report/qt/ReportPainter.h"
 #include "session/ArchiveSession.h"

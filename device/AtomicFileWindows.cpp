@@ -4,8 +4,8 @@
 
 #include <random>
 
+#include "device/AtomicFile.h"
 #include "device/PlatformFile.h"
-#include "document/AtomicFile.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // VexloSoft — replacing a file only once its new content is completely on disk: what every
 // platform shares (AtomicFilePosix.cpp and AtomicFileWindows.cpp write the file).
-#include "document/AtomicFile.h"
+#include "device/AtomicFile.h"
 
 bool WriteFileAtomically(const std::string& strPath, const CFileContent& content,
                          std::string& strError) {

@@ -1,5 +1,5 @@
 // VexloSoft — replacing a file only once its new content is completely on disk: POSIX systems.
-#include "document/AtomicFile.h"
+#include "device/AtomicFile.h"
 
 #include <fcntl.h>
 #include <limits.h>
