@@ -5,6 +5,7 @@
 // archive at URI instead (an empty PostgreSQL database, say); bytes are then not measured.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -186,8 +187,40 @@ int main(int argc, char** argv) {
         if (KeepAssignment(*pArchive, assignment, strError) != CKeepResult::Kept)
             return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
     }
+    // As a real room: every sample at a location the room has, and alert and action levels at
+    // 0.5 µm set from the room's own history (its 97th and 99.5th percentiles), so that a few
+    // per cent of the samples are excursions, not nearly all of them.
+    if (!bReuse) {
+        CRoomTrend history;
+        if (!LoadRoomTrend(*pArchive, room.strName, -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::infinity(), 0, history, strError))
+            return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
+        std::vector<double> values;
+        for (const CTrendSample& sample : history.samples) {
+            room.nLocations = std::max(room.nLocations, sample.nLocation);
+            for (int n = 0; n < sample.nChannels; ++n)
+                if (std::abs(sample.sizesUm[static_cast<std::size_t>(n)] - 0.5) < 1e-9 &&
+                    std::isfinite(sample.values[static_cast<std::size_t>(n)]))
+                    values.push_back(sample.values[static_cast<std::size_t>(n)]);
+        }
+        std::sort(values.begin(), values.end());
+        const auto Percentile = [&values](double d) {
+            return values.empty() ? 1.0 : values[static_cast<std::size_t>(d * (values.size() - 1))];
+        };
+        ParseRoomClass("ISO 9", room);  // the class limit itself never the excursion
+        CLevelVersion levels;
+        levels.dSizeUm = 0.5;
+        levels.dAlert = std::max(1.0, Percentile(0.97));
+        levels.dAction = std::max(levels.dAlert + 1, Percentile(0.995));
+        levels.strFrom = "2000-01-01 00:00:00";
+        levels.strReason = "from the room's history";
+        if (KeepRoom(*pArchive, room, "every location sampled", strError) != CKeepResult::Kept ||
+            KeepLevels(*pArchive, room.strName, levels, strError) != CKeepResult::Kept)
+            return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
+    }
     const char* pszRuns = std::getenv("VEXLO_BENCH_TREND_RUNS");  // more, for a profiler
     const int nTrendRuns = pszRuns != nullptr ? std::max(3, std::atoi(pszRuns)) : 3;
+    std::size_t nExcursions = 0;
     const auto TimeTrend = [&](double tSince, double tUntil, std::size_t& nSamples) {
         std::vector<double> times;
         for (int nRun = 0; nRun < nTrendRuns; ++nRun) {
@@ -205,6 +238,7 @@ int main(int argc, char** argv) {
                 DecimateColumns(series, frame, kept);
             times.push_back(MillisecondsSince(start));
             nSamples = trend.samples.size();
+            nExcursions = trend.excursions.size();
         }
         return Median(times);
     };
@@ -223,8 +257,9 @@ int main(int argc, char** argv) {
         return 1;
     std::printf(
         "a room's trend over %d downloads, queried, judged and decimated (medians of %d): the "
-        "year %d, %zu samples: %.0f ms; all of it, %zu samples: %.0f ms\n",
-        nDownloads, nTrendRuns, nYear, nYearSamples, dYear, nAllSamples, dAll);
+        "year %d, %zu samples: %.0f ms; all of it, %zu samples (%.1f %% excursions): %.0f ms\n",
+        nDownloads, nTrendRuns, nYear, nYearSamples, dYear, nAllSamples,
+        nAllSamples > 0 ? 100.0 * static_cast<double>(nExcursions) / nAllSamples : 0.0, dAll);
     if (!bReuse) {
         const auto start = CClock::now();
         if (!pArchive->StoreDownload(Facts(), DistinctBenchRecords(9999, nDownloads), nId,

@@ -109,13 +109,16 @@ void BenchDownload(CMainFrame* pFrame, const CPelkorVexloSoftwareDoc* pDoc, CSim
     QElapsedTimer clock;
     clock.start();
     // After an earlier download the command comes back once its pause has passed.
+    // The main thread waits for events (the 5 ms timer wakes it at least), never spinning: a
+    // processEvents with a time limit returns at once when nothing is queued, and the loop took
+    // a core from the download it measures.
     while (!pFrame->Action(ID_READ_DATA)->isEnabled())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     tick.restart();
     nLongestGapNs = 0;
     pFrame->Action(ID_READ_DATA)->trigger();
     while (pDoc->IsReading())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double dSeconds = clock.nsecsElapsed() / 1e9;
     timer.stop();
     const double dPacing = nRecords * std::chrono::duration<double>(FULL_SPEED_RECORD_TIME).count();

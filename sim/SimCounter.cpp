@@ -10,14 +10,12 @@ namespace {
 
 constexpr std::size_t MAX_STREAMED_RECORDS = 9999;  // "@07R9999\r" asks for no more
 
-// Sleeping overshoots by tens of microseconds, as much as a paced record lasts: sleep for the
-// bulk of the wait and spin the last fraction of a millisecond.
+// Sleeps until the reply is due, never spinning: a spin took a whole core from the program the
+// counter stands in for, for every record. A sleep overshoots by tens of microseconds, but the
+// overshoot never adds up: each record is due a record's wire time after the one before was
+// due (NextRecordReply), not after it was sent.
 void WaitUntil(std::chrono::steady_clock::time_point deadline) {
-    const auto spinFrom = deadline - std::chrono::microseconds(300);
-    if (std::chrono::steady_clock::now() < spinFrom)
-        std::this_thread::sleep_until(spinFrom);
-    while (std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+    std::this_thread::sleep_until(deadline);
 }
 
 std::vector<unsigned char> Bytes(const char* psz) {
