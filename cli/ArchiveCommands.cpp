@@ -24,6 +24,7 @@
 #include "session/CounterErase.h"
 #include "session/DownloadArchiving.h"
 #include "session/DumpImport.h"
+#include "session/Signing.h"
 #include "store/ArchiveUri.h"
 
 namespace {
@@ -239,15 +240,12 @@ int RunArchiveLog(const CArchiveLogOptions& options, const CCommonOptions& commo
         return EXIT_OK;
     // The events shown, signed as reviewed.
     CSignatureRow row;
-    row.strMeaning = MEANING_REVIEWED;
-    row.strSubject = SIGNED_AUDIT_TRAIL;
-    row.strContent = AuditReviewText(filter, events);
     std::string strPassword;
     if (!ReadPassword(
             common, "Sign these events as Reviewed. Password for " + archive.LoggedInUser() + ": ",
             strPassword, strError))
         return Fail("Nothing was signed: " + strError + ".", "", EXIT_USAGE);
-    const bool bSigned = archive.Sign(row, strPassword, strError);
+    const bool bSigned = SignAuditReview(archive, filter, events, strPassword, row, strError);
     Forget(strPassword);
     if (!bSigned)
         return Fail(strError, "");

@@ -418,27 +418,27 @@ int RunRead(const CReadOptions& options, CCommandContext& context) {
 int RunDelete(const CDeleteOptions& options, CCommandContext& context) {
     CCounterSession& session = context.session;
     CUsbIF& usb = session.Usb();
-    std::string strWhy;
-    if (!session.MayErase(strWhy))
-        return Fail(strWhy, "");
     const bool bBackup = session.ArchivesDownloads() && !options.bNoBackup;
-    CArchive* pArchive = nullptr;
-    if (session.ArchivesDownloads()) {
-        std::string strError;
-        pArchive = session.Archive(strError);
-        if (pArchive == nullptr && bBackup)
-            return FailToSave("Nothing was deleted: the records cannot be backed up.", strError);
+    // Under access control: the role's leave, and a reason for an erase without a backup, before
+    // the counter is touched.
+    const CEraseCheckOutcome checked = session.CheckErase(bBackup, options.strReason);
+    if (session.ArchivesDownloads())
         TellNotes(session.TakeNotices());
-        // Under access control: the role's leave, and a reason for an erase without a backup,
-        // before the counter is touched.
-        bool bControlled = false;
-        if (pArchive != nullptr && pArchive->ReadControlled(bControlled, strError) && bControlled) {
-            if (!pArchive->May(bBackup ? CAction::Erase : CAction::EraseWithoutBackup, strError))
-                return Fail("Nothing was deleted: " + strError + ".", "");
-            if (!bBackup && options.strReason.empty())
-                return RefuseUsage("an erase without a backup needs --reason");
-        }
+    switch (checked.check) {
+        case CEraseCheck::ArchivedDownload:
+            return Fail(checked.strText, "");
+        case CEraseCheck::NoBackup:
+            return FailToSave("Nothing was deleted: the records cannot be backed up.",
+                              checked.strText);
+        case CEraseCheck::Refused:
+            return Fail("Nothing was deleted: " + checked.strText + ".", "");
+        case CEraseCheck::NeedsReason:
+            return RefuseUsage("an erase without a backup needs --reason");
+        case CEraseCheck::Allowed:
+            break;
     }
+    std::string strError;
+    CArchive* pArchive = session.ArchivesDownloads() ? session.Archive(strError) : nullptr;
     int nExit = ConnectAndCountRecords(usb);
     if (nExit >= 0)
         return nExit;

@@ -124,6 +124,39 @@ bool CCounterSession::MayErase(std::string& strWhy) const {
     return ::MayErase(*m_pUsb, strWhy);
 }
 
+CEraseCheckOutcome CCounterSession::CheckErase(bool bBackup, const std::string& strReason) {
+    CEraseCheckOutcome outcome;
+    if (!MayErase(outcome.strText)) {
+        outcome.check = CEraseCheck::ArchivedDownload;
+        return outcome;
+    }
+    if (!m_choice.bArchive)
+        return outcome;
+    CArchive* pArchive = Archive(outcome.strText);
+    if (pArchive != nullptr && pArchive->IsReadOnly())
+        outcome.strText = "the archive " + pArchive->ShownUri() + " is read-only here";
+    if (pArchive == nullptr || pArchive->IsReadOnly()) {
+        outcome.check = bBackup ? CEraseCheck::NoBackup : CEraseCheck::Allowed;
+        if (!bBackup)
+            outcome.strText.clear();
+        return outcome;
+    }
+    bool bControlled = false;
+    if (!pArchive->ReadControlled(bControlled, outcome.strText) || !bControlled) {
+        outcome.strText.clear();
+        return outcome;
+    }
+    if (!pArchive->May(bBackup ? CAction::Erase : CAction::EraseWithoutBackup, outcome.strText)) {
+        outcome.check = CEraseCheck::Refused;
+        return outcome;
+    }
+    if (!bBackup && strReason.empty()) {
+        outcome.check = CEraseCheck::NeedsReason;
+        outcome.strText = "an erase without a backup needs a reason";
+    }
+    return outcome;
+}
+
 CEraseResult CCounterSession::EraseAfterVerifiedBackup(CDownloadObserver& observer, bool bBackup,
                                                        const CEraseStepWatcher& onStep,
                                                        const std::string& strReason) {

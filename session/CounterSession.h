@@ -48,6 +48,19 @@ struct CEvidence {
     std::string strRunSha256;      // hex
 };
 
+// What the checks before an erase found.
+enum class CEraseCheck {
+    Allowed,
+    ArchivedDownload,  // an archived download is never erased
+    NoBackup,          // the archive that is to keep the backup cannot be opened or written
+    Refused,           // the user's role may not
+    NeedsReason,       // an erase without a backup in a controlled archive needs a reason
+};
+struct CEraseCheckOutcome {
+    CEraseCheck check = CEraseCheck::Allowed;
+    std::string strText;  // why, for the user
+};
+
 class CCounterSession {
 public:
     // The link that strDeviceUri names, with the archive strArchiveUri (as ChooseArchiveUri gave
@@ -91,6 +104,10 @@ public:
     CDownloadOutcome Download(CDownloadObserver& observer);
     // Whether the counter may be erased; false with the reason for an archived download.
     bool MayErase(std::string& strWhy) const;
+    // What is checked before anything is asked or the counter touched: not an archived download;
+    // with bBackup, an archive that can keep the backup (opened now, for the erase); under access
+    // control, a user whose role may erase (without a backup: an administrator, with a reason).
+    CEraseCheckOutcome CheckErase(bool bBackup, const std::string& strReason);
     // The erase after a verified backup (bBackup, with an archive), logged before and after.
     // Nothing else may use the session while it runs: it uses the archive between its steps.
     // strReason, why there is no backup, is kept with the erase.

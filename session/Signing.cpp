@@ -31,6 +31,16 @@ bool SignVerdict(CArchive& archive, const CVerdict& verdict, const CVerdictEvide
     return archive.Sign(row, strPassword, strError);
 }
 
+bool SignAuditReview(CArchive& archive, const CEventFilter& filter,
+                     const std::vector<CEventRow>& events, const std::string& strPassword,
+                     CSignatureRow& row, std::string& strError) {
+    row = CSignatureRow{};
+    row.strMeaning = MEANING_REVIEWED;
+    row.strSubject = SIGNED_AUDIT_TRAIL;
+    row.strContent = AuditReviewText(filter, events);
+    return archive.Sign(row, strPassword, strError);
+}
+
 bool SignDownload(CArchive& archive, std::int64_t nDownloadId, const std::string& strMeaning,
                   const std::string& strPassword, CSignatureRow& row, std::string& strError) {
     CDownloadRow download;

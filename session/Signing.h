@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "archive/Archive.h"
+#include "archive/AuditFilter.h"
 #include "archive/Signatures.h"
 #include "verdict/VerdictReport.h"
-
-class CArchive;
 
 // The text that a signature on the verdict covers.
 std::string SignedVerdictText(const CVerdict& verdict, const CVerdictEvidence& evidence);
@@ -24,6 +24,12 @@ bool SignVerdict(CArchive& archive, const CVerdict& verdict, const CVerdictEvide
 // Signs download nDownloadId's records as a whole.
 bool SignDownload(CArchive& archive, std::int64_t nDownloadId, const std::string& strMeaning,
                   const std::string& strPassword, CSignatureRow& row, std::string& strError);
+
+// Signs the events that filter shows among events (the whole trail, oldest first) as Reviewed:
+// their number, first, last and chain hashes, in AuditReviewText.
+bool SignAuditReview(CArchive& archive, const CEventFilter& filter,
+                     const std::vector<CEventRow>& events, const std::string& strPassword,
+                     CSignatureRow& row, std::string& strError);
 
 // A signature as shown and printed: "Approved by Jane Doe (jdoe), 2026-12-18 10:12:03 +01:00",
 // or, when what it signed no longer matches, "INVALID: ..." with why.

@@ -226,10 +226,7 @@ bool CPelkorVexloSoftwareDoc::SignAuditReview(const CEventFilter& filter,
     if (pArchive == nullptr || m_hReadThread != 0 || !pArchive->Events(0, events, strText))
         return false;
     CSignatureRow row;
-    row.strMeaning = MEANING_REVIEWED;
-    row.strSubject = SIGNED_AUDIT_TRAIL;
-    row.strContent = AuditReviewText(filter, events);
-    if (!pArchive->Sign(row, strPassword, strText))
+    if (!::SignAuditReview(*pArchive, filter, events, strPassword, row, strText))
         return false;
     strText = SignatureText(row, true);
     return true;
@@ -451,11 +448,21 @@ void CPelkorVexloSoftwareDoc::SaveDataThread() {
 }
 
 void CPelkorVexloSoftwareDoc::OnDeleteAllData() {
-    // Refused before anything is asked, as vexlo refuses it.
+    // Refused before anything is asked, as vexlo refuses it: an archived download, an archive
+    // that cannot keep the backup, a role that may not erase.
     CUsbIF& usb = m_pCounter->Usb();
-    std::string strWhy;
-    if (!m_pCounter->MayErase(strWhy)) {
-        ShowMessageBox(QString::fromStdString(strWhy), MB_OK_EXCLAMATION);
+    const CEraseCheckOutcome checked = m_pCounter->CheckErase(m_pCounter->ArchivesDownloads(), "");
+    if (checked.check != CEraseCheck::Allowed) {
+        ShowMessageBox(
+            checked.check == CEraseCheck::ArchivedDownload
+                ? QString::fromStdString(checked.strText)
+                : (checked.check == CEraseCheck::NoBackup
+                       ? QStringLiteral("Nothing was deleted: the records cannot be "
+                                        "backed up.\n")
+                       : QStringLiteral("Nothing was deleted: ")) +
+                      QString::fromStdString(checked.strText) +
+                      (checked.check == CEraseCheck::NoBackup ? QString() : QStringLiteral(".")),
+            MB_OK_EXCLAMATION);
         return;
     }
     // The count of the counter, not of the records in the window: those change only when
@@ -469,27 +476,13 @@ void CPelkorVexloSoftwareDoc::OnDeleteAllData() {
             check == CCounterCheck::NoConnection ? MB_OK_EXCLAMATION : MB_OKCANCEL_EXCLAMATION);
         return;
     }
-    // What can be checked is checked before anything is asked: the archive that is to keep the
-    // backup, or that there is none.
-    if (m_pCounter->ArchivesDownloads()) {
-        // Opened here, for the session: the backup uses this same archive.
-        std::string strError;
-        CArchive* pArchive = m_pCounter->Archive(strError);
-        if (pArchive != nullptr && pArchive->IsReadOnly())
-            strError = "the archive " + pArchive->ShownUri() + " is read-only here";
-        if (pArchive == nullptr || pArchive->IsReadOnly()) {
-            usb.ClosePipes();
-            ShowMessageBox(QStringLiteral("Nothing was deleted: the records cannot be backed "
-                                          "up.\n") +
-                               QString::fromStdString(strError),
-                           MB_OK_EXCLAMATION);
+    // Without an archive, the user is told that the records are kept nowhere.
+    if (!m_pCounter->ArchivesDownloads()) {
+        if (ShowMessageBox(QStringLiteral("No backup will be made: no archive keeps the "
+                                          "downloads (File > Archive Settings), so the erased "
+                                          "records are kept nowhere.\nErase without a backup?"),
+                           MB_OKCANCEL_EXCLAMATION) == IDCANCEL)
             return;
-        }
-    } else if (ShowMessageBox(QStringLiteral("No backup will be made: no archive keeps the "
-                                             "downloads (File > Archive Settings), so the erased "
-                                             "records are kept nowhere.\nErase without a backup?"),
-                              MB_OKCANCEL_EXCLAMATION) == IDCANCEL) {
-        return;
     }
     for (const char* pszQuestion : ERASE_QUESTIONS) {
         if (ShowMessageBox(QString::fromLatin1(pszQuestion), MB_OKCANCEL_EXCLAMATION) == IDCANCEL)
@@ -500,7 +493,10 @@ void CPelkorVexloSoftwareDoc::OnDeleteAllData() {
         StartReadWorker(m_pCounter.get(), &CPelkorVexloSoftwareDoc::BackUpAndEraseThread);
         return;
     }
-    if (CCommFuntion::DeleteAllRecords(usb)) {
+    // No archive to witness it: the session erases the counter alone.
+    CDownloadObserver nothingToBackUp;
+    if (m_pCounter->EraseAfterVerifiedBackup(nothingToBackUp, false).outcome ==
+        CEraseOutcome::Erased) {
         ShowMessageBox(QStringLiteral("Records have been deleted successfully!"),
                        MB_OK_EXCLAMATION);
         g_bDataUnsaved = false;

@@ -406,6 +406,40 @@ private slots:
                  qPrintable(strRefused));
         QVERIFY(EventsOf(strUri, "import").isEmpty());
     }
+
+    // Delete All Data: an administrator, who may not erase, is refused before anything is asked
+    // and the counter keeps its records; an operator erases after the verified backup, both
+    // witnessing events in the operator's name.
+    void deleteAllDataAsTheRoleAllows() {
+        QTemporaryDir dir;
+        const std::string strUri = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        QVERIFY(MakeUsers(strUri));
+        {
+            CGuiHarness h;
+            QVERIFY(LogInAs(h, strUri, QStringLiteral("admin"), QStringLiteral("admin-pass-1")));
+            CBoxAnswerer boxes;
+            h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
+            QTRY_COMPARE(boxes.texts.size(), 1);
+            QVERIFY2(boxes.texts.front().startsWith(QStringLiteral("Nothing was deleted: ")) &&
+                         boxes.texts.front().contains(QStringLiteral("who may not erase")),
+                     qPrintable(boxes.texts.front()));
+            QCOMPARE(h.pCounter->StoredRecords(), DemoRecords().size());
+            QVERIFY(EventsOf(strUri, "erase begun").isEmpty());
+        }
+        CGuiHarness h;
+        QVERIFY(LogInAs(h, strUri, QStringLiteral("op"), QStringLiteral("own-op-pass")));
+        CBoxAnswerer boxes;
+        h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
+        QVERIFY(QTest::qWaitFor([&] { return !h.Doc()->IsReading(); }, 10000));
+        QTRY_VERIFY(!boxes.texts.isEmpty() && boxes.texts.last().startsWith(QStringLiteral(
+                                                  "Records have been deleted successfully!")));
+        QCOMPARE(h.pCounter->StoredRecords(), std::size_t{0});
+        for (const char* pszKind : {"erase begun", "erase ended"}) {
+            const QStringList events = EventsOf(strUri, pszKind);
+            QVERIFY2(events.size() == 1 && events.front().startsWith(QStringLiteral("op: ")),
+                     qPrintable(events.join('\n')));
+        }
+    }
 };
 
 QTEST_MAIN(AccessTest)
