@@ -17,6 +17,7 @@
 #include "archive/Archive.h"
 #include "chart/ChartDecimate.h"
 #include "device/UtcTime.h"
+#include "session/ArchiveSession.h"
 #include "session/RoomTrends.h"
 #include "trend/TrendChart.h"
 #include "trend/TrendTime.h"
@@ -41,9 +42,11 @@ CDownloadFacts Facts() {
     return facts;
 }
 
+// A connection as the programs take one: from an archive session.
 std::unique_ptr<CArchive> OpenUri(const std::string& strUri) {
     std::string strError;
-    std::unique_ptr<CArchive> pArchive = CArchive::Open(strUri, strError);
+    CArchiveSession session(strUri);
+    std::unique_ptr<CArchive> pArchive = session.Connection(strError);
     if (!pArchive)
         std::fprintf(stderr, "%s\n", strError.c_str());
     return pArchive;
