@@ -37,12 +37,19 @@ if ! apt-get source --print-uris libusb-1.0 >/dev/null 2>&1; then
 fi
 
 # The libraries without a Debian mingw package, built from Debian's source into a cache outside
-# the clone (scripts/windows-deps.sh).
-deps=$(scripts/windows-deps.sh)
+# the clone (scripts/windows-deps.sh). The toolchain file finds them in build/windows-deps (it is
+# part of Qt's recipe, so it stays as it is: a try_compile reads it without the cache variables),
+# a copy of the cached prefix (10 MB) whose pkg-config files name where they now are.
+cached=$(scripts/windows-deps.sh)
+deps=$root/build/windows-deps
+rm -rf "$deps"
+mkdir -p "$root/build"
+cp -a "$cached" "$deps"
+sed -i "s#$cached#$deps#g" "$deps"/lib/pkgconfig/*.pc
 
 # Qt for Windows, from Debian's qt6-base source (scripts/windows-qt.sh), in a cache outside the
 # clone.
 qt=$(scripts/windows-qt.sh)
 
-cmake --preset windows -DVEXLO_QT_WINDOWS="$qt" -DVEXLO_WINDOWS_DEPS="$deps" >/dev/null
+cmake --preset windows -DVEXLO_QT_WINDOWS="$qt" >/dev/null
 cmake --build --preset windows
