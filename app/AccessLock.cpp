@@ -7,11 +7,12 @@
 #include <QStatusBar>
 #include <cstdlib>
 
+#include "access/AccessControl.h"
+#include "access/qt/AuditTrailDlg.h"
+#include "access/qt/LogInDlg.h"
 #include "app/MainFrame.h"
-#include "archive/qt/AuditTrailDlg.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "gui/GuiThread.h"
-#include "users/qt/LogInDlg.h"
 
 namespace {
 
@@ -49,16 +50,16 @@ bool CAccessLock::LogInIfControlled() {
     while (dialog.exec() == QDialog::Accepted) {
         std::string strText;
         std::string strPassword = dialog.TakePassword();
-        const CArchive::CLogIn result = m_pDoc->LogIn(dialog.UserId(), strPassword, strText);
+        const CLogIn result = m_pDoc->LogIn(dialog.UserId(), strPassword, strText);
         strPassword.assign(strPassword.size(), '\0');
-        if (result == CArchive::CLogIn::LoggedIn) {
+        if (result == CLogIn::LoggedIn) {
             m_pFrame->statusBar()->showMessage(QString::fromStdString(strText), 5000);
             m_nIdleMinutes = m_pDoc->IdleMinutes();
             StartIdleTimer();
             return true;
         }
         dialog.Tell(QString::fromStdString(
-            result == CArchive::CLogIn::MustChange
+            result == CLogIn::MustChange
                 ? strText + " Choose it with: vexlo user passwd --login " + dialog.UserId()
                 : strText));
     }
@@ -105,7 +106,7 @@ void CAccessLock::Lock() {
     while (!bUnlocked && dialog.exec() == QDialog::Accepted) {
         std::string strText;
         std::string strPassword = dialog.TakePassword();
-        bUnlocked = m_pDoc->Unlock(strPassword, strText) == CArchive::CLogIn::LoggedIn;
+        bUnlocked = m_pDoc->Unlock(strPassword, strText) == CLogIn::LoggedIn;
         strPassword.assign(strPassword.size(), '\0');
         if (!bUnlocked)
             dialog.Tell(QString::fromStdString(strText));

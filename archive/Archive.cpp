@@ -379,26 +379,37 @@ std::string DamageNotice(const std::set<std::int64_t>& damaged) {
     return strDamaged;
 }
 
-// What a user must be allowed to log an event of this kind; CAction::Verdict stands for
-// anything that a user logged in may do. An erase names its backup: without one, it is an erase
-// without a backup.
-CAction ActionOfEvent(const std::string& strKind, std::int64_t nDownloadId) {
-    if (strKind == "export")
-        return CAction::Export;
-    if (strKind == "print")
-        return CAction::Print;
-    if (strKind == EVENT_ERASE_BEGUN || strKind == EVENT_ERASE_ENDED)
-        return nDownloadId != 0 ? CAction::Erase : CAction::EraseWithoutBackup;
-    return CAction::Verdict;
-}
-
 }  // namespace
 
 CArchive::CArchive(std::unique_ptr<CDatabase> pDb, std::string strUri, std::string strShownUri)
     : m_pDb(std::move(pDb)), m_strUri(std::move(strUri)), m_strShownUri(std::move(strShownUri)) {}
 
 std::unique_ptr<CArchive> CArchive::OpenAgain(std::string& strError) const {
-    return Open(m_strUri, strError);
+    std::unique_ptr<CArchive> pArchive = Open(m_strUri, strError);
+    if (pArchive)
+        pArchive->m_pGuard = m_pGuard;
+    return pArchive;
+}
+
+bool CArchive::ReadControlled(bool& bControlled, std::string& strError) {
+    bControlled = false;
+    if (!KeepsUsers())
+        return true;
+    try {
+        bControlled = HasUsers(*m_pDb);
+        return true;
+    } catch (const std::exception& error) {
+        strError = Fail("The archive could not be read", MaskPasswords(error.what()));
+        return false;
+    }
+}
+
+std::string CArchive::Refusal(CDatabase& db, CArchiveWrite what, const std::string& strKind,
+                              std::int64_t nDownloadId) {
+    if (m_pGuard)
+        return m_pGuard->Refusal(db, what, strKind, nDownloadId);
+    return KeepsUsers() && HasUsers(db) ? "the archive is under access control: log in first"
+                                        : std::string();
 }
 
 CArchive::~CArchive() = default;
@@ -446,8 +457,8 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
         CDatabase& db = *m_pDb;
         CWriteTransaction transaction(db);
         // Refused before a record is written: up to 9,999 of them would be rolled back.
-        const CAction action = CAction::Download;
-        if (const std::string strRefusal = Refusal(db, &action); !strRefusal.empty()) {
+        if (const std::string strRefusal = Refusal(db, CArchiveWrite::Download, "", 0);
+            !strRefusal.empty()) {
             strError = Fail("The download could not be archived", strRefusal);
             return false;
         }
@@ -461,7 +472,7 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
                         std::to_string(row.nReportedCount) + " records, " + row.strOutcome +
                         ", from " + row.strDeviceUri + " by " + row.strProgram +
                         (strDamaged.empty() ? "" : "; " + strDamaged),
-                    m_strActingUser, KeepsUsers() && HasUsers(db));
+                    Writer(), KeepsUsers() && HasUsers(db));
         transaction.Commit();
         nId = row.nId;
         if (pNotice != nullptr)
@@ -481,15 +492,14 @@ bool CArchive::AddEvent(const std::string& strKind, std::int64_t nDownloadId,
     }
     try {
         CWriteTransaction transaction(*m_pDb);
-        const CAction action = ActionOfEvent(strKind, nDownloadId);
         if (const std::string strRefusal =
-                Refusal(*m_pDb, action == CAction::Verdict ? nullptr : &action);
+                Refusal(*m_pDb, CArchiveWrite::Event, strKind, nDownloadId);
             !strRefusal.empty()) {
             strError = Fail("The event could not be archived", strRefusal);
             return false;
         }
-        const std::int64_t nId = AppendEvent(*m_pDb, strKind, nDownloadId, strDetails,
-                                             m_strActingUser, KeepsUsers() && HasUsers(*m_pDb));
+        const std::int64_t nId = AppendEvent(*m_pDb, strKind, nDownloadId, strDetails, Writer(),
+                                             KeepsUsers() && HasUsers(*m_pDb));
         transaction.Commit();
         if (pId != nullptr)
             *pId = nId;
@@ -625,10 +635,9 @@ bool CArchive::AddTrendEntry(CTrendEntryRow& row, const std::string& strEventDet
     try {
         CDatabase& db = *m_pDb;
         CWriteTransaction transaction(db);
-        const CAction action = row.strKind == TREND_ROOM || row.strKind == TREND_LEVELS
-                                   ? CAction::KeepLevels
-                                   : CAction::AssignRecords;
-        if (const std::string strRefusal = Refusal(db, &action); !strRefusal.empty()) {
+        if (const std::string strRefusal =
+                Refusal(db, CArchiveWrite::RoomEntry, row.strKind, row.nDownloadId);
+            !strRefusal.empty()) {
             strError = Fail("Nothing could be kept", strRefusal);
             return false;
         }
@@ -669,7 +678,7 @@ bool CArchive::AddTrendEntry(CTrendEntryRow& row, const std::string& strEventDet
             pPart->BindBlob(4, part.strRaw.data(), part.strRaw.size());
             pPart->Step();
         }
-        AppendEvent(db, row.strKind, row.nDownloadId, strEventDetails, m_strActingUser,
+        AppendEvent(db, row.strKind, row.nDownloadId, strEventDetails, Writer(),
                     KeepsUsers() && HasUsers(db));
         transaction.Commit();
         return true;
@@ -698,7 +707,8 @@ bool CArchive::TrendEntries(const std::string& strRoom, std::vector<CTrendEntryR
     }
 }
 
-bool CArchive::Verify(CVerifyReport& report, std::string& strError, const CChainHeads* pKept) {
+bool CArchive::Verify(CVerifyReport& report, std::string& strError, const CChainHeads* pKept,
+                      const CLedgerCheck& ledgers) {
     report = CVerifyReport{};
     const auto Broken = [&report](const std::string& strWhat) {
         if (report.bIntact) {
@@ -865,8 +875,8 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError, const CChain
             }
             report.strTrendHead = report.nTrendEntries > 0 ? HexOf(chain) : std::string();
         }
-        if (nSchema >= USERS_SCHEMA_VERSION)
-            VerifyUsersAndSignatures(db, report, Broken);
+        if (nSchema >= USERS_SCHEMA_VERSION && ledgers)
+            ledgers(db, report, Broken);
         if (pKept != nullptr) {
             // A kept head whose row is gone: the archive was cut back, or replaced.
             if (pKept->nDownloadId > report.nLastDownload)

@@ -11,8 +11,7 @@
 
 #include "archive/ChainHeads.h"
 #include "archive/RecordReading.h"
-#include "archive/Signatures.h"
-#include "archive/UserLedger.h"
+#include "archive/WriteGuard.h"
 #include "device/RecordLayout.h"
 
 class CDatabase;
@@ -170,62 +169,34 @@ public:
     // Rehashes every record and download and walks both chains, as of one moment; with pKept,
     // the chain hashes of its download and event must be the ones kept. False only when the
     // archive cannot be read; a broken archive gives true with report.bIntact false.
-    bool Verify(CVerifyReport& report, std::string& strError, const CChainHeads* pKept = nullptr);
+    // ledgers checks what the archive's own tables do not hold (the users and signatures).
+    // Everyone verifies through VerifyArchive (access/), which gives both.
+    bool Verify(CVerifyReport& report, std::string& strError, const CChainHeads* pKept,
+                const CLedgerCheck& ledgers);
 
-    // Users and signatures (schema 5). Once an archive has its first administrator it is under
-    // access control for good: every change needs a user logged in whose role allows it, and
-    // every event names that user. Until then it works as before, with the operating system's
-    // user recorded.
+    // Users and signatures (schema 5): once an archive has its first administrator it is under
+    // access control for good, and every row written names the user whom the write guard names.
     bool KeepsUsers() const { return m_nSchema >= 5; }
     // Whether the archive has users, read anew; false with strError when it cannot be read.
     bool ReadControlled(bool& bControlled, std::string& strError);
-    enum class CLogIn {
-        LoggedIn,
-        Refused,     // an unknown id or a wrong password (which of them is not told)
-        LockedOut,   // too many failures in a row: an administrator unlocks
-        Disabled,    // the user is disabled
-        MustChange,  // the password expired, or an administrator set it: ChangeOwnPassword
-        Failed,      // the archive could not be read or written
-    };
-    // Logs strUserId in, with its audit event (every failure too, which count towards the
-    // lockout); strText says what happened, for the user.
-    CLogIn LogIn(const std::string& strUserId, const std::string& strPassword,
-                 std::string& strText);
-    // The user logged in on this connection; empty for none.
-    const std::string& LoggedInUser() const { return m_strActingUser; }
-    // The user logged in on from, another connection of this program to the same archive, is
-    // logged in here too (an archived download opened in the window). Not while this one is
-    // in use by another thread.
-    void ShareLogIn(const CArchive& from) {
-        if (from.m_strUri == m_strUri)
-            m_strActingUser = from.m_strActingUser;
-    }
-    // Whether the user logged in may do this now (anyone may in an archive without users);
-    // false with the reason for the user.
-    bool May(CAction action, std::string& strWhy);
-    // The users and the rules, as the ledger states them.
-    bool ReadUsers(CUserLedger& ledger, std::string& strError);
-    // A change of the users or rules by the administrator logged in, with its event; an archive
-    // without users takes only its first administrator, by whoever runs the program. The
-    // reason is required; strNewPassword with USER_ADDED and USER_PASSWORD (checked against
-    // the rules, hashed; never kept).
-    bool ChangeUsers(CUserEntryRow& row, const std::string& strNewPassword, std::string& strError);
-    // A user's own new password, the old one proving who asks (a failure counts towards the
-    // lockout); the user is logged in afterwards.
-    bool ChangeOwnPassword(const std::string& strUserId, const std::string& strOldPassword,
-                           const std::string& strNewPassword, std::string& strError);
-    // Signs as the user logged in, whose password is asked again (a failure is logged and
-    // counts towards the lockout). Nobody approves what they performed: a download they made,
-    // or a record they signed as Performed. The records that the row names are read and
-    // hashed here; row's number, time, name and content hash are filled in.
-    bool Sign(CSignatureRow& row, const std::string& strPassword, std::string& strError);
-    // The signatures, oldest first; of one download when nDownloadId is not 0.
-    bool Signatures(std::int64_t nDownloadId, std::vector<CSignatureRow>& rows,
-                    std::string& strError);
+    // The guard that judges every write on this connection (null: none, and a controlled archive
+    // takes no write); a connection opened again carries the same guard.
+    void SetWriteGuard(std::shared_ptr<CWriteGuard> pGuard) { m_pGuard = std::move(pGuard); }
+    const std::shared_ptr<CWriteGuard>& WriteGuard() const { return m_pGuard; }
+    // Inside a write transaction on Storage(): why this write is refused (empty: it may be
+    // done), as the guard judges it.
+    std::string Refusal(CDatabase& db, CArchiveWrite what, const std::string& strKind,
+                        std::int64_t nDownloadId);
+    // The storage, for the ledgers that access/ keeps beside the archive's own tables, under
+    // the same rules (append-only, chained, one write transaction each).
+    CDatabase& Storage() { return *m_pDb; }
+    // A failure as the user is told it: what failed, on which archive, and why.
+    std::string Fail(const std::string& strWhat, const std::string& strReason) const;
 
 private:
     CArchive(std::unique_ptr<CDatabase> pDb, std::string strUri, std::string strShownUri);
-    std::string Fail(const std::string& strWhat, const std::string& strReason) const;
+    // The user whom the rows written name: the guard's; empty for none.
+    std::string Writer() const { return m_pGuard ? m_pGuard->Writer() : std::string(); }
 
     std::unique_ptr<CDatabase> m_pDb;
     std::string m_strUri;  // as given: never shown
@@ -233,11 +204,5 @@ private:
     bool m_bReadOnly = false;
     int m_nSchema = 0;
     std::vector<std::string> m_notices;
-    std::string m_strActingUser;  // logged in; empty for none
-
-    // Inside a write transaction: why the user logged in may not do this (empty: may).
-    std::string Refusal(CDatabase& db, const CAction* pAction);
-    // A failed attempt of strUserId, with its event; a lockout reached is logged too.
-    void LogFailure(const char* pszKind, const std::string& strUserId,
-                    const std::string& strDetails);
+    std::shared_ptr<CWriteGuard> m_pGuard;
 };

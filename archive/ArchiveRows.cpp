@@ -109,3 +109,8 @@ std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t
     pInsert->Step();
     return row.nId;
 }
+
+bool HasUsers(CDatabase& db) {
+    auto pStmt = db.Prepare("SELECT EXISTS (SELECT 1 FROM user_entry)");
+    return pStmt->Step() && pStmt->Int(0) != 0;
+}

@@ -39,3 +39,6 @@ std::string CanonicalEvent(const CEventRow& row);
 std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t nDownloadId,
                          const std::string& strDetails, const std::string& strUserId,
                          bool bUserColumn);
+
+// Whether the archive (of schema 5 on) has users: from its first on, it is under access control.
+bool HasUsers(CDatabase& db);

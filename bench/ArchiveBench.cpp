@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchRecords.h"
+#include "access/AccessControl.h"
 #include "archive/Archive.h"
 #include "chart/ChartDecimate.h"
 #include "device/UtcTime.h"
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
 
     CVerifyReport report;
     const auto startVerify = CClock::now();
-    if (!pArchive->Verify(report, strError) || !report.bIntact)
+    if (!VerifyArchive(*pArchive, report, strError) || !report.bIntact)
         return std::fprintf(stderr, "verify: %s %s\n", strError.c_str(),
                             report.strFirstBroken.c_str()),
                1;

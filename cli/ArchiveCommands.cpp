@@ -9,8 +9,9 @@
 #include <set>
 #include <vector>
 
+#include "access/AccessControl.h"
+#include "access/AuditFilter.h"
 #include "archive/Archive.h"
-#include "archive/AuditFilter.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
 #include "cli/LogIn.h"
@@ -241,9 +242,9 @@ int RunArchiveLog(const CArchiveLogOptions& options, const CCommonOptions& commo
     // The events shown, signed as reviewed.
     CSignatureRow row;
     std::string strPassword;
-    if (!ReadPassword(
-            common, "Sign these events as Reviewed. Password for " + archive.LoggedInUser() + ": ",
-            strPassword, strError))
+    if (!ReadPassword(common,
+                      "Sign these events as Reviewed. Password for " + LoggedInUser(archive) + ": ",
+                      strPassword, strError))
         return Fail("Nothing was signed: " + strError + ".", "", EXIT_USAGE);
     const bool bSigned = SignAuditReview(archive, filter, events, strPassword, row, strError);
     Forget(strPassword);
@@ -316,7 +317,7 @@ int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive) {
     }
     CVerifyReport report;
     std::string strError;
-    if (!archive.Verify(report, strError, options.strHeadsPath.empty() ? nullptr : &kept))
+    if (!VerifyArchive(archive, report, strError, options.strHeadsPath.empty() ? nullptr : &kept))
         return FailToSave("The archive could not be verified.", strError);
     const std::string strCounts =
         std::to_string(report.nRecords) + " records (" + std::to_string(report.nRecordBytes) +
@@ -375,7 +376,7 @@ int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive) {
 int RunArchiveHeads(CArchive& archive) {
     CVerifyReport report;
     std::string strError;
-    if (!archive.Verify(report, strError))
+    if (!VerifyArchive(archive, report, strError))
         return FailToSave("The archive could not be verified.", strError);
     if (!report.bIntact) {
         std::fprintf(stderr, "The archive %s is broken: %s\nNo heads are printed.\n",

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "access/UserLedger.h"
 #include "archive/Archive.h"
 #include "cli/ArchiveCommands.h"
 #include "cli/CliOutput.h"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "access/AccessControl.h"
 #include "archive/Archive.h"
 #include "cli/CliOutput.h"
 #include "cli/Console.h"
@@ -89,7 +90,7 @@ bool LogInIfControlled(CArchive& archive, const CCommonOptions& common, int& nEx
         nExit = FailToSave("The archive cannot be read.", strError);
         return false;
     }
-    if (!bControlled || !archive.LoggedInUser().empty())
+    if (!bControlled || !LoggedInUser(archive).empty())
         return true;
     std::string strUserId;
     if (!ReadUserId(common, strUserId)) {
@@ -105,16 +106,16 @@ bool LogInIfControlled(CArchive& archive, const CCommonOptions& common, int& nEx
         return false;
     }
     std::string strText;
-    const CArchive::CLogIn result = archive.LogIn(strUserId, strPassword, strText);
+    const CLogIn result = LogIn(archive, strUserId, strPassword, strText);
     Forget(strPassword);
     switch (result) {
-        case CArchive::CLogIn::LoggedIn:
+        case CLogIn::LoggedIn:
             std::fprintf(stderr, "%s\n", strText.c_str());
             return true;
-        case CArchive::CLogIn::MustChange:
+        case CLogIn::MustChange:
             nExit = Fail(strText + " Run: vexlo user passwd --login " + strUserId, "");
             return false;
-        case CArchive::CLogIn::Failed:
+        case CLogIn::Failed:
             nExit = FailToSave("Not logged in.", strText);
             return false;
         default:

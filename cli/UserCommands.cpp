@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "access/AccessControl.h"
 #include "archive/Archive.h"
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
@@ -71,7 +72,7 @@ int RunUserAdd(const CUserOptions& options, const CCommonOptions& common, CArchi
     row.strFullName = options.strName;
     row.strRole = RoleName(role);
     row.strReason = options.strReason;
-    const bool bAdded = archive.ChangeUsers(row, strPassword, strError);
+    const bool bAdded = ChangeUsers(archive, row, strPassword, strError);
     Forget(strPassword);
     if (!bAdded)
         return Fail(strError, "");
@@ -86,7 +87,7 @@ int RunUserAdd(const CUserOptions& options, const CCommonOptions& common, CArchi
 int RunUserList(const CUserOptions& options, CArchive& archive) {
     CUserLedger ledger;
     std::string strError;
-    if (!archive.ReadUsers(ledger, strError))
+    if (!ReadUsers(archive, ledger, strError))
         return FailToSave("The archive cannot be read.", strError);
     if (options.bJson) {
         std::string strOut = "[";
@@ -129,7 +130,7 @@ int RunUserChange(const char* pszKind, const CUserOptions& options, const CCommo
     if (row.strKind == USER_PASSWORD &&
         !ReadNewPassword(common, options.strUserId, strPassword, strError))
         return Fail("The password was not set: " + strError + ".", "", EXIT_USAGE);
-    const bool bChanged = archive.ChangeUsers(row, strPassword, strError);
+    const bool bChanged = ChangeUsers(archive, row, strPassword, strError);
     Forget(strPassword);
     if (!bChanged)
         return Fail(strError, "");
@@ -145,7 +146,7 @@ int RunUserChange(const char* pszKind, const CUserOptions& options, const CCommo
 int RunUserSettings(const CUserOptions& options, CArchive& archive) {
     CUserLedger ledger;
     std::string strError;
-    if (!archive.ReadUsers(ledger, strError))
+    if (!ReadUsers(archive, ledger, strError))
         return FailToSave("The archive cannot be read.", strError);
     CPasswordRules rules = ledger.rules;
     if (!SettingOf(options.strMinLength, rules.nMinLength) ||
@@ -156,7 +157,7 @@ int RunUserSettings(const CUserOptions& options, CArchive& archive) {
     row.strKind = USER_SETTINGS;
     row.strSettings = SettingsText(rules);
     row.strReason = options.strReason;
-    if (!archive.ChangeUsers(row, "", strError))
+    if (!ChangeUsers(archive, row, "", strError))
         return Fail(strError, "");
     Tell("Settings: " + row.strSettings + ".\n");
     return EXIT_OK;
@@ -171,7 +172,7 @@ int RunUserPasswd(const CCommonOptions& common, CArchive& archive) {
         Forget(strOld);
         return Fail("The password was not changed: " + strError + ".", "", EXIT_USAGE);
     }
-    const bool bChanged = archive.ChangeOwnPassword(strUserId, strOld, strNew, strError);
+    const bool bChanged = ChangeOwnPassword(archive, strUserId, strOld, strNew, strError);
     Forget(strOld);
     Forget(strNew);
     if (!bChanged)
@@ -222,7 +223,7 @@ int RunSign(const CSignOptions& options, const CCommonOptions& common, CCommandC
     std::string strPassword;
     if (!ReadPassword(common,
                       "Sign " + strWhat + " as " + strMeaning + ". Password for " +
-                          pArchive->LoggedInUser() + ": ",
+                          LoggedInUser(*pArchive) + ": ",
                       strPassword, strError))
         return Fail("Nothing was signed: " + strError + ".", "", EXIT_USAGE);
     CSignatureRow row;

@@ -17,29 +17,29 @@ allowed() {
     store) echo "device" ;;
     link) echo "device sim store archive" ;;
     document | report | views) echo "device" ;;
-    archive) echo "device store users" ;;
+    archive) echo "device store" ;;
+    access) echo "device store archive" ;;
     verdict) echo "device report" ;;
     chart) echo "device report views verdict" ;;
     trend) echo "device report views verdict chart" ;;
     chart/qt) echo "device chart gui" ;;
-    trend/qt) echo "device store archive session document report verdict chart trend gui report/qt chart/qt" ;;
-    session) echo "device store archive link report verdict chart trend" ;;
-    users) echo "" ;;
+    trend/qt) echo "device store archive access session document report verdict chart trend gui report/qt chart/qt" ;;
+    session) echo "device store archive access link report verdict chart trend" ;;
     gui) echo "" ;;
-    users/qt) echo "users gui" ;;
-    document/qt) echo "device archive link session document verdict gui" ;;
-    archive/qt) echo "device sim store archive session gui" ;;
+    access/qt) echo "device store archive access session gui" ;;
+    document/qt) echo "device archive access link session document verdict gui" ;;
+    archive/qt) echo "device sim store archive access session gui" ;;
     views/qt) echo "device document views gui" ;;
-    report/qt) echo "device archive session document report verdict gui" ;;
-    app) echo "device store archive link document session report views verdict chart trend users gui archive/qt document/qt views/qt report/qt chart/qt trend/qt users/qt" ;;
-    cli) echo "device store archive link session document report views verdict chart trend report/qt chart/qt" ;;
+    report/qt) echo "device archive access session document report verdict gui" ;;
+    app) echo "device store archive access link document session report views verdict chart trend gui archive/qt document/qt views/qt report/qt chart/qt trend/qt access/qt" ;;
+    cli) echo "device store archive access link session document report views verdict chart trend report/qt chart/qt" ;;
     setup) echo "" ;;
     *) echo "?" ;;
     esac
 }
 
-FOLDERS="device sim store archive link session document report views verdict chart trend users gui archive/qt document/qt views/qt report/qt chart/qt trend/qt users/qt app cli setup"
-CORE="device sim store archive link session document report views verdict chart trend users"
+FOLDERS="device sim store archive access link session document report views verdict chart trend gui archive/qt document/qt views/qt report/qt chart/qt trend/qt access/qt app cli setup"
+CORE="device sim store archive access link session document report views verdict chart trend"
 # Tests and benchmarks of the core: core folders (and cli, which has no Qt) alone.
 CORE_TESTS="tests/unit tests/db tests/fuzz tests/usb tests/support bench"
 CORE_TEST_FOLDERS="$CORE cli"

@@ -7,8 +7,9 @@
 #
 # A prebuilt seed (VEXLO_QT_SEED, by default ../shared/cache beside the clone) is unpacked instead
 # of building when its checksum is the one recorded here and the recipe is the one it was built
-# with. The build from source leaves out what the programs never load (the direct2d platform
-# plugin, the GIF, ICO and JPEG image formats); the seed has them, and they are not deployed.
+# with. The build from source leaves out the image formats that the programs never load (GIF, ICO
+# and JPEG); the seed has them, and they are not deployed. The direct2d platform plugin stays: with
+# it left out, the windows platform plugin no longer links (its DirectWrite font database).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,7 +21,7 @@ configure=(
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF -DFEATURE_tabletevent=OFF
 )
-trim=(-DFEATURE_direct2d=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_jpeg=OFF)
+trim=(-DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_jpeg=OFF)
 patches=("$root"/packaging/windows/qt-patches/*.patch)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 

@@ -15,8 +15,10 @@ CArchive* CArchiveSession::ArchiveLocked(std::string& strError) {
             m_strError = "no archive (none)";
         } else {
             m_pArchive = CArchive::Open(m_strUri, m_strError);
-            if (m_pArchive)
+            if (m_pArchive) {
+                m_pArchive->SetWriteGuard(std::make_shared<CAccessControl>());
                 m_notices = m_pArchive->Notices();
+            }
         }
     }
     if (!m_pArchive)
@@ -40,24 +42,22 @@ std::unique_ptr<CArchive> CArchiveSession::Connection(std::string& strError) {
     CArchive* pArchive = ArchiveLocked(strError);
     if (pArchive == nullptr)
         return nullptr;
-    std::unique_ptr<CArchive> pConnection = pArchive->OpenAgain(strError);
-    if (pConnection)
-        pConnection->ShareLogIn(*pArchive);
-    return pConnection;
+    // It carries the session's write guard, and with it the log-in.
+    return pArchive->OpenAgain(strError);
 }
 
-CArchive::CLogIn CArchiveSession::LogIn(const std::string& strUserId,
-                                        const std::string& strPassword, std::string& strText) {
+CLogIn CArchiveSession::LogIn(const std::string& strUserId, const std::string& strPassword,
+                              std::string& strText) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     CArchive* pArchive = ArchiveLocked(strText);
     if (pArchive == nullptr)
-        return CArchive::CLogIn::Failed;
-    return pArchive->LogIn(strUserId, strPassword, strText);
+        return CLogIn::Failed;
+    return ::LogIn(*pArchive, strUserId, strPassword, strText);
 }
 
 std::string CArchiveSession::LoggedInUser() {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    return m_pArchive ? m_pArchive->LoggedInUser() : std::string();
+    return m_pArchive ? ::LoggedInUser(*m_pArchive) : std::string();
 }
 
 CLogOutcome LogEvent(CArchive& archive, const char* pszKind, std::int64_t nDownloadId,

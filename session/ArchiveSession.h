@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "access/AccessControl.h"
 #include "archive/Archive.h"
 
 // What became of an event of the audit trail.
@@ -62,8 +63,8 @@ public:
 
     // Logs strUserId in on the session's connection, with its audit event; every connection
     // taken afterwards carries the log-in.
-    CArchive::CLogIn LogIn(const std::string& strUserId, const std::string& strPassword,
-                           std::string& strText);
+    CLogIn LogIn(const std::string& strUserId, const std::string& strPassword,
+                 std::string& strText);
     // The user logged in; empty for none.
     std::string LoggedInUser();
 

@@ -1,6 +1,7 @@
 // VexloSoft — one session with a counter.
 #include "session/CounterSession.h"
 
+#include "access/AccessControl.h"
 #include "archive/Archive.h"
 #include "device/CommFuntion.h"
 #include "device/DownloadObserver.h"
@@ -146,7 +147,7 @@ CEraseCheckOutcome CCounterSession::CheckErase(bool bBackup, const std::string& 
         outcome.strText.clear();
         return outcome;
     }
-    if (!pArchive->May(bBackup ? CAction::Erase : CAction::EraseWithoutBackup, outcome.strText)) {
+    if (!May(*pArchive, bBackup ? CAction::Erase : CAction::EraseWithoutBackup, outcome.strText)) {
         outcome.check = CEraseCheck::Refused;
         return outcome;
     }

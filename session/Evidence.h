@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/Signatures.h"
+#include "access/Signatures.h"
 #include "device/RecordLayout.h"
 
 // The SHA-256 (hex) of records nFirst to nLast (from 0) of records, in order; empty when they

@@ -1,6 +1,7 @@
 // VexloSoft — electronic signatures on what the session shows.
 #include "session/Signing.h"
 
+#include "access/AccessControl.h"
 #include "archive/Archive.h"
 #include "device/UtcTime.h"
 #include "report/JsonText.h"
@@ -28,7 +29,7 @@ bool SignVerdict(CArchive& archive, const CVerdict& verdict, const CVerdictEvide
     row.nFirstRecord = verdict.run.nFirstSlot;
     row.nLastRecord = verdict.run.nLastSlot;
     row.strContent = SignedVerdictText(verdict, evidence);
-    return archive.Sign(row, strPassword, strError);
+    return Sign(archive, row, strPassword, strError);
 }
 
 bool SignAuditReview(CArchive& archive, const CEventFilter& filter,
@@ -38,7 +39,7 @@ bool SignAuditReview(CArchive& archive, const CEventFilter& filter,
     row.strMeaning = MEANING_REVIEWED;
     row.strSubject = SIGNED_AUDIT_TRAIL;
     row.strContent = AuditReviewText(filter, events);
-    return archive.Sign(row, strPassword, strError);
+    return Sign(archive, row, strPassword, strError);
 }
 
 bool SignDownload(CArchive& archive, std::int64_t nDownloadId, const std::string& strMeaning,
@@ -73,7 +74,7 @@ bool SignDownload(CArchive& archive, std::int64_t nDownloadId, const std::string
                          .Add("started_at", download.strStartedAt)
                          .Text() +
                      "\n";
-    return archive.Sign(row, strPassword, strError);
+    return Sign(archive, row, strPassword, strError);
 }
 
 std::string SignatureText(const CSignatureRow& row, bool bValid) {
@@ -114,7 +115,7 @@ bool AddVerdictSignatures(CArchive& archive, const CVerdict& verdict, CVerdictEv
     if (evidence.nDownloadId <= 0)
         return true;
     std::vector<CSignatureRow> rows;
-    if (!archive.Signatures(evidence.nDownloadId, rows, strError))
+    if (!ReadSignatures(archive, evidence.nDownloadId, rows, strError))
         return false;
     evidence.signatures = VerdictSignatureLines(verdict, evidence, rows);
     return true;

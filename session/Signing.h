@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "access/AuditFilter.h"
+#include "access/Signatures.h"
 #include "archive/Archive.h"
-#include "archive/AuditFilter.h"
-#include "archive/Signatures.h"
 #include "verdict/VerdictReport.h"
 
 // The text that a signature on the verdict covers.

@@ -137,21 +137,19 @@ bool CPelkorVexloSoftwareDoc::ArchiveIsControlled() {
     return pArchive != nullptr && pArchive->ReadControlled(bControlled, strError) && bControlled;
 }
 
-CArchive::CLogIn CPelkorVexloSoftwareDoc::LogIn(const std::string& strUserId,
-                                                const std::string& strPassword,
-                                                std::string& strText) {
+CLogIn CPelkorVexloSoftwareDoc::LogIn(const std::string& strUserId, const std::string& strPassword,
+                                      std::string& strText) {
     CArchive* pArchive = m_pCounter->Archive(strText);
     if (pArchive == nullptr || m_hReadThread != 0)
-        return CArchive::CLogIn::Failed;
-    const CArchive::CLogIn result = pArchive->LogIn(strUserId, strPassword, strText);
+        return CLogIn::Failed;
+    const CLogIn result = ::LogIn(*pArchive, strUserId, strPassword, strText);
     if (m_pArchived)
         if (CArchive* pOpened = m_pArchived->Archive(strText))
-            pOpened->ShareLogIn(*pArchive);
+            pOpened->SetWriteGuard(pArchive->WriteGuard());
     return result;
 }
 
-CArchive::CLogIn CPelkorVexloSoftwareDoc::Unlock(const std::string& strPassword,
-                                                 std::string& strText) {
+CLogIn CPelkorVexloSoftwareDoc::Unlock(const std::string& strPassword, std::string& strText) {
     const std::string strUserId = LoggedInUser();
     std::unique_ptr<CArchive> pOwn;
     {
@@ -160,21 +158,23 @@ CArchive::CLogIn CPelkorVexloSoftwareDoc::Unlock(const std::string& strPassword,
         pOwn = pArchive != nullptr ? pArchive->OpenAgain(strText) : nullptr;
     }
     if (!pOwn || strUserId.empty())
-        return CArchive::CLogIn::Failed;
-    return pOwn->LogIn(strUserId, strPassword, strText);
+        return CLogIn::Failed;
+    // A log-in of its own: a wrong password here leaves the session's log-in as it is.
+    pOwn->SetWriteGuard(nullptr);
+    return ::LogIn(*pOwn, strUserId, strPassword, strText);
 }
 
 std::string CPelkorVexloSoftwareDoc::LoggedInUser() {
     std::string strError;
     CArchive* pArchive = m_pCounter->Archive(strError);
-    return pArchive != nullptr ? pArchive->LoggedInUser() : std::string();
+    return pArchive != nullptr ? ::LoggedInUser(*pArchive) : std::string();
 }
 
 int CPelkorVexloSoftwareDoc::IdleMinutes() {
     std::string strError;
     CArchive* pArchive = m_pCounter->Archive(strError);
     CUserLedger ledger;
-    return pArchive != nullptr && pArchive->ReadUsers(ledger, strError)
+    return pArchive != nullptr && ReadUsers(*pArchive, ledger, strError)
                ? ledger.rules.nIdleMinutes
                : CPasswordRules().nIdleMinutes;
 }
@@ -201,7 +201,7 @@ bool CPelkorVexloSoftwareDoc::SignVerdict(const CVerdict& verdict, const std::st
     pEvidence->records = m_pShown->ShownRecords();
     std::string strError;
     pEvidence->bAccessControlled = true;
-    pArchive->Signatures(pEvidence->nDownloadId, pEvidence->signatures, strError);
+    ReadSignatures(*pArchive, pEvidence->nDownloadId, pEvidence->signatures, strError);
     emit evidenceChanged(pEvidence);
     return true;
 }
@@ -215,7 +215,7 @@ bool CPelkorVexloSoftwareDoc::ReadAuditTrail(std::vector<CEventRow>& events,
     }
     CArchive* pArchive = m_pCounter->Archive(strError);
     return pArchive != nullptr && pArchive->Events(0, events, strError) &&
-           pArchive->Signatures(0, signatures, strError);
+           ReadSignatures(*pArchive, 0, signatures, strError);
 }
 
 bool CPelkorVexloSoftwareDoc::SignAuditReview(const CEventFilter& filter,
@@ -259,7 +259,7 @@ bool CPelkorVexloSoftwareDoc::OpenArchivedDownload(std::int64_t nId, const QStri
     std::string strNoArchive;
     if (CArchive* pMine = m_pCounter->Archive(strNoArchive))
         if (CArchive* pOpened = pSession->Archive(strNoArchive))
-            pOpened->ShareLogIn(*pMine);
+            pOpened->SetWriteGuard(pMine->WriteGuard());
     if (m_readWorker.joinable())
         m_readWorker.join();
     // The records shown, and the session they may belong to, go before it is replaced.
@@ -350,7 +350,7 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
             if (CArchive* pArchive = session.Archive(strError);
                 pArchive != nullptr &&
                 pArchive->ReadControlled(pEvidence->bAccessControlled, strError))
-                pArchive->Signatures(pEvidence->nDownloadId, pEvidence->signatures, strError);
+                ReadSignatures(*pArchive, pEvidence->nDownloadId, pEvidence->signatures, strError);
             CCounterSession* pSession = &session;
             PostToGuiThread(this, [this, pEvidence, pSession] {
                 m_pShown = pSession;

@@ -8,8 +8,9 @@
 #include <memory>
 #include <thread>
 
+#include "access/AccessControl.h"
+#include "access/AuditFilter.h"
 #include "archive/Archive.h"
-#include "archive/AuditFilter.h"
 #include "session/CounterSession.h"
 #include "session/Evidence.h"
 #include "verdict/Verdict.h"
@@ -44,11 +45,11 @@ public:
     bool ArchiveIsControlled();
     // Logs a user in on it (and on the archived download opened from then on); strText says
     // what happened, for the user. Not while a download runs.
-    CArchive::CLogIn LogIn(const std::string& strUserId, const std::string& strPassword,
-                           std::string& strText);
+    CLogIn LogIn(const std::string& strUserId, const std::string& strPassword,
+                 std::string& strText);
     // The idle lock's unlock: the user logged in, with their password, checked (and logged) on
     // a connection of its own, since a download may be using the session's meanwhile.
-    CArchive::CLogIn Unlock(const std::string& strPassword, std::string& strText);
+    CLogIn Unlock(const std::string& strPassword, std::string& strText);
     std::string LoggedInUser();
     // The minutes without input after which the window locks (the archive's rule).
     int IdleMinutes();

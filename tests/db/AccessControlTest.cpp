@@ -10,6 +10,7 @@
 
 #include "../unit/CliRun.h"
 #include "ArchiveEngines.h"
+#include "access/AccessControl.h"
 #include "archive/Archive.h"
 #include "session/CounterErase.h"
 #include "sim/RecordBuilder.h"
@@ -77,24 +78,22 @@ protected:
     void MakeAdministrator() {
         std::string strError, strText;
         CUserEntryRow row = Added("admin", "administrator");
-        ASSERT_TRUE(m_pAdmin->ChangeUsers(row, ADMIN_PASSWORD, strError)) << strError;
-        ASSERT_EQ(m_pAdmin->LogIn("admin", ADMIN_PASSWORD, strText), CArchive::CLogIn::LoggedIn)
-            << strText;
+        ASSERT_TRUE(ChangeUsers(*m_pAdmin, row, ADMIN_PASSWORD, strError)) << strError;
+        ASSERT_EQ(LogIn(*m_pAdmin, "admin", ADMIN_PASSWORD, strText), CLogIn::LoggedIn) << strText;
     }
     // A user added by the administrator, who has chosen a password of their own and is logged
     // in on the connection returned.
     std::unique_ptr<CArchive> UserLoggedIn(const std::string& strId, const char* pszRole) {
         std::string strError, strText;
         CUserEntryRow row = Added(strId, pszRole);
-        EXPECT_TRUE(m_pAdmin->ChangeUsers(row, "first-" + strId + "-pass", strError)) << strError;
+        EXPECT_TRUE(ChangeUsers(*m_pAdmin, row, "first-" + strId + "-pass", strError)) << strError;
         std::unique_ptr<CArchive> pArchive = Open();
-        EXPECT_EQ(pArchive->LogIn(strId, "first-" + strId + "-pass", strText),
-                  CArchive::CLogIn::MustChange)
+        EXPECT_EQ(LogIn(*pArchive, strId, "first-" + strId + "-pass", strText), CLogIn::MustChange)
             << strText;
-        EXPECT_TRUE(pArchive->ChangeOwnPassword(strId, "first-" + strId + "-pass",
-                                                "own-" + strId + "-pass", strError))
+        EXPECT_TRUE(ChangeOwnPassword(*pArchive, strId, "first-" + strId + "-pass",
+                                      "own-" + strId + "-pass", strError))
             << strError;
-        EXPECT_EQ(pArchive->LoggedInUser(), strId);
+        EXPECT_EQ(LoggedInUser(*pArchive), strId);
         return pArchive;
     }
     std::int64_t Store(CArchive& archive, std::string& strError) {
@@ -110,7 +109,7 @@ protected:
     CVerifyReport Verify() {
         CVerifyReport report;
         std::string strError;
-        EXPECT_TRUE(Open()->Verify(report, strError)) << strError;
+        EXPECT_TRUE(VerifyArchive(*Open(), report, strError)) << strError;
         return report;
     }
 
@@ -127,14 +126,14 @@ TEST_P(AccessOn, AnArchiveIsOpenUntilItsFirstAdministratorAndControlledForGood) 
     EXPECT_FALSE(Events().back().bNamesUser);
 
     CUserEntryRow operatorFirst = Added("op", "operator");
-    EXPECT_FALSE(m_pAdmin->ChangeUsers(operatorFirst, "long-enough-1", strError));
+    EXPECT_FALSE(ChangeUsers(*m_pAdmin, operatorFirst, "long-enough-1", strError));
     EXPECT_NE(strError.find("its first user is an administrator"), std::string::npos) << strError;
     CUserEntryRow noReason = Added("admin", "administrator");
     noReason.strReason.clear();
-    EXPECT_FALSE(m_pAdmin->ChangeUsers(noReason, ADMIN_PASSWORD, strError));
+    EXPECT_FALSE(ChangeUsers(*m_pAdmin, noReason, ADMIN_PASSWORD, strError));
     EXPECT_NE(strError.find("a reason is required"), std::string::npos) << strError;
     CUserEntryRow shortPassword = Added("admin", "administrator");
-    EXPECT_FALSE(m_pAdmin->ChangeUsers(shortPassword, "short", strError));
+    EXPECT_FALSE(ChangeUsers(*m_pAdmin, shortPassword, "short", strError));
     EXPECT_NE(strError.find("at least 10 characters"), std::string::npos) << strError;
 
     MakeAdministrator();
@@ -147,11 +146,11 @@ TEST_P(AccessOn, AnArchiveIsOpenUntilItsFirstAdministratorAndControlledForGood) 
     EXPECT_NE(strError.find("under access control: log in first"), std::string::npos) << strError;
     EXPECT_FALSE(pOther->AddEvent("export", 1, "CSV to b.csv", strError));
     CUserEntryRow second = Added("admin2", "administrator");
-    EXPECT_FALSE(pOther->ChangeUsers(second, "long-enough-2", strError));
+    EXPECT_FALSE(ChangeUsers(*pOther, second, "long-enough-2", strError));
     EXPECT_NE(strError.find("log in first"), std::string::npos) << strError;
     // An id is never given twice.
     CUserEntryRow again = Added("admin", "operator");
-    EXPECT_FALSE(m_pAdmin->ChangeUsers(again, "long-enough-3", strError));
+    EXPECT_FALSE(ChangeUsers(*m_pAdmin, again, "long-enough-3", strError));
     EXPECT_NE(strError.find("is taken"), std::string::npos) << strError;
 
     const std::vector<CEventRow> events = Events();
@@ -184,14 +183,14 @@ TEST_P(AccessOn, EachRoleMayDoItsWorkAndIsRefusedTheRest) {
     };
     std::unique_ptr<CArchive> pOperator = Open(), pReviewer = UserLoggedIn("rev", "reviewer");
     std::string strText;
-    ASSERT_EQ(pOperator->LogIn("op", "own-op-pass", strText), CArchive::CLogIn::LoggedIn);
+    ASSERT_EQ(LogIn(*pOperator, "op", "own-op-pass", strText), CLogIn::LoggedIn);
     int nUser = 0;
     for (const CCase& c : cases) {
         for (const auto& [pArchive, bMay] :
              {std::pair<CArchive*, bool>{pOperator.get(), c.bOperator},
               {pReviewer.get(), c.bReviewer},
               {m_pAdmin.get(), c.bAdministrator}}) {
-            SCOPED_TRACE(std::string(c.pszWhat) + " by " + pArchive->LoggedInUser());
+            SCOPED_TRACE(std::string(c.pszWhat) + " by " + LoggedInUser(*pArchive));
             const std::string strWhat = c.pszWhat;
             bool bDone = false;
             strError.clear();
@@ -212,7 +211,7 @@ TEST_P(AccessOn, EachRoleMayDoItsWorkAndIsRefusedTheRest) {
                 bDone = pArchive->AddTrendEntry(row, "room Filling", strError);
             } else {
                 CUserEntryRow row = Added("new" + std::to_string(++nUser), "operator");
-                bDone = pArchive->ChangeUsers(row, "long-enough-9", strError);
+                bDone = ChangeUsers(*pArchive, row, "long-enough-9", strError);
             }
             EXPECT_EQ(bDone, bMay) << strError;
             if (!bMay) {
@@ -231,12 +230,12 @@ TEST_P(AccessOn, FiveFailuresLockAUserOutUntilAnAdministratorUnlocks) {
     std::unique_ptr<CArchive> pArchive = Open();
     std::string strText, strError;
     for (int n = 1; n <= 5; ++n)
-        EXPECT_EQ(pArchive->LogIn("op", "wrong-pass-" + std::to_string(n), strText),
-                  n < 5 ? CArchive::CLogIn::Refused : CArchive::CLogIn::LockedOut)
+        EXPECT_EQ(LogIn(*pArchive, "op", "wrong-pass-" + std::to_string(n), strText),
+                  n < 5 ? CLogIn::Refused : CLogIn::LockedOut)
             << n << ": " << strText;
     EXPECT_NE(strText.find("now locked out"), std::string::npos) << strText;
-    EXPECT_EQ(pArchive->LogIn("op", "own-op-pass", strText), CArchive::CLogIn::LockedOut);
-    EXPECT_TRUE(pArchive->LoggedInUser().empty());
+    EXPECT_EQ(LogIn(*pArchive, "op", "own-op-pass", strText), CLogIn::LockedOut);
+    EXPECT_TRUE(LoggedInUser(*pArchive).empty());
     int nFailed = 0, nLockouts = 0;
     for (const CEventRow& event : Events()) {
         nFailed += event.strKind == "login failed" && event.strUserId == "op";
@@ -245,25 +244,25 @@ TEST_P(AccessOn, FiveFailuresLockAUserOutUntilAnAdministratorUnlocks) {
     EXPECT_EQ(nFailed, 6);
     EXPECT_EQ(nLockouts, 1);
     CUserLedger ledger;
-    ASSERT_TRUE(m_pAdmin->ReadUsers(ledger, strError)) << strError;
+    ASSERT_TRUE(ReadUsers(*m_pAdmin, ledger, strError)) << strError;
     EXPECT_TRUE(ledger.users.at("op").bLockedOut);
 
     CUserEntryRow unlock;
     unlock.strKind = USER_UNLOCKED;
     unlock.strUserId = "op";
     unlock.strReason = "called the help desk";
-    ASSERT_TRUE(m_pAdmin->ChangeUsers(unlock, "", strError)) << strError;
-    EXPECT_EQ(pArchive->LogIn("op", "own-op-pass", strText), CArchive::CLogIn::LoggedIn) << strText;
+    ASSERT_TRUE(ChangeUsers(*m_pAdmin, unlock, "", strError)) << strError;
+    EXPECT_EQ(LogIn(*pArchive, "op", "own-op-pass", strText), CLogIn::LoggedIn) << strText;
     // An id that nobody has is refused alike, and logged without it when it could be no id.
-    EXPECT_EQ(pArchive->LogIn("nobody", "whatever-pass", strText), CArchive::CLogIn::Refused);
-    EXPECT_EQ(pArchive->LogIn("'; DROP TABLE event; --", "x", strText), CArchive::CLogIn::Refused);
+    EXPECT_EQ(LogIn(*pArchive, "nobody", "whatever-pass", strText), CLogIn::Refused);
+    EXPECT_EQ(LogIn(*pArchive, "'; DROP TABLE event; --", "x", strText), CLogIn::Refused);
     EXPECT_EQ(Events().back().strUserId, "");
     // Attempts at an id before it had a user are not held against the user given it later.
     for (int n = 0; n < 5; ++n)
-        pArchive->LogIn("later", "guess-" + std::to_string(n), strText);
+        LogIn(*pArchive, "later", "guess-" + std::to_string(n), strText);
     CUserEntryRow later = Added("later", "operator");
-    ASSERT_TRUE(m_pAdmin->ChangeUsers(later, "first-later-pass", strError)) << strError;
-    EXPECT_EQ(pArchive->LogIn("later", "first-later-pass", strText), CArchive::CLogIn::MustChange)
+    ASSERT_TRUE(ChangeUsers(*m_pAdmin, later, "first-later-pass", strError)) << strError;
+    EXPECT_EQ(LogIn(*pArchive, "later", "first-later-pass", strText), CLogIn::MustChange)
         << strText;
     EXPECT_TRUE(Verify().bIntact);
 }
@@ -289,26 +288,26 @@ TEST_P(AccessOn, ASignatureIsBoundToItsRecordsAndNobodyApprovesTheirOwnWork) {
         return row;
     };
     CSignatureRow row = Row("performed");
-    ASSERT_TRUE(pOperator->Sign(row, "own-op-pass", strError)) << strError;
+    ASSERT_TRUE(Sign(*pOperator, row, "own-op-pass", strError)) << strError;
     EXPECT_EQ(row.strMeaning, MEANING_PERFORMED);
     EXPECT_EQ(row.strFullName, "Full Name of op");
     row = Row("approved");
-    EXPECT_FALSE(pOperator->Sign(row, "own-op-pass", strError));
+    EXPECT_FALSE(Sign(*pOperator, row, "own-op-pass", strError));
     EXPECT_NE(strError.find("may not sign as Approved"), std::string::npos) << strError;
     // A reviewer who signed it as Performed may not approve it either.
     row = Row("performed");
-    ASSERT_TRUE(pReviewer->Sign(row, "own-rev-pass", strError)) << strError;
+    ASSERT_TRUE(Sign(*pReviewer, row, "own-rev-pass", strError)) << strError;
     row = Row("approved");
-    EXPECT_FALSE(pReviewer->Sign(row, "own-rev-pass", strError));
+    EXPECT_FALSE(Sign(*pReviewer, row, "own-rev-pass", strError));
     EXPECT_NE(strError.find("nobody approves a record that they performed"), std::string::npos)
         << strError;
     std::unique_ptr<CArchive> pApprover = UserLoggedIn("qa", "reviewer");
     row = Row("approved");
-    EXPECT_FALSE(pApprover->Sign(row, "wrong-password", strError));
+    EXPECT_FALSE(Sign(*pApprover, row, "wrong-password", strError));
     EXPECT_NE(strError.find("the password is wrong"), std::string::npos) << strError;
-    ASSERT_TRUE(pApprover->Sign(row, "own-qa-pass", strError)) << strError;
+    ASSERT_TRUE(Sign(*pApprover, row, "own-qa-pass", strError)) << strError;
     std::vector<CSignatureRow> rows;
-    ASSERT_TRUE(m_pAdmin->Signatures(nDownload, rows, strError)) << strError;
+    ASSERT_TRUE(ReadSignatures(*m_pAdmin, nDownload, rows, strError)) << strError;
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows.back().strUserId, "qa");
     EXPECT_EQ(rows.back().strMeaning, MEANING_APPROVED);

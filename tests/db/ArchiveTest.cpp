@@ -19,6 +19,7 @@
 
 #include "../unit/WatchedSimBackend.h"
 #include "ArchiveEngines.h"
+#include "access/AccessControl.h"
 #include "archive/Archive.h"
 #include "device/CommFuntion.h"
 #include "device/CounterCheck.h"
@@ -93,7 +94,7 @@ protected:
     CVerifyReport Verify(CArchive& archive) {
         CVerifyReport report;
         std::string strError;
-        EXPECT_TRUE(archive.Verify(report, strError)) << strError;
+        EXPECT_TRUE(VerifyArchive(archive, report, strError)) << strError;
         return report;
     }
     std::int64_t Count(const char* pszTable) {
@@ -391,7 +392,7 @@ TEST_P(ArchiveOn, VerifyNamesTheFirstChangedRemovedOrInsertedRow) {
         pArchive = CArchive::Open(place.Uri(), strError);
         ASSERT_TRUE(pArchive) << strError;
         CVerifyReport report;
-        ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+        ASSERT_TRUE(VerifyArchive(*pArchive, report, strError)) << strError;
         EXPECT_FALSE(report.bIntact) << c.pszNamed;
         EXPECT_EQ(report.strFirstBroken.rfind(c.pszNamed, 0), 0u)
             << "expected " << c.pszNamed << ", got: " << report.strFirstBroken;
@@ -407,7 +408,7 @@ TEST_P(ArchiveOn, VerifyFindsTheAppendOnlyProtectionGone) {
         Store(*pArchive, Records(3));
         CVerifyReport report;
         std::string strError;
-        ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+        ASSERT_TRUE(VerifyArchive(*pArchive, report, strError)) << strError;
         EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
         // The tests' role made the tables: the note says what it could do.
         EXPECT_EQ(report.strNote.empty(), GetParam() == std::string("sqlite")) << report.strNote;
@@ -442,7 +443,7 @@ TEST_P(ArchiveOn, VerifyFindsTheAppendOnlyProtectionGone) {
         std::unique_ptr<CArchive> pArchive = Open();
         ASSERT_TRUE(pArchive);
         CVerifyReport report;
-        ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+        ASSERT_TRUE(VerifyArchive(*pArchive, report, strError)) << strError;
         EXPECT_FALSE(report.bIntact) << c.pszSql;
         EXPECT_NE(report.strFirstBroken.find(c.pszTold), std::string::npos)
             << c.pszSql << ": " << report.strFirstBroken;
@@ -576,7 +577,7 @@ TEST_P(ArchiveOn, VerifyBesideWritersRaisesNoFalseAlarm) {
                (nVerified < 5 || nWrites < 3 * 400)) {
             CVerifyReport report;
             std::string strError;
-            ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+            ASSERT_TRUE(VerifyArchive(*pArchive, report, strError)) << strError;
             ++nVerified;
             if (!report.bIntact && nFalseAlarms++ == 0)
                 strFirstAlarm = report.strFirstBroken;
@@ -675,7 +676,7 @@ TEST_P(ArchiveOn, KeptHeadsCatchAnArchiveCutBack) {
     ASSERT_EQ(kept.nDownloadId, 2);
     std::string strError;
     CVerifyReport report;
-    ASSERT_TRUE(pArchive->Verify(report, strError, &kept)) << strError;
+    ASSERT_TRUE(VerifyArchive(*pArchive, report, strError, &kept)) << strError;
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
 
     ASSERT_TRUE(
@@ -684,7 +685,7 @@ TEST_P(ArchiveOn, KeptHeadsCatchAnArchiveCutBack) {
                       true, &strError))
         << strError;
     EXPECT_TRUE(Verify(*pArchive).bIntact) << "a clean cut passes verify alone";
-    ASSERT_TRUE(pArchive->Verify(report, strError, &kept)) << strError;
+    ASSERT_TRUE(VerifyArchive(*pArchive, report, strError, &kept)) << strError;
     EXPECT_FALSE(report.bIntact);
     EXPECT_EQ(report.strFirstBroken.rfind("download 2, whose chain head was kept on "
                                           "2026-12-17T10:00:00Z, is missing",
@@ -742,7 +743,7 @@ TEST_F(SqliteArchive, AFileThatIsNoArchiveIsToldAndLeftAlone) {
         std::unique_ptr<CArchive> pArchive = CArchive::Open(m_place.Uri(), strError);
         if (pArchive) {  // a truncated file may open; reading it must then fail or find damage
             CVerifyReport report;
-            const bool bRead = pArchive->Verify(report, strError);
+            const bool bRead = VerifyArchive(*pArchive, report, strError);
             EXPECT_TRUE(!bRead || !report.bIntact) << c.pszName;
         } else {
             EXPECT_NE(strError.find("cannot be opened"), std::string::npos) << strError;
@@ -775,7 +776,7 @@ TEST_F(SqliteArchive, AFullDiskLeavesTheArchiveAsItWas) {
     pArchive = CArchive::Open(m_place.Uri(), strError);
     ASSERT_TRUE(pArchive) << strError;
     CVerifyReport report;
-    ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*pArchive, report, strError)) << strError;
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
     EXPECT_EQ(report.nDownloads, 1);
     EXPECT_EQ(report.nRecords, 10);
@@ -830,7 +831,7 @@ TEST_F(SqliteArchive, AReadOnlyArchiveIsReadableAndRefusesWrites) {
                 pArchive->ListDownloads({}, rows, strChildError) && rows.size() == 1 &&
                 pArchive->LoadDownload(1, row, records, strChildError) && records == Records(12) &&
                 pArchive->Events(0, events, strChildError) && events.size() == 1 &&
-                pArchive->Verify(report, strChildError) && report.bIntact;
+                VerifyArchive(*pArchive, report, strChildError) && report.bIntact;
             const bool bRefuses =
                 pArchive->IsReadOnly() &&
                 !pArchive->AddEvent("verify", 0, "intact", strChildError) &&
@@ -848,7 +849,7 @@ TEST_F(SqliteArchive, AReadOnlyArchiveIsReadableAndRefusesWrites) {
         ASSERT_TRUE(pArchive) << strError;
         EXPECT_FALSE(pArchive->IsReadOnly());
         CVerifyReport report;
-        ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+        ASSERT_TRUE(VerifyArchive(*pArchive, report, strError)) << strError;
         EXPECT_EQ(report.nEvents, 1) << "nothing was written";
     }
 }
@@ -915,7 +916,7 @@ TEST_F(SqliteArchive, AKillDuringArchivingLeavesNoPartialDownload) {
         std::unique_ptr<CArchive> pArchive = CArchive::Open(m_place.Uri(), strError);
         ASSERT_TRUE(pArchive) << strError;
         CVerifyReport report;
-        ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+        ASSERT_TRUE(VerifyArchive(*pArchive, report, strError)) << strError;
         EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
         std::vector<CDownloadRow> rows;
         ASSERT_TRUE(pArchive->ListDownloads({}, rows, strError));
@@ -1082,7 +1083,7 @@ TEST(CounterErase, IsLoggedBeforeAndAfterAndAnUnfinishedOneShows) {
                 << end.strDetails;
         }
         CVerifyReport report;
-        ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+        ASSERT_TRUE(VerifyArchive(*pArchive, report, strError)) << strError;
         EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
         EXPECT_EQ(report.unfinishedErases.size(), c.bUnfinished ? 1u : 0u);
         EXPECT_EQ(UnfinishedErases(events).size(), c.bUnfinished ? 1u : 0u);

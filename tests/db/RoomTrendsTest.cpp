@@ -11,6 +11,7 @@
 
 #include "../unit/CliRun.h"
 #include "ArchiveEngines.h"
+#include "access/AccessControl.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ChainHeads.h"
@@ -215,7 +216,7 @@ TEST_P(RoomsOn, ARoomsTrendComesFromItsAssignedRecordsJudgedByItsLevels) {
               "records 1 to 6 of download 1 taken back from every room, correcting entry 4; "
               "reason: read again in full");
     CVerifyReport report;
-    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*m_pArchive, report, strError)) << strError;
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
     EXPECT_EQ(report.nTrendEntries, 7);
 }
@@ -312,7 +313,7 @@ TEST_P(RoomsOn, RecordsKeptWithAnAssignmentServeItsPartAndVerifyChecksThem) {
     EXPECT_EQ(Read(2, 6), Slice(records, 2, 6));
     EXPECT_EQ(Trend().samples.size(), 5u);
     CVerifyReport report;
-    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*m_pArchive, report, strError)) << strError;
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
 
     // The kept records turned round by one: each is a real record, in another place.
@@ -330,7 +331,7 @@ TEST_P(RoomsOn, RecordsKeptWithAnAssignmentServeItsPartAndVerifyChecksThem) {
     turned.push_back(records[2]);
     EXPECT_EQ(Read(2, 6), turned);                // the kept row serves its part
     EXPECT_EQ(Read(2, 5), Slice(records, 2, 5));  // and no other
-    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*m_pArchive, report, strError)) << strError;
     EXPECT_FALSE(report.bIntact);
     EXPECT_EQ(report.strFirstBroken, strEntry + "the records kept with it are no longer download " +
                                          std::to_string(nId) + "'s");
@@ -340,14 +341,14 @@ TEST_P(RoomsOn, RecordsKeptWithAnAssignmentServeItsPartAndVerifyChecksThem) {
                                                 "length(raw) - 192)"),
         true, &strError))
         << strError;
-    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*m_pArchive, report, strError)) << strError;
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
     // Another real part of the same download: the records match, the entry's chain does not.
     ASSERT_TRUE(
         m_pPlace->Sql("UPDATE trend_part SET first_record = 3, raw = " + AsBlob("substr(raw, 193)"),
                       true, &strError))
         << strError;
-    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*m_pArchive, report, strError)) << strError;
     EXPECT_FALSE(report.bIntact);
     EXPECT_EQ(report.strFirstBroken.rfind(strEntry + "the chain breaks here", 0), 0u)
         << report.strFirstBroken;
@@ -376,7 +377,7 @@ TEST_P(RoomsOn, VerifyCatchesAChangedLevel) {
     m_pArchive = CArchive::Open(m_pPlace->Uri(), strError);
     ASSERT_TRUE(m_pArchive) << strError;
     CVerifyReport report;
-    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*m_pArchive, report, strError)) << strError;
     EXPECT_FALSE(report.bIntact);
     EXPECT_EQ(report.strFirstBroken.rfind("room entry 2: the chain breaks here", 0), 0u)
         << report.strFirstBroken;
@@ -387,7 +388,7 @@ TEST_P(RoomsOn, VerifyCatchesAChangedLevel) {
                       "'alert=1000') WHERE id = 2",
                       true, &strError))
         << strError;
-    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*m_pArchive, report, strError)) << strError;
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;  // as it was
     const std::string strNewline = GetParam() == std::string("sqlite") ? "char(10)" : "chr(10)";
     ASSERT_TRUE(
@@ -396,7 +397,7 @@ TEST_P(RoomsOn, VerifyCatchesAChangedLevel) {
                           strNewline + " || content WHERE id = 3",
                       true, &strError))
         << strError;
-    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*m_pArchive, report, strError)) << strError;
     EXPECT_FALSE(report.bIntact);
     EXPECT_EQ(report.strFirstBroken.rfind("room entry 3: the chain breaks here", 0), 0u)
         << report.strFirstBroken;
@@ -423,7 +424,7 @@ TEST(RoomsUpgrade, AnArchiveOfSchema2KeepsEverythingAndGainsRooms) {
     ASSERT_TRUE(pArchive) << strError;
     EXPECT_TRUE(pArchive->KeepsRooms());
     CVerifyReport report;
-    ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*pArchive, report, strError)) << strError;
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
     EXPECT_EQ(report.nRecords, 42);
     EXPECT_EQ(report.nDownloads, 2);
@@ -439,7 +440,7 @@ TEST(RoomsUpgrade, AnArchiveOfSchema2KeepsEverythingAndGainsRooms) {
     assignment.nFirst = 0;
     assignment.nLast = 9;
     ASSERT_EQ(KeepAssignment(*pArchive, assignment, strError), CKeepResult::Kept) << strError;
-    ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*pArchive, report, strError)) << strError;
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
     EXPECT_EQ(report.nTrendEntries, 2);
     // Opened again: nothing more to upgrade, and the guards of the new table stand.
@@ -459,7 +460,7 @@ TEST(RoomsUpgrade, AnArchiveOfSchema3KeepsEverythingAndGainsKeptRecords) {
     ASSERT_TRUE(pArchive) << strError;
     EXPECT_EQ(pArchive->Schema(), ARCHIVE_SCHEMA_VERSION);
     CVerifyReport report;
-    ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*pArchive, report, strError)) << strError;
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
     EXPECT_EQ(report.nRecords, 42);
     EXPECT_EQ(report.nDownloads, 1);
@@ -484,7 +485,7 @@ TEST(RoomsUpgrade, AnArchiveOfSchema3KeepsEverythingAndGainsKeptRecords) {
     assignment.nLast = 14;
     ASSERT_EQ(KeepAssignment(*pArchive, assignment, strError), CKeepResult::Kept) << strError;
     EXPECT_EQ(Samples(), 15u);
-    ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*pArchive, report, strError)) << strError;
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
     EXPECT_EQ(report.nTrendEntries, 3);
     EXPECT_FALSE(place.Sql("UPDATE trend_part SET first_record = 0", false, &strError));
@@ -501,7 +502,7 @@ TEST(UsersUpgrade, AnArchiveOfSchema4KeepsEverythingAndGainsUsers) {
     ASSERT_TRUE(pArchive) << strError;
     EXPECT_EQ(pArchive->Schema(), ARCHIVE_SCHEMA_VERSION);
     CVerifyReport report;
-    ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*pArchive, report, strError)) << strError;
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
     EXPECT_EQ(report.nDownloads, 1);
     EXPECT_EQ(report.nEvents, 5);
@@ -522,16 +523,15 @@ TEST(UsersUpgrade, AnArchiveOfSchema4KeepsEverythingAndGainsUsers) {
     admin.strFullName = "Ada Admin";
     admin.strRole = "administrator";
     admin.strReason = "the archive goes under access control";
-    ASSERT_TRUE(pArchive->ChangeUsers(admin, "admin-pass-1", strError)) << strError;
-    ASSERT_EQ(pArchive->LogIn("admin", "admin-pass-1", strText), CArchive::CLogIn::LoggedIn)
-        << strText;
+    ASSERT_TRUE(ChangeUsers(*pArchive, admin, "admin-pass-1", strError)) << strError;
+    ASSERT_EQ(LogIn(*pArchive, "admin", "admin-pass-1", strText), CLogIn::LoggedIn) << strText;
     std::vector<CEventRow> events;
     ASSERT_TRUE(pArchive->Events(0, events, strError)) << strError;
     ASSERT_EQ(events.size(), 7u);
     EXPECT_FALSE(events[4].bNamesUser);
     EXPECT_TRUE(events[6].bNamesUser);
     EXPECT_EQ(events[6].strUserId, "admin");
-    ASSERT_TRUE(pArchive->Verify(report, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*pArchive, report, strError)) << strError;
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
     EXPECT_EQ(report.nUserEntries, 1);
     // The new tables' guards stand.
@@ -549,7 +549,7 @@ TEST_P(RoomsOn, KeptHeadsCatchALedgerCutBack) {
     ASSERT_EQ(KeepLevels(*m_pArchive, "Filling room", levels, strError), CKeepResult::Kept)
         << strError;
     CVerifyReport before;
-    ASSERT_TRUE(m_pArchive->Verify(before, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*m_pArchive, before, strError)) << strError;
     CChainHeads kept;
     kept.strTakenAt = "2026-12-17T10:00:00Z";
     kept.nEventId = before.nLastEvent;
@@ -570,9 +570,9 @@ TEST_P(RoomsOn, KeptHeadsCatchALedgerCutBack) {
 
     ASSERT_TRUE(m_pPlace->Sql("DELETE FROM trend_entry WHERE id = 2", true, &strError)) << strError;
     CVerifyReport report;
-    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*m_pArchive, report, strError)) << strError;
     EXPECT_TRUE(report.bIntact) << "a clean cut passes verify alone";
-    ASSERT_TRUE(m_pArchive->Verify(report, strError, &kept)) << strError;
+    ASSERT_TRUE(VerifyArchive(*m_pArchive, report, strError, &kept)) << strError;
     EXPECT_FALSE(report.bIntact);
     EXPECT_EQ(report.strFirstBroken.rfind("room entry 2, whose chain head was kept on "
                                           "2026-12-17T10:00:00Z, is missing",
@@ -706,7 +706,7 @@ TEST_P(RoomsOn, VexloKeepsRoomsAndShowsTheirTrends) {
     m_pArchive = CArchive::Open(m_pPlace->Uri(), strError);
     ASSERT_TRUE(m_pArchive) << strError;
     CVerifyReport report;
-    ASSERT_TRUE(m_pArchive->Verify(report, strError)) << strError;
+    ASSERT_TRUE(VerifyArchive(*m_pArchive, report, strError)) << strError;
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
     // A room, an assignment, levels, five acknowledgements.
     EXPECT_EQ(report.nTrendEntries, 8);

@@ -20,17 +20,18 @@
 #include <QTreeWidget>
 
 #include "GuiHarness.h"
+#include "access/AccessControl.h"
+#include "access/qt/AuditTrailDlg.h"
+#include "access/qt/LogInDlg.h"
 #include "app/MainFrame.h"
 #include "archive/Archive.h"
 #include "archive/qt/ArchiveOpenDlg.h"
-#include "archive/qt/AuditTrailDlg.h"
 #include "device/RecordStore.h"
 #include "session/RoomTrends.h"
 #include "trend/qt/AssignRoomDlg.h"
 #include "trend/qt/LevelsDlg.h"
 #include "trend/qt/RoomsDlg.h"
 #include "trend/qt/TrendsPane.h"
-#include "users/qt/LogInDlg.h"
 #include "views/RecordListText.h"
 
 namespace {
@@ -48,8 +49,8 @@ bool MakeUsers(const std::string& strUri) {
     admin.strFullName = "Ada Admin";
     admin.strRole = "administrator";
     admin.strReason = "QA SOP-12";
-    if (!pArchive->ChangeUsers(admin, "admin-pass-1", strError) ||
-        pArchive->LogIn("admin", "admin-pass-1", strText) != CArchive::CLogIn::LoggedIn)
+    if (!ChangeUsers(*pArchive, admin, "admin-pass-1", strError) ||
+        LogIn(*pArchive, "admin", "admin-pass-1", strText) != CLogIn::LoggedIn)
         return false;
     for (const auto& [pszId, pszName, pszRole] : {std::tuple{"op", "Oskar Operator", "operator"},
                                                   std::tuple{"rev", "Rita Reviewer", "reviewer"}}) {
@@ -59,9 +60,9 @@ bool MakeUsers(const std::string& strUri) {
         user.strRole = pszRole;
         const std::string strId = pszId;
         std::unique_ptr<CArchive> pOwn = CArchive::Open(strUri, strError);
-        if (!pArchive->ChangeUsers(user, "first-" + strId + "-pass", strError) || !pOwn ||
-            !pOwn->ChangeOwnPassword(strId, "first-" + strId + "-pass", "own-" + strId + "-pass",
-                                     strError))
+        if (!ChangeUsers(*pArchive, user, "first-" + strId + "-pass", strError) || !pOwn ||
+            !ChangeOwnPassword(*pOwn, strId, "first-" + strId + "-pass", "own-" + strId + "-pass",
+                               strError))
             return false;
     }
     return true;
@@ -245,7 +246,7 @@ private slots:
                  qPrintable(strApproval));
         std::string strError;
         std::vector<CSignatureRow> signatures;
-        QVERIFY(CArchive::Open(strUri, strError)->Signatures(1, signatures, strError));
+        QVERIFY(ReadSignatures(*CArchive::Open(strUri, strError), 1, signatures, strError));
         QCOMPARE(signatures.size(), std::size_t{1});
 
         const QByteArray screenshots = qgetenv("VEXLO_SCREENSHOT_DIR");
@@ -304,7 +305,7 @@ private slots:
         QCOMPARE(strSaved, QStringLiteral("From wants a date such as 2026-11-30."));
         std::string strError;
         std::vector<CSignatureRow> signatures;
-        QVERIFY(CArchive::Open(strUri, strError)->Signatures(0, signatures, strError));
+        QVERIFY(ReadSignatures(*CArchive::Open(strUri, strError), 0, signatures, strError));
         QCOMPARE(signatures.size(), std::size_t{1});
         QCOMPARE(signatures[0].strSubject, std::string(SIGNED_AUDIT_TRAIL));
     }

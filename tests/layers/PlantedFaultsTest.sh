@@ -12,7 +12,7 @@ failures=0
 fresh_copy() {
     rm -rf "$work/tree"
     mkdir -p "$work/tree"
-    (cd "$root" && tar cf - --exclude=build --exclude=.git scripts device sim store archive link \
+    (cd "$root" && tar cf - --exclude=build --exclude=.git scripts device sim store archive access link \
         document report views verdict chart gui app cli setup tests bench) | (cd "$work/tree" && tar xf -)
 }
 
@@ -44,6 +44,10 @@ fresh_copy
 printf '#include "views/RecordList.h"\n' >>"$work/tree/document/CsvExport.h"
 printf '#include "document/CsvExport.h"\n' >>"$work/tree/views/RecordList.h"
 expect "a circle of two folders" 1 "circle: "
+
+fresh_copy
+printf '#include "access/UserRoles.h"\n' >>"$work/tree/archive/Archive.h"
+expect "the archive reaching up into access control" 1 "WRONG archive/Archive.h includes access/"
 
 fresh_copy
 printf '#include <QString>\n' >>"$work/tree/tests/unit/CsvExportTest.cpp"

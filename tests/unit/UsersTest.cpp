@@ -1,12 +1,12 @@
 // VexloSoft tests — a controlled archive's roles, password rules, lockout and password hashes.
 #include <gtest/gtest.h>
 
+#include "access/AuditFilter.h"
+#include "access/PasswordHash.h"
+#include "access/PasswordRules.h"
+#include "access/UserLedger.h"
+#include "access/UserRoles.h"
 #include "archive/Archive.h"
-#include "archive/AuditFilter.h"
-#include "archive/UserLedger.h"
-#include "users/PasswordHash.h"
-#include "users/PasswordRules.h"
-#include "users/UserRoles.h"
 
 namespace {
 

@@ -1,14 +1,18 @@
-// VexloSoft — the record archive's users, log-in and electronic signatures (schema 5).
-#include <ctime>
+// VexloSoft — access control over an archive: log-in, the users' ledger's changes, signatures.
+#include "access/AccessControl.h"
 
+#include <ctime>
+#include <optional>
+
+#include "access/PasswordHash.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
 #include "archive/ArchiveSchema.h"
+#include "archive/EraseEvents.h"
 #include "device/UtcTime.h"
 #include "store/ArchiveUri.h"
 #include "store/Database.h"
 #include "store/Sha256.h"
-#include "users/PasswordHash.h"
 
 namespace {
 
@@ -63,97 +67,144 @@ std::string UserText(const CUserState& user) {
     return user.strUserId + " (" + user.strFullName + ", " + RoleName(user.role) + ")";
 }
 
-}  // namespace
-
-bool CArchive::ReadControlled(bool& bControlled, std::string& strError) {
-    bControlled = false;
-    if (!KeepsUsers())
-        return true;
-    try {
-        bControlled = HasUsers(*m_pDb);
-        return true;
-    } catch (const std::exception& error) {
-        strError = Fail("The archive could not be read", MaskPasswords(error.what()));
-        return false;
+// What a user must be allowed to write this; null for anything that a user logged in may do. An
+// erase names its backup: without one, it is an erase without a backup.
+std::optional<CAction> ActionOf(CArchiveWrite what, const std::string& strKind,
+                                std::int64_t nDownloadId) {
+    switch (what) {
+        case CArchiveWrite::Download:
+            return CAction::Download;
+        case CArchiveWrite::RoomEntry:
+            return strKind == TREND_ROOM || strKind == TREND_LEVELS ? CAction::KeepLevels
+                                                                    : CAction::AssignRecords;
+        case CArchiveWrite::Event:
+            break;
     }
+    if (strKind == "export")
+        return CAction::Export;
+    if (strKind == "print")
+        return CAction::Print;
+    if (strKind == EVENT_ERASE_BEGUN || strKind == EVENT_ERASE_ENDED)
+        return nDownloadId != 0 ? CAction::Erase : CAction::EraseWithoutBackup;
+    return std::nullopt;
 }
 
-std::string CArchive::Refusal(CDatabase& db, const CAction* pAction) {
-    if (!KeepsUsers() || !HasUsers(db))
+}  // namespace
+
+CAccessControl& CAccessControl::Of(CArchive& archive) {
+    if (auto pAccess = std::dynamic_pointer_cast<CAccessControl>(archive.WriteGuard()))
+        return *pAccess;
+    auto pAccess = std::make_shared<CAccessControl>();
+    archive.SetWriteGuard(pAccess);
+    return *pAccess;
+}
+
+std::string CAccessControl::Writer() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_strUserId;
+}
+
+void CAccessControl::SetUser(const std::string& strUserId) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_strUserId = strUserId;
+}
+
+std::string CAccessControl::Refusal(CDatabase& db, CArchiveWrite what, const std::string& strKind,
+                                    std::int64_t nDownloadId) {
+    const std::optional<CAction> action = ActionOf(what, strKind, nDownloadId);
+    return RefusalOf(db, action ? &*action : nullptr);
+}
+
+std::string CAccessControl::RefusalOf(CDatabase& db, const CAction* pAction) {
+    if (SchemaVersion(db) < USERS_SCHEMA_VERSION || !HasUsers(db))
         return std::string();
-    if (m_strActingUser.empty())
+    const std::string strUserId = Writer();
+    if (strUserId.empty())
         return UNDER_CONTROL;
-    const CUserLedger ledger = FoldUserLedger(ReadUserEntries(db, m_strActingUser));
-    const auto it = ledger.users.find(m_strActingUser);
+    const CUserLedger ledger = FoldUserLedger(ReadUserEntries(db, strUserId));
+    const auto it = ledger.users.find(strUserId);
     if (it == ledger.users.end())
         return UNDER_CONTROL;
     if (it->second.bDisabled)
-        return "the user " + m_strActingUser + " is disabled";
+        return "the user " + strUserId + " is disabled";
     if (pAction != nullptr && !RoleMay(it->second.role, *pAction))
-        return "the user " + m_strActingUser + " is " +
+        return "the user " + strUserId + " is " +
                (it->second.role == CRole::Reviewer ? "a " : "an ") + RoleName(it->second.role) +
                ", who may not " + ActionText(*pAction);
     return std::string();
 }
 
-bool CArchive::May(CAction action, std::string& strWhy) {
-    try {
-        strWhy = Refusal(*m_pDb, &action);
-        return strWhy.empty();
-    } catch (const std::exception& error) {
-        strWhy = Fail("The archive could not be read", MaskPasswords(error.what()));
-        return false;
-    }
-}
+namespace {
 
-void CArchive::LogFailure(const char* pszKind, const std::string& strUserId,
-                          const std::string& strDetails) {
-    if (m_bReadOnly)
+// A failed attempt of strUserId, with its event; a lockout reached is logged too.
+void LogFailure(CArchive& archive, const char* pszKind, const std::string& strUserId,
+                const std::string& strDetails) {
+    if (archive.IsReadOnly())
         return;
-    CWriteTransaction transaction(*m_pDb);
-    AppendEvent(*m_pDb, pszKind, 0, strDetails, strUserId, true);
-    const int nFailures = FailuresInARow(AttemptsOf(*m_pDb, strUserId));
+    CDatabase& db = archive.Storage();
+    CWriteTransaction transaction(db);
+    AppendEvent(db, pszKind, 0, strDetails, strUserId, true);
+    const int nFailures = FailuresInARow(AttemptsOf(db, strUserId));
     if (!strUserId.empty() && nFailures == CPasswordRules::LOCKOUT_ATTEMPTS)
-        AppendEvent(*m_pDb, EVENT_LOCKED_OUT, 0,
+        AppendEvent(db, EVENT_LOCKED_OUT, 0,
                     "after " + std::to_string(nFailures) +
                         " failed attempts in a row: an administrator unlocks",
                     strUserId, true);
     transaction.Commit();
 }
 
-CArchive::CLogIn CArchive::LogIn(const std::string& strUserId, const std::string& strPassword,
-                                 std::string& strText) {
-    m_strActingUser.clear();
+}  // namespace
+
+bool May(CArchive& archive, CAction action, std::string& strWhy) {
     try {
-        if (!KeepsUsers() || !HasUsers(*m_pDb)) {
-            strText = "The archive " + m_strShownUri + " has no users: nobody logs in to it.";
+        strWhy = CAccessControl::Of(archive).RefusalOf(archive.Storage(), &action);
+        return strWhy.empty();
+    } catch (const std::exception& error) {
+        strWhy = archive.Fail("The archive could not be read", MaskPasswords(error.what()));
+        return false;
+    }
+}
+
+std::string LoggedInUser(CArchive& archive) {
+    return CAccessControl::Of(archive).Writer();
+}
+
+CLogIn LogIn(CArchive& archive, const std::string& strUserId, const std::string& strPassword,
+             std::string& strText) {
+    CAccessControl& access = CAccessControl::Of(archive);
+    access.SetUser("");
+    try {
+        CDatabase& db = archive.Storage();
+        if (!archive.KeepsUsers() || !HasUsers(db)) {
+            strText = "The archive " + archive.ShownUri() + " has no users: nobody logs in to it.";
             return CLogIn::Refused;
         }
         const bool bValidId = IsValidUserId(strUserId);
-        const CUserLedger ledger = FoldUserLedger(bValidId ? ReadUserEntries(*m_pDb, strUserId)
-                                                           : std::vector<CUserEntryRow>());
+        const CUserLedger ledger =
+            FoldUserLedger(bValidId ? ReadUserEntries(archive.Storage(), strUserId)
+                                    : std::vector<CUserEntryRow>());
         const auto it = ledger.users.find(strUserId);
         if (it == ledger.users.end()) {
-            LogFailure(EVENT_LOGIN_FAILED, bValidId ? strUserId : std::string(),
+            LogFailure(archive, EVENT_LOGIN_FAILED, bValidId ? strUserId : std::string(),
                        bValidId ? "no such user" : "an id that no user can have");
             strText = "The user id or the password is wrong.";
             return CLogIn::Refused;
         }
         const CUserState& user = it->second;
         if (user.bDisabled) {
-            LogFailure(EVENT_LOGIN_FAILED, strUserId, "the user is disabled");
+            LogFailure(archive, EVENT_LOGIN_FAILED, strUserId, "the user is disabled");
             strText = "The user " + strUserId + " is disabled.";
             return CLogIn::Disabled;
         }
-        if (IsLockedOut(AttemptsOf(*m_pDb, strUserId))) {
-            LogFailure(EVENT_LOGIN_FAILED, strUserId, "locked out");
+        if (IsLockedOut(AttemptsOf(archive.Storage(), strUserId))) {
+            LogFailure(archive, EVENT_LOGIN_FAILED, strUserId, "locked out");
             strText = "The user " + strUserId +
                       " is locked out after repeated failed attempts: an administrator unlocks it.";
             return CLogIn::LockedOut;
         }
         if (!PasswordMatches(user.strPasswordHash, strPassword)) {
-            LogFailure(EVENT_LOGIN_FAILED, strUserId, "wrong password");
-            const bool bNowLocked = IsLockedOut(AttemptsOf(*m_pDb, strUserId));
+            LogFailure(archive, EVENT_LOGIN_FAILED, strUserId, "wrong password");
+            const bool bNowLocked = IsLockedOut(AttemptsOf(archive.Storage(), strUserId));
             strText = bNowLocked ? "The user id or the password is wrong. The user " + strUserId +
                                        " is now locked out: an administrator unlocks it."
                                  : "The user id or the password is wrong.";
@@ -162,9 +213,9 @@ CArchive::CLogIn CArchive::LogIn(const std::string& strUserId, const std::string
         const bool bExpired = PasswordExpired(ledger.rules, SecondsOf(user.strPasswordSetAt),
                                               static_cast<double>(std::time(nullptr)));
         if (bExpired || user.bPasswordSetByOther) {
-            if (!m_bReadOnly) {
-                CWriteTransaction transaction(*m_pDb);
-                AppendEvent(*m_pDb, EVENT_PASSWORD_EXPIRED, 0,
+            if (!archive.IsReadOnly()) {
+                CWriteTransaction transaction(archive.Storage());
+                AppendEvent(archive.Storage(), EVENT_PASSWORD_EXPIRED, 0,
                             bExpired ? "the password expired" : "set by an administrator",
                             strUserId, true);
                 transaction.Commit();
@@ -176,53 +227,55 @@ CArchive::CLogIn CArchive::LogIn(const std::string& strUserId, const std::string
                                      "first.";
             return CLogIn::MustChange;
         }
-        if (!m_bReadOnly) {
-            CWriteTransaction transaction(*m_pDb);
-            AppendEvent(*m_pDb, EVENT_LOGIN, 0, UserText(user), strUserId, true);
+        if (!archive.IsReadOnly()) {
+            CWriteTransaction transaction(archive.Storage());
+            AppendEvent(archive.Storage(), EVENT_LOGIN, 0, UserText(user), strUserId, true);
             transaction.Commit();
         }
-        m_strActingUser = strUserId;
+        access.SetUser(strUserId);
         strText = "Logged in as " + UserText(user) + ".";
         return CLogIn::LoggedIn;
     } catch (const std::exception& error) {
-        strText = Fail("Nobody could be logged in", MaskPasswords(error.what()));
+        strText = archive.Fail("Nobody could be logged in", MaskPasswords(error.what()));
         return CLogIn::Failed;
     }
 }
 
-bool CArchive::ReadUsers(CUserLedger& ledger, std::string& strError) {
+bool ReadUsers(CArchive& archive, CUserLedger& ledger, std::string& strError) {
     ledger = CUserLedger{};
-    if (!KeepsUsers())
+    if (!archive.KeepsUsers())
         return true;
     try {
-        CReadTransaction snapshot(*m_pDb);
-        ledger = FoldUserLedger(ReadUserEntries(*m_pDb));
+        CReadTransaction snapshot(archive.Storage());
+        ledger = FoldUserLedger(ReadUserEntries(archive.Storage()));
         for (auto& [strId, user] : ledger.users)
-            user.bLockedOut = IsLockedOut(AttemptsOf(*m_pDb, strId));
+            user.bLockedOut = IsLockedOut(AttemptsOf(archive.Storage(), strId));
         return true;
     } catch (const std::exception& error) {
-        strError = Fail("The archive could not be read", MaskPasswords(error.what()));
+        strError = archive.Fail("The archive could not be read", MaskPasswords(error.what()));
         return false;
     }
 }
 
-bool CArchive::ChangeUsers(CUserEntryRow& row, const std::string& strNewPassword,
-                           std::string& strError) {
-    const auto Refuse = [this, &strError](const std::string& strWhy) {
-        strError = Fail("The users were not changed", strWhy);
+bool ChangeUsers(CArchive& archive, CUserEntryRow& row, const std::string& strNewPassword,
+                 std::string& strError) {
+    CAccessControl& access = CAccessControl::Of(archive);
+    const std::string strActingUser = access.Writer();
+    const auto Refuse = [&archive, &strError](const std::string& strWhy) {
+        strError = archive.Fail("The users were not changed", strWhy);
         return false;
     };
-    if (!KeepsUsers())
-        return Refuse("the archive is of schema " + std::to_string(m_nSchema) +
+    if (!archive.KeepsUsers())
+        return Refuse("the archive is of schema " + std::to_string(archive.Schema()) +
                       ", which keeps no users; its owner's next opening upgrades it");
-    if (m_bReadOnly)
+    if (archive.IsReadOnly())
         return Refuse("the archive is read-only here");
     if (row.strReason.empty())
         return Refuse("a reason is required");
     if (row.strKind != USER_SETTINGS && !IsValidUserId(row.strUserId))
         return Refuse("a user id is 1 to 32 letters, digits, '.', '_' or '-'");
     try {
-        CDatabase& db = *m_pDb;
+        CDatabase& db = archive.Storage();
         CWriteTransaction transaction(db);
         const bool bFirst = !HasUsers(db);
         if (bFirst && !(row.strKind == USER_ADDED && row.strRole == RoleName(CRole::Administrator)))
@@ -230,7 +283,7 @@ bool CArchive::ChangeUsers(CUserEntryRow& row, const std::string& strNewPassword
         const CAction action =
             row.strKind == USER_SETTINGS ? CAction::ArchiveSettings : CAction::ManageUsers;
         if (!bFirst) {
-            const std::string strRefusal = Refusal(db, &action);
+            const std::string strRefusal = access.RefusalOf(db, &action);
             if (!strRefusal.empty())
                 return Refuse(strRefusal);
         }
@@ -274,7 +327,7 @@ bool CArchive::ChangeUsers(CUserEntryRow& row, const std::string& strNewPassword
             } else if (row.strKind == USER_PASSWORD) {
                 strDetails = "a new password for " + row.strUserId + ", to be changed at log-in";
             } else if (row.strKind == USER_DISABLED) {
-                if (row.strUserId == m_strActingUser)
+                if (row.strUserId == strActingUser)
                     return Refuse("nobody disables themselves");
                 strDetails = "disabled " + row.strUserId;
             } else if (row.strKind == USER_UNLOCKED) {
@@ -293,29 +346,31 @@ bool CArchive::ChangeUsers(CUserEntryRow& row, const std::string& strNewPassword
         } else {
             row.strPasswordHash.clear();
         }
-        row.strBy = m_strActingUser;
+        row.strBy = strActingUser;
         row.nEventId = AppendEvent(db, EVENT_USER, 0, strDetails + "; reason: " + row.strReason,
-                                   m_strActingUser, true);
+                                   strActingUser, true);
         InsertUserEntry(db, row);
         transaction.Commit();
         return true;
     } catch (const std::exception& error) {
-        strError = Fail("The users were not changed", MaskPasswords(error.what()));
+        strError = archive.Fail("The users were not changed", MaskPasswords(error.what()));
         return false;
     }
 }
 
-bool CArchive::ChangeOwnPassword(const std::string& strUserId, const std::string& strOldPassword,
-                                 const std::string& strNewPassword, std::string& strError) {
+bool ChangeOwnPassword(CArchive& archive, const std::string& strUserId,
+                       const std::string& strOldPassword, const std::string& strNewPassword,
+                       std::string& strError) {
     std::string strText;
-    const auto Refuse = [this, &strError](const std::string& strWhy) {
-        strError = Fail("The password was not changed", strWhy);
+    const auto Refuse = [&archive, &strError](const std::string& strWhy) {
+        strError = archive.Fail("The password was not changed", strWhy);
         return false;
     };
-    if (!KeepsUsers() || m_bReadOnly)
-        return Refuse(m_bReadOnly ? "the archive is read-only here" : "the archive keeps no users");
+    if (!archive.KeepsUsers() || archive.IsReadOnly())
+        return Refuse(archive.IsReadOnly() ? "the archive is read-only here"
+                                           : "the archive keeps no users");
     try {
-        CDatabase& db = *m_pDb;
+        CDatabase& db = archive.Storage();
         const bool bValidId = IsValidUserId(strUserId);
         CUserLedger ledger = FoldUserLedger(bValidId ? ReadUserEntries(db, strUserId)
                                                      : std::vector<CUserEntryRow>());
@@ -323,7 +378,7 @@ bool CArchive::ChangeOwnPassword(const std::string& strUserId, const std::string
         if (it == ledger.users.end() || it->second.bDisabled ||
             IsLockedOut(AttemptsOf(db, strUserId)) ||
             !PasswordMatches(it->second.strPasswordHash, strOldPassword)) {
-            LogFailure(EVENT_LOGIN_FAILED, bValidId ? strUserId : std::string(),
+            LogFailure(archive, EVENT_LOGIN_FAILED, bValidId ? strUserId : std::string(),
                        "a password change with a wrong user id, old password, or a user locked "
                        "out or disabled");
             return Refuse(
@@ -348,22 +403,25 @@ bool CArchive::ChangeOwnPassword(const std::string& strUserId, const std::string
         InsertUserEntry(db, row);
         AppendEvent(db, EVENT_LOGIN, 0, UserText(it->second), strUserId, true);
         transaction.Commit();
-        m_strActingUser = strUserId;
+        CAccessControl::Of(archive).SetUser(strUserId);
         return true;
     } catch (const std::exception& error) {
-        strError = Fail("The password was not changed", MaskPasswords(error.what()));
+        strError = archive.Fail("The password was not changed", MaskPasswords(error.what()));
         return false;
     }
 }
 
-bool CArchive::Sign(CSignatureRow& row, const std::string& strPassword, std::string& strError) {
-    const auto Refuse = [this, &strError](const std::string& strWhy) {
-        strError = Fail("Nothing was signed", strWhy);
+bool Sign(CArchive& archive, CSignatureRow& row, const std::string& strPassword,
+          std::string& strError) {
+    CAccessControl& access = CAccessControl::Of(archive);
+    const std::string strActingUser = access.Writer();
+    const auto Refuse = [&archive, &strError](const std::string& strWhy) {
+        strError = archive.Fail("Nothing was signed", strWhy);
         return false;
     };
-    if (!KeepsUsers())
+    if (!archive.KeepsUsers())
         return Refuse("the archive keeps no users, so nobody can sign in it");
-    if (m_bReadOnly)
+    if (archive.IsReadOnly())
         return Refuse("the archive is read-only here");
     std::string strMeaning;
     if (!ParseMeaning(row.strMeaning, strMeaning))
@@ -379,25 +437,25 @@ bool CArchive::Sign(CSignatureRow& row, const std::string& strPassword, std::str
                            : strMeaning == MEANING_REVIEWED  ? CAction::SignReviewed
                                                              : CAction::SignApproved;
     try {
-        CDatabase& db = *m_pDb;
+        CDatabase& db = archive.Storage();
         if (!HasUsers(db))
             return Refuse(
                 "the archive is not under access control: nobody can sign in it until "
                 "it has its first administrator");
         // A refusal first, so that a role that may not sign never spends a password attempt;
         // then again in the transaction that signs.
-        if (const std::string strRefusal = Refusal(db, &action); !strRefusal.empty())
+        if (const std::string strRefusal = access.RefusalOf(db, &action); !strRefusal.empty())
             return Refuse(strRefusal);
-        const CUserLedger ledger = FoldUserLedger(ReadUserEntries(db, m_strActingUser));
-        const CUserState& user = ledger.users.at(m_strActingUser);
-        if (IsLockedOut(AttemptsOf(db, m_strActingUser)))
-            return Refuse("the user " + m_strActingUser + " is locked out");
+        const CUserLedger ledger = FoldUserLedger(ReadUserEntries(db, strActingUser));
+        const CUserState& user = ledger.users.at(strActingUser);
+        if (IsLockedOut(AttemptsOf(db, strActingUser)))
+            return Refuse("the user " + strActingUser + " is locked out");
         if (!PasswordMatches(user.strPasswordHash, strPassword)) {
-            LogFailure(EVENT_SIGNATURE_FAILED, m_strActingUser, "wrong password");
+            LogFailure(archive, EVENT_SIGNATURE_FAILED, strActingUser, "wrong password");
             return Refuse("the password is wrong");
         }
         CWriteTransaction transaction(db);
-        if (const std::string strRefusal = Refusal(db, &action); !strRefusal.empty())
+        if (const std::string strRefusal = access.RefusalOf(db, &action); !strRefusal.empty())
             return Refuse(strRefusal);
         if (!bTrail) {
             // The records signed, as the archive keeps them.
@@ -426,11 +484,10 @@ bool CArchive::Sign(CSignatureRow& row, const std::string& strPassword, std::str
                     "('download', 'import') AND user_id = $2) + (SELECT count(*) FROM signature "
                     "WHERE download_id = $1 AND user_id = $2 AND meaning = 'Performed')");
                 pPerformed->BindInt(1, row.nDownloadId);
-                pPerformed->BindText(2, m_strActingUser);
+                pPerformed->BindText(2, strActingUser);
                 if (pPerformed->Step() && pPerformed->Int(0) > 0)
-                    return Refuse(
-                        "nobody approves a record that they performed: " + m_strActingUser +
-                        " performed download " + std::to_string(row.nDownloadId));
+                    return Refuse("nobody approves a record that they performed: " + strActingUser +
+                                  " performed download " + std::to_string(row.nDownloadId));
             }
         } else {
             row.nDownloadId = 0;
@@ -438,7 +495,7 @@ bool CArchive::Sign(CSignatureRow& row, const std::string& strPassword, std::str
             row.nLastRecord = -1;
             row.strRecordsSha256.clear();
         }
-        row.strUserId = m_strActingUser;
+        row.strUserId = strActingUser;
         row.strFullName = user.strFullName;
         row.nEventId =
             AppendEvent(db, EVENT_SIGNED, row.nDownloadId,
@@ -447,32 +504,37 @@ bool CArchive::Sign(CSignatureRow& row, const std::string& strPassword, std::str
                                     : " of records " + std::to_string(row.nFirstRecord + 1) +
                                           " to " + std::to_string(row.nLastRecord + 1)) +
                             " by " + user.strFullName,
-                        m_strActingUser, true);
+                        strActingUser, true);
         InsertSignature(db, row);
         transaction.Commit();
         return true;
     } catch (const std::exception& error) {
-        strError = Fail("Nothing was signed", MaskPasswords(error.what()));
+        strError = archive.Fail("Nothing was signed", MaskPasswords(error.what()));
         return false;
     }
 }
 
-bool CArchive::Signatures(std::int64_t nDownloadId, std::vector<CSignatureRow>& rows,
-                          std::string& strError) {
+bool ReadSignatures(CArchive& archive, std::int64_t nDownloadId, std::vector<CSignatureRow>& rows,
+                    std::string& strError) {
     rows.clear();
-    if (!KeepsUsers())
+    if (!archive.KeepsUsers())
         return true;
     try {
-        auto pStmt =
-            m_pDb->Prepare(std::string("SELECT ") + SIGNATURE_COLUMNS + " FROM signature " +
-                           (nDownloadId != 0 ? "WHERE download_id = $1 " : "") + "ORDER BY id");
+        auto pStmt = archive.Storage().Prepare(
+            std::string("SELECT ") + SIGNATURE_COLUMNS + " FROM signature " +
+            (nDownloadId != 0 ? "WHERE download_id = $1 " : "") + "ORDER BY id");
         if (nDownloadId != 0)
             pStmt->BindInt(1, nDownloadId);
         while (pStmt->Step())
             rows.push_back(SignatureOf(*pStmt));
         return true;
     } catch (const std::exception& error) {
-        strError = Fail("The archive could not be read", MaskPasswords(error.what()));
+        strError = archive.Fail("The archive could not be read", MaskPasswords(error.what()));
         return false;
     }
+}
+
+bool VerifyArchive(CArchive& archive, CVerifyReport& report, std::string& strError,
+                   const CChainHeads* pKept) {
+    return archive.Verify(report, strError, pKept, VerifyUsersAndSignatures);
 }

@@ -1,5 +1,5 @@
 // VexloSoft — a password kept as its Argon2id hash.
-#include "users/PasswordHash.h"
+#include "access/PasswordHash.h"
 
 #include <sodium.h>
 

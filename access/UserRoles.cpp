@@ -1,5 +1,5 @@
 // VexloSoft — the roles of a controlled archive's users, and what each may do.
-#include "users/UserRoles.h"
+#include "access/UserRoles.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "users/PasswordRules.h"
-#include "users/UserRoles.h"
+#include "access/PasswordRules.h"
+#include "access/UserRoles.h"
 
 class CDatabase;
 class CStatement;
@@ -67,8 +67,6 @@ constexpr const char* USER_COLUMNS =
     "event_id, chain_sha256";
 CUserEntryRow UserEntryOf(const CStatement& s);
 std::string CanonicalUserEntry(const CUserEntryRow& row);
-// Whether the archive (of schema 5 on) has users: from its first on, it is under access control.
-bool HasUsers(CDatabase& db);
 // Every row, oldest first; of one user when strUserId is not empty.
 std::vector<CUserEntryRow> ReadUserEntries(CDatabase& db, const std::string& strUserId = "");
 // Appends the row (its number, time and host filled in) inside the caller's write transaction.

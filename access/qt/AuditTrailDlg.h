@@ -11,8 +11,9 @@
 #include <QTableWidget>
 #include <vector>
 
+#include "access/AuditFilter.h"
+#include "access/Signatures.h"
 #include "archive/Archive.h"
-#include "archive/AuditFilter.h"
 
 class CAuditTrailDlg : public QDialog {
     Q_OBJECT

@@ -1,5 +1,5 @@
 // VexloSoft — which events of the audit trail a reviewer asks for.
-#include "archive/AuditFilter.h"
+#include "access/AuditFilter.h"
 
 #include <ctime>
 

@@ -1,9 +1,10 @@
 // VexloSoft — electronic signatures.
-#include "archive/Signatures.h"
+#include "access/Signatures.h"
 
 #include <algorithm>
 #include <cctype>
 
+#include "access/UserLedger.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
 #include "device/UtcTime.h"

@@ -1,5 +1,5 @@
 // VexloSoft — View > Audit Trail.
-#include "archive/qt/AuditTrailDlg.h"
+#include "access/qt/AuditTrailDlg.h"
 
 #include <QDateTime>
 #include <QFileDialog>

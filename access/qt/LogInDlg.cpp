@@ -1,5 +1,5 @@
 // VexloSoft — the window's log-in, unlock and signature dialog.
-#include "users/qt/LogInDlg.h"
+#include "access/qt/LogInDlg.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

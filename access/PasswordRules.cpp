@@ -1,7 +1,7 @@
 // VexloSoft — the rules of a controlled archive's passwords and sessions.
-#include "users/PasswordRules.h"
+#include "access/PasswordRules.h"
 
-#include "users/PasswordHash.h"
+#include "access/PasswordHash.h"
 
 namespace {
 

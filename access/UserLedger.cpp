@@ -1,5 +1,5 @@
 // VexloSoft — the users of a controlled archive, kept as a ledger.
-#include "archive/UserLedger.h"
+#include "access/UserLedger.h"
 
 #include <cstdlib>
 
@@ -116,11 +116,6 @@ std::string CanonicalUserEntry(const CUserEntryRow& row) {
                           {std::to_string(row.nId), row.strAt, row.strBy, row.strHost, row.strKind,
                            row.strUserId, row.strFullName, row.strRole, row.strPasswordHash,
                            row.strSettings, row.strReason, std::to_string(row.nEventId)});
-}
-
-bool HasUsers(CDatabase& db) {
-    auto pStmt = db.Prepare("SELECT EXISTS (SELECT 1 FROM user_entry)");
-    return pStmt->Step() && pStmt->Int(0) != 0;
 }
 
 std::vector<CUserEntryRow> ReadUserEntries(CDatabase& db, const std::string& strUserId) {

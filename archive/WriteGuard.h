@@ -1,0 +1,37 @@
+// VexloSoft — who may write what into the archive, judged where the rows are written. The
+// archive asks its guard inside the write transaction of every download, event and rooms'
+// entry; the access folder implements it (users, roles, log-in), the session installs it on each
+// of its connections. An archive without a guard takes every write until it has users, and none
+// after: a connection that nobody logged in to has no user to name.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CDatabase;
+struct CVerifyReport;
+
+// What is about to be written.
+enum class CArchiveWrite {
+    Download,   // a download or an import, with its records
+    Event,      // an event of the audit trail (strKind: its kind)
+    RoomEntry,  // an entry of the rooms' ledger (strKind: TREND_*)
+};
+
+class CWriteGuard {
+public:
+    virtual ~CWriteGuard() = default;
+    // Inside the write transaction: why the row may not be written now (empty: it may). The
+    // event's or the entry's kind, and the download it names (0: none).
+    virtual std::string Refusal(CDatabase& db, CArchiveWrite what, const std::string& strKind,
+                                std::int64_t nDownloadId) = 0;
+    // The user whom the rows written now name; empty for none.
+    virtual std::string Writer() const = 0;
+};
+
+// What verify checks beside the archive's own tables, in the same snapshot: each finding told
+// to broken.
+using CBrokenFn = std::function<void(const std::string&)>;
+using CLedgerCheck =
+    std::function<void(CDatabase& db, CVerifyReport& report, const CBrokenFn& broken)>;
