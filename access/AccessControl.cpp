@@ -9,6 +9,7 @@
 #include "archive/ArchiveRows.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/EraseEvents.h"
+#include "device/ShownText.h"
 #include "device/UtcTime.h"
 #include "store/ArchiveUri.h"
 #include "store/Database.h"
@@ -27,23 +28,126 @@ constexpr const char* EVENT_SIGNATURE_FAILED = "signature failed";
 
 constexpr const char* UNDER_CONTROL = "the archive is under access control: log in first";
 
-// strUserId's log-ins, signatures and failures, and the unlocks, in the audit trail's order. The
-// user's creation counts as an unlock: attempts at an id before it had a user are not its.
-std::vector<CAttempt> AttemptsOf(CDatabase& db, const std::string& strUserId) {
+constexpr const char* EVENT_PASSWORD_ATTEMPT = "password attempt";
+// What a failure event that follows its attempt begins with; a failure event without it (written
+// before attempts were) counts on its own.
+constexpr const char* AFTER_ATTEMPT = "after attempt ";
+constexpr const char* WRONG_PASSWORD = "wrong password";
+
+// strUserId's password attempts and their outcomes since the last success or unlock, from the
+// audit trail. The user's creation counts as an unlock: attempts at an id before it had a user
+// are not its.
+struct CRow {
+    int nAttempts = 0;  // attempts made, each a failure until a success follows it
+    int nWrong = 0;     // passwords checked and found wrong (not those refused as locked out)
+};
+CRow AttemptsOf(CDatabase& db, const std::string& strUserId) {
     auto pStmt = db.Prepare(
-        "SELECT id, kind FROM event WHERE user_id = $1 AND kind IN ('login', 'login failed', "
-        "'signed', 'signature failed') UNION ALL SELECT event_id, kind FROM user_entry WHERE "
-        "user_id = $1 AND kind IN ('added', 'unlocked') ORDER BY 1");
+        "SELECT id, kind, details FROM event WHERE user_id = $1 AND kind IN ('password attempt', "
+        "'login', 'login failed', 'password expired', 'signed', 'signature failed') UNION ALL "
+        "SELECT event_id, kind, '' FROM user_entry WHERE user_id = $1 AND kind IN ('added', "
+        "'unlocked') ORDER BY 1");
     pStmt->BindText(1, strUserId);
-    std::vector<CAttempt> attempts;
+    CRow row;
     while (pStmt->Step()) {
         const std::string strKind = pStmt->Text(1);
-        attempts.push_back(strKind == USER_UNLOCKED || strKind == USER_ADDED ? CAttempt::Unlocked
-                           : strKind == EVENT_LOGIN_FAILED || strKind == EVENT_SIGNATURE_FAILED
-                               ? CAttempt::Failed
-                               : CAttempt::Succeeded);
+        const std::string strDetails = pStmt->Text(2);
+        if (strKind == EVENT_PASSWORD_ATTEMPT) {
+            ++row.nAttempts;
+        } else if (strKind == EVENT_LOGIN_FAILED || strKind == EVENT_SIGNATURE_FAILED) {
+            // One that names its attempt counted with it; one written before attempts were is
+            // an attempt and a wrong password of its own.
+            const bool bNamed = strDetails.rfind(AFTER_ATTEMPT, 0) == 0;
+            const std::string strEnd = std::string(": ") + WRONG_PASSWORD;
+            const bool bWrong =
+                strDetails.size() >= strEnd.size() &&
+                strDetails.compare(strDetails.size() - strEnd.size(), strEnd.size(), strEnd) == 0;
+            row.nAttempts += bNamed ? 0 : 1;
+            row.nWrong += !bNamed || bWrong ? 1 : 0;
+        } else {
+            row = CRow{};  // a success, or an unlock
+        }
     }
-    return attempts;
+    return row;
+}
+
+bool IsLockedOut(const CRow& row) {
+    return row.nAttempts >= CPasswordRules::LOCKOUT_ATTEMPTS;
+}
+
+// What a password check found.
+enum class CCheck {
+    Right,
+    Wrong,      // a wrong password, or an unknown id (the same words, the same time)
+    Disabled,   // the password was right
+    LockedOut,  // the password was right, and too many attempts came before it
+};
+struct CPasswordCheck {
+    CCheck result = CCheck::Wrong;
+    std::int64_t nAttempt = 0;  // the attempt's event (0: none written, on a read-only archive)
+    CUserLedger ledger;         // the user's entries and the rules, as the attempt found them
+};
+
+// Checks strUserId's password with the lockout that cannot be raced: in one write transaction
+// (which holds every other writer off, of every program on the archive) the attempts that came
+// before are counted and this one is committed, before the slow derivation; a program killed
+// during it has still spent the attempt. At most CPasswordRules::LOCKOUT_ATTEMPTS wrong guesses
+// are checked, however many arrive at once. An unknown id takes the same steps and the same
+// time (a derivation against a hash of no password), and is kept as "an unknown id": a password
+// typed into the id field is never kept. Disabled and locked out are told only once the password
+// proved right. A failure is logged (pszFailed, naming the attempt) with the lockout it reaches.
+CPasswordCheck CheckPassword(CArchive& archive, const std::string& strUserId,
+                             const std::string& strPassword, const char* pszFailed,
+                             const std::string& strPurpose) {
+    CDatabase& db = archive.Storage();
+    CPasswordCheck check;
+    bool bLocked = false;
+    const bool bValidId = IsValidUserId(strUserId);
+    const auto Read = [&] {
+        check.ledger = FoldUserLedger(bValidId ? ReadUserEntries(db, strUserId)
+                                               : std::vector<CUserEntryRow>());
+    };
+    const auto Known = [&] { return check.ledger.users.count(strUserId) != 0; };
+    if (archive.IsReadOnly()) {
+        Read();
+        bLocked = Known() && IsLockedOut(AttemptsOf(db, strUserId));
+    } else {
+        CWriteTransaction transaction(db);
+        Read();
+        bLocked = Known() && IsLockedOut(AttemptsOf(db, strUserId));
+        check.nAttempt = AppendEvent(db, EVENT_PASSWORD_ATTEMPT, 0,
+                                     Known() ? strPurpose : strPurpose + " with an unknown id",
+                                     Known() ? strUserId : std::string(), true);
+        transaction.Commit();
+    }
+    const auto it = check.ledger.users.find(strUserId);
+    const bool bRight = it != check.ledger.users.end()
+                            ? PasswordMatches(it->second.strPasswordHash, strPassword)
+                            : (MatchesNoPassword(strPassword), false);
+    check.result = !bRight                ? CCheck::Wrong
+                   : it->second.bDisabled ? CCheck::Disabled
+                   : bLocked              ? CCheck::LockedOut
+                                          : CCheck::Right;
+    if (check.result == CCheck::Right || archive.IsReadOnly())
+        return check;
+    const std::string strWhy = it == check.ledger.users.end()     ? "an unknown id"
+                               : check.result == CCheck::Wrong    ? WRONG_PASSWORD
+                               : check.result == CCheck::Disabled ? "the user is disabled"
+                                                                  : "locked out";
+    const std::string strUser = it != check.ledger.users.end() ? strUserId : std::string();
+    CWriteTransaction transaction(db);
+    AppendEvent(db, pszFailed, 0, AFTER_ATTEMPT + std::to_string(check.nAttempt) + ": " + strWhy,
+                strUser, true);
+    // Locked out for good once the first attempts of a row all proved wrong: none of them can
+    // succeed any more, and every later one is refused.
+    if (!strUser.empty() && !bLocked &&
+        AttemptsOf(db, strUserId).nWrong == CPasswordRules::LOCKOUT_ATTEMPTS)
+        AppendEvent(db, EVENT_LOCKED_OUT, 0,
+                    "after " + std::to_string(CPasswordRules::LOCKOUT_ATTEMPTS) +
+                        " failed attempts in a row: an administrator unlocks",
+                    strUserId, true);
+    transaction.Commit();
+    return check;
 }
 
 double SecondsOf(const std::string& strUtc) {
@@ -87,6 +191,45 @@ std::optional<CAction> ActionOf(CArchiveWrite what, const std::string& strKind,
     if (strKind == EVENT_ERASE_BEGUN || strKind == EVENT_ERASE_ENDED)
         return nDownloadId != 0 ? CAction::Erase : CAction::EraseWithoutBackup;
     return std::nullopt;
+}
+
+constexpr const char* LAST_ADMINISTRATOR =
+    "it is the last active administrator: without one, nobody could manage the users again (make "
+    "another user an administrator first)";
+
+// Whether strUserId is the only administrator who is not disabled.
+bool IsLastAdministrator(const CUserLedger& ledger, const std::string& strUserId) {
+    const auto it = ledger.users.find(strUserId);
+    if (it == ledger.users.end() || it->second.role != CRole::Administrator || it->second.bDisabled)
+        return false;
+    for (const auto& [strId, user] : ledger.users)
+        if (strId != strUserId && user.role == CRole::Administrator && !user.bDisabled)
+            return false;
+    return true;
+}
+
+// Nobody approves what they performed, in either order: an Approved of a user who made the
+// download or signed it Performed, and a Performed of a user who approved it. Empty when the
+// signature may be made.
+std::string SelfApproval(CDatabase& db, const std::string& strUserId, const std::string& strMeaning,
+                         std::int64_t nDownloadId) {
+    if (strMeaning != MEANING_APPROVED && strMeaning != MEANING_PERFORMED)
+        return std::string();
+    const bool bApproving = strMeaning == MEANING_APPROVED;
+    auto pOther = db.Prepare(
+        bApproving ? "SELECT (SELECT count(*) FROM event WHERE download_id = $1 AND kind IN "
+                     "('download', 'import') AND user_id = $2) + (SELECT count(*) FROM signature "
+                     "WHERE download_id = $1 AND user_id = $2 AND meaning = 'Performed')"
+                   : "SELECT count(*) FROM signature WHERE download_id = $1 AND user_id = $2 AND "
+                     "meaning = 'Approved'");
+    pOther->BindInt(1, nDownloadId);
+    pOther->BindText(2, strUserId);
+    if (!pOther->Step() || pOther->Int(0) == 0)
+        return std::string();
+    return bApproving ? "nobody approves a record that they performed: " + strUserId +
+                            " performed download " + std::to_string(nDownloadId)
+                      : "nobody performs a record that they approved: " + strUserId +
+                            " approved download " + std::to_string(nDownloadId);
 }
 
 }  // namespace
@@ -134,27 +277,6 @@ std::string CAccessControl::RefusalOf(CDatabase& db, const CAction* pAction) {
     return std::string();
 }
 
-namespace {
-
-// A failed attempt of strUserId, with its event; a lockout reached is logged too.
-void LogFailure(CArchive& archive, const char* pszKind, const std::string& strUserId,
-                const std::string& strDetails) {
-    if (archive.IsReadOnly())
-        return;
-    CDatabase& db = archive.Storage();
-    CWriteTransaction transaction(db);
-    AppendEvent(db, pszKind, 0, strDetails, strUserId, true);
-    const int nFailures = FailuresInARow(AttemptsOf(db, strUserId));
-    if (!strUserId.empty() && nFailures == CPasswordRules::LOCKOUT_ATTEMPTS)
-        AppendEvent(db, EVENT_LOCKED_OUT, 0,
-                    "after " + std::to_string(nFailures) +
-                        " failed attempts in a row: an administrator unlocks",
-                    strUserId, true);
-    transaction.Commit();
-}
-
-}  // namespace
-
 bool May(CArchive& archive, CAction action, std::string& strWhy) {
     try {
         strWhy = CAccessControl::Of(archive).RefusalOf(archive.Storage(), &action);
@@ -179,45 +301,35 @@ CLogIn LogIn(CArchive& archive, const std::string& strUserId, const std::string&
             strText = "The archive " + archive.ShownUri() + " has no users: nobody logs in to it.";
             return CLogIn::Refused;
         }
-        const bool bValidId = IsValidUserId(strUserId);
-        const CUserLedger ledger =
-            FoldUserLedger(bValidId ? ReadUserEntries(archive.Storage(), strUserId)
-                                    : std::vector<CUserEntryRow>());
-        const auto it = ledger.users.find(strUserId);
-        if (it == ledger.users.end()) {
-            LogFailure(archive, EVENT_LOGIN_FAILED, bValidId ? strUserId : std::string(),
-                       bValidId ? "no such user" : "an id that no user can have");
-            strText = "The user id or the password is wrong.";
-            return CLogIn::Refused;
+        const CPasswordCheck check =
+            CheckPassword(archive, strUserId, strPassword, EVENT_LOGIN_FAILED, "to log in");
+        switch (check.result) {
+            case CCheck::Right:
+                break;
+            case CCheck::Wrong:
+                strText = "The user id or the password is wrong.";
+                return CLogIn::Refused;
+            case CCheck::Disabled:
+                strText = "The user " + strUserId + " is disabled.";
+                return CLogIn::Disabled;
+            case CCheck::LockedOut:
+                strText = "The user " + strUserId +
+                          " is locked out after repeated failed attempts: an administrator "
+                          "unlocks it.";
+                return CLogIn::LockedOut;
         }
-        const CUserState& user = it->second;
-        if (user.bDisabled) {
-            LogFailure(archive, EVENT_LOGIN_FAILED, strUserId, "the user is disabled");
-            strText = "The user " + strUserId + " is disabled.";
-            return CLogIn::Disabled;
-        }
-        if (IsLockedOut(AttemptsOf(archive.Storage(), strUserId))) {
-            LogFailure(archive, EVENT_LOGIN_FAILED, strUserId, "locked out");
-            strText = "The user " + strUserId +
-                      " is locked out after repeated failed attempts: an administrator unlocks it.";
-            return CLogIn::LockedOut;
-        }
-        if (!PasswordMatches(user.strPasswordHash, strPassword)) {
-            LogFailure(archive, EVENT_LOGIN_FAILED, strUserId, "wrong password");
-            const bool bNowLocked = IsLockedOut(AttemptsOf(archive.Storage(), strUserId));
-            strText = bNowLocked ? "The user id or the password is wrong. The user " + strUserId +
-                                       " is now locked out: an administrator unlocks it."
-                                 : "The user id or the password is wrong.";
-            return bNowLocked ? CLogIn::LockedOut : CLogIn::Refused;
-        }
+        const CUserLedger& ledger = check.ledger;
+        const CUserState& user = ledger.users.at(strUserId);
+        const std::string strAttempt = "attempt " + std::to_string(check.nAttempt) + ": ";
         const bool bExpired = PasswordExpired(ledger.rules, SecondsOf(user.strPasswordSetAt),
                                               static_cast<double>(std::time(nullptr)));
         if (bExpired || user.bPasswordSetByOther) {
             if (!archive.IsReadOnly()) {
                 CWriteTransaction transaction(archive.Storage());
-                AppendEvent(archive.Storage(), EVENT_PASSWORD_EXPIRED, 0,
-                            bExpired ? "the password expired" : "set by an administrator",
-                            strUserId, true);
+                AppendEvent(
+                    archive.Storage(), EVENT_PASSWORD_EXPIRED, 0,
+                    strAttempt + (bExpired ? "the password expired" : "set by an administrator"),
+                    strUserId, true);
                 transaction.Commit();
             }
             strText = bExpired ? "The password of " + strUserId +
@@ -229,7 +341,8 @@ CLogIn LogIn(CArchive& archive, const std::string& strUserId, const std::string&
         }
         if (!archive.IsReadOnly()) {
             CWriteTransaction transaction(archive.Storage());
-            AppendEvent(archive.Storage(), EVENT_LOGIN, 0, UserText(user), strUserId, true);
+            AppendEvent(archive.Storage(), EVENT_LOGIN, 0, strAttempt + UserText(user), strUserId,
+                        true);
             transaction.Commit();
         }
         access.SetUser(strUserId);
@@ -273,7 +386,9 @@ bool ChangeUsers(CArchive& archive, CUserEntryRow& row, const std::string& strNe
     if (row.strReason.empty())
         return Refuse("a reason is required");
     if (row.strKind != USER_SETTINGS && !IsValidUserId(row.strUserId))
-        return Refuse("a user id is 1 to 32 letters, digits, '.', '_' or '-'");
+        return Refuse(
+            "a user id is 1 to 32 letters, digits, '.', '_' or '-', beginning with a letter or a "
+            "digit");
     try {
         CDatabase& db = archive.Storage();
         CWriteTransaction transaction(db);
@@ -293,12 +408,17 @@ bool ChangeUsers(CArchive& archive, CUserEntryRow& row, const std::string& strNe
         std::string strDetails;
         if (row.strKind == USER_ADDED) {
             CRole role = CRole::Operator;
-            if (pUser != nullptr)
-                return Refuse("the user id " + row.strUserId +
-                              " is taken (an id is never given twice, even after its user was "
-                              "disabled)");
-            if (row.strFullName.empty())
+            for (const auto& [strId, user] : ledger.users)
+                if (UserIdKey(strId) == UserIdKey(row.strUserId))
+                    return Refuse("the user id " + row.strUserId + " is taken" +
+                                  (strId != row.strUserId ? " (as " + strId + ")" : "") +
+                                  ": an id is never given twice, even after its user was "
+                                  "disabled, and ids that differ only in case are one");
+            if (row.strFullName.find_first_not_of(' ') == std::string::npos)
                 return Refuse("a user needs a full name, for the signatures");
+            if (const std::string strProblem = ShownTextProblem(row.strFullName);
+                !strProblem.empty())
+                return Refuse("the full name is shown with every signature, and " + strProblem);
             if (!ParseRole(row.strRole, role))
                 return Refuse("a role is operator, reviewer or administrator");
             row.strRole = RoleName(role);
@@ -306,11 +426,11 @@ bool ChangeUsers(CArchive& archive, CUserEntryRow& row, const std::string& strNe
                 "added " + row.strUserId + " (" + row.strFullName + ", " + row.strRole + ")";
         } else if (row.strKind == USER_SETTINGS) {
             CPasswordRules rules;
-            if (!ParseSettings(row.strSettings, rules) || rules.nMinLength < 8 ||
-                rules.nMinLength > 128 || rules.nIdleMinutes < 1 || rules.nIdleMinutes > 240 ||
-                rules.nExpiryDays > 3650)
+            if (!ParseSettings(row.strSettings, rules) ||
+                rules.nMinLength < CPasswordRules::LEAST_LENGTH || rules.nMinLength > 128 ||
+                rules.nIdleMinutes < 1 || rules.nIdleMinutes > 240 || rules.nExpiryDays > 3650)
                 return Refuse(
-                    "the rules are a least length of 8 to 128 characters, an expiry of 0 (never) "
+                    "the rules are a least length of 12 to 128 characters, an expiry of 0 (never) "
                     "to 3650 days and an idle lock of 1 to 240 minutes");
             row.strSettings = SettingsText(rules);
             row.strUserId.clear();
@@ -322,6 +442,8 @@ bool ChangeUsers(CArchive& archive, CUserEntryRow& row, const std::string& strNe
                 CRole role = CRole::Operator;
                 if (!ParseRole(row.strRole, role))
                     return Refuse("a role is operator, reviewer or administrator");
+                if (role != CRole::Administrator && IsLastAdministrator(ledger, row.strUserId))
+                    return Refuse(LAST_ADMINISTRATOR);
                 row.strRole = RoleName(role);
                 strDetails = row.strUserId + " is now " + row.strRole;
             } else if (row.strKind == USER_PASSWORD) {
@@ -329,6 +451,8 @@ bool ChangeUsers(CArchive& archive, CUserEntryRow& row, const std::string& strNe
             } else if (row.strKind == USER_DISABLED) {
                 if (row.strUserId == strActingUser)
                     return Refuse("nobody disables themselves");
+                if (IsLastAdministrator(ledger, row.strUserId))
+                    return Refuse(LAST_ADMINISTRATOR);
                 strDetails = "disabled " + row.strUserId;
             } else if (row.strKind == USER_UNLOCKED) {
                 strDetails = "unlocked " + row.strUserId;
@@ -371,20 +495,14 @@ bool ChangeOwnPassword(CArchive& archive, const std::string& strUserId,
                                            : "the archive keeps no users");
     try {
         CDatabase& db = archive.Storage();
-        const bool bValidId = IsValidUserId(strUserId);
-        CUserLedger ledger = FoldUserLedger(bValidId ? ReadUserEntries(db, strUserId)
-                                                     : std::vector<CUserEntryRow>());
-        const auto it = ledger.users.find(strUserId);
-        if (it == ledger.users.end() || it->second.bDisabled ||
-            IsLockedOut(AttemptsOf(db, strUserId)) ||
-            !PasswordMatches(it->second.strPasswordHash, strOldPassword)) {
-            LogFailure(archive, EVENT_LOGIN_FAILED, bValidId ? strUserId : std::string(),
-                       "a password change with a wrong user id, old password, or a user locked "
-                       "out or disabled");
+        const CPasswordCheck check = CheckPassword(archive, strUserId, strOldPassword,
+                                                   EVENT_LOGIN_FAILED, "to change the password");
+        if (check.result != CCheck::Right)
             return Refuse(
                 "the user id or the old password is wrong, or the user is locked out "
                 "or disabled");
-        }
+        const CUserLedger& ledger = check.ledger;
+        const auto it = ledger.users.find(strUserId);
         const std::string strProblem =
             NewPasswordProblem(ledger.rules, &it->second, strUserId, strNewPassword);
         if (!strProblem.empty())
@@ -401,7 +519,9 @@ bool ChangeOwnPassword(CArchive& archive, const std::string& strUserId,
                                    "a new password for " + strUserId + "; reason: " + row.strReason,
                                    strUserId, true);
         InsertUserEntry(db, row);
-        AppendEvent(db, EVENT_LOGIN, 0, UserText(it->second), strUserId, true);
+        AppendEvent(db, EVENT_LOGIN, 0,
+                    "attempt " + std::to_string(check.nAttempt) + ": " + UserText(it->second),
+                    strUserId, true);
         transaction.Commit();
         CAccessControl::Of(archive).SetUser(strUserId);
         return true;
@@ -446,18 +566,16 @@ bool Sign(CArchive& archive, CSignatureRow& row, const std::string& strPassword,
         // then again in the transaction that signs.
         if (const std::string strRefusal = access.RefusalOf(db, &action); !strRefusal.empty())
             return Refuse(strRefusal);
-        const CUserLedger ledger = FoldUserLedger(ReadUserEntries(db, strActingUser));
-        const CUserState& user = ledger.users.at(strActingUser);
-        if (IsLockedOut(AttemptsOf(db, strActingUser)))
-            return Refuse("the user " + strActingUser + " is locked out");
-        if (!PasswordMatches(user.strPasswordHash, strPassword)) {
-            LogFailure(archive, EVENT_SIGNATURE_FAILED, strActingUser, "wrong password");
-            return Refuse("the password is wrong");
-        }
-        CWriteTransaction transaction(db);
-        if (const std::string strRefusal = access.RefusalOf(db, &action); !strRefusal.empty())
-            return Refuse(strRefusal);
-        if (!bTrail) {
+        // What the subject forbids (records that are not there, a self-approval), before a
+        // password attempt is spent on it, and again in the transaction that signs.
+        const auto SubjectProblem = [&]() -> std::string {
+            if (bTrail) {
+                row.nDownloadId = 0;
+                row.nFirstRecord = 0;
+                row.nLastRecord = -1;
+                row.strRecordsSha256.clear();
+                return std::string();
+            }
             // The records signed, as the archive keeps them.
             CSha256 hash;
             std::int64_t nMissing = 0, nCount = 0;
@@ -470,31 +588,31 @@ bool Sign(CArchive& archive, CSignatureRow& row, const std::string& strPassword,
                         ++nCount;
                     },
                     nMissing, false) ||
-                nCount != row.nLastRecord - row.nFirstRecord + 1)
-                return Refuse("download " + std::to_string(row.nDownloadId) + " holds no records " +
-                              std::to_string(row.nFirstRecord + 1) + " to " +
-                              std::to_string(row.nLastRecord + 1));
+                nCount != std::int64_t{row.nLastRecord} - row.nFirstRecord + 1)
+                return "download " + std::to_string(row.nDownloadId) + " holds no records " +
+                       std::to_string(row.nFirstRecord + 1) + " to " +
+                       std::to_string(row.nLastRecord + 1);
             row.strRecordsSha256 = HexOf(hash.Final());
             if (row.strContent.find(row.strRecordsSha256) == std::string::npos &&
                 row.strSubject == SIGNED_VERDICT)
-                return Refuse("the verdict signed is not of the records that the archive keeps");
-            if (strMeaning == MEANING_APPROVED) {
-                auto pPerformed = db.Prepare(
-                    "SELECT (SELECT count(*) FROM event WHERE download_id = $1 AND kind IN "
-                    "('download', 'import') AND user_id = $2) + (SELECT count(*) FROM signature "
-                    "WHERE download_id = $1 AND user_id = $2 AND meaning = 'Performed')");
-                pPerformed->BindInt(1, row.nDownloadId);
-                pPerformed->BindText(2, strActingUser);
-                if (pPerformed->Step() && pPerformed->Int(0) > 0)
-                    return Refuse("nobody approves a record that they performed: " + strActingUser +
-                                  " performed download " + std::to_string(row.nDownloadId));
-            }
-        } else {
-            row.nDownloadId = 0;
-            row.nFirstRecord = 0;
-            row.nLastRecord = -1;
-            row.strRecordsSha256.clear();
-        }
+                return "the verdict signed is not of the records that the archive keeps";
+            return SelfApproval(db, strActingUser, strMeaning, row.nDownloadId);
+        };
+        if (const std::string strProblem = SubjectProblem(); !strProblem.empty())
+            return Refuse(strProblem);
+        // The password checked again, not only asked: an attempt like a log-in's.
+        const CPasswordCheck check =
+            CheckPassword(archive, strActingUser, strPassword, EVENT_SIGNATURE_FAILED, "to sign");
+        if (check.result == CCheck::LockedOut)
+            return Refuse("the user " + strActingUser + " is locked out");
+        if (check.result != CCheck::Right)
+            return Refuse("the password is wrong");
+        const CUserState& user = check.ledger.users.at(strActingUser);
+        CWriteTransaction transaction(db);
+        if (const std::string strRefusal = access.RefusalOf(db, &action); !strRefusal.empty())
+            return Refuse(strRefusal);
+        if (const std::string strProblem = SubjectProblem(); !strProblem.empty())
+            return Refuse(strProblem);
         row.strUserId = strActingUser;
         row.strFullName = user.strFullName;
         row.nEventId =

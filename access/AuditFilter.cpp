@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "archive/Archive.h"
+#include "device/ShownText.h"
 #include "device/UtcTime.h"
 #include "store/Sha256.h"
 
@@ -40,9 +41,12 @@ std::string AuditReviewText(const CEventFilter& filter, const std::vector<CEvent
 
 namespace {
 
+// A field as UTF-8 (what is not, as U+FFFD), kept as text behind a "'" where a spreadsheet would
+// take it for a formula: =, +, -, @ first, or a TAB or CR before them (which a spreadsheet
+// skips).
 std::string CsvField(const std::string& strValue) {
-    std::string strField = strValue;
-    if (!strField.empty() && std::string("=+-@").find(strField[0]) != std::string::npos)
+    std::string strField = Utf8Repaired(strValue);
+    if (!strField.empty() && std::string("=+-@\t\r").find(strField[0]) != std::string::npos)
         strField = "'" + strField;
     if (strField.find_first_of(",\"\r\n") == std::string::npos)
         return strField;

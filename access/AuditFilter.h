@@ -31,5 +31,6 @@ std::string AuditReviewText(const CEventFilter& filter, const std::vector<CEvent
 
 // The events that filter matches as CSV: a header, then id, time (UTC), user id, the operating
 // system's user, host, kind, download and details, one event a line. A field that a
-// spreadsheet would take for a formula (=, +, -, @ first) is kept as text behind a "'".
+// spreadsheet would take for a formula (=, +, -, @, TAB or CR first) is kept as text behind a
+// "'"; bytes that are not UTF-8 are written as U+FFFD.
 std::string EventsCsv(const CEventFilter& filter, const std::vector<CEventRow>& events);

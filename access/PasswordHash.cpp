@@ -39,3 +39,11 @@ bool PasswordMatches(const std::string& strHash, const std::string& strPassword)
         return false;
     return crypto_pwhash_str_verify(strHash.c_str(), strPassword.data(), strPassword.size()) == 0;
 }
+
+void MatchesNoPassword(const std::string& strPassword) {
+    // Made once by HashPassword's call from 24 random bytes that were then forgotten.
+    static const char* const NOBODYS_HASH =
+        "$argon2id$v=19$m=65536,t=2,p=1$uCBJ7AghcS/PJq/HbQWluw$"
+        "KMz3i9pgekV8j2eqcW88OU4RjraX54VK63b64Ay/x8M";
+    PasswordMatches(NOBODYS_HASH, strPassword);
+}

@@ -8,3 +8,6 @@
 bool HashPassword(const std::string& strPassword, std::string& strHash, std::string& strError);
 // Whether strPassword is the one that strHash was made from; false for a malformed hash.
 bool PasswordMatches(const std::string& strHash, const std::string& strPassword);
+// The same derivation as PasswordMatches, against the hash of a password that nobody knows, made
+// at the cost that HashPassword uses: an unknown id costs what a wrong password costs.
+void MatchesNoPassword(const std::string& strPassword);

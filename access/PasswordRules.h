@@ -7,23 +7,23 @@
 #include <vector>
 
 struct CPasswordRules {
-    int nMinLength = 10;
+    // A new password's least length: never below LEAST_LENGTH, whatever an archive's rules
+    // (made before that floor) say.
+    static constexpr int LEAST_LENGTH = 12;
+    int nMinLength = LEAST_LENGTH;
     int nExpiryDays = 90;  // 0: never
     int nIdleMinutes = 15;
     static constexpr int LOCKOUT_ATTEMPTS = 5;
 };
 
+// The least length that a new password needs under rules.
+int LeastLength(const CPasswordRules& rules);
 // Why strPassword may not be user strUserId's new one (empty when it may): too short, the id
-// itself, or the password it replaces (strOldHash, when there is one).
+// itself, one of the passwords that guessers try first (a common one, one character repeated, a
+// run of the keyboard or of the alphabet), or the password it replaces (strOldHash, when there is
+// one). Passwords set before keep working until they expire.
 std::string PasswordProblem(const CPasswordRules& rules, const std::string& strUserId,
                             const std::string& strPassword, const std::string& strOldHash = "");
 
 // Whether a password set at tSetAt (seconds, UTC) has expired at tNow.
 bool PasswordExpired(const CPasswordRules& rules, double tSetAt, double tNow);
-
-// One attempt to log in or sign, or an administrator's unlock, of one user, in time order.
-enum class CAttempt { Failed, Succeeded, Unlocked };
-// How many failed attempts follow the last success or unlock; locked out from
-// CPasswordRules::LOCKOUT_ATTEMPTS on.
-int FailuresInARow(const std::vector<CAttempt>& attempts);
-bool IsLockedOut(const std::vector<CAttempt>& attempts);

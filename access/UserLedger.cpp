@@ -85,13 +85,22 @@ bool ParseSettings(const std::string& strText, CPasswordRules& rules) {
 bool IsValidUserId(const std::string& strUserId) {
     if (strUserId.empty() || strUserId.size() > 32)
         return false;
-    for (const char c : strUserId) {
+    for (std::size_t n = 0; n < strUserId.size(); ++n) {
+        const char c = strUserId[n];
         const bool bLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         const bool bDigit = c >= '0' && c <= '9';
-        if (!bLetter && !bDigit && c != '.' && c != '_' && c != '-')
+        if (!bLetter && !bDigit && (n == 0 || (c != '.' && c != '_' && c != '-')))
             return false;
     }
     return true;
+}
+
+std::string UserIdKey(const std::string& strUserId) {
+    std::string strKey = strUserId;
+    for (char& c : strKey)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return strKey;
 }
 
 CUserEntryRow UserEntryOf(const CStatement& s) {

@@ -58,9 +58,12 @@ CUserLedger FoldUserLedger(const std::vector<CUserEntryRow>& rows);
 std::string SettingsText(const CPasswordRules& rules);
 bool ParseSettings(const std::string& strText, CPasswordRules& rules);
 
-// A user id: 1 to 32 of letters, digits, '.', '_' and '-' (never a space, so that a log, a
-// filter and a printed signature show it unmistakably).
+// A user id: 1 to 32 of letters, digits, '.', '_' and '-', beginning with a letter or a digit
+// (never a space, never ".", ".." or an option's "-", so that a log, a filter, a command line
+// and a printed signature show it unmistakably).
 bool IsValidUserId(const std::string& strUserId);
+// What tells ids apart: their letters in lower case. "JDoe" is taken once "jdoe" is a user's.
+std::string UserIdKey(const std::string& strUserId);
 
 constexpr const char* USER_COLUMNS =
     "id, at, by_user, host, kind, user_id, full_name, role, password_hash, settings, reason, "

@@ -496,7 +496,7 @@ void DefineUserUnlock(CLI::App& command, CCliRunner& chosen) {
 
 void DefineUserSettings(CLI::App& command, CCliRunner& chosen) {
     auto p = std::make_shared<CUserOptions>();
-    command.add_option("--min-length", p->strMinLength, "a password's least length (8 to 128)")
+    command.add_option("--min-length", p->strMinLength, "a password's least length (12 to 128)")
         ->type_name("N");
     command
         .add_option("--expiry-days", p->strExpiryDays, "days until a password expires (0: never)")

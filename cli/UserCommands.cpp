@@ -102,7 +102,7 @@ int RunUserList(const CUserOptions& options, CArchive& archive) {
     if (ledger.users.empty())
         strOut += "(none: the archive is not under access control)\n";
     else
-        strOut += "Passwords: at least " + std::to_string(ledger.rules.nMinLength) +
+        strOut += "Passwords: at least " + std::to_string(LeastLength(ledger.rules)) +
                   " characters, " +
                   (ledger.rules.nExpiryDays > 0
                        ? "changed every " + std::to_string(ledger.rules.nExpiryDays) + " days"

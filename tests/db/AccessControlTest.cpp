@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../unit/CliRun.h"
@@ -91,7 +93,7 @@ protected:
         EXPECT_EQ(LogIn(*pArchive, strId, "first-" + strId + "-pass", strText), CLogIn::MustChange)
             << strText;
         EXPECT_TRUE(ChangeOwnPassword(*pArchive, strId, "first-" + strId + "-pass",
-                                      "own-" + strId + "-pass", strError))
+                                      "own-" + strId + "-password", strError))
             << strError;
         EXPECT_EQ(LoggedInUser(*pArchive), strId);
         return pArchive;
@@ -134,7 +136,7 @@ TEST_P(AccessOn, AnArchiveIsOpenUntilItsFirstAdministratorAndControlledForGood) 
     EXPECT_NE(strError.find("a reason is required"), std::string::npos) << strError;
     CUserEntryRow shortPassword = Added("admin", "administrator");
     EXPECT_FALSE(ChangeUsers(*m_pAdmin, shortPassword, "short", strError));
-    EXPECT_NE(strError.find("at least 10 characters"), std::string::npos) << strError;
+    EXPECT_NE(strError.find("at least 12 characters"), std::string::npos) << strError;
 
     MakeAdministrator();
     bool bControlled = false;
@@ -183,7 +185,7 @@ TEST_P(AccessOn, EachRoleMayDoItsWorkAndIsRefusedTheRest) {
     };
     std::unique_ptr<CArchive> pOperator = Open(), pReviewer = UserLoggedIn("rev", "reviewer");
     std::string strText;
-    ASSERT_EQ(LogIn(*pOperator, "op", "own-op-pass", strText), CLogIn::LoggedIn);
+    ASSERT_EQ(LogIn(*pOperator, "op", "own-op-password", strText), CLogIn::LoggedIn);
     int nUser = 0;
     for (const CCase& c : cases) {
         for (const auto& [pArchive, bMay] :
@@ -222,26 +224,33 @@ TEST_P(AccessOn, EachRoleMayDoItsWorkAndIsRefusedTheRest) {
     EXPECT_TRUE(Verify().bIntact);
 }
 
-// Five failures in a row lock a user out, each failure and the lockout in the audit trail;
-// the right password does not help then; an administrator unlocks.
+// Five failures in a row lock a user out, each attempt, failure and the lockout in the audit
+// trail; the right password does not help then, and a log-in tells nothing by its words: a
+// wrong password, an unknown id, a locked-out or disabled user with a wrong password all read
+// alike. An administrator unlocks.
 TEST_P(AccessOn, FiveFailuresLockAUserOutUntilAnAdministratorUnlocks) {
     MakeAdministrator();
     UserLoggedIn("op", "operator");
     std::unique_ptr<CArchive> pArchive = Open();
     std::string strText, strError;
-    for (int n = 1; n <= 5; ++n)
+    const std::string WRONG = "The user id or the password is wrong.";
+    for (int n = 1; n <= 6; ++n) {
         EXPECT_EQ(LogIn(*pArchive, "op", "wrong-pass-" + std::to_string(n), strText),
-                  n < 5 ? CLogIn::Refused : CLogIn::LockedOut)
+                  CLogIn::Refused)
             << n << ": " << strText;
-    EXPECT_NE(strText.find("now locked out"), std::string::npos) << strText;
-    EXPECT_EQ(LogIn(*pArchive, "op", "own-op-pass", strText), CLogIn::LockedOut);
+        EXPECT_EQ(strText, WRONG);
+    }
+    EXPECT_EQ(LogIn(*pArchive, "op", "own-op-password", strText), CLogIn::LockedOut);
+    EXPECT_NE(strText.find("locked out"), std::string::npos) << strText;
     EXPECT_TRUE(LoggedInUser(*pArchive).empty());
-    int nFailed = 0, nLockouts = 0;
+    int nAttempts = 0, nFailed = 0, nLockouts = 0;
     for (const CEventRow& event : Events()) {
+        nAttempts += event.strKind == "password attempt" && event.strUserId == "op";
         nFailed += event.strKind == "login failed" && event.strUserId == "op";
         nLockouts += event.strKind == "locked out" && event.strUserId == "op";
     }
-    EXPECT_EQ(nFailed, 6);
+    EXPECT_EQ(nAttempts, 9);  // two before: the first log-in and the password change
+    EXPECT_EQ(nFailed, 7);
     EXPECT_EQ(nLockouts, 1);
     CUserLedger ledger;
     ASSERT_TRUE(ReadUsers(*m_pAdmin, ledger, strError)) << strError;
@@ -252,11 +261,27 @@ TEST_P(AccessOn, FiveFailuresLockAUserOutUntilAnAdministratorUnlocks) {
     unlock.strUserId = "op";
     unlock.strReason = "called the help desk";
     ASSERT_TRUE(ChangeUsers(*m_pAdmin, unlock, "", strError)) << strError;
-    EXPECT_EQ(LogIn(*pArchive, "op", "own-op-pass", strText), CLogIn::LoggedIn) << strText;
-    // An id that nobody has is refused alike, and logged without it when it could be no id.
-    EXPECT_EQ(LogIn(*pArchive, "nobody", "whatever-pass", strText), CLogIn::Refused);
+    EXPECT_EQ(LogIn(*pArchive, "op", "own-op-password", strText), CLogIn::LoggedIn) << strText;
+    // An id that nobody has is refused alike, and logged as "an unknown id": a password typed
+    // into the id field is never kept.
+    EXPECT_EQ(LogIn(*pArchive, "Jdoe-pass-00002", "whatever-pass", strText), CLogIn::Refused);
+    EXPECT_EQ(strText, WRONG);
     EXPECT_EQ(LogIn(*pArchive, "'; DROP TABLE event; --", "x", strText), CLogIn::Refused);
+    for (const CEventRow& event : Events())
+        EXPECT_EQ((event.strUserId + event.strDetails).find("Jdoe-pass"), std::string::npos)
+            << event.strKind << ": " << event.strDetails;
     EXPECT_EQ(Events().back().strUserId, "");
+    EXPECT_NE(Events().back().strDetails.find("an unknown id"), std::string::npos);
+    // A disabled user is told so only once the password proved right.
+    std::unique_ptr<CArchive> pLeaver = UserLoggedIn("leaver", "operator");
+    CUserEntryRow disable;
+    disable.strKind = USER_DISABLED;
+    disable.strUserId = "leaver";
+    disable.strReason = "left the company";
+    ASSERT_TRUE(ChangeUsers(*m_pAdmin, disable, "", strError)) << strError;
+    EXPECT_EQ(LogIn(*pArchive, "leaver", "not-the-password", strText), CLogIn::Refused);
+    EXPECT_EQ(strText, WRONG);
+    EXPECT_EQ(LogIn(*pArchive, "leaver", "own-leaver-password", strText), CLogIn::Disabled);
     // Attempts at an id before it had a user are not held against the user given it later.
     for (int n = 0; n < 5; ++n)
         LogIn(*pArchive, "later", "guess-" + std::to_string(n), strText);
@@ -265,6 +290,97 @@ TEST_P(AccessOn, FiveFailuresLockAUserOutUntilAnAdministratorUnlocks) {
     EXPECT_EQ(LogIn(*pArchive, "later", "first-later-pass", strText), CLogIn::MustChange)
         << strText;
     EXPECT_TRUE(Verify().bIntact);
+}
+
+// Eleven wrong passwords and the right one, sent at once, each on a connection of its own: each
+// attempt is counted before any password is checked, so the right one gets in only when it came
+// among the first five, and the trail never shows a log-in after the lockout. Once the guesses
+// have locked the user out, the right password is refused.
+TEST_P(AccessOn, ParallelGuessesCannotRacePastTheLockout) {
+    MakeAdministrator();
+    UserLoggedIn("op", "operator");
+    std::vector<std::unique_ptr<CArchive>> connections;
+    for (int n = 0; n < 12; ++n)
+        connections.push_back(Open());
+    const std::int64_t nLastBefore = Events().back().nId;
+    std::vector<std::thread> guesses;
+    std::atomic<int> nReady{0};
+    std::atomic<bool> bRightIn{false};
+    for (int n = 0; n < 12; ++n)
+        guesses.emplace_back([&, n] {
+            ++nReady;
+            while (nReady < 12)
+                std::this_thread::yield();
+            std::string strText;
+            const std::string strPassword =
+                n == 11 ? std::string("own-op-password") : "guess-number-" + std::to_string(n);
+            if (LogIn(*connections[static_cast<std::size_t>(n)], "op", strPassword, strText) ==
+                CLogIn::LoggedIn)
+                bRightIn = true;
+        });
+    for (std::thread& guess : guesses)
+        guess.join();
+    // op's attempts and their outcomes, in the trail's order.
+    std::vector<CEventRow> mine;
+    for (const CEventRow& event : Events())
+        if (event.strUserId == "op" && event.nId > nLastBefore)
+            mine.push_back(event);
+    const std::size_t nStart = 0;
+    int nBefore = 0;
+    bool bLocked = false;
+    for (std::size_t n = nStart; n < mine.size(); ++n) {
+        const CEventRow& event = mine[n];
+        bLocked = bLocked || event.strKind == "locked out";
+        EXPECT_FALSE(bLocked && event.strKind == "login") << event.nId << " " << event.strDetails;
+        if (event.strKind == "password attempt")
+            ++nBefore;
+        if (event.strKind == "login") {
+            const std::string strAttempt = event.strDetails.substr(0, event.strDetails.find(':'));
+            int nRank = 0;  // the log-in's attempt among the twelve
+            for (std::size_t k = nStart; k < mine.size(); ++k) {
+                nRank += mine[k].strKind == "password attempt";
+                if ("attempt " + std::to_string(mine[k].nId) == strAttempt)
+                    break;
+            }
+            EXPECT_LE(nRank, CPasswordRules::LOCKOUT_ATTEMPTS) << event.strDetails;
+        }
+    }
+    EXPECT_EQ(nBefore, 12);
+    if (!bRightIn) {
+        EXPECT_TRUE(bLocked);
+        std::string strText;
+        EXPECT_EQ(LogIn(*Open(), "op", "own-op-password", strText), CLogIn::LockedOut) << strText;
+    }
+}
+
+// Nobody can leave the archive without an active administrator: the last one may not be made
+// another role or disabled, by anyone; with a second one, either may be.
+TEST_P(AccessOn, TheLastActiveAdministratorStays) {
+    MakeAdministrator();
+    std::string strError;
+    CUserEntryRow demote;
+    demote.strKind = USER_ROLE;
+    demote.strUserId = "admin";
+    demote.strRole = "reviewer";
+    demote.strReason = "no longer administers";
+    EXPECT_FALSE(ChangeUsers(*m_pAdmin, demote, "", strError));
+    EXPECT_NE(strError.find("last active administrator"), std::string::npos) << strError;
+    std::unique_ptr<CArchive> pSecond = UserLoggedIn("admin2", "administrator");
+    CUserEntryRow disable;
+    disable.strKind = USER_DISABLED;
+    disable.strUserId = "admin2";
+    disable.strReason = "left";
+    ASSERT_TRUE(ChangeUsers(*m_pAdmin, disable, "", strError)) << strError;
+    EXPECT_FALSE(ChangeUsers(*m_pAdmin, demote, "", strError));
+    EXPECT_NE(strError.find("last active administrator"), std::string::npos) << strError;
+    // Ids that differ only in case are one.
+    CUserEntryRow shout = Added("ADMIN", "operator");
+    EXPECT_FALSE(ChangeUsers(*m_pAdmin, shout, "long-enough-12", strError));
+    EXPECT_NE(strError.find("is taken (as admin)"), std::string::npos) << strError;
+    CUserEntryRow controls = Added("anna", "operator");
+    controls.strFullName = "Anna\nAdministrator";
+    EXPECT_FALSE(ChangeUsers(*m_pAdmin, controls, "long-enough-12", strError));
+    EXPECT_NE(strError.find("control character"), std::string::npos) << strError;
 }
 
 // A signature covers what was signed and the records it names: nobody approves what they
@@ -288,24 +404,30 @@ TEST_P(AccessOn, ASignatureIsBoundToItsRecordsAndNobodyApprovesTheirOwnWork) {
         return row;
     };
     CSignatureRow row = Row("performed");
-    ASSERT_TRUE(Sign(*pOperator, row, "own-op-pass", strError)) << strError;
+    ASSERT_TRUE(Sign(*pOperator, row, "own-op-password", strError)) << strError;
     EXPECT_EQ(row.strMeaning, MEANING_PERFORMED);
     EXPECT_EQ(row.strFullName, "Full Name of op");
     row = Row("approved");
-    EXPECT_FALSE(Sign(*pOperator, row, "own-op-pass", strError));
+    EXPECT_FALSE(Sign(*pOperator, row, "own-op-password", strError));
     EXPECT_NE(strError.find("may not sign as Approved"), std::string::npos) << strError;
     // A reviewer who signed it as Performed may not approve it either.
     row = Row("performed");
-    ASSERT_TRUE(Sign(*pReviewer, row, "own-rev-pass", strError)) << strError;
+    ASSERT_TRUE(Sign(*pReviewer, row, "own-rev-password", strError)) << strError;
     row = Row("approved");
-    EXPECT_FALSE(Sign(*pReviewer, row, "own-rev-pass", strError));
+    EXPECT_FALSE(Sign(*pReviewer, row, "own-rev-password", strError));
     EXPECT_NE(strError.find("nobody approves a record that they performed"), std::string::npos)
         << strError;
     std::unique_ptr<CArchive> pApprover = UserLoggedIn("qa", "reviewer");
     row = Row("approved");
     EXPECT_FALSE(Sign(*pApprover, row, "wrong-password", strError));
     EXPECT_NE(strError.find("the password is wrong"), std::string::npos) << strError;
-    ASSERT_TRUE(Sign(*pApprover, row, "own-qa-pass", strError)) << strError;
+    ASSERT_TRUE(Sign(*pApprover, row, "own-qa-password", strError)) << strError;
+    // ... nor perform what they approved: the other order is refused too, before a password
+    // attempt is spent on it.
+    row = Row("performed");
+    EXPECT_FALSE(Sign(*pApprover, row, "own-qa-password", strError));
+    EXPECT_NE(strError.find("nobody performs a record that they approved"), std::string::npos)
+        << strError;
     std::vector<CSignatureRow> rows;
     ASSERT_TRUE(ReadSignatures(*m_pAdmin, nDownload, rows, strError)) << strError;
     ASSERT_EQ(rows.size(), 3u);
@@ -414,38 +536,40 @@ TEST_F(CliAccess, AVerdictIsSignedPerformedAndApprovedAndShowsInvalidOnceARecord
                   "admin-pass-1\nfirst-pass-" + strId + "\n");
         ASSERT_EQ(run.nExit, 0) << run.strErr;
         run = Run("user passwd --login " + strId,
-                  "first-pass-" + strId + "\nown-pass-" + strId + "\n");
+                  "first-pass-" + strId + "\nown-password-" + strId + "\n");
         ASSERT_EQ(run.nExit, 0) << run.strErr;
     }
-    run = Run("read --device sim --csv second.csv --login op", "own-pass-op\n");
+    run = Run("read --device sim --csv second.csv --login op", "own-password-op\n");
     ASSERT_EQ(run.nExit, 0) << run.strErr;
     const std::string strSign = "sign --device archive:2 --record 11 --meaning ";
-    run = Run(strSign + "performed --login op", "own-pass-op\nown-pass-op\n");
+    run = Run(strSign + "performed --login op", "own-password-op\nown-password-op\n");
     ASSERT_EQ(run.nExit, 0) << run.strErr;
     EXPECT_NE(run.strOut.find("Performed by Name of op (op)"), std::string::npos) << run.strOut;
-    run = Run(strSign + "approved --login op", "own-pass-op\nown-pass-op\n");
+    run = Run(strSign + "approved --login op", "own-password-op\nown-password-op\n");
     EXPECT_EQ(run.nExit, 1);
     EXPECT_NE(run.strErr.find("may not sign as Approved"), std::string::npos) << run.strErr;
-    run = Run(strSign + "approved --login rev", "own-pass-rev\nown-pass-rev\n");
+    run = Run(strSign + "approved --login rev", "own-password-rev\nown-password-rev\n");
     ASSERT_EQ(run.nExit, 0) << run.strErr;
 
-    run = Run("verdict --device archive:2 --record 11 --login rev", "own-pass-rev\n");
+    run = Run("verdict --device archive:2 --record 11 --login rev", "own-password-rev\n");
     EXPECT_NE(run.strOut.find("Signatures : Performed by Name of op (op), "), std::string::npos)
         << run.strOut;
     EXPECT_NE(run.strOut.find("Approved by Name of rev (rev), "), std::string::npos) << run.strOut;
     EXPECT_EQ(run.strOut.find("INVALID"), std::string::npos) << run.strOut;
-    run = Run("archive log --kind signed --login rev", "own-pass-rev\n");
+    run = Run("archive log --kind signed --login rev", "own-password-rev\n");
     EXPECT_NE(run.strOut.find("rev "), std::string::npos) << run.strOut;
 
     // The audit trail reviewed: a reviewer signs the events shown, an operator may not; and the
     // events as CSV, kept in the trail.
-    run = Run("archive log --kind signed --review --login op", "own-pass-op\nown-pass-op\n");
+    run =
+        Run("archive log --kind signed --review --login op", "own-password-op\nown-password-op\n");
     EXPECT_EQ(run.nExit, 1);
     EXPECT_NE(run.strErr.find("may not review the audit trail"), std::string::npos) << run.strErr;
-    run = Run("archive log --kind signed --review --login rev", "own-pass-rev\nown-pass-rev\n");
+    run = Run("archive log --kind signed --review --login rev",
+              "own-password-rev\nown-password-rev\n");
     EXPECT_EQ(run.nExit, 0) << run.strErr;
     EXPECT_NE(run.strErr.find("Reviewed: Name of rev (rev), "), std::string::npos) << run.strErr;
-    run = Run("archive log --user op --csv trail.csv --login rev", "own-pass-rev\n");
+    run = Run("archive log --user op --csv trail.csv --login rev", "own-password-rev\n");
     EXPECT_EQ(run.nExit, 0) << run.strErr;
     const std::string strCsv = ReadFile(m_dir / "trail.csv");
     EXPECT_EQ(strCsv.rfind("id,at_utc,user_id,os_user,host,kind,download,details\r\n", 0), 0u)
@@ -454,7 +578,7 @@ TEST_F(CliAccess, AVerdictIsSignedPerformedAndApprovedAndShowsInvalidOnceARecord
     EXPECT_EQ(strCsv.find(",rev,"), std::string::npos) << strCsv;
 
     // An erase without a backup: an administrator's, with a reason.
-    run = Run("delete --device sim --yes --no-backup --login op", "own-pass-op\n");
+    run = Run("delete --device sim --yes --no-backup --login op", "own-password-op\n");
     EXPECT_EQ(run.nExit, 1);
     EXPECT_NE(run.strErr.find("may not erase without a backup"), std::string::npos) << run.strErr;
     run = Run("delete --device sim --yes --no-backup --login admin", "admin-pass-1\n");
@@ -470,12 +594,12 @@ TEST_F(CliAccess, AVerdictIsSignedPerformedAndApprovedAndShowsInvalidOnceARecord
 
     // Record 8 (of the run) rewritten, its SHA-256 with it.
     ASSERT_TRUE(RewriteRecord((m_dir / "access.sqlite").string(), 8));
-    run = Run("verdict --device archive:2 --record 11 --login rev", "own-pass-rev\n");
+    run = Run("verdict --device archive:2 --record 11 --login rev", "own-password-rev\n");
     EXPECT_NE(run.strOut.find("INVALID: Approved by Name of rev (rev)"), std::string::npos)
         << run.strOut;
     EXPECT_NE(run.strOut.find("INVALID: Performed by Name of op (op)"), std::string::npos)
         << run.strOut;
-    run = Run("archive verify --login rev", "own-pass-rev\n");
+    run = Run("archive verify --login rev", "own-password-rev\n");
     EXPECT_EQ(run.nExit, 1);
     EXPECT_NE(run.strErr.find("signature 2: the records it signed are no longer download 2's: "
                               "invalid"),

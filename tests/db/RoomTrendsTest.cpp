@@ -527,10 +527,11 @@ TEST(UsersUpgrade, AnArchiveOfSchema4KeepsEverythingAndGainsUsers) {
     ASSERT_EQ(LogIn(*pArchive, "admin", "admin-pass-1", strText), CLogIn::LoggedIn) << strText;
     std::vector<CEventRow> events;
     ASSERT_TRUE(pArchive->Events(0, events, strError)) << strError;
-    ASSERT_EQ(events.size(), 7u);
+    ASSERT_EQ(events.size(), 8u);  // the first administrator's, the attempt and the log-in
     EXPECT_FALSE(events[4].bNamesUser);
-    EXPECT_TRUE(events[6].bNamesUser);
-    EXPECT_EQ(events[6].strUserId, "admin");
+    EXPECT_TRUE(events[7].bNamesUser);
+    EXPECT_EQ(events[7].strKind, "login");
+    EXPECT_EQ(events[7].strUserId, "admin");
     ASSERT_TRUE(VerifyArchive(*pArchive, report, strError)) << strError;
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
     EXPECT_EQ(report.nUserEntries, 1);

@@ -61,7 +61,7 @@ bool MakeUsers(const std::string& strUri) {
         const std::string strId = pszId;
         std::unique_ptr<CArchive> pOwn = CArchive::Open(strUri, strError);
         if (!ChangeUsers(*pArchive, user, "first-" + strId + "-pass", strError) || !pOwn ||
-            !ChangeOwnPassword(*pOwn, strId, "first-" + strId + "-pass", "own-" + strId + "-pass",
+            !ChangeOwnPassword(*pOwn, strId, "first-" + strId + "-pass", "own-" + strId + "-password",
                                strError))
             return false;
     }
@@ -176,7 +176,7 @@ private slots:
             QCOMPARE(pDialog->windowTitle(), QStringLiteral("Log In"));
             OnNextDialog<CLogInDlg>([&strRefused](CLogInDlg* pAgain) {
                 strRefused = Message(pAgain);
-                Answer(pAgain, QStringLiteral("op"), QStringLiteral("own-op-pass"));
+                Answer(pAgain, QStringLiteral("op"), QStringLiteral("own-op-password"));
             });
             Answer(pDialog, QStringLiteral("op"), QStringLiteral("not-my-password"));
         });
@@ -192,7 +192,7 @@ private slots:
             strLockedUser = pDialog->findChild<QLineEdit*>(QStringLiteral("UserId"))->text();
             QCOMPARE(pDialog->windowTitle(), QStringLiteral("Locked"));
             qputenv("VEXLO_IDLE_LOCK_SECONDS", "600");  // no second lock in this test
-            Answer(pDialog, QString(), QStringLiteral("own-op-pass"));
+            Answer(pDialog, QString(), QStringLiteral("own-op-password"));
         });
         QTRY_VERIFY_WITH_TIMEOUT(bHiddenWhileLocked, 10000);
         QCOMPARE(strLockedUser, QStringLiteral("op"));
@@ -216,7 +216,7 @@ private slots:
         OnNextDialog<CLogInDlg>([&bAskedForId](CLogInDlg* pDialog) {
             bAskedForId = !pDialog->findChild<QLineEdit*>(QStringLiteral("UserId"))->isReadOnly();
             pDialog->findChild<QComboBox*>(QStringLiteral("Meaning"))->setCurrentIndex(0);
-            Answer(pDialog, QStringLiteral("op"), QStringLiteral("own-op-pass"));
+            Answer(pDialog, QStringLiteral("op"), QStringLiteral("own-op-password"));
         });
         QVERIFY(h.Enabled(ID_SIGN_VERDICT));
         h.Frame()->Action(ID_SIGN_VERDICT)->trigger();
@@ -238,7 +238,7 @@ private slots:
                 strApproval = Message(pAgain);
                 pAgain->reject();
             });
-            Answer(pDialog, QString(), QStringLiteral("own-op-pass"));
+            Answer(pDialog, QString(), QStringLiteral("own-op-password"));
         });
         h.Frame()->Action(ID_SIGN_VERDICT)->trigger();
         QCOMPARE(strUserShown, QStringLiteral("op"));
@@ -267,7 +267,7 @@ private slots:
         CGuiHarness h;
         QVERIFY(h.bExposed);
         OnNextDialog<CLogInDlg>([](CLogInDlg* pDialog) {
-            Answer(pDialog, QStringLiteral("rev"), QStringLiteral("own-rev-pass"));
+            Answer(pDialog, QStringLiteral("rev"), QStringLiteral("own-rev-password"));
         });
         h.Doc()->SetArchiving(strUri, true);
         QCOMPARE(h.Doc()->LoggedInUser(), std::string("rev"));
@@ -282,7 +282,7 @@ private slots:
             pKind->setCurrentIndex(pKind->findText(QStringLiteral("user")));
             nShown = pTable->rowCount();
             OnNextDialog<CLogInDlg>([](CLogInDlg* pSign) {
-                Answer(pSign, QStringLiteral("rev"), QStringLiteral("own-rev-pass"));
+                Answer(pSign, QStringLiteral("rev"), QStringLiteral("own-rev-password"));
             });
             pDialog->findChild<QPushButton*>(QStringLiteral("MarkReviewed"))->click();
             strReviews = pDialog->findChild<QLabel*>(QStringLiteral("Reviews"))->text();
@@ -300,7 +300,7 @@ private slots:
         QVERIFY2(nAll > nShown && nShown == 5, qPrintable(QString::number(nShown)));
         QVERIFY2(strReviews.contains(QStringLiteral("Reviewed by Rita Reviewer (rev), ")),
                  qPrintable(strReviews));
-        QVERIFY2(strReviews.contains(QStringLiteral("events 1 to 7 (5 events; kind user)")),
+        QVERIFY2(strReviews.contains(QStringLiteral("events 1 to 10 (5 events; kind user)")),
                  qPrintable(strReviews));
         QCOMPARE(strSaved, QStringLiteral("From wants a date such as 2026-11-30."));
         std::string strError;
@@ -317,7 +317,7 @@ private slots:
         const std::string strUri = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
         QVERIFY(MakeUsers(strUri));
         CGuiHarness h;
-        QVERIFY(LogInAs(h, strUri, QStringLiteral("rev"), QStringLiteral("own-rev-pass")));
+        QVERIFY(LogInAs(h, strUri, QStringLiteral("rev"), QStringLiteral("own-rev-password")));
         QVERIFY(h.ReadData());
         QTRY_VERIFY(h.StatusBar()->currentMessage().startsWith("Archived as download 1"));
         CBoxAnswerer boxes;
@@ -391,7 +391,7 @@ private slots:
         QVERIFY(WriteDemoDump(strDump));
         {
             CGuiHarness h;
-            QVERIFY(LogInAs(h, strUri, QStringLiteral("op"), QStringLiteral("own-op-pass")));
+            QVERIFY(LogInAs(h, strUri, QStringLiteral("op"), QStringLiteral("own-op-password")));
             CBoxAnswerer boxes;
             KeepFillingRoom(h);
             QVERIFY2(boxes.texts.size() == 1 && boxes.texts.front().contains(QStringLiteral(
@@ -428,7 +428,7 @@ private slots:
             QVERIFY(EventsOf(strUri, "erase begun").isEmpty());
         }
         CGuiHarness h;
-        QVERIFY(LogInAs(h, strUri, QStringLiteral("op"), QStringLiteral("own-op-pass")));
+        QVERIFY(LogInAs(h, strUri, QStringLiteral("op"), QStringLiteral("own-op-password")));
         CBoxAnswerer boxes;
         h.Frame()->Action(ID_DELETE_ALL_DATA)->trigger();
         QVERIFY(QTest::qWaitFor([&] { return !h.Doc()->IsReading(); }, 10000));

@@ -59,25 +59,38 @@ TEST(UserRoles, NamesReadBackAndNothingElseIsARole) {
 
 TEST(PasswordRules, ANewPasswordIsCheckedBeforeItIsHashed) {
     CPasswordRules rules;
-    rules.nMinLength = 10;
+    rules.nMinLength = 10;  // as an archive made before the floor of 12 keeps it
     std::string strOld, strError;
     ASSERT_TRUE(HashPassword("correct horse", strOld, strError)) << strError;
+    constexpr const char* COMMON =
+        "that password is one of the first that guessers try: choose another";
+    constexpr const char* TRIVIAL =
+        "that password is one character repeated, or a run of the keyboard or the alphabet: choose "
+        "another";
     const struct {
         const char* pszPassword;
         const char* pszProblem;
     } cases[] = {
-        {"", "a password needs at least 10 characters"},
-        {"123456789", "a password needs at least 10 characters"},
-        {"ünïcödé9€", "a password needs at least 10 characters"},  // 9 characters, 14 bytes
-        {"ünïcödé9€x", ""},
-        {"1234567890", ""},
+        {"", "a password needs at least 12 characters"},
+        {"12345678901", "a password needs at least 12 characters"},
+        {"ünïcödé9€ab", "a password needs at least 12 characters"},  // 11 characters, 16 bytes
+        {"ünïcödé9€abc", ""},
         {"anna.berg.qa", "a password may not be the user id"},
         {"correct horse", "the new password must differ from the old one"},
         {"correct horse!", ""},
+        {"Password1234", COMMON},
+        {"QWERTYQWERTY", COMMON},
+        {"aaaaaaaaaaaaaaa", TRIVIAL},
+        {"3456789012345", TRIVIAL},
+        {"asdfghjklzxcv", TRIVIAL},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PasswordProblem(rules, "anna.berg.qa", c.pszPassword, strOld), c.pszProblem)
             << c.pszPassword;
+    // The archive's own least length, where it is above the floor.
+    rules.nMinLength = 16;
+    EXPECT_EQ(PasswordProblem(rules, "anna.berg.qa", "correct horse!", strOld),
+              "a password needs at least 16 characters");
 }
 
 TEST(PasswordRules, APasswordExpiresAfterItsDays) {
@@ -89,30 +102,6 @@ TEST(PasswordRules, APasswordExpiresAfterItsDays) {
     EXPECT_TRUE(PasswordExpired(rules, tSet, tSet + 90 * DAY));
     rules.nExpiryDays = 0;  // never
     EXPECT_FALSE(PasswordExpired(rules, tSet, tSet + 10000 * DAY));
-}
-
-// Five failures in a row lock a user out; a success before the fifth, or an administrator's
-// unlock, starts the count again.
-TEST(PasswordRules, FiveFailuresInARowLockAUserOut) {
-    const CAttempt F = CAttempt::Failed, S = CAttempt::Succeeded, U = CAttempt::Unlocked;
-    const struct {
-        std::vector<CAttempt> attempts;
-        int nInARow;
-        bool bLocked;
-    } cases[] = {
-        {{}, 0, false},
-        {{F, F, F, F}, 4, false},
-        {{F, F, F, F, F}, 5, true},
-        {{F, F, F, F, S, F}, 1, false},
-        {{F, F, F, F, F, F, F}, 7, true},
-        {{F, F, F, F, F, U}, 0, false},
-        {{F, F, F, F, F, U, F, F, F, F, F}, 5, true},
-        {{S, F, S, F, F, F, F}, 4, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(FailuresInARow(c.attempts), c.nInARow) << c.attempts.size();
-        EXPECT_EQ(IsLockedOut(c.attempts), c.bLocked) << c.attempts.size();
-    }
 }
 
 // Argon2id with a salt of its own each time; only the password it was made from matches, and a
@@ -186,12 +175,15 @@ TEST(UserLedger, TheRowsStateTheUsersAndRules) {
 }
 
 TEST(UserLedger, AUserIdIsUnmistakable) {
-    for (const char* pszId : {"jdoe", "J.Doe_2", "a", "x-y"})
+    for (const char* pszId : {"jdoe", "J.Doe_2", "a", "x-y", "7.x"})
         EXPECT_TRUE(IsValidUserId(pszId)) << pszId;
     for (const std::string& strId :
          {std::string(), std::string("j doe"), std::string("jdoe\n"), std::string("'; --"),
-          std::string("jürgen"), std::string(33, 'a')})
+          std::string("jürgen"), std::string(33, 'a'), std::string("."), std::string(".."),
+          std::string("-"), std::string("--help"), std::string("_x")})
         EXPECT_FALSE(IsValidUserId(strId)) << strId;
+    EXPECT_EQ(UserIdKey("JDoe"), UserIdKey("jdoe"));
+    EXPECT_NE(UserIdKey("j.doe"), UserIdKey("jdoe"));
 }
 
 // What a reviewer signs names the filter and exactly the events it matched; the CSV keeps
@@ -220,5 +212,14 @@ TEST(AuditReview, TheTextSignedNamesTheFilterAndItsEvents) {
     EXPECT_NE(strCsv.find("\"'=HYPERLINK(\"\"x\"\"), and \"\"quotes\"\"\nand a line\"\r\n"),
               std::string::npos)
         << strCsv;
+    // A spreadsheet skips a leading TAB or CR before a formula; bytes that are not UTF-8 are
+    // U+FFFD in a file that says it is UTF-8.
+    events[0].strDetails = "\t=cmd|' /C calc'!A0";
+    events[2].strDetails = "\r@SUM(1)";
+    events[1].strUser = "lab\xff\xfe";
+    const std::string strGuarded = EventsCsv(CEventFilter{}, events);
+    EXPECT_NE(strGuarded.find(",'\t=cmd|' /C calc'!A0\r\n"), std::string::npos) << strGuarded;
+    EXPECT_NE(strGuarded.find("\"'\r@SUM(1)\"\r\n"), std::string::npos) << strGuarded;
+    EXPECT_NE(strGuarded.find(",lab\xEF\xBF\xBD\xEF\xBF\xBD,"), std::string::npos) << strGuarded;
     EXPECT_EQ(EventsCsv(logins, events).find("export"), std::string::npos);
 }
