@@ -2,6 +2,7 @@
 // ConsolePosix.cpp, ConsoleWindows.cpp.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,13 @@ std::vector<std::string> PrepareConsole(int argc, char** argv);
 // Standard error is a terminal, where a progress bar may be drawn.
 bool StandardErrorIsTerminal();
 
+// The longest line that ReadLineOfDescriptor gives whole.
+constexpr std::size_t LONGEST_LINE = 4096;
 // The next line of file descriptor nFd, without its line end (a password given by a program
 // that started vexlo); read a byte at a time, so that the next line stays for the next call.
-// False at the descriptor's end before any byte, or when it cannot be read.
+// A longer line than LONGEST_LINE is read to its end and given as its first LONGEST_LINE + 1
+// bytes, so that the caller refuses it instead of taking it cut. False at the descriptor's end
+// before any byte, or when it cannot be read.
 bool ReadLineOfDescriptor(int nFd, std::string& strLine);
 // A line typed on the terminal (never standard input, which may carry data); with bHidden it
 // is not shown as typed. False when there is no terminal.

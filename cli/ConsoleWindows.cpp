@@ -59,10 +59,10 @@ bool ReadLineOfDescriptor(int nFd, std::string& strLine) {
         bAny = true;
         if (c == '\n')
             break;
-        if (strLine.size() < 4096)
+        if (strLine.size() <= LONGEST_LINE)  // one more tells a line too long
             strLine += c;
     }
-    if (!strLine.empty() && strLine.back() == '\r')
+    if (!strLine.empty() && strLine.back() == '\r' && strLine.size() <= LONGEST_LINE)
         strLine.pop_back();
     return true;
 }

@@ -12,6 +12,16 @@
 
 namespace {
 
+// A line longer than a password can be is refused whole, never taken cut.
+bool TooLong(std::string& strPassword, const std::string& strWhere, std::string& strError) {
+    if (strPassword.size() <= LONGEST_LINE)
+        return false;
+    Forget(strPassword);
+    strError =
+        strWhere + " is longer than 4096 bytes: no password is that long, and none was taken";
+    return true;
+}
+
 // --password-fd as a descriptor; false when it is none.
 bool DescriptorOf(const std::string& strFd, int& nFd) {
     if (strFd.empty() || strFd.size() > 6 ||
@@ -54,7 +64,8 @@ bool ReadPassword(const CCommonOptions& common, const std::string& strPrompt,
             strError = "no password could be read from file descriptor " + common.strPasswordFd;
             return false;
         }
-        return true;
+        return !TooLong(strPassword, "the line of file descriptor " + common.strPasswordFd,
+                        strError);
     }
     if (!ReadFromTerminal(strPrompt, true, strPassword)) {
         strError =
@@ -62,7 +73,7 @@ bool ReadPassword(const CCommonOptions& common, const std::string& strPrompt,
             "--password-fd N";
         return false;
     }
-    return true;
+    return !TooLong(strPassword, "the line typed", strError);
 }
 
 bool ReadNewPassword(const CCommonOptions& common, const std::string& strUserId,

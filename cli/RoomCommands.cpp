@@ -288,6 +288,9 @@ int RunLevelsSet(const CLevelsSetOptions& options, CArchive& archive) {
     if (!options.strLocation.empty() &&
         (!ParseWhole(options.strLocation, nLocation) || nLocation < 1))
         return RefuseUsage("--location wants a location of the room, from 1");
+    if (nLocation > 9999)
+        return RefuseUsage("--location " + options.strLocation +
+                           ": no room has that location (a room has at most 9999)");
     version.nLocation = static_cast<int>(nLocation);
     if (!options.strAlert.empty() &&
         (!ParseNumber(options.strAlert, version.dAlert) || version.dAlert <= 0))

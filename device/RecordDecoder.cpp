@@ -172,6 +172,18 @@ const char* ChannelSizeText(int nChannel, const unsigned char* b) {
     }
 }
 
+bool IsMeasuredSize(double dSizeUm) {
+    // Every size that ChannelSizeText can give.
+    for (const double dSize : {0.3, 0.5, 0.7, 1.0, 2.0, 2.5, 3.0, 5.0, 10.0})
+        if (dSizeUm == dSize)
+            return true;
+    return false;
+}
+
+const char* MeasuredSizesText() {
+    return "0.3, 0.5, 0.7, 1, 2, 2.5, 3, 5 or 10 µm";
+}
+
 const char* RecordUnitText(const unsigned char* b) {
     // A classification run counts per cubic metre even when the counter says "count".
     const unsigned nMode = ReadByte<AT_MODE>(b);

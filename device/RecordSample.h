@@ -10,6 +10,10 @@
 
 // "0.3um", "0.5um", ...: the size of channel nChannel (from 0), as the list shows it.
 const char* ChannelSizeText(int nChannel, const unsigned char* pBlock);
+// Whether a channel of the counter can measure particles of dSizeUm (0.3, 0.5, 0.7, 1, 2, 2.5,
+// 3, 5 or 10 µm); "0.3, 0.5, 0.7, 1, 2, 2.5, 3, 5 or 10 µm".
+bool IsMeasuredSize(double dSizeUm);
+const char* MeasuredSizesText();
 // "/cf", "/m^3", "/L" or "CNT", as the list shows it (a classification run counts per m³).
 const char* RecordUnitText(const unsigned char* pBlock);
 // The sample's duration in seconds, as the list shows it.

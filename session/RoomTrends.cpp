@@ -9,6 +9,7 @@
 
 #include "archive/Archive.h"
 #include "device/ClockTime.h"
+#include "device/ShownText.h"
 #include "device/TextFormat.h"
 #include "trend/RecordSamples.h"
 #include "trend/TrendTime.h"
@@ -48,6 +49,19 @@ CKeepResult Keep(CArchive& archive, const char* pszKind, const std::string& strR
     return CKeepResult::Kept;
 }
 
+// "none", in any case and with blanks around it: what an assignment names to take records back
+// from every room.
+bool NamesNoRoom(const std::string& strName) {
+    const std::size_t nFirst = strName.find_first_not_of(' ');
+    const std::size_t nLast = strName.find_last_not_of(' ');
+    if (nFirst == std::string::npos || nLast - nFirst != 3)
+        return false;
+    std::string strWord = strName.substr(nFirst, 4);
+    for (char& c : strWord)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return strWord == "none";
+}
+
 bool HasText(const std::string& strText) {
     return strText.find_first_not_of(" \t\r\n") != std::string::npos;
 }
@@ -80,6 +94,20 @@ CKeepResult KeepRoom(CArchive& archive, const CRoom& room, const std::string& st
         strError = "a room needs a name";
         return CKeepResult::Refused;
     }
+    if (NamesNoRoom(room.strName)) {
+        strError = "\"" + room.strName +
+                   "\" names no room: an assignment to none takes records back from every room";
+        return CKeepResult::Refused;
+    }
+    if (std::string strProblem = ShownTextProblem(room.strName); !strProblem.empty()) {
+        strError = "a room's name is shown in every trend and report, and " + strProblem;
+        return CKeepResult::Refused;
+    }
+    for (const auto& [nLocation, strLabel] : room.labels)
+        if (std::string strProblem = ShownTextProblem(strLabel); !strProblem.empty()) {
+            strError = "the label of location " + IntText(nLocation) + " " + strProblem;
+            return CKeepResult::Refused;
+        }
     if (room.dAreaM2 < 0 || room.nLocations < 1) {
         strError = "a room has an area of 0 m² or more and at least one location";
         return CKeepResult::Refused;

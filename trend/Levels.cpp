@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "device/RecordSample.h"
 #include "device/TextFormat.h"
 #include "trend/TrendTime.h"
 
@@ -24,6 +25,9 @@ std::string LevelProblem(const CRoom& room, const CLevelVersion& version) {
         return "\"" + version.strFrom + "\" is no date and time (YYYY-MM-DD HH:MM:SS)";
     if (!(version.dSizeUm > 0) || !std::isfinite(version.dSizeUm))
         return "a level needs a particle size in µm";
+    if (!IsMeasuredSize(version.dSizeUm))
+        return "the counter measures no particles of " + ShortestText(version.dSizeUm) +
+               " µm: a level is set at " + MeasuredSizesText();
     if (version.nLocation < 0 || (room.nLocations > 0 && version.nLocation > room.nLocations))
         return "the room " + room.strName + " has no location " + IntText(version.nLocation);
     if (version.dAlert < 0 || version.dAction < 0 || !std::isfinite(version.dAlert) ||

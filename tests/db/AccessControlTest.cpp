@@ -526,6 +526,13 @@ TEST_F(CliAccess, AVerdictIsSignedPerformedAndApprovedAndShowsInvalidOnceARecord
     EXPECT_NE(run.strErr.find("The user id or the password is wrong."), std::string::npos)
         << run.strErr;
     EXPECT_EQ(Run("archive list --login admin --password admin-pass-1").nExit, 2);
+    // A line longer than any password is refused whole, never taken cut: the right password
+    // followed by more bytes does not log in.
+    run = Run("archive list --login admin", "admin-pass-1" + std::string(5000, 'x') + "\n");
+    EXPECT_EQ(run.nExit, 2) << run.strErr;
+    EXPECT_NE(run.strErr.find("is longer than 4096 bytes"), std::string::npos) << run.strErr;
+    run = Run("archive list --login admin", std::string(4084, 'y') + "admin-pass-1\n");
+    EXPECT_EQ(run.nExit, 1) << run.strErr;  // 4096 bytes: taken, and wrong
 
     for (const char* pszUser : {"op operator", "rev reviewer"}) {
         const std::string strUser(pszUser);

@@ -107,6 +107,42 @@ CRoom FillingRoom() {
     return room;
 }
 
+// What a room or its levels may not be, each refused with its reason and nothing kept: a name
+// that an assignment uses for no room, a name or label that would print otherwise than it
+// reads, a size that no channel of the counter measures.
+TEST_P(RoomsOn, ARoomOrLevelThatCouldNotBeReadAsKeptIsRefused) {
+    std::string strError;
+    const struct {
+        const char* pszName;
+        const char* pszLabel;
+        const char* pszReason;
+    } rooms[] = {
+        {"none", "", "names no room"},
+        {" None ", "", "names no room"},
+        {"Fill\nroom", "", "control character"},
+        {"Fill \xe2\x80\xaemoor", "", "reading direction"},
+        {"Fill\xff", "", "not UTF-8"},
+        {"Filling room", "by the\tdoor", "the label of location 1 it holds a control"},
+    };
+    for (const auto& c : rooms) {
+        CRoom room = FillingRoom();
+        room.strName = c.pszName;
+        if (*c.pszLabel != '\0')
+            room.labels[1] = c.pszLabel;
+        EXPECT_EQ(KeepRoom(*m_pArchive, room, "", strError), CKeepResult::Refused) << c.pszName;
+        EXPECT_NE(strError.find(c.pszReason), std::string::npos) << strError;
+    }
+    ASSERT_EQ(KeepRoom(*m_pArchive, FillingRoom(), "", strError), CKeepResult::Kept) << strError;
+    CLevelVersion levels{0, 0, 0, 0.4, 1000, 0, "2026-01-01 00:00:00", "from last year", "", ""};
+    EXPECT_EQ(KeepLevels(*m_pArchive, "Filling room", levels, strError), CKeepResult::Refused);
+    EXPECT_EQ(strError,
+              "the counter measures no particles of 0.4 µm: a level is set at 0.3, 0.5, 0.7, 1, 2, "
+              "2.5, 3, 5 or 10 µm");
+    std::vector<CTrendEntryRow> rows;
+    ASSERT_TRUE(m_pArchive->TrendEntries("", rows, strError)) << strError;
+    EXPECT_EQ(rows.size(), 1u);
+}
+
 TEST_P(RoomsOn, ARoomsTrendComesFromItsAssignedRecordsJudgedByItsLevels) {
     std::string strError;
     CRoom room = FillingRoom();
@@ -683,6 +719,11 @@ TEST_P(RoomsOn, VexloKeepsRoomsAndShowsTheirTrends) {
          "--from wants the date and time"},
         {"levels set --room 'Filling room' --size big --alert 900 --from 2026-02-01 --reason x",
          "--size wants a particle size"},
+        {"levels set --room 'Filling room' --size 0.5 --location 99999999999 --alert 900 --from "
+         "2026-02-01 --reason x",
+         "--location 99999999999: no room has that location"},
+        {"room add none --class 'Grade B' --occupancy at-rest --area 24 --locations 3",
+         "\"none\" names no room"},
         {"room add 'Filling room' --class 'Grade B' --occupancy at-rest --area 24 --locations 3",
          "a change needs a reason"},
         {"room add Store --class 'Grade E' --occupancy at-rest --area 24 --locations 3",
