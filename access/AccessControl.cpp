@@ -130,10 +130,13 @@ CPasswordCheck CheckPassword(CArchive& archive, const std::string& strUserId,
                                           : CCheck::Right;
     if (check.result == CCheck::Right || archive.IsReadOnly())
         return check;
-    const std::string strWhy = it == check.ledger.users.end()     ? "an unknown id"
-                               : check.result == CCheck::Wrong    ? WRONG_PASSWORD
-                               : check.result == CCheck::Disabled ? "the user is disabled"
-                                                                  : "locked out";
+    // The trail says why, whatever the user is told: an attempt that came after the lockout is
+    // "locked out" whether or not its password was right, so that only the checked attempts of
+    // a row count as its wrong passwords.
+    const std::string strWhy = it == check.ledger.users.end()  ? "an unknown id"
+                               : bLocked                       ? "locked out"
+                               : check.result == CCheck::Wrong ? WRONG_PASSWORD
+                                                               : "the user is disabled";
     const std::string strUser = it != check.ledger.users.end() ? strUserId : std::string();
     CWriteTransaction transaction(db);
     AppendEvent(db, pszFailed, 0, AFTER_ATTEMPT + std::to_string(check.nAttempt) + ": " + strWhy,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <set>
@@ -418,13 +419,20 @@ std::string CArchive::Fail(const std::string& strWhat, const std::string& strRea
     return strWhat + " (" + m_strShownUri + "): " + strReason;
 }
 
-std::unique_ptr<CArchive> CArchive::Open(const std::string& strUri, std::string& strError) {
+std::unique_ptr<CArchive> CArchive::Open(const std::string& strUri, std::string& strError,
+                                         bool bMayMake) {
     CArchiveLocation location;
     if (!ParseArchiveUri(strUri, location, strError))
         return nullptr;
     const std::string strShown = MaskPasswords(strUri);
     if (location.kind == CArchiveKind::None) {
         strError = "no archive (none)";
+        return nullptr;
+    }
+    std::error_code missing;
+    if (!bMayMake && location.kind == CArchiveKind::Sqlite &&
+        !std::filesystem::exists(std::filesystem::u8path(location.strTarget), missing)) {
+        strError = "there is no archive " + strShown + " (none was made: this only reads)";
         return nullptr;
     }
     try {

@@ -102,10 +102,14 @@ public:
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
 
-    // Opens the archive at strUri ("sqlite:PATH" or "postgresql://..."), creating it on first
-    // use. Null, with a message that never shows a password, when it cannot; an archive of a
-    // newer schema is refused and left untouched.
-    static std::unique_ptr<CArchive> Open(const std::string& strUri, std::string& strError);
+    // Opens the archive at strUri ("sqlite:PATH" or "postgresql://..."), making it on first use;
+    // without bMayMake no SQLite file is made (a command that only reads: a mistyped path is
+    // told, not made). An empty PostgreSQL database gets its tables either way: a database is
+    // made on purpose, and its owner's first opening is how its tables are made.
+    // Null, with a message that never shows a password, when it cannot; an archive of a newer
+    // schema is refused and left untouched.
+    static std::unique_ptr<CArchive> Open(const std::string& strUri, std::string& strError,
+                                          bool bMayMake = true);
 
     // The URI as it may be shown: passwords masked.
     const std::string& ShownUri() const { return m_strShownUri; }

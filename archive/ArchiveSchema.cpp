@@ -225,11 +225,11 @@ bool HasArchiveTable(CDatabase& db) {
     return pStmt->Step() && pStmt->Int(0) > 0;
 }
 
-// The upgrade from schema 1, in one transaction that keeps every row and chain: schema 1 kept
-// each record's SHA-256 unique, so a record whose row was found damaged could not be stored
-// again. The version row is rewritten with its table's guard lifted inside the transaction.
+// The upgrade from schema 1, inside the caller's transaction, keeping every row and chain:
+// schema 1 kept each record's SHA-256 unique, so a record whose row was found damaged could not
+// be stored again. The version row is rewritten with its table's guard lifted inside the
+// transaction.
 void UpgradeFromSchema1(CDatabase& db) {
-    CWriteTransaction transaction(db);
     if (db.Engine() == CEngine::Sqlite) {
         std::string strSql = SCHEMA_2_TABLES_SQL;
         const std::size_t nStart = strSql.find("CREATE TABLE record (");
@@ -256,7 +256,6 @@ void UpgradeFromSchema1(CDatabase& db) {
             "vexlo_archive_append_only; UPDATE vexlo_archive SET value = '2' WHERE name = "
             "'schema'; ALTER TABLE vexlo_archive ENABLE TRIGGER vexlo_archive_append_only");
     }
-    transaction.Commit();
 }
 
 // PostgreSQL: the roles that may read or insert events (the workstations', an auditor's) get the
@@ -272,14 +271,13 @@ std::string GrantsLikeEvents(const char* pszTable) {
            "quote_ident(g.grantee) END); END LOOP; END $$;\n";
 }
 
-// The upgrade from schema nFrom that adds tables (made by pszSql) with their guards, in one
-// transaction; every earlier row and chain stays as it was. From 2: the table of rooms, levels,
-// assignments and acknowledgements; from 3: the assignments' records kept beside them; from 4:
-// users and signatures, and the user of each event (empty for the events before).
+// The upgrade from schema nFrom that adds tables (made by pszSql) with their guards, inside the
+// caller's transaction; every earlier row and chain stays as it was. From 2: the table of rooms,
+// levels, assignments and acknowledgements; from 3: the assignments' records kept beside them; from
+// 4: users and signatures, and the user of each event (empty for the events before).
 void UpgradeAddingTables(CDatabase& db, int nFrom, const std::vector<std::string>& tables,
                          const char* pszSql) {
     const std::string strTo = std::to_string(nFrom + 1);
-    CWriteTransaction transaction(db);
     if (db.Engine() == CEngine::Sqlite) {
         std::string strSql = std::string(pszSql) +
                              "DROP TRIGGER vexlo_archive_no_UPDATE;\n"
@@ -304,7 +302,6 @@ void UpgradeAddingTables(CDatabase& db, int nFrom, const std::vector<std::string
                    "' WHERE name = 'schema'; ALTER TABLE vexlo_archive ENABLE TRIGGER "
                    "vexlo_archive_append_only");
     }
-    transaction.Commit();
 }
 
 }  // namespace
@@ -338,9 +335,13 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
     // good bytes, with the reason; below schema 3 it keeps no rooms, and says so when asked;
     // below schema 4 a room's trend reads its records one by one; below schema 5 it keeps no
     // users, and so cannot be put under access control.
-    if (db.IsReadOnly())
+    // Every step in one transaction: an upgrade interrupted (a kill, a full disk) leaves the
+    // archive at the version it had, never part of the way.
+    if (db.IsReadOnly() || nVersion == ARCHIVE_SCHEMA_VERSION)
         return;
     try {
+        CWriteTransaction transaction(db);
+        // Read again under the writers' lock: another program may have upgraded meanwhile.
         if (SchemaVersion(db) == 1)
             UpgradeFromSchema1(db);
         if (SchemaVersion(db) == 2)
@@ -349,6 +350,7 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
             UpgradeAddingTables(db, 3, {"trend_part"}, TREND_PART_TABLE_SQL);
         if (SchemaVersion(db) == 4)
             UpgradeAddingTables(db, 4, {"user_entry", "signature"}, USERS_TABLES_SQL);
+        transaction.Commit();
     } catch (const CDatabaseError&) {
         if (db.Engine() == CEngine::Sqlite)
             throw;

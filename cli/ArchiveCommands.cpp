@@ -430,7 +430,7 @@ int RunArchiveExport(const CArchiveExportOptions& options, CArchive& archive) {
 }
 
 int RunOnArchive(const CCommonOptions& common, const std::function<int(CArchive&)>& run,
-                 bool bLogIn) {
+                 bool bLogIn, bool bMayMake) {
     bool bNamed = false;
     std::string strArchiveUri;
     int nExit = EXIT_OK;
@@ -439,7 +439,7 @@ int RunOnArchive(const CCommonOptions& common, const std::function<int(CArchive&
     if (strArchiveUri == "none")
         return Fail("No archive: --archive none names none.", "", EXIT_USAGE);
     // The command's one archive session: its connection is the one the command logs in on.
-    CArchiveSession session(strArchiveUri);
+    CArchiveSession session(strArchiveUri, bMayMake);
     std::string strError;
     CArchive* pArchive = session.Archive(strError);
     if (pArchive == nullptr)

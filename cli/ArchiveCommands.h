@@ -10,9 +10,11 @@ class CArchive;
 
 // Opens the archive that the common options name and runs the subcommand on it, once the user
 // is logged in where the archive is under access control (unless !bLogIn: the subcommand sees
-// to it); the exit status.
+// to it); the exit status. The archive is made there only when bMayMake (a command that adds an
+// archive's first rows: an import, a room, the first administrator); one that only reads says
+// that there is none.
 int RunOnArchive(const CCommonOptions& common, const std::function<int(CArchive&)>& run,
-                 bool bLogIn = true);
+                 bool bLogIn = true, bool bMayMake = false);
 
 int RunArchiveList(const CArchiveListOptions& options, CArchive& archive);
 int RunArchiveShow(const CArchiveShowOptions& options, CArchive& archive);

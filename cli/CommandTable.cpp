@@ -102,12 +102,15 @@ void ChooseOnCounter(CCliRunner& chosen, std::shared_ptr<TOptions> pOptions, boo
     };
 }
 
+// An archive command: opens the archive, then runs with its options; bMayMake: it may make the
+// archive where there is none (it adds an archive's first rows).
 template <typename TOptions>
 void ChooseOnArchive(CCliRunner& chosen, std::shared_ptr<TOptions> pOptions, bool bData,
-                     int (*pfnRun)(const TOptions&, CArchive&)) {
-    chosen = [pOptions, bData, pfnRun](const CCommonOptions& common) {
+                     int (*pfnRun)(const TOptions&, CArchive&), bool bMayMake = false) {
+    chosen = [pOptions, bData, pfnRun, bMayMake](const CCommonOptions& common) {
         SetOutputMode(common.bVerbose, bData);
-        return RunOnArchive(common, [&](CArchive& archive) { return pfnRun(*pOptions, archive); });
+        return RunOnArchive(
+            common, [&](CArchive& archive) { return pfnRun(*pOptions, archive); }, true, bMayMake);
     };
 }
 
@@ -319,7 +322,7 @@ void DefineArchiveImport(CLI::App& command, CCliRunner& chosen) {
     command.add_flag("--force", p->bForce,
                      "keep records too whose time or mode no counter writes (never an empty "
                      "dump)");
-    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, false, RunArchiveImport); });
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, false, RunArchiveImport, true); });
 }
 
 void DefineArchiveVerify(CLI::App& command, CCliRunner& chosen) {
@@ -362,7 +365,7 @@ void DefineRoomAdd(CLI::App& command, CCliRunner& chosen) {
                     "or window-days (0: off)")
         ->type_name("KEY=N");
     command.add_option("--reason", p->strReason, "why (needed to change a room)");
-    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, false, RunRoomAdd); });
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, false, RunRoomAdd, true); });
 }
 
 void DefineRoomList(CLI::App& command, CCliRunner& chosen) {
@@ -452,8 +455,9 @@ void DefineUserAdd(CLI::App& command, CCliRunner& chosen) {
     command.callback([p, &chosen] {
         chosen = [p](const CCommonOptions& common) {
             SetOutputMode(common.bVerbose, false);
-            return RunOnArchive(common,
-                                [&](CArchive& archive) { return RunUserAdd(*p, common, archive); });
+            return RunOnArchive(
+                common, [&](CArchive& archive) { return RunUserAdd(*p, common, archive); }, true,
+                true);
         };
     });
 }

@@ -1,7 +1,8 @@
 // VexloSoft — the one door to the archive.
 #include "session/ArchiveSession.h"
 
-CArchiveSession::CArchiveSession(std::string strUri) : m_strUri(std::move(strUri)) {}
+CArchiveSession::CArchiveSession(std::string strUri, bool bMayMake)
+    : m_strUri(std::move(strUri)), m_bMayMake(bMayMake) {}
 
 CArchive* CArchiveSession::Archive(std::string& strError) {
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -14,7 +15,7 @@ CArchive* CArchiveSession::ArchiveLocked(std::string& strError) {
         if (!HasArchive()) {
             m_strError = "no archive (none)";
         } else {
-            m_pArchive = CArchive::Open(m_strUri, m_strError);
+            m_pArchive = CArchive::Open(m_strUri, m_strError, m_bMayMake);
             if (m_pArchive) {
                 m_pArchive->SetWriteGuard(std::make_shared<CAccessControl>());
                 m_notices = m_pArchive->Notices();

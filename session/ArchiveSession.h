@@ -34,8 +34,9 @@ struct CLogOutcome {
 
 class CArchiveSession {
 public:
-    // The archive at strUri ("none", or empty: no archive), opened on first need.
-    explicit CArchiveSession(std::string strUri);
+    // The archive at strUri ("none", or empty: no archive), opened on first need; made there on
+    // first use only when bMayMake (a session that only reads makes none).
+    explicit CArchiveSession(std::string strUri, bool bMayMake = true);
     CArchiveSession(const CArchiveSession&) = delete;
     CArchiveSession& operator=(const CArchiveSession&) = delete;
 
@@ -75,6 +76,7 @@ public:
 
 private:
     std::string m_strUri;
+    bool m_bMayMake = true;
     std::mutex m_mutex;
     std::unique_ptr<CArchive> m_pArchive;
     std::string m_strError;  // why it cannot be opened, once tried

@@ -486,6 +486,31 @@ TEST(RoomsUpgrade, AnArchiveOfSchema2KeepsEverythingAndGainsRooms) {
     EXPECT_NE(strError.find("append-only"), std::string::npos) << strError;
 }
 
+// The upgrade is one transaction: one that fails on its last step (here a table in the way of
+// schema 5's) leaves the archive at the version it had, not part of the way; once the obstacle
+// is gone, the next opening upgrades it whole.
+TEST(RoomsUpgrade, AnUpgradeThatFailsLeavesTheArchiveAsItWas) {
+    CTestArchive place("sqlite");
+    std::filesystem::create_directories(std::filesystem::path(place.File()).parent_path());
+    std::filesystem::copy_file(std::string(VEXLO_TEST_DATA) + "/archive-schema2.sqlite",
+                               place.File());
+    ::chmod(place.File().c_str(), 0600);
+    ASSERT_TRUE(place.Sql("CREATE TABLE user_entry (planted INTEGER)", false));
+    std::string strError;
+    EXPECT_FALSE(CArchive::Open(place.Uri(), strError));
+    EXPECT_NE(strError.find("cannot be opened"), std::string::npos) << strError;
+    EXPECT_FALSE(place.Sql("SELECT count(*) FROM trend_entry", false));  // schema 3's: not there
+    ASSERT_TRUE(place.Sql("DROP TABLE user_entry", false));
+    std::unique_ptr<CArchive> pArchive = CArchive::Open(place.Uri(), strError);
+    ASSERT_TRUE(pArchive) << strError;
+    EXPECT_EQ(pArchive->Schema(), ARCHIVE_SCHEMA_VERSION);
+    CVerifyReport report;
+    ASSERT_TRUE(VerifyArchive(*pArchive, report, strError)) << strError;
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    EXPECT_EQ(report.strEventHead,
+              "decbb03f5b697010acdd2a20fbf118f3479ef1633acccffd184e3bbfeade5530");
+}
+
 // An archive of schema 3 (a room, and records assigned to it without records kept beside
 // them): every row and chain stays; the old assignment is read from the records, a new one
 // keeps its records beside it, and the new table's guards stand.

@@ -52,6 +52,18 @@ TEST_F(CliArchive, EveryDownloadIsKeptAndComesBackAsReceived) {
     EXPECT_NE(run.strOut.find("is intact: 5 records (960 bytes), 1 downloads"), std::string::npos)
         << run.strOut;
 
+    // A command that only reads makes no archive where there is none: a mistyped path is told,
+    // exit 1, and nothing is left there.
+    for (const char* pszArgs : {"archive list", "archive log", "archive verify", "room list",
+                                "user list", "archive heads"}) {
+        run = Run(std::string(pszArgs) + " --archive sqlite:mistyped/archive.sqlite");
+        EXPECT_EQ(run.nExit, 1) << pszArgs << ": " << run.strErr;
+        EXPECT_NE(run.strErr.find("there is no archive sqlite:mistyped/archive.sqlite"),
+                  std::string::npos)
+            << pszArgs << ": " << run.strErr;
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "mistyped")) << pszArgs;
+    }
+
     // The demo counter is kept only where an archive is named.
     run = Run("list --device sim");
     EXPECT_EQ(run.strErr.find("Archived"), std::string::npos) << run.strErr;
