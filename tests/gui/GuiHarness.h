@@ -10,7 +10,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -84,8 +86,15 @@ inline void ResetGuiState() {
 
 // Once per test program: the dialogs' settings kept apart from the user's, under the program's
 // own names, and the fonts that the Windows installation ships. False when a font failed.
+// The settings live in a folder of this process's own, removed when it ends: test programs that
+// ctest runs side by side would otherwise share one settings file, and one program's window
+// state (a dock closed, a standard chosen) would turn up in another's window now and then.
+// (On Windows the settings are the registry's, which a path does not move.)
 inline bool SetUpWindowTests() {
     QStandardPaths::setTestModeEnabled(true);
+    static QTemporaryDir s_settings;
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, s_settings.path());
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QCoreApplication::setApplicationName(QStringLiteral("Pelkor Vexlo Software"));
     return LoadBundledFonts(QCoreApplication::applicationDirPath());
