@@ -5,15 +5,7 @@
 
 #include <vector>
 
-namespace {
-
-// libsodium's start, once; false when it cannot start (no source of randomness).
-bool SodiumReady() {
-    static const bool s_bReady = sodium_init() >= 0;
-    return s_bReady;
-}
-
-}  // namespace
+#include "access/UserKeys.h"
 
 bool HashPassword(const std::string& strPassword, std::string& strHash, std::string& strError) {
     if (!SodiumReady()) {
