@@ -208,7 +208,8 @@ CKeepResult KeepAcknowledgement(CArchive& archive, const CAcknowledgement& ackno
 }
 
 bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince, double tUntil,
-                   double tNow, CRoomTrend& trend, std::string& strError) {
+                   double tNow, CRoomTrend& trend, std::string& strError,
+                   const CTrendReading* pReading) {
     trend = CRoomTrend();
     CLedgerState state;
     if (!ReadRoomLedger(archive, state, strError))
@@ -267,8 +268,16 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
     std::vector<std::int64_t> untimed;
     bool bAscending = true;
     std::int64_t nLastRead = std::numeric_limits<std::int64_t>::min();
+    std::size_t nRead = 0;
+    const auto Stopped = [pReading] {
+        return pReading != nullptr && pReading->pStop != nullptr && pReading->pStop->load();
+    };
     const auto Take = [&](std::size_t nPart, std::size_t nIndex, std::int64_t nId,
                           const CRecordBlock& record) {
+        if (pReading != nullptr && ++nRead % 4096 == 0 && pReading->progress)
+            pReading->progress(nRead, nAssigned);
+        if (Stopped())
+            return;  // the rest is passed over
         bAscending = bAscending && nId > nLastRead;
         nLastRead = nId;
         const CAssignment& assignment = *parts[nPart];
@@ -284,6 +293,10 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
     };
     if (!archive.ReadDownloadParts(asked, Take, strError))
         return false;
+    if (Stopped()) {
+        strError = TREND_STOPPED;
+        return false;
+    }
     if (!bAscending) {
         std::vector<std::size_t> byRecord(trend.samples.size());
         std::iota(byRecord.begin(), byRecord.end(), std::size_t{0});

@@ -3,6 +3,8 @@
 // room's trend read back, judged against the levels in force at each sample's time.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,11 +36,20 @@ CKeepResult KeepAssignment(CArchive& archive, CAssignment& assignment, std::stri
 CKeepResult KeepAcknowledgement(CArchive& archive, const CAcknowledgement& acknowledgement,
                                 std::string& strError);
 
+// How a trend's reading goes, for a front end that reads it on a worker: told how many of the
+// assigned records were read (now and then), and asked whether to stop.
+struct CTrendReading {
+    std::function<void(std::size_t nRead, std::size_t nAssigned)> progress;
+    const std::atomic<bool>* pStop = nullptr;
+};
+constexpr const char* TREND_STOPPED = "the reading was stopped";
+
 // The samples of the records assigned to strRoom that were taken from tSince to tUntil (on the
 // counter's clock), with the flags' rolling windows ending at tNow. False, with the reason,
-// for an unknown room or an archive that cannot be read.
+// for an unknown room or an archive that cannot be read (TREND_STOPPED once *pStop was set).
 bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince, double tUntil,
-                   double tNow, CRoomTrend& trend, std::string& strError);
+                   double tNow, CRoomTrend& trend, std::string& strError,
+                   const CTrendReading* pReading = nullptr);
 
 // The trend report of strRoom over strPeriod (PeriodText), printed or saved as strHow says
 // ("as PDF to PATH", "printed on PRINTER"), in the audit trail.

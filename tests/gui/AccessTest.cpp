@@ -343,6 +343,7 @@ private slots:
         h.Frame()->resize(1200, 900);
         h.Frame()->Action(ID_VIEW_TRENDS)->trigger();
         auto* pTrends = h.Frame()->findChild<CTrendsPane*>();
+        QTRY_VERIFY(!pTrends->IsLoading());
         auto* pRoom = Child<QComboBox>(pTrends, "TrendRoom");
         pRoom->setCurrentIndex(pRoom->findText(QStringLiteral("Filling room")));
         emit pRoom->activated(pRoom->currentIndex());
@@ -356,6 +357,7 @@ private slots:
             pDialog->accept();
         });
         QTest::mouseClick(Child<QPushButton>(pTrends, "TrendAcknowledge"), Qt::LeftButton);
+        QTRY_VERIFY(!pTrends->IsLoading());
         const QString strPdf = dir.filePath(QStringLiteral("trend.pdf"));
         OnNextDialog<QFileDialog>([&](QFileDialog* pDialog) { ChooseFile(pDialog, strPdf); });
         QTest::mouseClick(Child<QPushButton>(pTrends, "TrendSavePdf"), Qt::LeftButton);

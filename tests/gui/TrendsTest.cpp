@@ -95,10 +95,15 @@ struct CRoomWindow {
     void ShowTrends(QSize size = QSize(1200, 900)) {
         h.Frame()->resize(size);
         h.Frame()->Action(ID_VIEW_TRENDS)->trigger();
+        Loaded();
         auto* pRoom = Trends()->findChild<QComboBox*>(QStringLiteral("TrendRoom"));
         pRoom->setCurrentIndex(pRoom->findText(QStringLiteral("Filling room")));
         emit pRoom->activated(pRoom->currentIndex());
-        QCoreApplication::processEvents();
+        Loaded();
+    }
+    // Once the trend asked for is read (on the pane's worker) and shown.
+    bool Loaded() {
+        return QTest::qWaitFor([this] { return !Trends()->IsLoading(); }, 20000);
     }
     // The first row of the list whose state and text are these.
     QTreeWidgetItem* EventRow(const QString& strState, const QString& strText) const {
@@ -237,6 +242,7 @@ private slots:
             pDialog->accept();
         });
         QTest::mouseClick(pAcknowledge, Qt::LeftButton);
+        QVERIFY(w.Loaded());
         const CLedgerState state = Ledger(w.strUri);
         QCOMPARE(state.acknowledgements.size(), std::size_t{1});
         QCOMPARE(state.acknowledgements.front().strFlagKey, strKey);
@@ -273,6 +279,44 @@ private slots:
         QVERIFY(means.strTitle.find("location means") != std::string::npos);
     }
 
+    // A room's trend is read on a worker: right after Show the pane says it is reading and takes
+    // the user's typing meanwhile; Cancel passes the reading over (nothing of it is shown, even
+    // once the worker ends), and Show reads it again.
+    void aTrendIsReadBesideTheWindowAndCanBeCancelled() {
+        CRoomWindow w(true);
+        QVERIFY(w.bReady);
+        w.ShowTrends();
+        CTrendsPane* pTrends = w.Trends();
+        QCOMPARE(pTrends->Trend().samples.size(), std::size_t{4});
+        auto* pShow = Child<QPushButton>(pTrends, "TrendShow");
+        auto* pCancel = Child<QPushButton>(pTrends, "TrendCancel");
+        auto* pUntil = Child<QLineEdit>(pTrends, "TrendUntil");
+        QVERIFY(!pCancel->isVisible());
+        QTest::mouseClick(pShow, Qt::LeftButton);
+        // The click returned before the trend was read: the pane is reading, and typing is taken.
+        QVERIFY(pTrends->IsLoading());
+        QVERIFY2(
+            pTrends->StatusText().startsWith(QStringLiteral("Reading the trend of Filling room")),
+            qPrintable(pTrends->StatusText()));
+        QVERIFY(pCancel->isVisible());
+        QVERIFY(!Child<QPushButton>(pTrends, "TrendPrint")->isEnabled());
+        QTest::keyClicks(pUntil, QStringLiteral("2026-12-31"));
+        QCOMPARE(pUntil->text(), QStringLiteral("2026-12-31"));
+        QVERIFY(pTrends->IsLoading());
+        QTest::mouseClick(pCancel, Qt::LeftButton);
+        QVERIFY(!pTrends->IsLoading());
+        QTest::qWait(200);  // whatever the worker still posts is passed over
+        QVERIFY(!pTrends->Chart()->HasChart());
+        QVERIFY(pTrends->Trend().samples.empty());
+        QVERIFY2(pTrends->StatusText().contains(QStringLiteral("cancelled")),
+                 qPrintable(pTrends->StatusText()));
+        QVERIFY(!pCancel->isVisible());
+        QTest::mouseClick(pShow, Qt::LeftButton);
+        QVERIFY(w.Loaded());
+        QCOMPARE(pTrends->Trend().samples.size(), std::size_t{4});
+        QVERIFY(Child<QPushButton>(pTrends, "TrendPrint")->isEnabled());
+    }
+
     // A period that is no date is refused with the reason; the room stays chosen.
     void aPeriodThatIsNoDateIsRefused() {
         CRoomWindow w(true);
@@ -283,11 +327,16 @@ private slots:
         QTest::mouseClick(Child<QPushButton>(w.Trends(), "TrendShow"), Qt::LeftButton);
         QTRY_COMPARE(boxes.texts.size(), 1);
         QVERIFY(boxes.texts.front().contains(QStringLiteral("The period wants dates")));
+        // The chart and totals of the period before go with it.
         QVERIFY(!w.Trends()->Chart()->HasChart());
+        QVERIFY(w.Trends()->Trend().samples.empty());
+        QVERIFY2(w.Trends()->StatusText().startsWith(QStringLiteral("The period wants dates")),
+                 qPrintable(w.Trends()->StatusText()));
         QCOMPARE(Child<QComboBox>(w.Trends(), "TrendRoom")->currentText(),
                  QStringLiteral("Filling room"));
         Child<QLineEdit>(w.Trends(), "TrendSince")->setText(QStringLiteral("2026-11-16"));
         QTest::mouseClick(Child<QPushButton>(w.Trends(), "TrendShow"), Qt::LeftButton);
+        QVERIFY(w.Loaded());
         QVERIFY(w.Trends()->Chart()->HasChart());
     }
 

@@ -111,6 +111,9 @@ CTrendsPane::CTrendsPane(QWidget* pParent) : QWidget(pParent) {
     m_pPrint->setObjectName(QStringLiteral("TrendPrint"));
     m_pSavePdf = new QPushButton(tr("Save Report as P&DF..."), this);
     m_pSavePdf->setObjectName(QStringLiteral("TrendSavePdf"));
+    m_pCancel = new QPushButton(tr("Cancel"), this);
+    m_pCancel->setObjectName(QStringLiteral("TrendCancel"));
+    m_pCancel->hide();
 
     auto* pBar = new QHBoxLayout;
     pBar->setContentsMargins(4, 4, 4, 0);
@@ -132,6 +135,7 @@ CTrendsPane::CTrendsPane(QWidget* pParent) : QWidget(pParent) {
     pButtons->addWidget(pLevels);
     pButtons->addWidget(m_pPrint);
     pButtons->addWidget(m_pSavePdf);
+    pButtons->addWidget(m_pCancel);
 
     auto* pLower = new QWidget(this);
     auto* pLowerLayout = new QVBoxLayout(pLower);
@@ -168,6 +172,7 @@ CTrendsPane::CTrendsPane(QWidget* pParent) : QWidget(pParent) {
     connect(pLevels, &QPushButton::clicked, this, &CTrendsPane::OpenLevels);
     connect(m_pPrint, &QPushButton::clicked, this, &CTrendsPane::PrintReport);
     connect(m_pSavePdf, &QPushButton::clicked, this, &CTrendsPane::SaveReportPdf);
+    connect(m_pCancel, &QPushButton::clicked, this, &CTrendsPane::CancelLoading);
     connect(m_pEvents, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* pItem) {
         m_pAcknowledge->setEnabled(pItem != nullptr && pItem->text(STATE) == tr("OPEN"));
     });
@@ -235,10 +240,112 @@ std::string CTrendsPane::PeriodText() const {
     return ::PeriodText(ToUtf8(m_pSince->text().trimmed()), ToUtf8(m_pUntil->text().trimmed()));
 }
 
+// What a worker read: the rooms kept, the room it read, and its trend or why there is none.
+struct CTrendsPane::CLoaded {
+    std::vector<std::string> rooms;
+    std::string strRoom;
+    CRoomTrend trend;
+    bool bHasTrend = false;
+    std::string strWhyEmpty;
+};
+
+CTrendsPane::~CTrendsPane() {
+    CancelLoading();
+    for (CLoader& loader : m_loaders)
+        loader.thread.join();
+}
+
+void CTrendsPane::SetLoading(bool bLoading) {
+    m_pCancel->setVisible(bLoading);
+    m_pCancel->setEnabled(bLoading);
+    for (QWidget* pWidget : std::initializer_list<QWidget*>{m_pPrint, m_pSavePdf, m_pAcknowledge})
+        pWidget->setEnabled(!bLoading && m_bHasTrend);
+}
+
+void CTrendsPane::ShowNothing(const QString& strWhy) {
+    m_trend = CRoomTrend();
+    m_bHasTrend = false;
+    m_strWhyEmpty = strWhy;
+    ShowChart();
+    FillEvents();
+    SetLoading(false);
+}
+
+void CTrendsPane::CancelLoading() {
+    if (!m_pStop)
+        return;
+    m_pStop->store(true);
+    m_pStop.reset();
+    ++m_nLoad;  // what it still posts is passed over
+    ShowNothing(tr("The reading of the trend was cancelled: Show reads it again."));
+}
+
 void CTrendsPane::Reload() {
-    std::string strError;
-    m_bHasTrend = LoadTrend(strError);
-    m_strWhyEmpty = FromUtf8(strError);
+    // The workers that have ended go; the one under way is passed over.
+    m_loaders.erase(std::remove_if(m_loaders.begin(), m_loaders.end(),
+                                   [](CLoader& loader) {
+                                       if (!loader.pDone->load())
+                                           return false;
+                                       loader.thread.join();
+                                       return true;
+                                   }),
+                    m_loaders.end());
+    if (m_pStop)
+        m_pStop->store(true);
+    m_pStop.reset();
+    const int nLoad = ++m_nLoad;
+    if (!m_pArchive || !m_pArchive->HasArchive()) {
+        ShowNothing(tr("No archive is chosen, so no room is kept."));
+        return;
+    }
+    // The period, read here: a wrong one is told, and the chart and totals of the one before
+    // go with it.
+    double tSince = 0, tUntil = 0, tNow = 0;
+    if (!ReadPeriod(tSince, tUntil, tNow)) {
+        ShowNothing(tr("The period wants dates, for example from 2026-01-01 to 2026-03-31."));
+        return;
+    }
+    const std::string strChosen = ToUtf8(m_pRoom->currentText());
+    auto pStop = std::make_shared<std::atomic<bool>>(false);
+    auto pDone = std::make_shared<std::atomic<bool>>(false);
+    m_pStop = pStop;
+    m_pStatus->setText(strChosen.empty()
+                           ? tr("Reading the rooms...")
+                           : tr("Reading the trend of %1...").arg(FromUtf8(strChosen)));
+    SetLoading(true);
+    std::shared_ptr<CArchiveSession> pArchive = m_pArchive;
+    m_loaders.push_back(
+        {std::thread([this, pArchive, pStop, pDone, nLoad, strChosen, tSince, tUntil, tNow] {
+             CTrendReading reading;
+             reading.pStop = pStop.get();
+             reading.progress = [this, nLoad](std::size_t nRead, std::size_t nOf) {
+                 PostToGuiThread(this, [this, nLoad, nRead, nOf] {
+                     if (nLoad == m_nLoad)
+                         m_pStatus->setText(
+                             tr("Reading the trend: %1 of %2 records...").arg(nRead).arg(nOf));
+                 });
+             };
+             auto pLoaded = std::make_shared<CLoaded>();
+             ReadTrend(*pArchive, strChosen, tSince, tUntil, tNow, reading, *pLoaded);
+             PostToGuiThread(this, [this, nLoad, pLoaded] {
+                 if (nLoad == m_nLoad)
+                     ShowLoaded(*pLoaded);
+             });
+             pDone->store(true);
+         }),
+         pDone});
+}
+
+void CTrendsPane::ShowLoaded(const CLoaded& loaded) {
+    m_pStop.reset();
+    const QString strChosen = FromUtf8(loaded.strRoom);
+    m_pRoom->clear();
+    for (const std::string& strName : loaded.rooms)
+        m_pRoom->addItem(FromUtf8(strName));
+    m_pRoom->setCurrentIndex(std::max(0, m_pRoom->findText(strChosen)));
+    m_trend = loaded.trend;
+    m_bHasTrend = loaded.bHasTrend;
+    m_strWhyEmpty = FromUtf8(loaded.strWhyEmpty);
     if (m_bHasTrend) {
         // The locations and sizes of the room, keeping what was chosen.
         const int nLocation = m_pLocation->currentData().toInt();
@@ -261,51 +368,38 @@ void CTrendsPane::Reload() {
     }
     ShowChart();
     FillEvents();
-    m_pPrint->setEnabled(m_bHasTrend);
-    m_pSavePdf->setEnabled(m_bHasTrend);
+    SetLoading(false);
 }
 
-bool CTrendsPane::LoadTrend(std::string& strError) {
-    m_trend = CRoomTrend();
-    if (!m_pArchive || !m_pArchive->HasArchive()) {
-        strError = "No archive is chosen, so no room is kept.";
-        return false;
-    }
-    std::string strOpenError;
-    std::unique_ptr<CArchive> pArchive = m_pArchive->Connection(strOpenError);
+void CTrendsPane::ReadTrend(CArchiveSession& session, const std::string& strChosen, double tSince,
+                            double tUntil, double tNow, const CTrendReading& reading,
+                            CLoaded& loaded) {
+    std::string strError;
+    std::unique_ptr<CArchive> pArchive = session.Connection(strError);
     if (!pArchive) {
-        strError = "The archive cannot be opened: " + strOpenError;
-        return false;
+        loaded.strWhyEmpty = "The archive cannot be opened: " + strError;
+        return;
     }
     if (!pArchive->KeepsRooms()) {
-        strError = "The archive keeps no rooms: its schema is older.";
-        return false;
+        loaded.strWhyEmpty = "The archive keeps no rooms: its schema is older.";
+        return;
     }
     CLedgerState state;
-    if (!ReadRoomLedger(*pArchive, state, strOpenError)) {
-        strError = "The rooms cannot be read: " + strOpenError;
-        return false;
+    if (!ReadRoomLedger(*pArchive, state, strError)) {
+        loaded.strWhyEmpty = "The rooms cannot be read: " + strError;
+        return;
     }
-    const QString strChosen = m_pRoom->currentText();
-    m_pRoom->clear();
     for (const auto& [strName, room] : state.rooms)
-        m_pRoom->addItem(FromUtf8(strName));
+        loaded.rooms.push_back(strName);
     if (state.rooms.empty()) {
-        strError = "The archive keeps no room yet: add one with Rooms...";
-        return false;
+        loaded.strWhyEmpty = "The archive keeps no room yet: add one with Rooms...";
+        return;
     }
-    m_pRoom->setCurrentIndex(std::max(0, m_pRoom->findText(strChosen)));
-    double tSince = 0, tUntil = 0, tNow = 0;
-    if (!ReadPeriod(tSince, tUntil, tNow)) {
-        strError = "The period is not one.";
-        return false;
-    }
-    if (!LoadRoomTrend(*pArchive, ToUtf8(m_pRoom->currentText()), tSince, tUntil, tNow, m_trend,
-                       strOpenError)) {
-        strError = "The trend cannot be shown: " + strOpenError;
-        return false;
-    }
-    return true;
+    loaded.strRoom = state.rooms.count(strChosen) != 0 ? strChosen : state.rooms.begin()->first;
+    loaded.bHasTrend = LoadRoomTrend(*pArchive, loaded.strRoom, tSince, tUntil, tNow, loaded.trend,
+                                     strError, &reading);
+    if (!loaded.bHasTrend)
+        loaded.strWhyEmpty = "The trend cannot be shown: " + strError;
 }
 
 void CTrendsPane::ShowChart() {
@@ -346,6 +440,8 @@ void CTrendsPane::ShowChart() {
 }
 
 QString CTrendsPane::StatusText() const {
+    if (IsLoading())
+        return m_pStatus->text();  // what the reading has come to
     if (!m_bHasTrend)
         return m_strWhyEmpty;
     QString strText =

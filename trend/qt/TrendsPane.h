@@ -8,13 +8,17 @@
 
 #include <QPrinter>
 #include <QWidget>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "trend/RoomTrend.h"
 
 class CArchiveSession;
 class CChartCanvas;
+struct CTrendReading;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -27,18 +31,25 @@ class CTrendsPane : public QWidget {
     Q_OBJECT
 public:
     explicit CTrendsPane(QWidget* pParent = nullptr);
+    ~CTrendsPane() override;
 
     const CRoomTrend& Trend() const { return m_trend; }
+    // A room's trend is being read on a worker (Cancel stops it); the pane takes input meanwhile.
+    bool IsLoading() const { return m_pStop != nullptr; }
     CChartCanvas* Chart() const { return m_pChart; }
     // "Samples: 412 ... 1 flag open", or why nothing is shown.
+    // (While a trend is read: what the reading has come to.)
     QString StatusText() const;
 
 public slots:
     // Where the rooms are kept (the archive that keeps the downloads).
     // The window's archive session (null: none), whose log-in the pane and its dialogs use.
     void SetArchiveSession(std::shared_ptr<CArchiveSession> pArchive);
-    // The rooms and the chosen room's trend read again.
+    // The rooms and the chosen room's trend read again, on a worker; the pane shows what it read
+    // once it is read.
     void Reload();
+    // The reading under way passed over: the pane shows why nothing is shown.
+    void CancelLoading();
     void ShowRoom(const QString& strRoom);
     // The selected flag or excursion acknowledged, with a comment asked for.
     void AcknowledgeSelected();
@@ -54,7 +65,17 @@ signals:
     void archivedRecordChosen(qint64 nDownloadId, int nSlot);
 
 private:
-    bool LoadTrend(std::string& strError);
+    struct CLoaded;
+    // On a worker: the rooms, and the trend of strChosen (or of the first room, when it is
+    // none).
+    static void ReadTrend(CArchiveSession& session, const std::string& strChosen, double tSince,
+                          double tUntil, double tNow, const CTrendReading& reading,
+                          CLoaded& loaded);
+    // The trend as the worker read it, shown.
+    void ShowLoaded(const CLoaded& loaded);
+    // Nothing shown, and why.
+    void ShowNothing(const QString& strWhy);
+    void SetLoading(bool bLoading);
     void ShowChart();
     void FillEvents();
     QString HoverText(const CChartHit& hit) const;
@@ -86,5 +107,15 @@ private:
     QPushButton* m_pAcknowledge;
     QPushButton* m_pPrint;
     QPushButton* m_pSavePdf;
+    QPushButton* m_pCancel;
     QPrinter m_printer;
+    // The workers that read trends, each with its own stop flag; the newest one's result alone
+    // is shown (m_nLoad), and every one is joined before the pane goes.
+    struct CLoader {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> pDone;
+    };
+    std::vector<CLoader> m_loaders;
+    std::shared_ptr<std::atomic<bool>> m_pStop;  // the newest reading's; null: none under way
+    int m_nLoad = 0;
 };
