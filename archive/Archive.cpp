@@ -186,7 +186,10 @@ CDigest RecordsDigest(const std::vector<CRecordBlock>& records) {
 // row's bytes are its own.
 class CRecordWriter {
 public:
-    explicit CRecordWriter(CDatabase& db) : m_db(db), m_nNextRecord(NextId(db, "record")) {}
+    // bBySample: the archive finds its records by counter and sampling time (schema 6 on), else
+    // by SHA-256.
+    CRecordWriter(CDatabase& db, bool bBySample)
+        : m_db(db), m_bBySample(bBySample), m_nNextRecord(NextId(db, "record")) {}
 
     // The id of each record, in order: of the row that holds it already, or of its new row.
     std::vector<std::int64_t> Store(const std::vector<CRecordBlock>& records) {
@@ -249,33 +252,66 @@ private:
         return m_db.Prepare(strSql + pszTail);
     }
 
-    // The batch's digests, and the good rows that hold any of them, by digest.
+    // The rows of BATCH counters and sampling times ($1 and $2, $3 and $4, ...): each term typed
+    // by its column, on either engine.
+    std::unique_ptr<CStatement> SampleStatement() {
+        std::string strSql = "SELECT sha256, id, raw FROM record WHERE ";
+        for (std::size_t n = 0; n < BATCH; ++n)
+            strSql += (n == 0 ? "" : " OR ") + std::string("(serial = $") +
+                      std::to_string(2 * n + 1) + " AND sampled_at = $" +
+                      std::to_string(2 * n + 2) + ")";
+        return m_db.Prepare(strSql);
+    }
+
+    // The batch's digests, and the good rows that hold any of them, by digest. The rows are
+    // found by their counter and sampling time, whose index grows at its end as counters are
+    // read day after day (an index of SHA-256s, random keys, has a download touch a page of it
+    // for nearly every record: the writes grew with the archive); an archive of an older schema
+    // that this connection could not upgrade is searched by SHA-256.
     std::unordered_map<std::string, std::int64_t> FindArchived(
         const std::vector<CRecordBlock>& records, std::size_t nStart, std::size_t nCount) {
-        // Always BATCH digests: a short batch repeats its last, so one statement serves.
+        // Always BATCH records: a short batch repeats its last, so one statement serves.
         if (!m_pFind)
-            m_pFind = Statement("SELECT sha256, id, raw FROM record WHERE sha256 IN (", BATCH, 1,
-                                ") ORDER BY id");
+            m_pFind = m_bBySample
+                          ? SampleStatement()
+                          : Statement("SELECT sha256, id, raw FROM record WHERE sha256 IN (", BATCH,
+                                      1, ")");
         m_pFind->Reset();
+        std::vector<CRecordSummary> summaries;
+        std::unordered_map<std::string, bool> ours;
         for (std::size_t n = 0; n < BATCH; ++n) {
             const std::size_t nRecord = nStart + std::min(n, nCount - 1);
+            const CRecordBlock& block = records[nRecord];
             if (n < nCount) {
-                const CRecordBlock& block = records[nRecord];
                 m_digests[nRecord] = Sha256(block.data(), block.size());
+                ours.emplace(std::string(m_digests[nRecord].begin(), m_digests[nRecord].end()),
+                             true);
             }
-            m_pFind->BindBlob(static_cast<int>(n + 1), m_digests[nRecord].data(),
-                              m_digests[nRecord].size());
+            if (m_bBySample) {
+                // Bound values are not copied: the texts stay until the statement has run.
+                summaries.push_back(Summarize(block));
+            } else {
+                m_pFind->BindBlob(static_cast<int>(n + 1), m_digests[nRecord].data(),
+                                  m_digests[nRecord].size());
+            }
         }
-        // A row altered behind the archive's back (its SHA-256 kept) is named, never taken.
+        for (std::size_t n = 0; n < summaries.size(); ++n) {
+            m_pFind->BindInt(static_cast<int>(2 * n + 1), summaries[n].nSerial);
+            m_pFind->BindText(static_cast<int>(2 * n + 2), summaries[n].strSampledAt);
+        }
+        // A row altered behind the archive's back (its SHA-256, one of the batch's, kept) is
+        // named, never taken; another record of the same time is no concern of this batch.
         std::unordered_map<std::string, std::int64_t> known;
         while (m_pFind->Step()) {
             const std::string strDigest = m_pFind->Blob(0);
             const std::string strRaw = m_pFind->Blob(2);
             if (strRaw.size() == RECORD_SIZE &&
-                Sha256(strRaw.data(), strRaw.size()) == DigestOf(strDigest))
-                known.emplace(strDigest, m_pFind->Int(1));
-            else
+                Sha256(strRaw.data(), strRaw.size()) == DigestOf(strDigest)) {
+                if (known.count(strDigest) == 0 || m_pFind->Int(1) < known[strDigest])
+                    known[strDigest] = m_pFind->Int(1);  // the first row that holds it
+            } else if (ours.count(strDigest) != 0) {
                 m_damaged.insert(m_pFind->Int(1));
+            }
         }
         return known;
     }
@@ -308,6 +344,7 @@ private:
     }
 
     CDatabase& m_db;
+    bool m_bBySample;
     std::int64_t m_nNextRecord;
     std::vector<CDigest> m_digests;
     std::set<std::int64_t> m_damaged;
@@ -470,7 +507,7 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
             strError = Fail("The download could not be archived", strRefusal);
             return false;
         }
-        CRecordWriter writer(db);
+        CRecordWriter writer(db, m_nSchema >= SAMPLE_INDEX_SCHEMA_VERSION);
         const std::vector<std::int64_t> ids = writer.Store(records);
         const CDownloadRow row = InsertDownload(db, facts, records, ids, writer);
         const std::string strDamaged = DamageNotice(writer.Damaged());

@@ -2,7 +2,8 @@
 //
 // record          each record once: its raw bytes, their SHA-256, and a few decoded columns
 //                 for searching (counter serial, sampling time, mode, location, cycle, flag);
-//                 once more only when the row that held it was found damaged
+//                 once more only when the row that held it was found damaged; found by its
+//                 counter and sampling time (schema 6; by its SHA-256 before)
 // download        each download: when, where, who, the counts, the outcome, the SHA-256 of
 //                 its raw records in order, their ids in that order (8-byte big-endian each),
 //                 and its chain hash
@@ -154,9 +155,14 @@ CREATE TABLE event (
 CREATE INDEX event_by_download ON event (download_id);
 )";
 
+// Schema 6: records found by their counter and sampling time.
+constexpr const char* SAMPLE_INDEX_SQL = R"(DROP INDEX IF EXISTS record_by_sha256;
+CREATE INDEX IF NOT EXISTS record_by_sample ON record (serial, sampled_at);
+)";
+
 std::string TablesSql() {
     return std::string(SCHEMA_2_TABLES_SQL) + TREND_TABLE_SQL + TREND_PART_TABLE_SQL +
-           USERS_TABLES_SQL;
+           USERS_TABLES_SQL + SAMPLE_INDEX_SQL;
 }
 
 std::string Replaced(std::string strText, const std::string& strFrom, const std::string& strTo) {
@@ -274,7 +280,8 @@ std::string GrantsLikeEvents(const char* pszTable) {
 // The upgrade from schema nFrom that adds tables (made by pszSql) with their guards, inside the
 // caller's transaction; every earlier row and chain stays as it was. From 2: the table of rooms,
 // levels, assignments and acknowledgements; from 3: the assignments' records kept beside them; from
-// 4: users and signatures, and the user of each event (empty for the events before).
+// 4: users and signatures, and the user of each event (empty for the events before); from 5: no
+// table, the records' index by counter and time in place of the one by SHA-256.
 void UpgradeAddingTables(CDatabase& db, int nFrom, const std::vector<std::string>& tables,
                          const char* pszSql) {
     const std::string strTo = std::to_string(nFrom + 1);
@@ -334,7 +341,8 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
     // archive serves as it is: at schema 1 a record found damaged stops the archiving of its
     // good bytes, with the reason; below schema 3 it keeps no rooms, and says so when asked;
     // below schema 4 a room's trend reads its records one by one; below schema 5 it keeps no
-    // users, and so cannot be put under access control.
+    // users, and so cannot be put under access control; below schema 6 it finds its records by
+    // SHA-256, each download writing more as it grows.
     // Every step in one transaction: an upgrade interrupted (a kill, a full disk) leaves the
     // archive at the version it had, never part of the way.
     if (db.IsReadOnly() || nVersion == ARCHIVE_SCHEMA_VERSION)
@@ -350,6 +358,8 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
             UpgradeAddingTables(db, 3, {"trend_part"}, TREND_PART_TABLE_SQL);
         if (SchemaVersion(db) == 4)
             UpgradeAddingTables(db, 4, {"user_entry", "signature"}, USERS_TABLES_SQL);
+        if (SchemaVersion(db) == 5)
+            UpgradeAddingTables(db, 5, {}, SAMPLE_INDEX_SQL);
         transaction.Commit();
     } catch (const CDatabaseError&) {
         if (db.Engine() == CEngine::Sqlite)

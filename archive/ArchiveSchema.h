@@ -8,13 +8,17 @@ class CDatabase;
 // 1: the first; 2: a record's SHA-256 no longer unique (a damaged row's record stored again);
 // 3: rooms, their levels, the records assigned to them and acknowledged flags (trend_entry);
 // 4: an assignment's records kept beside it, for a room's trend to read at once (trend_part);
-// 5: users (user_entry), electronic signatures (signature), and the user of each event.
-constexpr int ARCHIVE_SCHEMA_VERSION = 5;
+// 5: users (user_entry), electronic signatures (signature), and the user of each event;
+// 6: records found by their counter and sampling time (an index that grows at its end), no
+//    longer by SHA-256 (random keys, whose index made every download write more as it grew).
+constexpr int ARCHIVE_SCHEMA_VERSION = 6;
 // The first schema that keeps rooms, and the first that keeps an assignment's records beside it.
 constexpr int TREND_SCHEMA_VERSION = 3;
 constexpr int TREND_PART_SCHEMA_VERSION = 4;
 // The first schema that keeps users and signatures.
 constexpr int USERS_SCHEMA_VERSION = 5;
+// The first schema that finds records by their counter and sampling time.
+constexpr int SAMPLE_INDEX_SCHEMA_VERSION = 6;
 
 // Creates the tables in an empty database, or checks the version of an existing archive and
 // upgrades an older one (where this connection may) keeping every row and chain.

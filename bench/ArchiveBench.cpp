@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -62,6 +63,18 @@ std::uintmax_t ArchiveBytes(const fs::path& file) {
     std::error_code ec;
     const std::uintmax_t nWal = fs::file_size(file.string() + "-wal", ec);
     return nBytes + (ec ? 0 : nWal);
+}
+
+// What this process has had written to disk so far (Linux's /proc/self/io); -1 where it cannot
+// be read.
+long long BytesWritten() {
+    std::ifstream io("/proc/self/io");
+    std::string strName;
+    long long nValue = 0;
+    while (io >> strName >> nValue)
+        if (strName == "write_bytes:")
+            return nValue;
+    return -1;
 }
 
 double Median(std::vector<double> values) {
@@ -126,11 +139,19 @@ int main(int argc, char** argv) {
                         earlier.size() >= static_cast<std::size_t>(nDownloads);
     const auto startBuild = CClock::now();
     for (int n = 0; n < nDownloads && !bReuse; ++n) {
+        const std::vector<CRecordBlock> records = DistinctBenchRecords(9999, n);
         const auto start = CClock::now();
-        if (!pArchive->StoreDownload(Facts(), DistinctBenchRecords(9999, n), nId, strError))
+        const long long nWrittenBefore = BytesWritten();
+        if (!pArchive->StoreDownload(Facts(), records, nId, strError))
             return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
-        if ((n + 1) % nStep == 0)
-            std::printf("  download %d added in %.0f ms\n", n + 1, MillisecondsSince(start));
+        if ((n + 1) % nStep == 0) {
+            std::printf("  download %d added in %.0f ms", n + 1, MillisecondsSince(start));
+            if (nWrittenBefore >= 0)
+                std::printf(", %.1f MB written",
+                            static_cast<double>(BytesWritten() - nWrittenBefore) / 1e6);
+            std::printf("\n");
+            std::fflush(stdout);
+        }
     }
     const double dBuild = MillisecondsSince(startBuild);
     pArchive.reset();

@@ -622,7 +622,7 @@ TEST_P(ArchiveOn, ADamagedRecordIsNeverTakenForTheGoodOne) {
                       "record; UPDATE vexlo_archive SET value = '1' WHERE name = 'schema'"
                     : "DROP TABLE signature; DROP TABLE user_entry; ALTER TABLE event DROP COLUMN "
                       "user_id; DROP TABLE trend_part; DROP TABLE trend_entry; DROP INDEX "
-                      "record_by_sha256; "
+                      "record_by_sample; "
                       "ALTER TABLE record "
                       "ADD CONSTRAINT record_sha256_key UNIQUE (sha256); UPDATE vexlo_archive SET "
                       "value = '1' WHERE name = 'schema'";
