@@ -223,10 +223,14 @@ void CMainFrame::OnTitleChanged(const QString& strTitle) {
                                       : strTitle + QStringLiteral(" - Pelkor Vexlo Software"));
 }
 void CMainFrame::OnFilePrint() {
+    if (m_pDoc->RefusedUpFront(CAction::Print))
+        return;
     m_pReportView->setFocus();  // the report pane becomes the active one
     m_pReportView->OnFilePrint();
 }
 void CMainFrame::OnFilePrintPreview() {
+    if (m_pDoc->RefusedUpFront(CAction::Print))
+        return;
     m_pReportView->setFocus();
     m_pReportView->OnFilePrintPreview();
 }

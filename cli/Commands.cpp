@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "access/UserRoles.h"
 #include "cli/ArchiveCommands.h"
 #include "cli/CliOutput.h"
 #include "cli/Console.h"
@@ -69,9 +70,26 @@ void LogToArchive(CCommandContext& context, const char* pszKind, const std::stri
     }
 }
 
+// Whether the user logged in may do this, asked before the counter is touched or a file
+// written: -1 to go on, else the refusal told and its exit status.
+int RefusedUpFront(CCommandContext& context, CAction action, const char* pszNothing) {
+    std::string strWhy;
+    if (context.session.Allows(action, strWhy))
+        return -1;
+    return Fail(std::string(pszNothing) + strWhy + ".", "");
+}
+
 // Connects and counts, refusing an empty counter with "No data!" unless bEmptyIsFine; -1 to go
-// on, else the exit status.
-int ConnectAndCountRecords(CUsbIF& usb, bool bEmptyIsFine = false) {
+// on, else the exit status. With pDownload, for a download: refused first where the user's role
+// may not download.
+int ConnectAndCountRecords(CUsbIF& usb, bool bEmptyIsFine = false,
+                           CCommandContext* pDownload = nullptr) {
+    if (pDownload != nullptr) {
+        if (const int nRefused =
+                RefusedUpFront(*pDownload, CAction::Download, "Nothing was read: ");
+            nRefused >= 0)
+            return nRefused;
+    }
     int nRecords = 0;
     const CCounterCheck check = ConnectAndCount(usb, true, nRecords);
     if (check == CCounterCheck::Ready || (check == CCounterCheck::NoData && bEmptyIsFine))
@@ -210,7 +228,7 @@ int DownloadForRecord(const std::string& strRecord, CUsbIF& usb, CCommandContext
     const std::string strUsage = "--record wants a record number, for example --record 3";
     if (CCommFuntion::CheckDigits(strRecord) != DEVICE_STATUS_OK)
         return Fail(strUsage, "", EXIT_USAGE);
-    const int nExit = ConnectAndCountRecords(usb);
+    const int nExit = ConnectAndCountRecords(usb, false, &context);
     if (nExit >= 0)
         return nExit;
     const double dRecord = DoubleFromText(strRecord);
@@ -225,13 +243,17 @@ int DownloadForRecord(const std::string& strRecord, CUsbIF& usb, CCommandContext
 }
 
 int ConnectCountDownload(CUsbIF& usb, CCommandContext& context) {
-    const int nExit = ConnectAndCountRecords(usb);
+    const int nExit = ConnectAndCountRecords(usb, false, &context);
     if (nExit >= 0)
         return nExit;
     return Download(usb, nullptr, context);
 }
 
 int RunReport(const CRecordOptions& options, CCommandContext& context) {
+    if (!options.strPdfPath.empty())
+        if (const int nRefused = RefusedUpFront(context, CAction::Export, "Nothing was saved: ");
+            nRefused >= 0)
+            return nRefused;
     int nRecord = 0;
     const int nExit = DownloadForRecord(options.strRecord, context.session.Usb(), context, nRecord);
     if (nExit >= 0)
@@ -346,7 +368,7 @@ int RunGraph(const CGraphOptions& options, const CGraphRequest& request, CComman
         nExit = DownloadForRecord(options.strRecord, usb, context, nRecord);
         nRunSlot = nRecord - 1;
     } else {
-        nExit = ConnectAndCountRecords(usb);
+        nExit = ConnectAndCountRecords(usb, false, &context);
         if (nExit >= 0)
             return nExit;
         nLastSlot = g_nRecordCount - 1;
@@ -375,7 +397,12 @@ int RunGraph(const CGraphOptions& options, const CGraphRequest& request, CComman
 
 int RunRead(const CReadOptions& options, CCommandContext& context) {
     CUsbIF& usb = context.session.Usb();
-    int nExit = ConnectAndCountRecords(usb);
+    // A file of records is an export: refused up front where the role may not export.
+    if (options.bCsv || !options.strRawPath.empty())
+        if (const int nRefused = RefusedUpFront(context, CAction::Export, "Nothing was saved: ");
+            nRefused >= 0)
+            return nRefused;
+    int nExit = ConnectAndCountRecords(usb, false, &context);
     if (nExit >= 0)
         return nExit;
     int nFirstSlot = 0;

@@ -125,6 +125,21 @@ bool CCounterSession::MayErase(std::string& strWhy) const {
     return ::MayErase(*m_pUsb, strWhy);
 }
 
+bool CCounterSession::Allows(CAction action, std::string& strWhy) {
+    strWhy.clear();
+    // Records from a counter are kept in the archive (or, shown from it, were): its users decide.
+    // An archived download served reads no counter.
+    if ((!m_choice.bArchive && ServedDownload() == 0) ||
+        (action == CAction::Download && ServedDownload() != 0))
+        return true;
+    std::string strNoArchive;
+    CArchive* pArchive = Archive(strNoArchive);
+    bool bControlled = false;
+    if (pArchive == nullptr || !pArchive->ReadControlled(bControlled, strNoArchive) || !bControlled)
+        return true;
+    return May(*pArchive, action, strWhy);
+}
+
 CEraseCheckOutcome CCounterSession::CheckErase(bool bBackup, const std::string& strReason) {
     CEraseCheckOutcome outcome;
     if (!MayErase(outcome.strText)) {

@@ -104,6 +104,11 @@ public:
     CDownloadOutcome Download(CDownloadObserver& observer);
     // Whether the counter may be erased; false with the reason for an archived download.
     bool MayErase(std::string& strWhy) const;
+    // Whether the user logged in may do this with what the session shows, asked before the
+    // counter is touched or a file written: in an archive under access control the role decides
+    // (an administrator reads no counter, saves and prints no records); anyone may elsewhere, and
+    // where the archive cannot be opened (the act itself then says so). False with the reason.
+    bool Allows(CAction action, std::string& strWhy);
     // What is checked before anything is asked or the counter touched: not an archived download;
     // with bBackup, an archive that can keep the backup (opened now, for the erase); under access
     // control, a user whose role may erase (without a backup: an administrator, with a reason).

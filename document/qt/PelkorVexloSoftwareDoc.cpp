@@ -236,8 +236,21 @@ CLogOutcome CPelkorVexloSoftwareDoc::LogAuditExport(const std::string& strDetail
     return m_pCounter->LogArchiveExport(strDetails + " by VexloSoft " + VEXLO_VERSION);
 }
 
+bool CPelkorVexloSoftwareDoc::RefusedUpFront(CAction action) {
+    CCounterSession* pSession =
+        action == CAction::Download || m_pShown == nullptr ? m_pCounter.get() : m_pShown;
+    std::string strWhy;
+    if (pSession->Allows(action, strWhy))
+        return false;
+    const char* pszNothing = action == CAction::Download ? "Nothing was read: "
+                             : action == CAction::Print  ? "Nothing was printed: "
+                                                         : "Nothing was saved: ";
+    ShowMessageBox(QString::fromStdString(pszNothing + strWhy + "."), MB_OK_EXCLAMATION);
+    return true;
+}
+
 void CPelkorVexloSoftwareDoc::OnReadData() {
-    if (m_hReadThread != 0)
+    if (m_hReadThread != 0 || RefusedUpFront(CAction::Download))
         return;                                // one read worker at a time
     CCommFuntion::Connect(m_pCounter->Usb());  // the worker's own connect replaces this one
     m_strWorkerTitle.clear();
@@ -374,11 +387,12 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
 }
 
 void CPelkorVexloSoftwareDoc::OnSaveAll() {
-    StartSaveWorker(SAVE_ALL);
+    if (m_hSaveThread == 0 && !RefusedUpFront(CAction::Export))
+        StartSaveWorker(SAVE_ALL);
 }
 
 void CPelkorVexloSoftwareDoc::OnSaveSelect() {
-    if (m_hSaveThread != 0)
+    if (m_hSaveThread != 0 || RefusedUpFront(CAction::Export))
         return;
     CSaveDataDlg dialog(m_pDialogParent);
     if (dialog.exec() == QDialog::Accepted)

@@ -10,6 +10,7 @@
 
 #include "access/AccessControl.h"
 #include "access/AuditFilter.h"
+#include "access/UserRoles.h"
 #include "archive/Archive.h"
 #include "session/CounterSession.h"
 #include "session/Evidence.h"
@@ -74,6 +75,9 @@ public:
     // confirms; the caller proposes it first.
     void OnSaveAll();
     void OnSaveSelect();
+    // Where the user's role may not do this with what is shown (an administrator's Read Data,
+    // Save, Print), the user told so and true, before the counter is touched or a dialog opens.
+    bool RefusedUpFront(CAction action);
     void OnDeleteAllData();
     // Opens download nId of the archive as a download would arrive (progress, list, report),
     // without the counter; strTitle names it in the window's title. False, with the reason,

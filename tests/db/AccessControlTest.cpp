@@ -526,6 +526,20 @@ TEST_F(CliAccess, AVerdictIsSignedPerformedAndApprovedAndShowsInvalidOnceARecord
     EXPECT_NE(run.strErr.find("The user id or the password is wrong."), std::string::npos)
         << run.strErr;
     EXPECT_EQ(Run("archive list --login admin --password admin-pass-1").nExit, 2);
+    // An administrator reads no counter and saves no records: refused before the counter is
+    // touched, and nothing is in the trail.
+    run = Run("read --device sim --csv admin.csv --login admin", "admin-pass-1\n");
+    EXPECT_EQ(run.nExit, 1) << run.strErr;
+    EXPECT_NE(run.strErr.find("Nothing was saved: the user admin is an administrator, who may not"),
+              std::string::npos)
+        << run.strErr;
+    run = Run("list --device sim --login admin", "admin-pass-1\n");
+    EXPECT_EQ(run.nExit, 1) << run.strErr;
+    EXPECT_NE(run.strErr.find("Nothing was read: the user admin is an administrator, who may not "
+                              "download"),
+              std::string::npos)
+        << run.strErr;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "admin.csv"));
     // A line longer than any password is refused whole, never taken cut: the right password
     // followed by more bytes does not log in.
     run = Run("archive list --login admin", "admin-pass-1" + std::string(5000, 'x') + "\n");

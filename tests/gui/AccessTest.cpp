@@ -61,8 +61,8 @@ bool MakeUsers(const std::string& strUri) {
         const std::string strId = pszId;
         std::unique_ptr<CArchive> pOwn = CArchive::Open(strUri, strError);
         if (!ChangeUsers(*pArchive, user, "first-" + strId + "-pass", strError) || !pOwn ||
-            !ChangeOwnPassword(*pOwn, strId, "first-" + strId + "-pass", "own-" + strId + "-password",
-                               strError))
+            !ChangeOwnPassword(*pOwn, strId, "first-" + strId + "-pass",
+                               "own-" + strId + "-password", strError))
             return false;
     }
     return true;
@@ -403,6 +403,19 @@ private slots:
         }
         CGuiHarness h;
         QVERIFY(LogInAs(h, strUri, QStringLiteral("admin"), QStringLiteral("admin-pass-1")));
+        // An administrator does no GMP work: Read Data is refused before the counter is read,
+        // and nothing reaches the list or the archive.
+        {
+            CBoxAnswerer boxes;
+            h.Frame()->Action(ID_READ_DATA)->trigger();
+            QTRY_COMPARE(boxes.texts.size(), 1);
+            QVERIFY2(boxes.texts.front().startsWith(QStringLiteral("Nothing was read: ")) &&
+                         boxes.texts.front().contains(QStringLiteral("who may not download")),
+                     qPrintable(boxes.texts.front()));
+            QVERIFY(!h.Doc()->IsReading());
+            QCOMPARE(g_nRecordCount.load(), 0);
+            QVERIFY(EventsOf(strUri, "download").isEmpty());
+        }
         const QString strRefused = ImportDump(h, strDump);
         QVERIFY2(strRefused.startsWith(QStringLiteral("The dump was not imported: ")) &&
                      strRefused.contains(QStringLiteral("who may not download")),
