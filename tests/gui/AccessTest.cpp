@@ -347,7 +347,8 @@ private slots:
         auto* pRoom = Child<QComboBox>(pTrends, "TrendRoom");
         pRoom->setCurrentIndex(pRoom->findText(QStringLiteral("Filling room")));
         emit pRoom->activated(pRoom->currentIndex());
-        QTRY_VERIFY(pTrends->Trend().OpenFlags() > 0);
+        QTRY_VERIFY(!pTrends->IsLoading());
+        QVERIFY(pTrends->Trend().OpenFlags() > 0);
         auto* pEvents = Child<QTreeWidget>(pTrends, "TrendEvents");
         for (int n = 0; n < pEvents->topLevelItemCount(); ++n)
             if (pEvents->topLevelItem(n)->text(0) == QStringLiteral("OPEN"))
@@ -361,6 +362,7 @@ private slots:
         const QString strPdf = dir.filePath(QStringLiteral("trend.pdf"));
         OnNextDialog<QFileDialog>([&](QFileDialog* pDialog) { ChooseFile(pDialog, strPdf); });
         QTest::mouseClick(Child<QPushButton>(pTrends, "TrendSavePdf"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !pTrends->IsSaving(); }, 60000));
 
         const QString strDump = dir.filePath(QStringLiteral("other.raw"));
         QVERIFY(WriteDemoDump(strDump));

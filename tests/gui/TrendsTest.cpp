@@ -414,6 +414,7 @@ private slots:
         const QString strPdf = w.dir.filePath(QStringLiteral("trend.pdf"));
         OnNextDialog<QFileDialog>([&](QFileDialog* pDialog) { ChooseFile(pDialog, strPdf); });
         QTest::mouseClick(Child<QPushButton>(w.Trends(), "TrendSavePdf"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !w.Trends()->IsSaving(); }, 60000));
         QFile file(strPdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(5) == "%PDF-");

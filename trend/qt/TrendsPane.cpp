@@ -173,9 +173,7 @@ CTrendsPane::CTrendsPane(QWidget* pParent) : QWidget(pParent) {
     connect(m_pPrint, &QPushButton::clicked, this, &CTrendsPane::PrintReport);
     connect(m_pSavePdf, &QPushButton::clicked, this, &CTrendsPane::SaveReportPdf);
     connect(m_pCancel, &QPushButton::clicked, this, &CTrendsPane::CancelLoading);
-    connect(m_pEvents, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* pItem) {
-        m_pAcknowledge->setEnabled(pItem != nullptr && pItem->text(STATE) == tr("OPEN"));
-    });
+    connect(m_pEvents, &QTreeWidget::currentItemChanged, this, [this] { ShowBusy(); });
     connect(m_pEvents, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* pItem) {
         const auto nSample = pItem->data(WHAT, SAMPLE_ROLE).value<qulonglong>();
         if (nSample < m_trend.samples.size())
@@ -250,16 +248,22 @@ struct CTrendsPane::CLoaded {
 };
 
 CTrendsPane::~CTrendsPane() {
-    CancelLoading();
+    if (m_pSaveStop)
+        m_pSaveStop->store(true);
+    if (m_pStop)
+        m_pStop->store(true);
     for (CLoader& loader : m_loaders)
         loader.thread.join();
 }
 
-void CTrendsPane::SetLoading(bool bLoading) {
-    m_pCancel->setVisible(bLoading);
-    m_pCancel->setEnabled(bLoading);
-    for (QWidget* pWidget : std::initializer_list<QWidget*>{m_pPrint, m_pSavePdf, m_pAcknowledge})
-        pWidget->setEnabled(!bLoading && m_bHasTrend);
+void CTrendsPane::ShowBusy() {
+    const bool bBusy = IsLoading() || IsSaving();
+    m_pCancel->setVisible(bBusy);
+    m_pCancel->setEnabled(bBusy);
+    m_pPrint->setEnabled(!bBusy && m_bHasTrend);
+    m_pSavePdf->setEnabled(!bBusy && m_bHasTrend);
+    const QTreeWidgetItem* pItem = m_pEvents->currentItem();
+    m_pAcknowledge->setEnabled(!bBusy && pItem != nullptr && pItem->text(STATE) == tr("OPEN"));
 }
 
 void CTrendsPane::ShowNothing(const QString& strWhy) {
@@ -268,10 +272,18 @@ void CTrendsPane::ShowNothing(const QString& strWhy) {
     m_strWhyEmpty = strWhy;
     ShowChart();
     FillEvents();
-    SetLoading(false);
+    ShowBusy();
 }
 
 void CTrendsPane::CancelLoading() {
+    if (m_pSaveStop) {
+        // The report being saved: the earlier file stays as it was.
+        m_pSaveStop->store(true);
+        m_pSaveStop.reset();
+        ShowBusy();
+        m_pStatus->setText(tr("The trend report was not saved: cancelled."));
+        return;
+    }
     if (!m_pStop)
         return;
     m_pStop->store(true);
@@ -312,7 +324,7 @@ void CTrendsPane::Reload() {
     m_pStatus->setText(strChosen.empty()
                            ? tr("Reading the rooms...")
                            : tr("Reading the trend of %1...").arg(FromUtf8(strChosen)));
-    SetLoading(true);
+    ShowBusy();
     std::shared_ptr<CArchiveSession> pArchive = m_pArchive;
     m_loaders.push_back(
         {std::thread([this, pArchive, pStop, pDone, nLoad, strChosen, tSince, tUntil, tNow] {
@@ -368,7 +380,7 @@ void CTrendsPane::ShowLoaded(const CLoaded& loaded) {
     }
     ShowChart();
     FillEvents();
-    SetLoading(false);
+    ShowBusy();
 }
 
 void CTrendsPane::ReadTrend(CArchiveSession& session, const std::string& strChosen, double tSince,
@@ -670,28 +682,56 @@ void CTrendsPane::SaveReportPdf() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString strPath = dialog.selectedFiles().constFirst();
+    // Made and written on a worker (a year of a busy room is hundreds of pages): the pane takes
+    // input meanwhile, and Cancel keeps the earlier file as it was.
+    auto pTrend = std::make_shared<const CRoomTrend>(m_trend);
     const CTrendReportFacts facts = ReportFacts(PeriodText());
-    const std::vector<CChartModel> charts = TrendReportCharts(m_trend);
-    const QString strHeader = FromUtf8(TrendChartHeader(m_trend.room, facts));
-    std::string strPdf, strError;
-    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                             QMarginsF(10, 10, 10, 10), QPageLayout::Point);
-    // The earlier file stays unless the whole document is written.
-    if (!RenderReportPdf(
-            layout, 1200,
-            [this, &facts](const CReportTarget& target, ReportLineTable& table, std::string&) {
-                BuildTrendReport(target, m_trend, facts, table);
-                return true;
-            },
-            0, 0, strPdf, strError, nullptr,
-            [&charts, &strHeader](QPainter& painter, QPagedPaintDevice& pages,
-                                  std::string& strWhy) {
-                return PaintChartPages(painter, pages, charts, strHeader, strWhy);
-            }) ||
-        !WriteFileAtomically(ToUtf8(strPath), strPdf, strError)) {
+    auto pStop = std::make_shared<std::atomic<bool>>(false);
+    auto pDone = std::make_shared<std::atomic<bool>>(false);
+    m_pSaveStop = pStop;
+    m_pStatus->setText(tr("Saving the trend report as PDF..."));
+    ShowBusy();
+    m_loaders.push_back(
+        {std::thread([this, pTrend, facts, strPath, pStop, pDone] {
+             const std::vector<CChartModel> charts = TrendReportCharts(*pTrend);
+             const QString strHeader = FromUtf8(TrendChartHeader(pTrend->room, facts));
+             std::string strPdf, strError;
+             const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+             // The earlier file stays unless the whole document is written.
+             bool bWritten =
+                 RenderReportPdf(
+                     layout, 1200,
+                     [&pTrend, &facts](const CReportTarget& target, ReportLineTable& table,
+                                       std::string&) {
+                         BuildTrendReport(target, *pTrend, facts, table);
+                         return true;
+                     },
+                     0, 0, strPdf, strError, nullptr,
+                     [&charts, &strHeader](QPainter& painter, QPagedPaintDevice& pages,
+                                           std::string& strWhy) {
+                         return PaintChartPages(painter, pages, charts, strHeader, strWhy);
+                     }) &&
+                 !pStop->load() && WriteFileAtomically(ToUtf8(strPath), strPdf, strError);
+             if (pStop->load() && !bWritten)
+                 strError.clear();  // cancelled: nothing to tell
+             PostToGuiThread(this, [this, pStop, bWritten, strError, strPath] {
+                 SavedReportPdf(pStop, bWritten, strError, strPath);
+             });
+             pDone->store(true);
+         }),
+         pDone});
+}
+
+void CTrendsPane::SavedReportPdf(const std::shared_ptr<std::atomic<bool>>& pStop, bool bWritten,
+                                 const std::string& strError, const QString& strPath) {
+    if (pStop == m_pSaveStop)
+        m_pSaveStop.reset();
+    ShowBusy();
+    ShowChart();  // the status line as it was
+    if (bWritten)
+        LogReport("as PDF to " + ToUtf8(QDir::toNativeSeparators(strPath)));
+    else if (!strError.empty())
         ShowMessageBox(tr("Failed to save the trend report!\n") + FromUtf8(strError),
                        MB_OK_EXCLAMATION);
-        return;
-    }
-    LogReport("as PDF to " + ToUtf8(QDir::toNativeSeparators(strPath)));
 }

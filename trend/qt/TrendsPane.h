@@ -36,6 +36,8 @@ public:
     const CRoomTrend& Trend() const { return m_trend; }
     // A room's trend is being read on a worker (Cancel stops it); the pane takes input meanwhile.
     bool IsLoading() const { return m_pStop != nullptr; }
+    // The trend report is being made and saved as PDF on a worker (Cancel keeps the earlier file).
+    bool IsSaving() const { return m_pSaveStop != nullptr; }
     CChartCanvas* Chart() const { return m_pChart; }
     // "Samples: 412 ... 1 flag open", or why nothing is shown.
     // (While a trend is read: what the reading has come to.)
@@ -75,7 +77,12 @@ private:
     void ShowLoaded(const CLoaded& loaded);
     // Nothing shown, and why.
     void ShowNothing(const QString& strWhy);
-    void SetLoading(bool bLoading);
+    // Cancel shown, and what may not run meanwhile greyed, while a trend is read or a report
+    // saved.
+    void ShowBusy();
+    // The PDF worker's end, on the GUI thread: logged, or the failure told.
+    void SavedReportPdf(const std::shared_ptr<std::atomic<bool>>& pStop, bool bWritten,
+                        const std::string& strError, const QString& strPath);
     void ShowChart();
     void FillEvents();
     QString HoverText(const CChartHit& hit) const;
@@ -116,6 +123,7 @@ private:
         std::shared_ptr<std::atomic<bool>> pDone;
     };
     std::vector<CLoader> m_loaders;
-    std::shared_ptr<std::atomic<bool>> m_pStop;  // the newest reading's; null: none under way
+    std::shared_ptr<std::atomic<bool>> m_pStop;      // the newest reading's; null: none under way
+    std::shared_ptr<std::atomic<bool>> m_pSaveStop;  // the PDF being saved; null: none
     int m_nLoad = 0;
 };
