@@ -191,6 +191,15 @@ void CAccessLock::ShowAuditTrail() {
     };
     if (!Read())
         return;
+    // What the user's role may not do here is told at the button, before a password or a file.
+    std::string strNoReview, strNoExport;
+    dialog.SetRefusals(
+        m_pDoc->Allows(CAction::ReviewAuditTrail, strNoReview)
+            ? QString()
+            : QStringLiteral("Nothing was signed: %1.").arg(QString::fromStdString(strNoReview)),
+        m_pDoc->Allows(CAction::Export, strNoExport)
+            ? QString()
+            : QStringLiteral("Nothing was saved: %1.").arg(QString::fromStdString(strNoExport)));
     connect(&dialog, &CAuditTrailDlg::reviewRequested, this,
             [this, &dialog, &Read](const CEventFilter& filter) {
                 int nShown = 0;

@@ -61,6 +61,18 @@ std::string CArchiveSession::LoggedInUser() {
     return m_pArchive ? ::LoggedInUser(*m_pArchive) : std::string();
 }
 
+bool CArchiveSession::Allows(CAction action, std::string& strWhy) {
+    strWhy.clear();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    std::string strNoArchive;
+    CArchive* pArchive = HasArchive() ? ArchiveLocked(strNoArchive) : nullptr;
+    bool bControlled = false;
+    if (pArchive == nullptr || !pArchive->ReadControlled(bControlled, strNoArchive) ||
+        !bControlled)
+        return true;
+    return May(*pArchive, action, strWhy);
+}
+
 CLogOutcome LogEvent(CArchive& archive, const char* pszKind, std::int64_t nDownloadId,
                      const std::string& strDetails) {
     CLogOutcome outcome;

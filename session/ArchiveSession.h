@@ -68,6 +68,11 @@ public:
                  std::string& strText);
     // The user logged in; empty for none.
     std::string LoggedInUser();
+    // Whether the user logged in may do this now, asked before anything is touched or written:
+    // in an archive under access control the role decides; anyone may in one without users, and
+    // where there is no archive or it cannot be opened (the act itself then says so). False with
+    // the reason.
+    bool Allows(CAction action, std::string& strWhy);
 
     // An event of the audit trail, about download nDownloadId (0: none), as given. May be called
     // from two threads at once.

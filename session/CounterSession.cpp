@@ -132,12 +132,7 @@ bool CCounterSession::Allows(CAction action, std::string& strWhy) {
     if ((!m_choice.bArchive && ServedDownload() == 0) ||
         (action == CAction::Download && ServedDownload() != 0))
         return true;
-    std::string strNoArchive;
-    CArchive* pArchive = Archive(strNoArchive);
-    bool bControlled = false;
-    if (pArchive == nullptr || !pArchive->ReadControlled(bControlled, strNoArchive) || !bControlled)
-        return true;
-    return May(*pArchive, action, strWhy);
+    return !m_pArchive || m_pArchive->Allows(action, strWhy);
 }
 
 CEraseCheckOutcome CCounterSession::CheckErase(bool bBackup, const std::string& strReason) {

@@ -126,6 +126,8 @@ CAuditTrailDlg::CAuditTrailDlg(QWidget* pParent)
         connect(pField, &QLineEdit::textChanged, this, &CAuditTrailDlg::Refill);
     connect(m_pKind, &QComboBox::currentTextChanged, this, &CAuditTrailDlg::Refill);
     connect(pReview, &QPushButton::clicked, this, [this] {
+        if (!m_strNoReview.isEmpty())
+            return Tell(m_strNoReview, true);
         CEventFilter filter;
         QString strWhy;
         if (!Filter(filter, strWhy))
@@ -232,6 +234,8 @@ void CAuditTrailDlg::Tell(const QString& strText, bool bProblem) {
 }
 
 void CAuditTrailDlg::ExportCsv() {
+    if (!m_strNoExport.isEmpty())
+        return Tell(m_strNoExport, true);
     CEventFilter filter;
     QString strWhy;
     if (!Filter(filter, strWhy))
@@ -254,6 +258,8 @@ void CAuditTrailDlg::ExportCsv() {
 }
 
 void CAuditTrailDlg::ExportPdf() {
+    if (!m_strNoExport.isEmpty())
+        return Tell(m_strNoExport, true);
     CEventFilter filter;
     QString strWhy;
     if (!Filter(filter, strWhy))

@@ -26,6 +26,12 @@ public:
     bool Filter(CEventFilter& filter, QString& strWhy) const;
     // The events that the filter shows.
     const std::vector<CEventRow>& Events() const { return m_events; }
+    // Why the user may not mark the events reviewed, or export them (empty: may): told when the
+    // button is pressed, before a password is asked or a file written.
+    void SetRefusals(const QString& strReview, const QString& strExport) {
+        m_strNoReview = strReview;
+        m_strNoExport = strExport;
+    }
 
 signals:
     // Mark Reviewed... with a valid filter: the events shown are to be signed as Reviewed.
@@ -34,6 +40,7 @@ signals:
     void exported(const QString& strWhat);
 
 private:
+    QString m_strNoReview, m_strNoExport;
     void Refill();
     void ExportCsv();
     void ExportPdf();

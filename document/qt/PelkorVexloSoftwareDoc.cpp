@@ -236,11 +236,15 @@ CLogOutcome CPelkorVexloSoftwareDoc::LogAuditExport(const std::string& strDetail
     return m_pCounter->LogArchiveExport(strDetails + " by VexloSoft " + VEXLO_VERSION);
 }
 
-bool CPelkorVexloSoftwareDoc::RefusedUpFront(CAction action) {
+bool CPelkorVexloSoftwareDoc::Allows(CAction action, std::string& strWhy) {
     CCounterSession* pSession =
         action == CAction::Download || m_pShown == nullptr ? m_pCounter.get() : m_pShown;
+    return pSession->Allows(action, strWhy);
+}
+
+bool CPelkorVexloSoftwareDoc::RefusedUpFront(CAction action) {
     std::string strWhy;
-    if (pSession->Allows(action, strWhy))
+    if (Allows(action, strWhy))
         return false;
     const char* pszNothing = action == CAction::Download ? "Nothing was read: "
                              : action == CAction::Print  ? "Nothing was printed: "

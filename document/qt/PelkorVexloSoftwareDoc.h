@@ -78,6 +78,8 @@ public:
     // Where the user's role may not do this with what is shown (an administrator's Read Data,
     // Save, Print), the user told so and true, before the counter is touched or a dialog opens.
     bool RefusedUpFront(CAction action);
+    // Whether the user's role may do this with what is shown; false with the reason.
+    bool Allows(CAction action, std::string& strWhy);
     void OnDeleteAllData();
     // Opens download nId of the archive as a download would arrive (progress, list, report),
     // without the counter; strTitle names it in the window's title. False, with the reason,

@@ -425,6 +425,96 @@ private slots:
         QVERIFY(EventsOf(strUri, "import").isEmpty());
     }
 
+    // What a role may not do in View > Trends and View > Audit Trail is refused at the button,
+    // before a comment or a password is asked or a file written: an operator's acknowledgement
+    // and review, an administrator's trend report and audit-trail export.
+    void theTrendsAndTheAuditTrailRefuseUpFront() {
+        QTemporaryDir dir;
+        const std::string strUri = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        QVERIFY(MakeUsers(strUri));
+        {
+            // A reviewer's room, levels and the run assigned: a flag to acknowledge.
+            CGuiHarness h;
+            QVERIFY(LogInAs(h, strUri, QStringLiteral("rev"), QStringLiteral("own-rev-password")));
+            QVERIFY(h.ReadData());
+            CBoxAnswerer boxes;
+            KeepFillingRoom(h);
+            OnNextDialog<CLevelsDlg>([](CLevelsDlg* pDialog) {
+                Child<QComboBox>(pDialog, "LevelsRoom")
+                    ->setCurrentText(QStringLiteral("Filling room"));
+                Child<QLineEdit>(pDialog, "LevelsAlert")->setText(QStringLiteral("1000"));
+                Child<QLineEdit>(pDialog, "LevelsFrom")->setText(QStringLiteral("2026-01-01"));
+                Child<QLineEdit>(pDialog, "LevelsReason")->setText(QStringLiteral("first"));
+                QTest::mouseClick(Child<QPushButton>(pDialog, "LevelsKeep"), Qt::LeftButton);
+                pDialog->accept();
+            });
+            h.Frame()->Action(ID_LEVELS)->trigger();
+            ClickRow(h.List(), 24);
+            OnNextDialog<CAssignRoomDlg>([](CAssignRoomDlg* pDialog) {
+                QTest::mouseClick(Child<QPushButton>(pDialog, "AssignConfirm"), Qt::LeftButton);
+            });
+            h.Frame()->Action(ID_ROOM_ASSIGN)->trigger();
+            QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
+        }
+        const auto OpenTrends = [](CGuiHarness& h) {
+            h.Frame()->resize(1200, 900);
+            h.Frame()->Action(ID_VIEW_TRENDS)->trigger();
+            auto* pTrends = h.Frame()->findChild<CTrendsPane*>();
+            return QTest::qWaitFor([pTrends] { return !pTrends->IsLoading(); }, 20000) &&
+                           pTrends->Trend().OpenFlags() > 0
+                       ? pTrends
+                       : nullptr;
+        };
+        const auto AuditStatus = [](CGuiHarness& h, const char* pszButton) {
+            QString strStatus;
+            OnNextDialog<CAuditTrailDlg>([&](CAuditTrailDlg* pDialog) {
+                QTest::mouseClick(Child<QPushButton>(pDialog, pszButton), Qt::LeftButton);
+                strStatus = Child<QLabel>(pDialog, "Status")->text();
+                pDialog->accept();
+            });
+            h.Frame()->Action(ID_VIEW_AUDIT_TRAIL)->trigger();
+            return strStatus;
+        };
+        {
+            CGuiHarness h;
+            QVERIFY(LogInAs(h, strUri, QStringLiteral("op"), QStringLiteral("own-op-password")));
+            CTrendsPane* pTrends = OpenTrends(h);
+            QVERIFY(pTrends != nullptr);
+            auto* pEvents = Child<QTreeWidget>(pTrends, "TrendEvents");
+            for (int n = 0; n < pEvents->topLevelItemCount(); ++n)
+                if (pEvents->topLevelItem(n)->text(0) == QStringLiteral("OPEN"))
+                    pEvents->setCurrentItem(pEvents->topLevelItem(n));
+            CBoxAnswerer boxes;  // a comment box asked for would fail the test: none is answered
+            QTest::mouseClick(Child<QPushButton>(pTrends, "TrendAcknowledge"), Qt::LeftButton);
+            QTRY_COMPARE(boxes.texts.size(), 1);
+            QVERIFY2(boxes.texts.front().startsWith(QStringLiteral("Nothing was acknowledged: ")) &&
+                         boxes.texts.front().contains(QStringLiteral("who may not assign")),
+                     qPrintable(boxes.texts.front()));
+            const QString strReview = AuditStatus(h, "MarkReviewed");
+            QVERIFY2(strReview.startsWith(QStringLiteral("Nothing was signed: ")) &&
+                         strReview.contains(QStringLiteral("who may not review the audit trail")),
+                     qPrintable(strReview));
+        }
+        CGuiHarness h;
+        QVERIFY(LogInAs(h, strUri, QStringLiteral("admin"), QStringLiteral("admin-pass-1")));
+        CTrendsPane* pTrends = OpenTrends(h);
+        QVERIFY(pTrends != nullptr);
+        {
+            CBoxAnswerer boxes;  // a file dialog opened would hang the test: none is answered
+            QTest::mouseClick(Child<QPushButton>(pTrends, "TrendSavePdf"), Qt::LeftButton);
+            QTRY_COMPARE(boxes.texts.size(), 1);
+            QVERIFY2(boxes.texts.front().startsWith(QStringLiteral("Nothing was saved: ")) &&
+                         boxes.texts.front().contains(QStringLiteral("who may not export")),
+                     qPrintable(boxes.texts.front()));
+        }
+        const QString strExport = AuditStatus(h, "ExportCsv");
+        QVERIFY2(strExport.startsWith(QStringLiteral("Nothing was saved: ")),
+                 qPrintable(strExport));
+        QVERIFY(Ledger(strUri).acknowledgements.empty());
+        QVERIFY(EventsOf(strUri, "print").isEmpty());
+        QVERIFY(EventsOf(strUri, "export").isEmpty());
+    }
+
     // Delete All Data: an administrator, who may not erase, is refused before anything is asked
     // and the counter keeps its records; an operator erases after the verified backup, both
     // witnessing events in the operator's name.

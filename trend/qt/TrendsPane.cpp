@@ -561,7 +561,8 @@ void CTrendsPane::ChooseSample(const CTrendSample& sample) {
 
 void CTrendsPane::AcknowledgeSelected() {
     QTreeWidgetItem* pItem = m_pEvents->currentItem();
-    if (pItem == nullptr)
+    if (pItem == nullptr ||
+        RefusedUpFront(CAction::AssignRecords, tr("Nothing was acknowledged: ")))
         return;
     const std::string strKey = ToUtf8(pItem->data(WHAT, KEY_ROLE).toString());
     QInputDialog dialog(this);
@@ -647,8 +648,16 @@ CTrendReportFacts ReportFacts(const std::string& strPeriod) {
 
 }  // namespace
 
+bool CTrendsPane::RefusedUpFront(CAction action, const QString& strNothing) {
+    std::string strWhy;
+    if (!m_pArchive || m_pArchive->Allows(action, strWhy))
+        return false;
+    ShowMessageBox(strNothing + FromUtf8(strWhy) + QStringLiteral("."), MB_OK_EXCLAMATION);
+    return true;
+}
+
 void CTrendsPane::PrintReport() {
-    if (!m_bHasTrend)
+    if (!m_bHasTrend || RefusedUpFront(CAction::Print, tr("Nothing was printed: ")))
         return;
     const CTrendReportFacts facts = ReportFacts(PeriodText());
     QPrintPreviewDialog preview(&m_printer, this);
@@ -670,7 +679,7 @@ void CTrendsPane::PrintReport() {
 }
 
 void CTrendsPane::SaveReportPdf() {
-    if (!m_bHasTrend)
+    if (!m_bHasTrend || RefusedUpFront(CAction::Export, tr("Nothing was saved: ")))
         return;
     QFileDialog dialog(this, tr("Save Trend Report"), QDir::currentPath(),
                        tr("PDF documents (*.pdf)"));

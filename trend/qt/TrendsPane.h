@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "access/UserRoles.h"
 #include "trend/RoomTrend.h"
 
 class CArchiveSession;
@@ -80,6 +81,9 @@ private:
     // Cancel shown, and what may not run meanwhile greyed, while a trend is read or a report
     // saved.
     void ShowBusy();
+    // Where the user's role may not do this, the user told so (strNothing, then why) and true,
+    // before a dialog opens or a file is written.
+    bool RefusedUpFront(CAction action, const QString& strNothing);
     // The PDF worker's end, on the GUI thread: logged, or the failure told.
     void SavedReportPdf(const std::shared_ptr<std::atomic<bool>>& pStop, bool bWritten,
                         const std::string& strError, const QString& strPath);
