@@ -14,6 +14,7 @@
 #include "archive/ArchiveSchema.h"
 #include "archive/EraseEvents.h"
 #include "archive/RecordReading.h"
+#include "archive/RoomLedger.h"
 #include "device/ByteReader.h"
 #include "device/RecordMode.h"
 #include "device/UtcTime.h"
@@ -32,8 +33,6 @@ constexpr const char* DOWNLOAD_COLUMNS =
     "id, started_at, ended_at, host, os_user, program, device_uri, counter_serial, "
     "reported_count, received_count, outcome, first_sampled_at, last_sampled_at, "
     "records_sha256, record_ids, chain_sha256";
-constexpr const char* TREND_COLUMNS =
-    "id, at, os_user, host, kind, room, download_id, reason, content, chain_sha256";
 
 std::string IdsBlob(const std::vector<std::int64_t>& ids) {
     std::string strBlob(ids.size() * 8, '\0');
@@ -88,66 +87,6 @@ std::string CanonicalDownload(const CDownloadRow& row, const std::string& strRec
     return strText;
 }
 
-// Each field with its length in front: a room's name, a reason or a content may hold line
-// breaks, and text moved from one field to the next must change the hash.
-// An assignment's records kept beside its entry: where they start in the download, and their
-// bytes back to back.
-struct CKeptPart {
-    std::int64_t nFirst = 0;
-    std::string strRaw;
-};
-
-// An entry with kept records adds where they start, how many they are and their SHA-256, so
-// that its chain binds them.
-std::string CanonicalTrendEntry(const CTrendEntryRow& row, const CKeptPart* pPart) {
-    std::string strText = "vexlo trend 1";
-    std::vector<std::string> fields = {std::to_string(row.nId),
-                                       row.strAt,
-                                       row.strUser,
-                                       row.strHost,
-                                       row.strKind,
-                                       row.strRoom,
-                                       std::to_string(row.nDownloadId),
-                                       row.strReason,
-                                       row.strContent};
-    if (pPart != nullptr)
-        fields.insert(fields.end(), {"part", std::to_string(pPart->nFirst),
-                                     std::to_string(pPart->strRaw.size() / RECORD_SIZE),
-                                     HexOf(Sha256(pPart->strRaw.data(), pPart->strRaw.size()))});
-    for (const std::string& strField : fields)
-        strText += "\n" + std::to_string(strField.size()) + ":" + strField;
-    return strText;
-}
-
-// Records nFirst to nLast of download nDownloadId, their bytes back to back (empty for none).
-CKeptPart PartOf(CDatabase& db, std::int64_t nDownloadId, int nFirst, int nLast) {
-    CKeptPart part;
-    part.nFirst = std::max(nFirst, 0);
-    std::int64_t nMissing = 0;
-    if (!ReadDownloadParts(
-            db, {{nDownloadId, nFirst, nLast, 0}},
-            [&part](std::size_t, std::size_t, std::int64_t, const CRecordBlock& record) {
-                part.strRaw.append(record.begin(), record.end());
-            },
-            nMissing, false))
-        throw CDatabaseError("there is no download " + std::to_string(nMissing));
-    return part;
-}
-
-CTrendEntryRow TrendEntryOf(const CStatement& s) {
-    CTrendEntryRow row;
-    row.nId = s.Int(0);
-    row.strAt = s.Text(1);
-    row.strUser = s.Text(2);
-    row.strHost = s.Text(3);
-    row.strKind = s.Text(4);
-    row.strRoom = s.Text(5);
-    row.nDownloadId = s.IsNull(6) ? 0 : s.Int(6);
-    row.strReason = s.Text(7);
-    row.strContent = s.Text(8);
-    return row;
-}
-
 CDownloadRow DownloadOf(const CStatement& s) {
     CDownloadRow row;
     row.nId = s.Int(0);
@@ -165,12 +104,6 @@ CDownloadRow DownloadOf(const CStatement& s) {
     row.strLastSampledAt = s.Text(12);
     row.strRecordsSha256 = HexOf(DigestOf(s.Blob(13)));
     return row;
-}
-
-std::string KeptHeadBroken(const char* pszRow, std::int64_t nId, const CChainHeads& kept) {
-    return std::string(pszRow) + " " + std::to_string(nId) +
-           ": its chain hash is not the one kept on " + kept.strTakenAt +
-           ": the archive was rewritten up to here, digests and chains recomputed";
 }
 
 CDigest RecordsDigest(const std::vector<CRecordBlock>& records) {
@@ -665,93 +598,6 @@ bool CArchive::Events(std::int64_t nDownloadId, std::vector<CEventRow>& events,
     }
 }
 
-bool CArchive::AddTrendEntry(CTrendEntryRow& row, const std::string& strEventDetails,
-                             std::string& strError) {
-    if (!KeepsRooms()) {
-        strError =
-            Fail("The archive keeps no rooms", "it is of schema " + std::to_string(m_nSchema) +
-                                                   ", which its owner's next opening upgrades");
-        return false;
-    }
-    if (m_bReadOnly) {
-        strError = Fail("Nothing could be kept", READ_ONLY);
-        return false;
-    }
-    try {
-        CDatabase& db = *m_pDb;
-        CWriteTransaction transaction(db);
-        if (const std::string strRefusal =
-                Refusal(db, CArchiveWrite::RoomEntry, row.strKind, row.nDownloadId);
-            !strRefusal.empty()) {
-            strError = Fail("Nothing could be kept", strRefusal);
-            return false;
-        }
-        row.nId = NextId(db, "trend_entry");
-        row.strAt = UtcNow();
-        row.strUser = LocalUser();
-        row.strHost = LocalHost();
-        CKeptPart part;
-        if (m_nSchema >= TREND_PART_SCHEMA_VERSION && row.nDownloadId != 0 &&
-            row.nPartLast >= row.nPartFirst)
-            part = PartOf(db, row.nDownloadId, row.nPartFirst, row.nPartLast);
-        const bool bPart = !part.strRaw.empty();
-        const CDigest chain =
-            Chain(LastChain(db, "trend_entry"), CanonicalTrendEntry(row, bPart ? &part : nullptr));
-        auto pInsert = db.Prepare(std::string("INSERT INTO trend_entry (") + TREND_COLUMNS +
-                                  ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)");
-        pInsert->BindInt(1, row.nId);
-        pInsert->BindText(2, row.strAt);
-        pInsert->BindText(3, row.strUser);
-        pInsert->BindText(4, row.strHost);
-        pInsert->BindText(5, row.strKind);
-        pInsert->BindText(6, row.strRoom);
-        if (row.nDownloadId != 0)
-            pInsert->BindInt(7, row.nDownloadId);
-        else
-            pInsert->BindNull(7);
-        pInsert->BindText(8, row.strReason);
-        pInsert->BindText(9, row.strContent);
-        pInsert->BindBlob(10, chain.data(), chain.size());
-        pInsert->Step();
-        if (bPart) {
-            auto pPart = db.Prepare(
-                "INSERT INTO trend_part (entry_id, download_id, first_record, raw) VALUES ($1, "
-                "$2, $3, $4)");
-            pPart->BindInt(1, row.nId);
-            pPart->BindInt(2, row.nDownloadId);
-            pPart->BindInt(3, part.nFirst);
-            pPart->BindBlob(4, part.strRaw.data(), part.strRaw.size());
-            pPart->Step();
-        }
-        AppendEvent(db, row.strKind, row.nDownloadId, strEventDetails, Writer(),
-                    KeepsUsers() && HasUsers(db));
-        transaction.Commit();
-        return true;
-    } catch (const std::exception& error) {
-        strError = Fail("Nothing could be kept", MaskPasswords(error.what()));
-        return false;
-    }
-}
-
-bool CArchive::TrendEntries(const std::string& strRoom, std::vector<CTrendEntryRow>& rows,
-                            std::string& strError) {
-    rows.clear();
-    if (!KeepsRooms())
-        return true;
-    try {
-        auto pStmt = m_pDb->Prepare(std::string("SELECT ") + TREND_COLUMNS + " FROM trend_entry " +
-                                    (strRoom.empty() ? "" : "WHERE room = $1 ") + "ORDER BY id");
-        if (!strRoom.empty())
-            pStmt->BindText(1, strRoom);
-        while (pStmt->Step())
-            rows.push_back(TrendEntryOf(*pStmt));
-        return true;
-    } catch (const std::exception& error) {
-        strError = Fail("The archive could not be read", MaskPasswords(error.what()));
-        return false;
-    }
-}
-
 bool CArchive::Verify(CVerifyReport& report, std::string& strError, const CChainHeads* pKept,
                       const CLedgerCheck& ledgers) {
     report = CVerifyReport{};
@@ -858,68 +704,9 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError, const CChain
             }
             report.strEventHead = HexOf(chain);
         }
-        // Every entry of the rooms' ledger: the chain, and the download it names.
-        // An assignment's kept records must be the download's own, and its chain binds them.
+        // Every entry of the rooms' ledger.
         const int nSchema = SchemaVersion(db);
-        if (nSchema >= 3) {
-            chain = CDigest{};
-            auto pStmt = db.Prepare(
-                std::string("SELECT ") + TREND_COLUMNS +
-                (nSchema >= TREND_PART_SCHEMA_VERSION
-                     ? ", EXISTS (SELECT 1 FROM trend_part p WHERE p.entry_id = trend_entry.id)"
-                     : ", 0") +
-                " FROM trend_entry ORDER BY id");
-            std::unique_ptr<CStatement> pPart;
-            while (pStmt->Step()) {
-                ++report.nTrendEntries;
-                const CTrendEntryRow row = TrendEntryOf(*pStmt);
-                if (row.nDownloadId != 0 && downloads.count(row.nDownloadId) == 0)
-                    Broken("room entry " + std::to_string(row.nId) + ": it names download " +
-                           std::to_string(row.nDownloadId) + ", which is missing");
-                std::optional<CKeptPart> kept;
-                if (pStmt->Int(10) != 0) {
-                    if (!pPart)
-                        pPart = db.Prepare(
-                            "SELECT download_id, first_record, raw FROM trend_part WHERE "
-                            "entry_id = $1");
-                    pPart->Reset();
-                    pPart->BindInt(1, row.nId);
-                    if (pPart->Step()) {
-                        kept = CKeptPart{pPart->Int(1), pPart->Blob(2)};
-                        const std::int64_t nCount =
-                            static_cast<std::int64_t>(kept->strRaw.size() / RECORD_SIZE);
-                        bool bOwn = pPart->Int(0) == row.nDownloadId &&
-                                    downloads.count(row.nDownloadId) != 0 && kept->nFirst >= 0 &&
-                                    kept->nFirst < (1 << 27) &&
-                                    kept->strRaw.size() % RECORD_SIZE == 0;
-                        try {
-                            bOwn =
-                                bOwn && PartOf(db, row.nDownloadId, static_cast<int>(kept->nFirst),
-                                               static_cast<int>(std::min<std::int64_t>(
-                                                   kept->nFirst + nCount - 1, 1 << 27)))
-                                                .strRaw == kept->strRaw;
-                        } catch (const CDatabaseError&) {
-                            bOwn = false;
-                        }
-                        if (!bOwn)
-                            Broken("room entry " + std::to_string(row.nId) +
-                                   ": the records kept with it are no longer download " +
-                                   std::to_string(row.nDownloadId) + "'s");
-                    }
-                }
-                chain = Chain(chain, CanonicalTrendEntry(row, kept ? &*kept : nullptr));
-                if (pKept != nullptr && row.nId == pKept->nRoomEntryId &&
-                    HexOf(DigestOf(pStmt->Blob(9))) != pKept->strRoomEntryChain)
-                    Broken(KeptHeadBroken("room entry", row.nId, *pKept));
-                report.nLastTrendEntry = row.nId;
-                if (chain != DigestOf(pStmt->Blob(9)))
-                    Broken("room entry " + std::to_string(row.nId) +
-                           ": the chain breaks here (the entry, or one before it, was changed, "
-                           "removed or inserted)");
-                chain = DigestOf(pStmt->Blob(9));
-            }
-            report.strTrendHead = report.nTrendEntries > 0 ? HexOf(chain) : std::string();
-        }
+        VerifyRoomLedger(db, nSchema, downloads, report, Broken, pKept);
         if (nSchema >= USERS_SCHEMA_VERSION && ledgers)
             ledgers(db, report, Broken);
         if (pKept != nullptr) {

@@ -11,6 +11,7 @@
 
 #include "archive/ChainHeads.h"
 #include "archive/RecordReading.h"
+#include "archive/RoomLedger.h"
 #include "archive/WriteGuard.h"
 #include "device/RecordLayout.h"
 
@@ -52,25 +53,6 @@ struct CEventRow {
     std::string strUserId;
     bool bNamesUser = false;     // written where the archive knew users (schema 5 on)
     std::string strChainSha256;  // hex: the chain hash that binds it and every event before
-};
-
-// An entry of the rooms' ledger: a room defined or changed, levels set, records assigned, a
-// flag acknowledged. The content is the trend code's canonical text; the archive keeps it as it
-// is, chained like the events.
-constexpr const char* TREND_ROOM = "room";
-constexpr const char* TREND_LEVELS = "levels";
-constexpr const char* TREND_ASSIGNMENT = "assignment";
-constexpr const char* TREND_ACKNOWLEDGEMENT = "acknowledgement";
-struct CTrendEntryRow {
-    std::int64_t nId = 0;
-    std::string strAt, strUser, strHost;  // filled in by the archive
-    std::string strKind;                  // TREND_*
-    std::string strRoom;
-    std::int64_t nDownloadId = 0;  // 0: none
-    std::string strReason, strContent;
-    // An assignment's records (from 0; clipped to the download's), kept beside the entry where
-    // the archive's schema allows, so that a room's trend reads them in one row.
-    int nPartFirst = 0, nPartLast = -1;
 };
 
 struct CDownloadFilter {
@@ -134,14 +116,6 @@ public:
                   const std::string& strDetails, std::string& strError,
                   std::int64_t* pId = nullptr);
 
-    // Appends an entry to the rooms' ledger with its audit event (of the entry's kind, with
-    // strEventDetails), in one transaction; row's number, time, user and host are filled in.
-    // Refused, with the reason, by an archive of a schema that keeps no rooms.
-    bool AddTrendEntry(CTrendEntryRow& row, const std::string& strEventDetails,
-                       std::string& strError);
-    // The ledger's entries, oldest first; of one room when strRoom is not empty.
-    bool TrendEntries(const std::string& strRoom, std::vector<CTrendEntryRow>& rows,
-                      std::string& strError);
     // The archive's schema keeps rooms (an archive of an older schema that this connection
     // could not upgrade does not).
     bool KeepsRooms() const { return m_nSchema >= 3; }
@@ -194,13 +168,13 @@ public:
     // The storage, for the ledgers that access/ keeps beside the archive's own tables, under
     // the same rules (append-only, chained, one write transaction each).
     CDatabase& Storage() { return *m_pDb; }
+    // The user whom the rows written name: the guard's; empty for none.
+    std::string Writer() const { return m_pGuard ? m_pGuard->Writer() : std::string(); }
     // A failure as the user is told it: what failed, on which archive, and why.
     std::string Fail(const std::string& strWhat, const std::string& strReason) const;
 
 private:
     CArchive(std::unique_ptr<CDatabase> pDb, std::string strUri, std::string strShownUri);
-    // The user whom the rows written name: the guard's; empty for none.
-    std::string Writer() const { return m_pGuard ? m_pGuard->Writer() : std::string(); }
 
     std::unique_ptr<CDatabase> m_pDb;
     std::string m_strUri;  // as given: never shown

@@ -108,3 +108,9 @@ bool ParseChainHeads(const std::string& strText, CChainHeads& heads, std::string
     heads = parsed;
     return true;
 }
+
+std::string KeptHeadBroken(const char* pszRow, std::int64_t nId, const CChainHeads& kept) {
+    return std::string(pszRow) + " " + std::to_string(nId) +
+           ": its chain hash is not the one kept on " + kept.strTakenAt +
+           ": the archive was rewritten up to here, digests and chains recomputed";
+}

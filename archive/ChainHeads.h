@@ -22,3 +22,6 @@ struct CChainHeads {
 std::string ChainHeadsText(const CChainHeads& heads);
 // False, with the line and what is wrong with it, for a text that is no such record.
 bool ParseChainHeads(const std::string& strText, CChainHeads& heads, std::string& strError);
+// What verify says of row nId of pszRow ("download", "event", "room entry") whose chain hash
+// is not the one kept.
+std::string KeptHeadBroken(const char* pszRow, std::int64_t nId, const CChainHeads& kept);

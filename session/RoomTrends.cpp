@@ -42,7 +42,7 @@ CKeepResult Keep(CArchive& archive, const char* pszKind, const std::string& strR
     row.strContent = strContent;
     row.nPartFirst = part.first;
     row.nPartLast = part.second;
-    if (!archive.AddTrendEntry(row, strDetails, strError))
+    if (!CRoomLedger(archive).Add(row, strDetails, strError))
         return CKeepResult::Failed;
     if (pId != nullptr)
         *pId = row.nId;
@@ -78,7 +78,7 @@ std::string LevelText(double dLevel, const char* pszNone) {
 
 bool ReadRoomLedger(CArchive& archive, CLedgerState& state, std::string& strError) {
     std::vector<CTrendEntryRow> rows;
-    if (!archive.TrendEntries(std::string(), rows, strError))
+    if (!CRoomLedger(archive).Entries(std::string(), rows, strError))
         return false;
     std::vector<CLedgerEntry> entries;
     entries.reserve(rows.size());

@@ -210,7 +210,7 @@ TEST_P(AccessOn, EachRoleMayDoItsWorkAndIsRefusedTheRest) {
                 row.strRoom = "Filling";
                 row.strReason = "new";
                 row.strContent = "room";
-                bDone = pArchive->AddTrendEntry(row, "room Filling", strError);
+                bDone = CRoomLedger(*pArchive).Add(row, "room Filling", strError);
             } else {
                 CUserEntryRow row = Added("new" + std::to_string(++nUser), "operator");
                 bDone = ChangeUsers(*pArchive, row, "long-enough-9", strError);

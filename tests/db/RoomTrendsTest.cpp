@@ -139,7 +139,7 @@ TEST_P(RoomsOn, ARoomOrLevelThatCouldNotBeReadAsKeptIsRefused) {
               "the counter measures no particles of 0.4 µm: a level is set at 0.3, 0.5, 0.7, 1, 2, "
               "2.5, 3, 5 or 10 µm");
     std::vector<CTrendEntryRow> rows;
-    ASSERT_TRUE(m_pArchive->TrendEntries("", rows, strError)) << strError;
+    ASSERT_TRUE(CRoomLedger(*m_pArchive).Entries("", rows, strError)) << strError;
     EXPECT_EQ(rows.size(), 1u);
 }
 
