@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "chart/RecordChart.h"
+#include "views/RecordChart.h"
 #include "cli/CliOutput.h"
 #include "cli/PdfReport.h"
 #include "cli/StandardOutput.h"

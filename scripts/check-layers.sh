@@ -16,13 +16,14 @@ allowed() {
     sim) echo "device" ;;
     store) echo "device" ;;
     link) echo "device sim store archive" ;;
-    document | report | views) echo "device" ;;
+    document | report) echo "device" ;;
+    views) echo "device report verdict chart" ;;
     archive) echo "device store" ;;
     access) echo "device store archive" ;;
     verdict) echo "device report" ;;
-    chart) echo "device report views verdict" ;;
+    chart) echo "device" ;;
     trend) echo "device report views verdict chart" ;;
-    chart/qt) echo "device chart gui" ;;
+    chart/qt) echo "device chart views gui" ;;
     trend/qt) echo "device store archive access session document report verdict chart trend gui report/qt chart/qt" ;;
     session) echo "device store archive access link report verdict chart trend" ;;
     gui) echo "" ;;

@@ -16,7 +16,7 @@
 #include <cmath>
 
 #include "chart/ChartHit.h"
-#include "chart/RecordChart.h"
+#include "views/RecordChart.h"
 #include "device/ClockTime.h"
 #include "device/RecordStore.h"
 

@@ -18,7 +18,7 @@
 #include "GuiHarness.h"
 #include "GuiTestPlatform.h"
 #include "app/CommandTable.h"
-#include "chart/RecordChart.h"
+#include "views/RecordChart.h"
 #include "chart/qt/ChartPainter.h"
 #include "chart/qt/DataGraphPane.h"
 #include "report/qt/ReportPainter.h"

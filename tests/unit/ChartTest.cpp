@@ -9,7 +9,7 @@
 #include "chart/ChartHit.h"
 #include "chart/ChartTicks.h"
 #include "chart/ColumnSpans.h"
-#include "chart/RecordChart.h"
+#include "views/RecordChart.h"
 #include "device/ClockTime.h"
 #include "device/RecordUnits.h"
 #include "sim/DemoRecords.h"

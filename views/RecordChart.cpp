@@ -1,5 +1,5 @@
 // VexloSoft — record charts from the record store.
-#include "chart/RecordChart.h"
+#include "views/RecordChart.h"
 
 #include <cmath>
 
