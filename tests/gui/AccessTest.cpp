@@ -490,6 +490,35 @@ private slots:
             QVERIFY2(boxes.texts.front().startsWith(QStringLiteral("Nothing was acknowledged: ")) &&
                          boxes.texts.front().contains(QStringLiteral("who may not assign")),
                      qPrintable(boxes.texts.front()));
+            // Levels and an assignment: refused at Keep and Confirm, nothing kept.
+            boxes.texts.clear();
+            OnNextDialog<CLevelsDlg>([](CLevelsDlg* pDialog) {
+                Child<QComboBox>(pDialog, "LevelsRoom")
+                    ->setCurrentText(QStringLiteral("Filling room"));
+                Child<QLineEdit>(pDialog, "LevelsAlert")->setText(QStringLiteral("900"));
+                Child<QLineEdit>(pDialog, "LevelsFrom")->setText(QStringLiteral("2026-02-01"));
+                Child<QLineEdit>(pDialog, "LevelsReason")->setText(QStringLiteral("tighter"));
+                QTest::mouseClick(Child<QPushButton>(pDialog, "LevelsKeep"), Qt::LeftButton);
+                pDialog->accept();
+            });
+            h.Frame()->Action(ID_LEVELS)->trigger();
+            QTRY_COMPARE(boxes.texts.size(), 1);
+            QVERIFY2(boxes.texts.front().contains(QStringLiteral("who may not keep rooms")),
+                     qPrintable(boxes.texts.front()));
+            QVERIFY(h.ReadData());
+            ClickRow(h.List(), 24);
+            boxes.texts.clear();
+            OnNextDialog<CAssignRoomDlg>([](CAssignRoomDlg* pDialog) {
+                QTest::mouseClick(Child<QPushButton>(pDialog, "AssignConfirm"), Qt::LeftButton);
+                pDialog->reject();
+            });
+            h.Frame()->Action(ID_ROOM_ASSIGN)->trigger();
+            QTRY_COMPARE(boxes.texts.size(), 1);
+            QVERIFY2(boxes.texts.front().contains(QStringLiteral("who may not assign")),
+                     qPrintable(boxes.texts.front()));
+            const CLedgerState ledger = Ledger(strUri);
+            QCOMPARE(ledger.levels.at("Filling room").size(), std::size_t{1});
+            QCOMPARE(ledger.assignments.size(), std::size_t{1});
             const QString strReview = AuditStatus(h, "MarkReviewed");
             QVERIFY2(strReview.startsWith(QStringLiteral("Nothing was signed: ")) &&
                          strReview.contains(QStringLiteral("who may not review the audit trail")),
