@@ -98,6 +98,30 @@ void KeepFillingRoom(CGuiHarness& h) {
     h.Frame()->Action(ID_ROOMS)->trigger();
 }
 
+// Levels...: an alert level at 0.5 µm for the filling room, kept from strFrom (2026-01-01, say).
+void KeepLevels(CGuiHarness& h, const QString& strAlert, const QString& strFrom,
+                const QString& strReason) {
+    OnNextDialog<CLevelsDlg>([=](CLevelsDlg* pDialog) {
+        Child<QComboBox>(pDialog, "LevelsRoom")->setCurrentText(QStringLiteral("Filling room"));
+        Child<QLineEdit>(pDialog, "LevelsAlert")->setText(strAlert);
+        Child<QLineEdit>(pDialog, "LevelsFrom")->setText(strFrom);
+        Child<QLineEdit>(pDialog, "LevelsReason")->setText(strReason);
+        QTest::mouseClick(Child<QPushButton>(pDialog, "LevelsKeep"), Qt::LeftButton);
+        pDialog->accept();
+    });
+    h.Frame()->Action(ID_LEVELS)->trigger();
+}
+
+// Assign to Room...: the Grade B run that record 25 closes, confirmed.
+void AssignTheRun(CGuiHarness& h) {
+    ClickRow(h.List(), 24);  // the last record of the Grade B run
+    OnNextDialog<CAssignRoomDlg>([](CAssignRoomDlg* pDialog) {
+        QTest::mouseClick(Child<QPushButton>(pDialog, "AssignConfirm"), Qt::LeftButton);
+        pDialog->reject();  // if the confirmation was refused, the dialog is still open
+    });
+    h.Frame()->Action(ID_ROOM_ASSIGN)->trigger();
+}
+
 // Opens File > Open and imports the dump at strPath; the dialog's status after it.
 QString ImportDump(CGuiHarness& h, const QString& strPath) {
     QString strStatus;
@@ -323,20 +347,9 @@ private slots:
         CBoxAnswerer boxes;
 
         KeepFillingRoom(h);
-        OnNextDialog<CLevelsDlg>([](CLevelsDlg* pDialog) {
-            Child<QComboBox>(pDialog, "LevelsRoom")->setCurrentText(QStringLiteral("Filling room"));
-            Child<QLineEdit>(pDialog, "LevelsAlert")->setText(QStringLiteral("1000"));
-            Child<QLineEdit>(pDialog, "LevelsFrom")->setText(QStringLiteral("2026-01-01"));
-            Child<QLineEdit>(pDialog, "LevelsReason")->setText(QStringLiteral("first levels"));
-            QTest::mouseClick(Child<QPushButton>(pDialog, "LevelsKeep"), Qt::LeftButton);
-            pDialog->accept();
-        });
-        h.Frame()->Action(ID_LEVELS)->trigger();
-        ClickRow(h.List(), 24);  // the last record of the Grade B run
-        OnNextDialog<CAssignRoomDlg>([](CAssignRoomDlg* pDialog) {
-            QTest::mouseClick(Child<QPushButton>(pDialog, "AssignConfirm"), Qt::LeftButton);
-        });
-        h.Frame()->Action(ID_ROOM_ASSIGN)->trigger();
+        KeepLevels(h, QStringLiteral("1000"), QStringLiteral("2026-01-01"),
+                   QStringLiteral("first levels"));
+        AssignTheRun(h);
         QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
 
         // View > Trends: the run's samples over the alert level raise a flag, acknowledged.
@@ -439,21 +452,9 @@ private slots:
             QVERIFY(h.ReadData());
             CBoxAnswerer boxes;
             KeepFillingRoom(h);
-            OnNextDialog<CLevelsDlg>([](CLevelsDlg* pDialog) {
-                Child<QComboBox>(pDialog, "LevelsRoom")
-                    ->setCurrentText(QStringLiteral("Filling room"));
-                Child<QLineEdit>(pDialog, "LevelsAlert")->setText(QStringLiteral("1000"));
-                Child<QLineEdit>(pDialog, "LevelsFrom")->setText(QStringLiteral("2026-01-01"));
-                Child<QLineEdit>(pDialog, "LevelsReason")->setText(QStringLiteral("first"));
-                QTest::mouseClick(Child<QPushButton>(pDialog, "LevelsKeep"), Qt::LeftButton);
-                pDialog->accept();
-            });
-            h.Frame()->Action(ID_LEVELS)->trigger();
-            ClickRow(h.List(), 24);
-            OnNextDialog<CAssignRoomDlg>([](CAssignRoomDlg* pDialog) {
-                QTest::mouseClick(Child<QPushButton>(pDialog, "AssignConfirm"), Qt::LeftButton);
-            });
-            h.Frame()->Action(ID_ROOM_ASSIGN)->trigger();
+            KeepLevels(h, QStringLiteral("1000"), QStringLiteral("2026-01-01"),
+                       QStringLiteral("first"));
+            AssignTheRun(h);
             QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
         }
         const auto OpenTrends = [](CGuiHarness& h) {
@@ -492,27 +493,14 @@ private slots:
                      qPrintable(boxes.texts.front()));
             // Levels and an assignment: refused at Keep and Confirm, nothing kept.
             boxes.texts.clear();
-            OnNextDialog<CLevelsDlg>([](CLevelsDlg* pDialog) {
-                Child<QComboBox>(pDialog, "LevelsRoom")
-                    ->setCurrentText(QStringLiteral("Filling room"));
-                Child<QLineEdit>(pDialog, "LevelsAlert")->setText(QStringLiteral("900"));
-                Child<QLineEdit>(pDialog, "LevelsFrom")->setText(QStringLiteral("2026-02-01"));
-                Child<QLineEdit>(pDialog, "LevelsReason")->setText(QStringLiteral("tighter"));
-                QTest::mouseClick(Child<QPushButton>(pDialog, "LevelsKeep"), Qt::LeftButton);
-                pDialog->accept();
-            });
-            h.Frame()->Action(ID_LEVELS)->trigger();
+            KeepLevels(h, QStringLiteral("900"), QStringLiteral("2026-02-01"),
+                       QStringLiteral("tighter"));
             QTRY_COMPARE(boxes.texts.size(), 1);
             QVERIFY2(boxes.texts.front().contains(QStringLiteral("who may not keep rooms")),
                      qPrintable(boxes.texts.front()));
             QVERIFY(h.ReadData());
-            ClickRow(h.List(), 24);
             boxes.texts.clear();
-            OnNextDialog<CAssignRoomDlg>([](CAssignRoomDlg* pDialog) {
-                QTest::mouseClick(Child<QPushButton>(pDialog, "AssignConfirm"), Qt::LeftButton);
-                pDialog->reject();
-            });
-            h.Frame()->Action(ID_ROOM_ASSIGN)->trigger();
+            AssignTheRun(h);
             QTRY_COMPARE(boxes.texts.size(), 1);
             QVERIFY2(boxes.texts.front().contains(QStringLiteral("who may not assign")),
                      qPrintable(boxes.texts.front()));
