@@ -599,6 +599,13 @@ bool Sign(CArchive& archive, CSignatureRow& row, const std::string& strPassword,
             if (row.strContent.find(row.strRecordsSha256) == std::string::npos &&
                 row.strSubject == SIGNED_VERDICT)
                 return "the verdict signed is not of the records that the archive keeps";
+            // A signature cannot precede what it signs: a workstation whose clock is behind
+            // signs nothing.
+            const std::string strEnded = DownloadEnd(db, row.nDownloadId);
+            if (const std::string strNow = UtcNow(); strNow < strEnded)
+                return "this workstation's clock says " + strNow + ", before download " +
+                       std::to_string(row.nDownloadId) + " ended (" + strEnded +
+                       "): a signature cannot precede what it signs; set the clock right first";
             return SelfApproval(db, strActingUser, strMeaning, row.nDownloadId);
         };
         if (const std::string strProblem = SubjectProblem(); !strProblem.empty())

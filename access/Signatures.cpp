@@ -85,6 +85,12 @@ void InsertSignature(CDatabase& db, CSignatureRow& row) {
     pInsert->Step();
 }
 
+std::string DownloadEnd(CDatabase& db, std::int64_t nDownloadId) {
+    auto pStmt = db.Prepare("SELECT ended_at FROM download WHERE id = $1");
+    pStmt->BindInt(1, nDownloadId);
+    return pStmt->Step() ? pStmt->Text(0) : std::string();
+}
+
 void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report,
                               const std::function<void(const std::string&)>& broken) {
     const char* const EVENT_THERE = ", EXISTS (SELECT 1 FROM event e WHERE e.id = t.event_id)";
@@ -118,6 +124,11 @@ void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report,
         if (HexOf(Sha256(row.strContent.data(), row.strContent.size())) != row.strContentSha256)
             broken(strRow + ": what was signed no longer matches its SHA-256: invalid");
         if (row.nDownloadId != 0) {
+            if (const std::string strEnded = DownloadEnd(db, row.nDownloadId);
+                row.strAt < strEnded)
+                broken(strRow + ": dated " + row.strAt + ", before download " +
+                       std::to_string(row.nDownloadId) + " that it signs ended (" + strEnded +
+                       "): backdated");
             CSha256 hash;
             std::int64_t nMissing = 0, nCount = 0;
             bool bSame = false;

@@ -46,9 +46,13 @@ std::string CanonicalSignature(const CSignatureRow& row);
 // transaction.
 void InsertSignature(CDatabase& db, CSignatureRow& row);
 
+// When download nDownloadId ended, as the archive keeps it (UTC); empty for none.
+std::string DownloadEnd(CDatabase& db, std::int64_t nDownloadId);
+
 // For archive verify, in its snapshot: the users' ledger and the signatures, each chain walked
 // and each row's event present; each signature's content against its SHA-256, and the records it
-// names against theirs (a changed record shows the signature invalid). What is broken is told
+// names against theirs (a changed record shows the signature invalid), and its time against its
+// download's end (a signature dated before what it signs is backdated). What is broken is told
 // to broken, first first.
 void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report,
                               const std::function<void(const std::string&)>& broken);

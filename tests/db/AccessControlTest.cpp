@@ -14,6 +14,7 @@
 #include "ArchiveEngines.h"
 #include "access/AccessControl.h"
 #include "archive/Archive.h"
+#include "archive/ArchiveRows.h"
 #include "session/CounterErase.h"
 #include "sim/RecordBuilder.h"
 #include "store/Sha256.h"
@@ -381,6 +382,67 @@ TEST_P(AccessOn, TheLastActiveAdministratorStays) {
     controls.strFullName = "Anna\nAdministrator";
     EXPECT_FALSE(ChangeUsers(*m_pAdmin, controls, "long-enough-12", strError));
     EXPECT_NE(strError.find("control character"), std::string::npos) << strError;
+}
+
+// A signature cannot precede what it signs: a workstation whose clock is behind the download's
+// end signs nothing; and a signature row added behind the program's back with an earlier time
+// (its chain hash recomputed, as anyone can) is named backdated by verify.
+TEST_P(AccessOn, ABackdatedSignatureIsRefusedAndOneAddedWithRecomputedHashesIsFound) {
+    MakeAdministrator();
+    std::unique_ptr<CArchive> pOperator = UserLoggedIn("op", "operator");
+    std::string strError;
+    CDownloadFacts future = Facts(6);
+    future.strStartedAt = "2099-01-06T08:00:00Z";  // this workstation's clock is behind it
+    future.strEndedAt = "2099-01-06T08:00:05Z";
+    std::int64_t nFuture = 0;
+    ASSERT_TRUE(pOperator->StoreDownload(future, Records(6), nFuture, strError)) << strError;
+    CSignatureRow row;
+    row.strMeaning = "performed";
+    row.strSubject = SIGNED_DOWNLOAD;
+    row.nDownloadId = nFuture;
+    row.nFirstRecord = 0;
+    row.nLastRecord = 5;
+    row.strContent = "records 1 to 6";
+    EXPECT_FALSE(Sign(*pOperator, row, "own-op-password", strError));
+    EXPECT_NE(strError.find("a signature cannot precede what it signs"), std::string::npos)
+        << strError;
+
+    const std::int64_t nDownload = Store(*pOperator, strError);
+    ASSERT_NE(nDownload, 0) << strError;
+    row.nDownloadId = nDownload;
+    ASSERT_TRUE(Sign(*pOperator, row, "own-op-password", strError)) << strError;
+    EXPECT_TRUE(Verify().bIntact);
+    // The same signature again, dated before its download, its chain hash recomputed.
+    std::vector<CSignatureRow> rows;
+    ASSERT_TRUE(ReadSignatures(*m_pAdmin, 0, rows, strError)) << strError;
+    ASSERT_EQ(rows.size(), 1u);
+    CSignatureRow forged = rows.front();
+    forged.nId = 2;
+    forged.strAt = "2026-01-01T00:00:00Z";
+    const CDigest chain =
+        Chain(Chain(CDigest{}, CanonicalSignature(rows.front())), CanonicalSignature(forged));
+    const auto Text = [](const std::string& strText) { return "'" + strText + "'"; };
+    const std::string strChain = std::string(GetParam()) == "sqlite"
+                                     ? "X'" + HexOf(chain) + "'"
+                                     : "decode('" + HexOf(chain) + "', 'hex')";
+    ASSERT_TRUE(m_pPlace->Sql(
+        std::string("INSERT INTO signature (") + SIGNATURE_COLUMNS + ") VALUES (2, " +
+            Text(forged.strAt) + ", " + Text(forged.strUserId) + ", " + Text(forged.strFullName) +
+            ", " + Text(forged.strHost) + ", " + Text(forged.strMeaning) + ", " +
+            Text(forged.strSubject) + ", " + std::to_string(forged.nDownloadId) + ", " +
+            std::to_string(forged.nFirstRecord) + ", " + std::to_string(forged.nLastRecord) + ", " +
+            Text(forged.strRecordsSha256) + ", " + Text(forged.strContent) + ", " +
+            Text(forged.strContentSha256) + ", " + std::to_string(forged.nEventId) + ", " +
+            strChain + ")",
+        false, &strError))
+        << strError;
+    const CVerifyReport report = Verify();
+    EXPECT_FALSE(report.bIntact);
+    EXPECT_NE(
+        report.strFirstBroken.find("signature 2: dated 2026-01-01T00:00:00Z, before download " +
+                                   std::to_string(nDownload) + " that it signs ended"),
+        std::string::npos)
+        << report.strFirstBroken;
 }
 
 // A signature covers what was signed and the records it names: nobody approves what they
