@@ -124,8 +124,7 @@ void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report,
         if (HexOf(Sha256(row.strContent.data(), row.strContent.size())) != row.strContentSha256)
             broken(strRow + ": what was signed no longer matches its SHA-256: invalid");
         if (row.nDownloadId != 0) {
-            if (const std::string strEnded = DownloadEnd(db, row.nDownloadId);
-                row.strAt < strEnded)
+            if (const std::string strEnded = DownloadEnd(db, row.nDownloadId); row.strAt < strEnded)
                 broken(strRow + ": dated " + row.strAt + ", before download " +
                        std::to_string(row.nDownloadId) + " that it signs ended (" + strEnded +
                        "): backdated");

@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "views/RecordChart.h"
 #include "cli/CliOutput.h"
 #include "cli/PdfReport.h"
 #include "cli/StandardOutput.h"
 #include "device/TextFormat.h"
+#include "views/RecordChart.h"
 
 namespace {
 

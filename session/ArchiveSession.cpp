@@ -67,8 +67,7 @@ bool CArchiveSession::Allows(CAction action, std::string& strWhy) {
     std::string strNoArchive;
     CArchive* pArchive = HasArchive() ? ArchiveLocked(strNoArchive) : nullptr;
     bool bControlled = false;
-    if (pArchive == nullptr || !pArchive->ReadControlled(bControlled, strNoArchive) ||
-        !bControlled)
+    if (pArchive == nullptr || !pArchive->ReadControlled(bControlled, strNoArchive) || !bControlled)
         return true;
     return May(*pArchive, action, strWhy);
 }

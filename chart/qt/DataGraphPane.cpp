@@ -16,9 +16,9 @@
 #include <cmath>
 
 #include "chart/ChartHit.h"
-#include "views/RecordChart.h"
 #include "device/ClockTime.h"
 #include "device/RecordStore.h"
+#include "views/RecordChart.h"
 
 namespace {
 

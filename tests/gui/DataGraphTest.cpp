@@ -18,10 +18,10 @@
 #include "GuiHarness.h"
 #include "GuiTestPlatform.h"
 #include "app/CommandTable.h"
-#include "views/RecordChart.h"
 #include "chart/qt/ChartPainter.h"
 #include "chart/qt/DataGraphPane.h"
 #include "report/qt/ReportPainter.h"
+#include "views/RecordChart.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "chart/ChartHit.h"
 #include "chart/ChartTicks.h"
 #include "chart/ColumnSpans.h"
-#include "views/RecordChart.h"
 #include "device/ClockTime.h"
 #include "device/RecordUnits.h"
 #include "sim/DemoRecords.h"
 #include "verdict/Verdict.h"
+#include "views/RecordChart.h"
 
 namespace {
 
