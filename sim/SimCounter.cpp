@@ -13,9 +13,11 @@ constexpr std::size_t MAX_STREAMED_RECORDS = 9999;  // "@07R9999\r" asks for no 
 // Sleeps until the reply is due, never spinning: a spin took a whole core from the program the
 // counter stands in for, for every record. A sleep overshoots by tens of microseconds, but the
 // overshoot never adds up: each record is due a record's wire time after the one before was
-// due (NextRecordReply), not after it was sent.
+// due (NextRecordReply), not after it was sent. A sleep that wakes early (seen under wine, by
+// microseconds) sleeps again: a reply is never there before it is due.
 void WaitUntil(std::chrono::steady_clock::time_point deadline) {
-    std::this_thread::sleep_until(deadline);
+    while (std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_until(deadline);
 }
 
 std::vector<unsigned char> Bytes(const char* psz) {
