@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "access/UserLedger.h"
 #include "archive/Archive.h"
@@ -94,6 +95,15 @@ std::string DownloadEnd(CDatabase& db, std::int64_t nDownloadId) {
 void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report,
                               const std::function<void(const std::string&)>& broken) {
     const char* const EVENT_THERE = ", EXISTS (SELECT 1 FROM event e WHERE e.id = t.event_id)";
+    // Each row's event, by the row that names it: every "user" event has its one users' entry,
+    // every "signed" event its one signature, and no row names another's event.
+    std::map<std::int64_t, std::string> owners;
+    const auto Own = [&](std::int64_t nEvent, const std::string& strRow) {
+        const auto [it, bNew] = owners.emplace(nEvent, strRow);
+        if (!bNew)
+            broken(strRow + ": its event " + std::to_string(nEvent) + " is " + it->second +
+                   "'s too");
+    };
     CDigest chain{};
     auto pUsers = db.Prepare(std::string("SELECT ") + USER_COLUMNS + EVENT_THERE +
                              " FROM user_entry t ORDER BY id");
@@ -103,6 +113,7 @@ void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report,
         const std::string strRow = "user entry " + std::to_string(row.nId);
         if (pUsers->Int(13) == 0)
             broken(strRow + ": its event " + std::to_string(row.nEventId) + " is missing");
+        Own(row.nEventId, strRow);
         chain = Chain(chain, CanonicalUserEntry(row));
         if (chain != DigestOf(pUsers->BlobView(12)))
             broken(strRow +
@@ -121,6 +132,7 @@ void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report,
         const std::string strRow = "signature " + std::to_string(row.nId);
         if (pSignatures->Int(15) == 0)
             broken(strRow + ": its event " + std::to_string(row.nEventId) + " is missing");
+        Own(row.nEventId, strRow);
         if (HexOf(Sha256(row.strContent.data(), row.strContent.size())) != row.strContentSha256)
             broken(strRow + ": what was signed no longer matches its SHA-256: invalid");
         if (row.nDownloadId != 0) {
@@ -158,4 +170,21 @@ void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report,
         chain = DigestOf(pSignatures->BlobView(14));
     }
     report.strSignatureHead = report.nSignatures > 0 ? HexOf(chain) : std::string();
+
+    auto pEvents =
+        db.Prepare("SELECT id, kind FROM event WHERE kind IN ('user', 'signed') ORDER BY id");
+    while (pEvents->Step()) {
+        const std::int64_t nEvent = pEvents->Int(0);
+        const bool bUser = pEvents->Text(1) == "user";
+        const auto it = owners.find(nEvent);
+        const char* pszOwner = bUser ? "user entry " : "signature ";
+        if (it == owners.end() || it->second.rfind(pszOwner, 0) != 0)
+            broken("event " + std::to_string(nEvent) + " (" + pEvents->Text(1) + "): its " +
+                   (bUser ? "entry in the users' ledger" : "signature") +
+                   " is missing (removed, or the event was added without one)");
+        if (it != owners.end())
+            owners.erase(it);
+    }
+    for (const auto& [nEvent, strRow] : owners)
+        broken(strRow + ": its event " + std::to_string(nEvent) + " is of another kind");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <memory>
@@ -436,12 +437,29 @@ TEST_P(AccessOn, ABackdatedSignatureIsRefusedAndOneAddedWithRecomputedHashesIsFo
             strChain + ")",
         false, &strError))
         << strError;
-    const CVerifyReport report = Verify();
+    CVerifyReport report = Verify();
     EXPECT_FALSE(report.bIntact);
-    EXPECT_NE(
-        report.strFirstBroken.find("signature 2: dated 2026-01-01T00:00:00Z, before download " +
-                                   std::to_string(nDownload) + " that it signs ended"),
-        std::string::npos)
+    const auto Names = [&report](const std::string& strWhat) {
+        return std::any_of(report.broken.begin(), report.broken.end(),
+                           [&](const std::string& strBroken) {
+                               return strBroken.find(strWhat) != std::string::npos;
+                           });
+    };
+    EXPECT_TRUE(Names("signature 2: dated 2026-01-01T00:00:00Z, before download " +
+                      std::to_string(nDownload) + " that it signs ended"))
+        << report.strFirstBroken;
+    // The copy names the signed event of the one it copied, which is one row's alone.
+    EXPECT_TRUE(Names("signature 2: its event " + std::to_string(forged.nEventId) +
+                      " is signature 1's too"))
+        << report.strFirstBroken;
+
+    // A signature removed by whoever may write the archive (its chain intact: it was the last)
+    // leaves its event without it.
+    ASSERT_TRUE(m_pPlace->Sql("DELETE FROM signature", true, &strError)) << strError;
+    report = Verify();
+    EXPECT_FALSE(report.bIntact);
+    EXPECT_TRUE(
+        Names("event " + std::to_string(forged.nEventId) + " (signed): its signature is missing"))
         << report.strFirstBroken;
 }
 

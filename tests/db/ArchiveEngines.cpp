@@ -108,8 +108,8 @@ bool CTestArchive::Sql(const std::string& strSql, bool bAsIntruder, std::string*
         };
         // As an intruder: the triggers dropped, and made again as they were once the change is
         // done, on the tables there are then, so that the tracks are covered.
-        const char* const kTables[] = {"record",        "download",    "event",
-                                       "vexlo_archive", "trend_entry", "trend_part"};
+        const char* const kTables[] = {"record",      "download",   "event",      "vexlo_archive",
+                                       "trend_entry", "trend_part", "user_entry", "signature"};
         const auto Triggers = [&](bool bMake) {
             std::string strScript;
             for (const char* pszTable : kTables)
