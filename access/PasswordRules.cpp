@@ -2,6 +2,7 @@
 #include "access/PasswordRules.h"
 
 #include "access/PasswordHash.h"
+#include "device/ShownText.h"
 
 namespace {
 
@@ -12,14 +13,6 @@ std::size_t CharacterCount(const std::string& strText) {
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
             ++n;
     return n;
-}
-
-std::string Lower(const std::string& strText) {
-    std::string strLower = strText;
-    for (char& c : strLower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return strLower;
 }
 
 // Passwords of 12 characters or more that lists of leaked passwords hold most often, in lower
@@ -66,7 +59,7 @@ std::string PasswordProblem(const CPasswordRules& rules, const std::string& strU
         return "a password needs at least " + std::to_string(nLeast) + " characters";
     if (strPassword == strUserId)
         return "a password may not be the user id";
-    const std::string strLower = Lower(strPassword);
+    const std::string strLower = AsciiLowerCase(strPassword);
     for (const char* pszCommon : COMMON_PASSWORDS)
         if (strLower == pszCommon)
             return "that password is one of the first that guessers try: choose another";

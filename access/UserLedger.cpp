@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "archive/ArchiveRows.h"
+#include "device/ShownText.h"
 #include "device/UtcTime.h"
 #include "store/Database.h"
 #include "store/Identity.h"
@@ -96,11 +97,7 @@ bool IsValidUserId(const std::string& strUserId) {
 }
 
 std::string UserIdKey(const std::string& strUserId) {
-    std::string strKey = strUserId;
-    for (char& c : strKey)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return strKey;
+    return AsciiLowerCase(strUserId);
 }
 
 CUserEntryRow UserEntryOf(const CStatement& s) {

@@ -98,3 +98,11 @@ std::string Utf8Repaired(const std::string& strText) {
     }
     return strOut;
 }
+
+std::string AsciiLowerCase(const std::string& strText) {
+    std::string strLower = strText;
+    for (char& c : strLower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return strLower;
+}

@@ -14,3 +14,7 @@ std::string ShownTextProblem(const std::string& strText);
 // strText with every byte that is not part of a well-formed UTF-8 character replaced by U+FFFD
 // (one for each maximal ill-formed subsequence, as Unicode recommends).
 std::string Utf8Repaired(const std::string& strText);
+
+// strText with its ASCII capitals in lower case (ids, names and words compared whatever their
+// case); every other byte as it is.
+std::string AsciiLowerCase(const std::string& strText);

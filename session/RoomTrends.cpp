@@ -56,10 +56,7 @@ bool NamesNoRoom(const std::string& strName) {
     const std::size_t nLast = strName.find_last_not_of(' ');
     if (nFirst == std::string::npos || nLast - nFirst != 3)
         return false;
-    std::string strWord = strName.substr(nFirst, 4);
-    for (char& c : strWord)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return strWord == "none";
+    return AsciiLowerCase(strName.substr(nFirst, 4)) == "none";
 }
 
 bool HasText(const std::string& strText) {

@@ -233,16 +233,20 @@ void CAuditTrailDlg::Tell(const QString& strText, bool bProblem) {
     m_pStatus->setStyleSheet(bProblem ? QStringLiteral("color: #a00000") : QString());
 }
 
+QString CAuditTrailDlg::ExportPath(CEventFilter& filter, const QString& strName,
+                                   const QString& strTypes) {
+    QString strWhy = m_strNoExport;
+    if (strWhy.isEmpty() && Filter(filter, strWhy))
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Export the Audit Trail"), strName,
+                                            strTypes);
+    Tell(strWhy, true);
+    return QString();
+}
+
 void CAuditTrailDlg::ExportCsv() {
-    if (!m_strNoExport.isEmpty())
-        return Tell(m_strNoExport, true);
     CEventFilter filter;
-    QString strWhy;
-    if (!Filter(filter, strWhy))
-        return Tell(strWhy, true);
-    const QString strPath = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Export the Audit Trail"), QStringLiteral("audit-trail.csv"),
-        QStringLiteral("CSV files (*.csv)"));
+    const QString strPath =
+        ExportPath(filter, QStringLiteral("audit-trail.csv"), QStringLiteral("CSV files (*.csv)"));
     if (strPath.isEmpty())
         return;
     const std::string strCsv = EventsCsv(filter, m_events);
@@ -258,15 +262,9 @@ void CAuditTrailDlg::ExportCsv() {
 }
 
 void CAuditTrailDlg::ExportPdf() {
-    if (!m_strNoExport.isEmpty())
-        return Tell(m_strNoExport, true);
     CEventFilter filter;
-    QString strWhy;
-    if (!Filter(filter, strWhy))
-        return Tell(strWhy, true);
-    const QString strPath = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Export the Audit Trail"), QStringLiteral("audit-trail.pdf"),
-        QStringLiteral("PDF files (*.pdf)"));
+    const QString strPath =
+        ExportPath(filter, QStringLiteral("audit-trail.pdf"), QStringLiteral("PDF files (*.pdf)"));
     if (strPath.isEmpty())
         return;
     QSaveFile file(strPath);

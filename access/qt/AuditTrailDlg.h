@@ -42,6 +42,9 @@ signals:
 private:
     QString m_strNoReview, m_strNoExport;
     void Refill();
+    // Where to export the events that filter shows, asked of the user; empty, with why told,
+    // when the user may not export or the filter is wrong, or when the user cancels.
+    QString ExportPath(CEventFilter& filter, const QString& strName, const QString& strTypes);
     void ExportCsv();
     void ExportPdf();
     void Tell(const QString& strText, bool bProblem);
