@@ -28,6 +28,12 @@ constexpr const char* EVENT_SIGNATURE_FAILED = "signature failed";
 
 constexpr const char* UNDER_CONTROL = "the archive is under access control: log in first";
 
+std::string KeysNeedUpgrade(int nSchema) {
+    return "the archive is of schema " + std::to_string(nSchema) +
+           ", which keeps no signing keys: nobody logs in to it until its owner's next opening "
+           "upgrades it";
+}
+
 constexpr const char* EVENT_PASSWORD_ATTEMPT = "password attempt";
 // What a failure event that follows its attempt begins with; a failure event without it (written
 // before attempts were) counts on its own.
@@ -35,19 +41,19 @@ constexpr const char* AFTER_ATTEMPT = "after attempt ";
 constexpr const char* WRONG_PASSWORD = "wrong password";
 
 // strUserId's password attempts and their outcomes since the last success or unlock, from the
-// audit trail. The user's creation counts as an unlock: attempts at an id before it had a user
-// are not its.
+// audit trail. The user's creation or last unlock (nSinceEvent: its event, as the users' ledger
+// states it) counts as an unlock: attempts at an id before it had a user are not its.
 struct CRow {
     int nAttempts = 0;  // attempts made, each a failure until a success follows it
     int nWrong = 0;     // passwords checked and found wrong (not those refused as locked out)
 };
-CRow AttemptsOf(CDatabase& db, const std::string& strUserId) {
+CRow AttemptsOf(CDatabase& db, const std::string& strUserId, std::int64_t nSinceEvent) {
     auto pStmt = db.Prepare(
-        "SELECT id, kind, details FROM event WHERE user_id = $1 AND kind IN ('password attempt', "
-        "'login', 'login failed', 'password expired', 'signed', 'signature failed') UNION ALL "
-        "SELECT event_id, kind, '' FROM user_entry WHERE user_id = $1 AND kind IN ('added', "
-        "'unlocked') ORDER BY 1");
+        "SELECT id, kind, details FROM event WHERE user_id = $1 AND id > $2 AND kind IN ('password "
+        "attempt', 'login', 'login failed', 'password expired', 'signed', 'signature failed') "
+        "ORDER BY id");
     pStmt->BindText(1, strUserId);
+    pStmt->BindInt(2, nSinceEvent);
     CRow row;
     while (pStmt->Step()) {
         const std::string strKind = pStmt->Text(1);
@@ -65,10 +71,14 @@ CRow AttemptsOf(CDatabase& db, const std::string& strUserId) {
             row.nAttempts += bNamed ? 0 : 1;
             row.nWrong += !bNamed || bWrong ? 1 : 0;
         } else {
-            row = CRow{};  // a success, or an unlock
+            row = CRow{};  // a success
         }
     }
     return row;
+}
+CRow AttemptsOf(CDatabase& db, const CUserLedger& ledger, const std::string& strUserId) {
+    const auto it = ledger.users.find(strUserId);
+    return AttemptsOf(db, strUserId, it != ledger.users.end() ? it->second.nUnlockedAtEvent : 0);
 }
 
 bool IsLockedOut(const CRow& row) {
@@ -85,8 +95,44 @@ enum class CCheck {
 struct CPasswordCheck {
     CCheck result = CCheck::Wrong;
     std::int64_t nAttempt = 0;  // the attempt's event (0: none written, on a read-only archive)
-    CUserLedger ledger;         // the user's entries and the rules, as the attempt found them
+    CUserLedger ledger;         // the users and the rules, as the attempt found them
+    // The user's signing key, unsealed by the right password (null for a user whose password
+    // was set before keys were kept), and its fingerprint.
+    std::shared_ptr<CSecret> pKey;
+    std::string strKey;
 };
+
+// What a password's derivation costs in this archive: its users' keys' greatest cost (an unknown
+// id costs what a user's wrong password costs), or what new keys are sealed with.
+CKeyCost CostOfKeys(const CUserLedger& ledger) {
+    CKeyCost cost = SealingCost();
+    bool bAny = false;
+    for (const auto& [strId, user] : ledger.users) {
+        CSealedKey sealed;
+        if (!ParseSealedKey(user.strSealedKey, user.strPublicKey, sealed))
+            continue;
+        if (!bAny ||
+            sealed.cost.nMemoryBytes * sealed.cost.nPasses > cost.nMemoryBytes * cost.nPasses)
+            cost = sealed.cost;
+        bAny = true;
+    }
+    return cost;
+}
+
+// The check of strPassword against user's sealed key (or, set before keys were kept, its
+// hash); the key unsealed into check when right.
+bool PasswordOpens(const CUserState& user, const std::string& strPassword, CPasswordCheck& check) {
+    CSealedKey sealed;
+    if (user.strSealedKey.empty())
+        return PasswordMatches(user.strPasswordHash, strPassword);
+    std::unique_ptr<CSecret> pKey;
+    if (!ParseSealedKey(user.strSealedKey, user.strPublicKey, sealed) ||
+        UnsealKey(sealed, strPassword, pKey) != CUnsealResult::Unsealed)
+        return false;
+    check.pKey = std::move(pKey);
+    check.strKey = KeyFingerprint(user.strPublicKey);
+    return true;
+}
 
 // Checks strUserId's password with the lockout that cannot be raced: in one write transaction
 // (which holds every other writer off, of every program on the archive) the attempts that came
@@ -103,27 +149,26 @@ CPasswordCheck CheckPassword(CArchive& archive, const std::string& strUserId,
     CPasswordCheck check;
     bool bLocked = false;
     const bool bValidId = IsValidUserId(strUserId);
-    const auto Read = [&] {
-        check.ledger = FoldUserLedger(bValidId ? ReadUserEntries(db, strUserId)
-                                               : std::vector<CUserEntryRow>());
-    };
-    const auto Known = [&] { return check.ledger.users.count(strUserId) != 0; };
+    const auto Read = [&] { check.ledger = ReadUserLedger(db); };
+    const auto Known = [&] { return bValidId && check.ledger.users.count(strUserId) != 0; };
     if (archive.IsReadOnly()) {
         Read();
-        bLocked = Known() && IsLockedOut(AttemptsOf(db, strUserId));
+        bLocked = Known() && IsLockedOut(AttemptsOf(db, check.ledger, strUserId));
     } else {
         CWriteTransaction transaction(db);
         Read();
-        bLocked = Known() && IsLockedOut(AttemptsOf(db, strUserId));
+        bLocked = Known() && IsLockedOut(AttemptsOf(db, check.ledger, strUserId));
         check.nAttempt = AppendEvent(db, EVENT_PASSWORD_ATTEMPT, 0,
                                      Known() ? strPurpose : strPurpose + " with an unknown id",
                                      Known() ? strUserId : std::string(), true);
         transaction.Commit();
     }
-    const auto it = check.ledger.users.find(strUserId);
+    const auto it = Known() ? check.ledger.users.find(strUserId) : check.ledger.users.end();
     const bool bRight = it != check.ledger.users.end()
-                            ? PasswordMatches(it->second.strPasswordHash, strPassword)
-                            : (MatchesNoPassword(strPassword), false);
+                            ? PasswordOpens(it->second, strPassword, check)
+                            : (UnsealNothing(strPassword, CostOfKeys(check.ledger)), false);
+    if (!bRight)
+        check.pKey.reset();
     check.result = !bRight                ? CCheck::Wrong
                    : it->second.bDisabled ? CCheck::Disabled
                    : bLocked              ? CCheck::LockedOut
@@ -144,7 +189,7 @@ CPasswordCheck CheckPassword(CArchive& archive, const std::string& strUserId,
     // Locked out for good once the first attempts of a row all proved wrong: none of them can
     // succeed any more, and every later one is refused.
     if (!strUser.empty() && !bLocked &&
-        AttemptsOf(db, strUserId).nWrong == CPasswordRules::LOCKOUT_ATTEMPTS)
+        AttemptsOf(db, check.ledger, strUserId).nWrong == CPasswordRules::LOCKOUT_ATTEMPTS)
         AppendEvent(db, EVENT_LOCKED_OUT, 0,
                     "after " + std::to_string(CPasswordRules::LOCKOUT_ATTEMPTS) +
                         " failed attempts in a row: an administrator unlocks",
@@ -163,10 +208,25 @@ std::string NewPasswordProblem(const CPasswordRules& rules, const CUserState* pU
                                const std::string& strUserId, const std::string& strPassword) {
     std::string strProblem = PasswordProblem(rules, strUserId, strPassword,
                                              pUser != nullptr ? pUser->strPasswordHash : "");
-    if (strProblem.empty() && pUser != nullptr)
+    if (strProblem.empty() && pUser != nullptr) {
         for (const std::string& strOld : pUser->previousHashes)
             if (PasswordMatches(strOld, strPassword))
                 return "the new password must differ from the ones before";
+        // The current key and the last few before it: each one derivation.
+        std::vector<std::string> sealedKeys = {pUser->strSealedKey};
+        const std::size_t nBefore = pUser->previousSealedKeys.size();
+        for (std::size_t n = nBefore > 4 ? nBefore - 4 : 0; n < nBefore; ++n)
+            sealedKeys.push_back(pUser->previousSealedKeys[n]);
+        for (const std::string& strSealed : sealedKeys) {
+            CSealedKey sealed;
+            std::unique_ptr<CSecret> pKey;
+            // The verifier holds for the password that sealed it; the unsealed key is then no
+            // public key's (none is given), so anything but a wrong password is the same one.
+            if (ParseSealedKey(strSealed, "", sealed) &&
+                UnsealKey(sealed, strPassword, pKey) != CUnsealResult::WrongPassword)
+                return "the new password must differ from the ones before";
+        }
+    }
     return strProblem;
 }
 
@@ -235,6 +295,42 @@ std::string SelfApproval(CDatabase& db, const std::string& strUserId, const std:
                             " approved download " + std::to_string(nDownloadId);
 }
 
+// The archive's anchor, at the first log-in of an administrator since the archive keeps keys:
+// the administrator's own first key, sealed by the password just checked, signing itself.
+bool AnchorKeys(CArchive& archive, const CUserState& user, const std::string& strPassword,
+                CPasswordCheck& check, std::string& strText) {
+    CSealedKey sealed;
+    std::unique_ptr<CSecret> pKey;
+    std::string strError;
+    if (!MakeSealedKey(strPassword, SealingCost(), sealed, &pKey, strError)) {
+        strText = archive.Fail("Nobody could be logged in", strError);
+        return false;
+    }
+    CDatabase& db = archive.Storage();
+    CWriteTransaction transaction(db);
+    if (ReadUserLedger(db).nAnchorEntry != 0) {
+        strText = archive.Fail("Nobody could be logged in",
+                               "another administrator anchored the archive's keys meanwhile: log "
+                               "in again");
+        return false;
+    }
+    CUserEntryRow row;
+    row.strKind = USER_PASSWORD;
+    row.strUserId = row.strBy = user.strUserId;
+    row.strReason = "the archive's first signing key, at the first log-in since keys are kept";
+    row.strPublicKey = sealed.strPublicKey;
+    row.strSealedKey = SealedKeyText(sealed);
+    const std::string strKey = KeyFingerprint(sealed.strPublicKey);
+    row.nEventId = AppendEvent(db, EVENT_USER, 0,
+                               "a signing key for " + user.strUserId + "; reason: " + row.strReason,
+                               user.strUserId, true);
+    InsertUserEntry(db, row, pKey.get(), strKey);
+    transaction.Commit();
+    check.pKey = std::move(pKey);
+    check.strKey = strKey;
+    return true;
+}
+
 }  // namespace
 
 CAccessControl& CAccessControl::Of(CArchive& archive) {
@@ -250,9 +346,18 @@ std::string CAccessControl::Writer() const {
     return m_strUserId;
 }
 
-void CAccessControl::SetUser(const std::string& strUserId) {
+void CAccessControl::SetUser(const std::string& strUserId, std::shared_ptr<CSecret> pKey,
+                             const std::string& strKey) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_strUserId = strUserId;
+    m_pKey = strUserId.empty() ? nullptr : std::move(pKey);
+    m_strKey = m_pKey ? strKey : std::string();
+}
+
+std::shared_ptr<const CSecret> CAccessControl::Key(std::string& strKey) const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    strKey = m_strKey;
+    return m_pKey;
 }
 
 std::string CAccessControl::Refusal(CDatabase& db, CArchiveWrite what, const std::string& strKind,
@@ -262,12 +367,15 @@ std::string CAccessControl::Refusal(CDatabase& db, CArchiveWrite what, const std
 }
 
 std::string CAccessControl::RefusalOf(CDatabase& db, const CAction* pAction) {
-    if (SchemaVersion(db) < USERS_SCHEMA_VERSION || !HasUsers(db))
+    const int nSchema = SchemaVersion(db);
+    if (nSchema < USERS_SCHEMA_VERSION || !HasUsers(db))
         return std::string();
+    if (nSchema < KEYS_SCHEMA_VERSION)
+        return KeysNeedUpgrade(nSchema);
     const std::string strUserId = Writer();
     if (strUserId.empty())
         return UNDER_CONTROL;
-    const CUserLedger ledger = FoldUserLedger(ReadUserEntries(db, strUserId));
+    const CUserLedger ledger = ReadUserLedger(db);
     const auto it = ledger.users.find(strUserId);
     if (it == ledger.users.end())
         return UNDER_CONTROL;
@@ -304,7 +412,11 @@ CLogIn LogIn(CArchive& archive, const std::string& strUserId, const std::string&
             strText = "The archive " + archive.ShownUri() + " has no users: nobody logs in to it.";
             return CLogIn::Refused;
         }
-        const CPasswordCheck check =
+        if (archive.Schema() < KEYS_SCHEMA_VERSION) {
+            strText = archive.Fail("Nobody could be logged in", KeysNeedUpgrade(archive.Schema()));
+            return CLogIn::Failed;
+        }
+        CPasswordCheck check =
             CheckPassword(archive, strUserId, strPassword, EVENT_LOGIN_FAILED, "to log in");
         switch (check.result) {
             case CCheck::Right:
@@ -324,6 +436,25 @@ CLogIn LogIn(CArchive& archive, const std::string& strUserId, const std::string&
         const CUserLedger& ledger = check.ledger;
         const CUserState& user = ledger.users.at(strUserId);
         const std::string strAttempt = "attempt " + std::to_string(check.nAttempt) + ": ";
+        if (!check.pKey) {
+            // A password set before keys were kept: the archive's first administrator to log in
+            // anchors its signatures with a key of their own; everyone else gets a key with a
+            // new password from an administrator.
+            if (ledger.nAnchorEntry != 0 || user.role != CRole::Administrator) {
+                strText = "The password of " + strUserId +
+                          " was set before this archive kept signing keys: an administrator "
+                          "sets a new one (vexlo user passwd " +
+                          strUserId + "), to be changed at the next log-in.";
+                return CLogIn::Refused;
+            }
+            if (archive.IsReadOnly()) {
+                strText =
+                    archive.Fail("Nobody could be logged in", "the archive is read-only here");
+                return CLogIn::Failed;
+            }
+            if (!AnchorKeys(archive, user, strPassword, check, strText))
+                return CLogIn::Failed;
+        }
         const bool bExpired = PasswordExpired(ledger.rules, SecondsOf(user.strPasswordSetAt),
                                               static_cast<double>(std::time(nullptr)));
         if (bExpired || user.bPasswordSetByOther) {
@@ -348,7 +479,7 @@ CLogIn LogIn(CArchive& archive, const std::string& strUserId, const std::string&
                         true);
             transaction.Commit();
         }
-        access.SetUser(strUserId);
+        access.SetUser(strUserId, check.pKey, check.strKey);
         strText = "Logged in as " + UserText(user) + ".";
         return CLogIn::LoggedIn;
     } catch (const std::exception& error) {
@@ -363,9 +494,10 @@ bool ReadUsers(CArchive& archive, CUserLedger& ledger, std::string& strError) {
         return true;
     try {
         CReadTransaction snapshot(archive.Storage());
-        ledger = FoldUserLedger(ReadUserEntries(archive.Storage()));
+        ledger = ReadUserLedger(archive.Storage());
         for (auto& [strId, user] : ledger.users)
-            user.bLockedOut = IsLockedOut(AttemptsOf(archive.Storage(), strId));
+            user.bLockedOut =
+                IsLockedOut(AttemptsOf(archive.Storage(), strId, user.nUnlockedAtEvent));
         return true;
     } catch (const std::exception& error) {
         strError = archive.Fail("The archive could not be read", MaskPasswords(error.what()));
@@ -384,6 +516,8 @@ bool ChangeUsers(CArchive& archive, CUserEntryRow& row, const std::string& strNe
     if (!archive.KeepsUsers())
         return Refuse("the archive is of schema " + std::to_string(archive.Schema()) +
                       ", which keeps no users; its owner's next opening upgrades it");
+    if (archive.Schema() < KEYS_SCHEMA_VERSION)
+        return Refuse(KeysNeedUpgrade(archive.Schema()));
     if (archive.IsReadOnly())
         return Refuse("the archive is read-only here");
     if (row.strReason.empty())
@@ -392,6 +526,13 @@ bool ChangeUsers(CArchive& archive, CUserEntryRow& row, const std::string& strNe
         return Refuse(
             "a user id is 1 to 32 letters, digits, '.', '_' or '-', beginning with a letter or a "
             "digit");
+    const bool bNewKey = row.strKind == USER_ADDED || row.strKind == USER_PASSWORD;
+    // The user's new key, sealed under the new password (outside the write transaction: a
+    // derivation takes a while).
+    CSealedKey sealed;
+    std::unique_ptr<CSecret> pNewKey;
+    if (bNewKey && !MakeSealedKey(strNewPassword, SealingCost(), sealed, &pNewKey, strError))
+        return Refuse(strError);
     try {
         CDatabase& db = archive.Storage();
         CWriteTransaction transaction(db);
@@ -405,7 +546,7 @@ bool ChangeUsers(CArchive& archive, CUserEntryRow& row, const std::string& strNe
             if (!strRefusal.empty())
                 return Refuse(strRefusal);
         }
-        CUserLedger ledger = FoldUserLedger(ReadUserEntries(db));
+        CUserLedger ledger = ReadUserLedger(db);
         const auto it = ledger.users.find(row.strUserId);
         CUserState* pUser = it != ledger.users.end() ? &it->second : nullptr;
         std::string strDetails;
@@ -463,20 +604,33 @@ bool ChangeUsers(CArchive& archive, CUserEntryRow& row, const std::string& strNe
                 return Refuse("there is no change " + row.strKind);
             }
         }
-        if (row.strKind == USER_ADDED || row.strKind == USER_PASSWORD) {
+        row.strPasswordHash.clear();
+        row.strPublicKey.clear();
+        row.strSealedKey.clear();
+        if (bNewKey) {
             const std::string strProblem =
                 NewPasswordProblem(ledger.rules, pUser, row.strUserId, strNewPassword);
             if (!strProblem.empty())
                 return Refuse(strProblem);
-            if (!HashPassword(strNewPassword, row.strPasswordHash, strError))
-                return Refuse(strError);
-        } else {
-            row.strPasswordHash.clear();
+            row.strPublicKey = sealed.strPublicKey;
+            row.strSealedKey = SealedKeyText(sealed);
         }
-        row.strBy = strActingUser;
+        // Signed by the administrator's key; the first administrator's entry by its own new key.
+        std::string strSignerKey;
+        std::shared_ptr<const CSecret> pSigner;
+        if (bFirst) {
+            pSigner = std::move(pNewKey);
+            strSignerKey = KeyFingerprint(sealed.strPublicKey);
+        } else {
+            pSigner = access.Key(strSignerKey);
+            if (!pSigner)
+                return Refuse("the administrator " + strActingUser +
+                              " has no signing key unsealed: log in again");
+        }
+        row.strBy = bFirst ? row.strUserId : strActingUser;
         row.nEventId = AppendEvent(db, EVENT_USER, 0, strDetails + "; reason: " + row.strReason,
-                                   strActingUser, true);
-        InsertUserEntry(db, row);
+                                   row.strBy, true);
+        InsertUserEntry(db, row, pSigner.get(), strSignerKey);
         transaction.Commit();
         return true;
     } catch (const std::exception& error) {
@@ -496,6 +650,8 @@ bool ChangeOwnPassword(CArchive& archive, const std::string& strUserId,
     if (!archive.KeepsUsers() || archive.IsReadOnly())
         return Refuse(archive.IsReadOnly() ? "the archive is read-only here"
                                            : "the archive keeps no users");
+    if (archive.Schema() < KEYS_SCHEMA_VERSION)
+        return Refuse(KeysNeedUpgrade(archive.Schema()));
     try {
         CDatabase& db = archive.Storage();
         const CPasswordCheck check = CheckPassword(archive, strUserId, strOldPassword,
@@ -504,6 +660,10 @@ bool ChangeOwnPassword(CArchive& archive, const std::string& strUserId,
             return Refuse(
                 "the user id or the old password is wrong, or the user is locked out "
                 "or disabled");
+        if (!check.pKey)
+            return Refuse("the password of " + strUserId +
+                          " was set before this archive kept signing keys: an administrator sets "
+                          "a new one, to be changed at the next log-in");
         const CUserLedger& ledger = check.ledger;
         const auto it = ledger.users.find(strUserId);
         const std::string strProblem =
@@ -515,18 +675,31 @@ bool ChangeOwnPassword(CArchive& archive, const std::string& strUserId,
         row.strUserId = strUserId;
         row.strBy = strUserId;
         row.strReason = "changed by the user";
-        if (!HashPassword(strNewPassword, row.strPasswordHash, strText))
-            return Refuse(strText);
+        // A new key pair: the one sealed under a password that someone else may know signs only
+        // this entry, the user's own new key.
+        CSealedKey sealed;
+        std::shared_ptr<CSecret> pNewKey;
+        {
+            std::unique_ptr<CSecret> pMade;
+            if (!MakeSealedKey(strNewPassword, SealingCost(), sealed, &pMade, strText))
+                return Refuse(strText);
+            pNewKey = std::move(pMade);
+        }
+        row.strPublicKey = sealed.strPublicKey;
+        row.strSealedKey = SealedKeyText(sealed);
         CWriteTransaction transaction(db);
+        if (ReadUserLedger(db).users.at(strUserId).strSealedKey != it->second.strSealedKey)
+            return Refuse("the password was changed meanwhile: log in again");
         row.nEventId = AppendEvent(db, EVENT_USER, 0,
                                    "a new password for " + strUserId + "; reason: " + row.strReason,
                                    strUserId, true);
-        InsertUserEntry(db, row);
+        InsertUserEntry(db, row, check.pKey.get(), check.strKey);
         AppendEvent(db, EVENT_LOGIN, 0,
                     "attempt " + std::to_string(check.nAttempt) + ": " + UserText(it->second),
                     strUserId, true);
         transaction.Commit();
-        CAccessControl::Of(archive).SetUser(strUserId);
+        CAccessControl::Of(archive).SetUser(strUserId, pNewKey,
+                                            KeyFingerprint(sealed.strPublicKey));
         return true;
     } catch (const std::exception& error) {
         strError = archive.Fail("The password was not changed", MaskPasswords(error.what()));
@@ -617,6 +790,10 @@ bool Sign(CArchive& archive, CSignatureRow& row, const std::string& strPassword,
             return Refuse("the user " + strActingUser + " is locked out");
         if (check.result != CCheck::Right)
             return Refuse("the password is wrong");
+        if (!check.pKey)
+            return Refuse("the password of " + strActingUser +
+                          " was set before this archive kept signing keys: an administrator sets "
+                          "a new one");
         const CUserState& user = check.ledger.users.at(strActingUser);
         CWriteTransaction transaction(db);
         if (const std::string strRefusal = access.RefusalOf(db, &action); !strRefusal.empty())
@@ -633,7 +810,7 @@ bool Sign(CArchive& archive, CSignatureRow& row, const std::string& strPassword,
                                           " to " + std::to_string(row.nLastRecord + 1)) +
                             " by " + user.strFullName,
                         strActingUser, true);
-        InsertSignature(db, row);
+        InsertSignature(db, row, *check.pKey, check.strKey);
         transaction.Commit();
         return true;
     } catch (const std::exception& error) {
@@ -648,13 +825,8 @@ bool ReadSignatures(CArchive& archive, std::int64_t nDownloadId, std::vector<CSi
     if (!archive.KeepsUsers())
         return true;
     try {
-        auto pStmt = archive.Storage().Prepare(
-            std::string("SELECT ") + SIGNATURE_COLUMNS + " FROM signature " +
-            (nDownloadId != 0 ? "WHERE download_id = $1 " : "") + "ORDER BY id");
-        if (nDownloadId != 0)
-            pStmt->BindInt(1, nDownloadId);
-        while (pStmt->Step())
-            rows.push_back(SignatureOf(*pStmt));
+        CReadTransaction snapshot(archive.Storage());
+        rows = ReadJudgedSignatures(archive.Storage(), nDownloadId);
         return true;
     } catch (const std::exception& error) {
         strError = archive.Fail("The archive could not be read", MaskPasswords(error.what()));

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "access/Signatures.h"
+#include "access/UserKeys.h"
 #include "access/UserLedger.h"
 #include "access/UserRoles.h"
 #include "archive/WriteGuard.h"
@@ -30,7 +32,12 @@ public:
                         std::int64_t nDownloadId) override;
     // The user logged in; empty for none.
     std::string Writer() const override;
-    void SetUser(const std::string& strUserId);
+    // The user logged in, with the signing key unsealed at the log-in (kept in guarded memory
+    // until log-out or lock: SetUser("") wipes it) and its fingerprint.
+    void SetUser(const std::string& strUserId, std::shared_ptr<CSecret> pKey = nullptr,
+                 const std::string& strKey = "");
+    // The key of the user logged in (null: none) and its fingerprint.
+    std::shared_ptr<const CSecret> Key(std::string& strKey) const;
     // Inside a transaction: why the user logged in may not do this now (empty: may; pAction
     // null: anything that a user logged in may do).
     std::string RefusalOf(CDatabase& db, const CAction* pAction);
@@ -38,6 +45,8 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::string m_strUserId;
+    std::shared_ptr<CSecret> m_pKey;
+    std::string m_strKey;
 };
 
 enum class CLogIn {

@@ -4,10 +4,16 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 
+#include "access/SignedText.h"
+#include "access/UserKeys.h"
 #include "access/UserLedger.h"
+#include "access/UserRoles.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
+#include "archive/ArchiveSchema.h"
+#include "archive/ChainHeads.h"
 #include "device/UtcTime.h"
 #include "store/Database.h"
 #include "store/Identity.h"
@@ -28,6 +34,13 @@ bool ParseMeaning(const std::string& strTyped, std::string& strMeaning) {
     return false;
 }
 
+std::string SignatureColumns(bool bKeys) {
+    return std::string(
+               "id, at, user_id, full_name, host, meaning, subject, download_id, first_record, "
+               "last_record, records_sha256, content, content_sha256, event_id, chain_sha256, ") +
+           (bKeys ? "users_through, signer_key, ed25519" : "0, '', ''");
+}
+
 CSignatureRow SignatureOf(const CStatement& s) {
     CSignatureRow row;
     row.nId = s.Int(0);
@@ -44,27 +57,68 @@ CSignatureRow SignatureOf(const CStatement& s) {
     row.strContent = s.Text(11);
     row.strContentSha256 = s.Text(12);
     row.nEventId = s.Int(13);
+    row.strChain = HexOf(DigestOf(s.BlobView(14)));
+    row.nUsersThrough = s.Int(15);
+    row.strSignerKey = s.Text(16);
+    row.strEd25519 = s.Text(17);
     return row;
 }
 
 std::string CanonicalSignature(const CSignatureRow& row) {
-    return LengthPrefixed(
-        "vexlo signature 1",
-        {std::to_string(row.nId), row.strAt, row.strUserId, row.strFullName, row.strHost,
-         row.strMeaning, row.strSubject, std::to_string(row.nDownloadId),
-         std::to_string(row.nFirstRecord), std::to_string(row.nLastRecord), row.strRecordsSha256,
-         row.strContent, row.strContentSha256, std::to_string(row.nEventId)});
+    std::vector<std::string> fields = {std::to_string(row.nId),
+                                       row.strAt,
+                                       row.strUserId,
+                                       row.strFullName,
+                                       row.strHost,
+                                       row.strMeaning,
+                                       row.strSubject,
+                                       std::to_string(row.nDownloadId),
+                                       std::to_string(row.nFirstRecord),
+                                       std::to_string(row.nLastRecord),
+                                       row.strRecordsSha256,
+                                       row.strContent,
+                                       row.strContentSha256,
+                                       std::to_string(row.nEventId)};
+    // A signature of the time before keys keeps the form it was chained with.
+    if (row.nUsersThrough == 0 && row.strSignerKey.empty() && row.strEd25519.empty())
+        return LengthPrefixed("vexlo signature 1", fields);
+    fields.insert(fields.end(),
+                  {std::to_string(row.nUsersThrough), row.strSignerKey, row.strEd25519});
+    return LengthPrefixed("vexlo signature 2", fields);
 }
 
-void InsertSignature(CDatabase& db, CSignatureRow& row) {
+std::string SignatureSignedText(const CSignatureRow& row, const std::string& strArchiveId,
+                                const std::string& strPrevious) {
+    CSignedPlace place;
+    place.strType = "signature";
+    place.strArchiveId = strArchiveId;
+    place.nNumber = row.nId;
+    place.strPrevious = strPrevious;
+    place.strSigner = row.strUserId;
+    place.strKey = row.strSignerKey;
+    return SignedText(place,
+                      {row.strAt, row.strFullName, row.strHost, row.strMeaning, row.strSubject,
+                       std::to_string(row.nDownloadId), std::to_string(row.nFirstRecord),
+                       std::to_string(row.nLastRecord), row.strRecordsSha256, row.strContentSha256,
+                       std::to_string(row.nEventId), std::to_string(row.nUsersThrough)});
+}
+
+void InsertSignature(CDatabase& db, CSignatureRow& row, const CSecret& signer,
+                     const std::string& strSignerKey) {
     row.nId = NextId(db, "signature");
     row.strAt = UtcNow();
     row.strHost = LocalHost();
     row.strContentSha256 = HexOf(Sha256(row.strContent.data(), row.strContent.size()));
-    const CDigest chain = Chain(LastChain(db, "signature"), CanonicalSignature(row));
-    auto pInsert =
-        db.Prepare(std::string("INSERT INTO signature (") + SIGNATURE_COLUMNS +
-                   ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15)");
+    row.nUsersThrough = NextId(db, "user_entry") - 1;
+    row.strSignerKey = strSignerKey;
+    const CDigest previous = LastChain(db, "signature");
+    row.strEd25519 = SignText(
+        signer, SignatureSignedText(row, ReadArchiveIdentity(db).strArchiveId, HexOf(previous)));
+    const CDigest chain = Chain(previous, CanonicalSignature(row));
+    row.strChain = HexOf(chain);
+    auto pInsert = db.Prepare("INSERT INTO signature (" + SignatureColumns(true) +
+                              ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, "
+                              "$14, $15, $16, $17, $18)");
     pInsert->BindInt(1, row.nId);
     pInsert->BindText(2, row.strAt);
     pInsert->BindText(3, row.strUserId);
@@ -83,7 +137,129 @@ void InsertSignature(CDatabase& db, CSignatureRow& row) {
     pInsert->BindText(13, row.strContentSha256);
     pInsert->BindInt(14, row.nEventId);
     pInsert->BindBlob(15, chain.data(), chain.size());
+    pInsert->BindInt(16, row.nUsersThrough);
+    pInsert->BindText(17, row.strSignerKey);
+    pInsert->BindText(18, row.strEd25519);
     pInsert->Step();
+}
+
+namespace {
+
+// What a signature of this meaning and subject needs of its signer's role.
+CAction ActionOfSignature(const CSignatureRow& row) {
+    if (row.strSubject == SIGNED_AUDIT_TRAIL)
+        return CAction::ReviewAuditTrail;
+    return row.strMeaning == MEANING_PERFORMED  ? CAction::SignPerformed
+           : row.strMeaning == MEANING_REVIEWED ? CAction::SignReviewed
+                                                : CAction::SignApproved;
+}
+
+// 64 hex digits as a digest (zeros for anything else).
+CDigest DigestOfHex(const std::string& strHex) {
+    CDigest digest{};
+    if (strHex.size() != digest.size() * 2 ||
+        strHex.find_first_not_of("0123456789abcdef") != std::string::npos)
+        return CDigest{};
+    for (std::size_t n = 0; n < digest.size(); ++n)
+        digest[n] = static_cast<unsigned char>(std::stoi(strHex.substr(2 * n, 2), nullptr, 16));
+    return digest;
+}
+
+// Who made download nDownloadId (its "download" or "import" event's user).
+std::string MakerOf(CDatabase& db, std::int64_t nDownloadId) {
+    auto pStmt = db.Prepare(
+        "SELECT user_id FROM event WHERE download_id = $1 AND kind IN ('download', 'import') "
+        "ORDER BY id LIMIT 1");
+    pStmt->BindInt(1, nDownloadId);
+    return pStmt->Step() && !pStmt->IsNull(0) ? pStmt->Text(0) : std::string();
+}
+
+}  // namespace
+
+std::vector<CSignatureRow> ReadJudgedSignatures(CDatabase& db, std::int64_t nDownloadId) {
+    std::vector<CSignatureRow> rows;
+    const bool bKeys = SchemaVersion(db) >= KEYS_SCHEMA_VERSION;
+    auto pStmt = db.Prepare("SELECT " + SignatureColumns(bKeys) + " FROM signature " +
+                            (nDownloadId != 0 ? "WHERE download_id = $1 " : "") + "ORDER BY id");
+    if (nDownloadId != 0)
+        pStmt->BindInt(1, nDownloadId);
+    while (pStmt->Step())
+        rows.push_back(SignatureOf(*pStmt));
+    if (!bKeys || rows.empty())
+        return rows;
+    const CArchiveIdentity identity = ReadArchiveIdentity(db);
+    const std::vector<CUserEntryRow> entries = ReadUserEntries(db);
+    std::map<std::int64_t, CUserLedger> ledgers;  // by the entry judged at
+    std::map<std::int64_t, std::string> makers;   // by download
+    // What each user signed that holds, by download: a Performed and an Approved never meet.
+    std::map<std::pair<std::int64_t, std::string>, std::string> held;
+    auto pPrevious =
+        db.Prepare("SELECT chain_sha256 FROM signature WHERE id < $1 ORDER BY id DESC LIMIT 1");
+    const CSignatureRow* pBefore = nullptr;
+    for (CSignatureRow& row : rows) {
+        std::string strPrevious;
+        if (pBefore != nullptr && pBefore->nId == row.nId - 1) {
+            strPrevious = pBefore->strChain;
+        } else {
+            pPrevious->Reset();
+            pPrevious->BindInt(1, row.nId);
+            strPrevious = HexOf(pPrevious->Step() ? DigestOf(pPrevious->BlobView(0)) : CDigest{});
+        }
+        pBefore = &row;
+        const bool bKeyless = row.nId <= identity.nKeylessSignatures;
+        if (bKeyless != row.strEd25519.empty()) {
+            row.strForged =
+                bKeyless ? "it is signed, and dated before keys were kept" : "it is not signed";
+            continue;
+        }
+        if (bKeyless)
+            continue;
+        auto itLedger = ledgers.find(row.nUsersThrough);
+        if (itLedger == ledgers.end())
+            itLedger = ledgers
+                           .emplace(row.nUsersThrough,
+                                    FoldUserLedger(entries, identity, row.nUsersThrough))
+                           .first;
+        const CUserLedger& ledger = itLedger->second;
+        const auto itUser = ledger.users.find(row.strUserId);
+        const std::string strText = SignatureSignedText(row, identity.strArchiveId, strPrevious);
+        const std::string strKey = "(" + row.strMeaning + ")";
+        if (row.nUsersThrough < 1 || ledger.nLastEntry != row.nUsersThrough)
+            row.strForged = "it names a place in the users' ledger that is not there";
+        else if (itUser == ledger.users.end())
+            row.strForged = "its signer " + row.strUserId + " is no user";
+        else if (itUser->second.bDisabled)
+            row.strForged = "its signer " + row.strUserId + " was disabled";
+        else if (itUser->second.strPublicKey.empty() ||
+                 KeyFingerprint(itUser->second.strPublicKey) != row.strSignerKey)
+            row.strForged = "it is not signed with " + row.strUserId + "'s key of the time";
+        else if (itUser->second.bPasswordSetByOther)
+            row.strForged = "its signer's key was sealed under a password set by another";
+        else if (!RoleMay(itUser->second.role, ActionOfSignature(row)))
+            row.strForged = std::string("its signer, a ") + RoleName(itUser->second.role) +
+                            ", may not " + ActionText(ActionOfSignature(row));
+        else if (itUser->second.strFullName != row.strFullName)
+            row.strForged = "the name it shows is not its signer's";
+        else if (!SignatureHolds(itUser->second.strPublicKey, strText, row.strEd25519))
+            row.strForged = "its Ed25519 signature does not hold";
+        if (!row.strForged.empty() || row.nDownloadId == 0)
+            continue;
+        // Nobody approves what they performed, in either order.
+        std::string& strHeld = held[{row.nDownloadId, row.strUserId}];
+        auto itMaker = makers.find(row.nDownloadId);
+        if (itMaker == makers.end())
+            itMaker = makers.emplace(row.nDownloadId, MakerOf(db, row.nDownloadId)).first;
+        if (row.strMeaning == MEANING_APPROVED &&
+            (itMaker->second == row.strUserId ||
+             strHeld.find(MEANING_PERFORMED) != std::string::npos))
+            row.strForged = "its signer performed what it approves";
+        else if (row.strMeaning == MEANING_PERFORMED &&
+                 strHeld.find(MEANING_APPROVED) != std::string::npos)
+            row.strForged = "its signer approved what it performs";
+        else
+            strHeld += strKey;
+    }
+    return rows;
 }
 
 std::string DownloadEnd(CDatabase& db, std::int64_t nDownloadId) {
@@ -92,47 +268,69 @@ std::string DownloadEnd(CDatabase& db, std::int64_t nDownloadId) {
     return pStmt->Step() ? pStmt->Text(0) : std::string();
 }
 
-void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report,
+void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report, const CChainHeads* pKept,
                               const std::function<void(const std::string&)>& broken) {
-    const char* const EVENT_THERE = ", EXISTS (SELECT 1 FROM event e WHERE e.id = t.event_id)";
+    std::set<std::int64_t> events;
+    auto pEventIds = db.Prepare("SELECT id FROM event");
+    while (pEventIds->Step())
+        events.insert(pEventIds->Int(0));
     // Each row's event, by the row that names it: every "user" event has its one users' entry,
     // every "signed" event its one signature, and no row names another's event.
     std::map<std::int64_t, std::string> owners;
     const auto Own = [&](std::int64_t nEvent, const std::string& strRow) {
+        if (events.count(nEvent) == 0)
+            broken(strRow + ": its event " + std::to_string(nEvent) + " is missing");
         const auto [it, bNew] = owners.emplace(nEvent, strRow);
         if (!bNew)
             broken(strRow + ": its event " + std::to_string(nEvent) + " is " + it->second +
                    "'s too");
     };
+    // Row nId of pszRow ("user entry", "signature") on its chain; nKept and strKeptHead: the head
+    // kept outside (0: none).
+    const auto ChainBreaks = [&](CDigest& chain, const std::string& strCanonical,
+                                 const std::string& strChain, std::int64_t nId, const char* pszRow,
+                                 std::int64_t nKept, const std::string& strKeptHead) {
+        if (pKept != nullptr && nId == nKept && strChain != strKeptHead)
+            broken(KeptHeadBroken(pszRow, nId, *pKept));
+        chain = Chain(chain, strCanonical);
+        if (HexOf(chain) != strChain)
+            broken(std::string(pszRow) + " " + std::to_string(nId) +
+                   ": the chain breaks here (it, or one before it, was changed, removed or "
+                   "inserted)");
+        chain = DigestOfHex(strChain);  // what follows is judged against what is kept
+    };
+    const CArchiveIdentity identity = ReadArchiveIdentity(db);
+    const std::vector<CUserEntryRow> entries = ReadUserEntries(db);
     CDigest chain{};
-    auto pUsers = db.Prepare(std::string("SELECT ") + USER_COLUMNS + EVENT_THERE +
-                             " FROM user_entry t ORDER BY id");
-    while (pUsers->Step()) {
+    for (const CUserEntryRow& row : entries) {
         ++report.nUserEntries;
-        const CUserEntryRow row = UserEntryOf(*pUsers);
         const std::string strRow = "user entry " + std::to_string(row.nId);
-        if (pUsers->Int(13) == 0)
-            broken(strRow + ": its event " + std::to_string(row.nEventId) + " is missing");
         Own(row.nEventId, strRow);
-        chain = Chain(chain, CanonicalUserEntry(row));
-        if (chain != DigestOf(pUsers->BlobView(12)))
-            broken(strRow +
-                   ": the chain breaks here (the entry, or one before it, was changed, removed "
-                   "or inserted)");
-        chain = DigestOf(pUsers->BlobView(12));
+        ChainBreaks(chain, CanonicalUserEntry(row), row.strChain, row.nId, "user entry",
+                    pKept != nullptr ? pKept->nUserEntryId : 0,
+                    pKept != nullptr ? pKept->strUserEntryChain : "");
     }
     report.strUserHead = report.nUserEntries > 0 ? HexOf(chain) : std::string();
+    report.nLastUserEntry = entries.empty() ? 0 : entries.back().nId;
+    const CUserLedger ledger = FoldUserLedger(entries, identity);
+    for (const std::string& strForged : ledger.forged)
+        broken(strForged);
+    report.strAnchor = ledger.strAnchor;
+    if (pKept != nullptr && !pKept->strAnchor.empty() && pKept->strAnchor != report.strAnchor)
+        broken("the users' ledger's anchor is " +
+               (report.strAnchor.empty() ? std::string("none") : report.strAnchor) +
+               ", not the one kept on " + pKept->strTakenAt + " (" + pKept->strAnchor +
+               "): the users' ledger was replaced");
 
     chain = CDigest{};
-    auto pSignatures = db.Prepare(std::string("SELECT ") + SIGNATURE_COLUMNS + EVENT_THERE +
-                                  " FROM signature t ORDER BY id");
-    while (pSignatures->Step()) {
+    std::vector<CSignatureRow> signatures = ReadJudgedSignatures(db, 0);
+    for (const CSignatureRow& row : signatures) {
         ++report.nSignatures;
-        const CSignatureRow row = SignatureOf(*pSignatures);
         const std::string strRow = "signature " + std::to_string(row.nId);
-        if (pSignatures->Int(15) == 0)
-            broken(strRow + ": its event " + std::to_string(row.nEventId) + " is missing");
         Own(row.nEventId, strRow);
+        if (!row.strForged.empty())
+            broken(strRow + " (" + row.strMeaning + ", " + row.strUserId +
+                   "): FORGED: " + row.strForged);
         if (HexOf(Sha256(row.strContent.data(), row.strContent.size())) != row.strContentSha256)
             broken(strRow + ": what was signed no longer matches its SHA-256: invalid");
         if (row.nDownloadId != 0) {
@@ -162,14 +360,12 @@ void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report,
                 broken(strRow + ": the records it signed are no longer download " +
                        std::to_string(row.nDownloadId) + "'s: invalid");
         }
-        chain = Chain(chain, CanonicalSignature(row));
-        if (chain != DigestOf(pSignatures->BlobView(14)))
-            broken(strRow +
-                   ": the chain breaks here (the signature, or one before it, was changed, "
-                   "removed or inserted)");
-        chain = DigestOf(pSignatures->BlobView(14));
+        ChainBreaks(chain, CanonicalSignature(row), row.strChain, row.nId, "signature",
+                    pKept != nullptr ? pKept->nSignatureId : 0,
+                    pKept != nullptr ? pKept->strSignatureChain : "");
     }
     report.strSignatureHead = report.nSignatures > 0 ? HexOf(chain) : std::string();
+    report.nLastSignature = signatures.empty() ? 0 : signatures.back().nId;
 
     auto pEvents =
         db.Prepare("SELECT id, kind FROM event WHERE kind IN ('user', 'signed') ORDER BY id");
@@ -186,5 +382,15 @@ void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report,
             owners.erase(it);
     }
     for (const auto& [nEvent, strRow] : owners)
-        broken(strRow + ": its event " + std::to_string(nEvent) + " is of another kind");
+        if (events.count(nEvent) != 0)
+            broken(strRow + ": its event " + std::to_string(nEvent) + " is of another kind");
+    // A kept head whose row is gone: cut back, or replaced.
+    if (pKept != nullptr && pKept->nUserEntryId > report.nLastUserEntry)
+        broken("user entry " + std::to_string(pKept->nUserEntryId) +
+               ", whose chain head was kept on " + pKept->strTakenAt +
+               ", is missing: the archive was cut back or replaced");
+    if (pKept != nullptr && pKept->nSignatureId > report.nLastSignature)
+        broken("signature " + std::to_string(pKept->nSignatureId) +
+               ", whose chain head was kept on " + pKept->strTakenAt +
+               ", is missing: the archive was cut back or replaced");
 }

@@ -11,6 +11,7 @@
 
 class CDatabase;
 class CStatement;
+struct CChainHeads;
 struct CVerifyReport;
 
 constexpr const char* MEANING_PERFORMED = "Performed";
@@ -35,16 +36,35 @@ struct CSignatureRow {
     std::string strContent;        // what was signed: a verdict's JSON, say
     std::string strContentSha256;  // hex, of strContent: filled in by the archive
     std::int64_t nEventId = 0;     // the audit event written with it
+    // Schema 7: the users' entry that the signer's authority is judged at (the ledger's last
+    // when it was signed), the fingerprint of the signer's key and its Ed25519 signature (hex) of
+    // SignatureSignedText. Empty (0) in the signatures made before keys were kept.
+    std::int64_t nUsersThrough = 0;
+    std::string strSignerKey, strEd25519;
+    std::string strChain;   // hex: its chain hash, as read
+    std::string strForged;  // why it does not hold at its place (JudgeSignatures); empty: it holds
 };
 
-constexpr const char* SIGNATURE_COLUMNS =
-    "id, at, user_id, full_name, host, meaning, subject, download_id, first_record, "
-    "last_record, records_sha256, content, content_sha256, event_id, chain_sha256";
+// The columns to select; an archive below schema 7 selects 0 and '' for its keys' columns.
+std::string SignatureColumns(bool bKeys);
+constexpr int SIGNATURE_COLUMN_COUNT = 18;
 CSignatureRow SignatureOf(const CStatement& s);
 std::string CanonicalSignature(const CSignatureRow& row);
-// Appends the row (number, time, host and content hash filled in) inside the caller's write
-// transaction.
-void InsertSignature(CDatabase& db, CSignatureRow& row);
+// The text that the signature's Ed25519 signature covers, at its place after the chain hash
+// strPrevious (hex; zeros for the first).
+std::string SignatureSignedText(const CSignatureRow& row, const std::string& strArchiveId,
+                                const std::string& strPrevious);
+// Appends the row (number, time, host, content hash, the users' ledger's last entry filled in)
+// inside the caller's write transaction, signed by secret (whose public key has the fingerprint
+// strSignerKey).
+class CSecret;
+void InsertSignature(CDatabase& db, CSignatureRow& row, const CSecret& signer,
+                     const std::string& strSignerKey);
+// Reads the signatures (oldest first; of one download when nDownloadId is not 0) and judges
+// each at its place: its Ed25519 signature holds, by the key that its signer had then, whose
+// role allowed it, and it approves nothing that its signer performed (or performs what they
+// approved). Those that do not hold get strForged.
+std::vector<CSignatureRow> ReadJudgedSignatures(CDatabase& db, std::int64_t nDownloadId);
 
 // When download nDownloadId ended, as the archive keeps it (UTC); empty for none.
 std::string DownloadEnd(CDatabase& db, std::int64_t nDownloadId);
@@ -54,5 +74,6 @@ std::string DownloadEnd(CDatabase& db, std::int64_t nDownloadId);
 // names against theirs (a changed record shows the signature invalid), and its time against its
 // download's end (a signature dated before what it signs is backdated). What is broken is told
 // to broken, first first.
-void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report,
+// With pKept, the users' ledger's and the signatures' heads and the anchor must be the ones kept.
+void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report, const CChainHeads* pKept,
                               const std::function<void(const std::string&)>& broken);

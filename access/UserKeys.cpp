@@ -61,6 +61,42 @@ bool SodiumReady() {
     return s_bReady;
 }
 
+namespace {
+CKeyCost g_sealingCost = LEAST_KEY_COST;
+}
+
+const CKeyCost& SealingCost() {
+    return g_sealingCost;
+}
+
+void SetSealingCost(const CKeyCost& cost) {
+    g_sealingCost = cost;
+}
+
+std::string SealedKeyText(const CSealedKey& key) {
+    return KeyCostText(key.cost) + " " + key.strSalt + " " + key.strVerifier + " " + key.strSealed;
+}
+
+bool ParseSealedKey(const std::string& strText, const std::string& strPublicKey, CSealedKey& key) {
+    std::vector<std::string> parts;
+    std::size_t nStart = 0;
+    for (std::size_t nSpace = strText.find(' '); nSpace != std::string::npos;
+         nSpace = strText.find(' ', nStart)) {
+        parts.push_back(strText.substr(nStart, nSpace - nStart));
+        nStart = nSpace + 1;
+    }
+    parts.push_back(strText.substr(nStart));
+    CSealedKey parsed;
+    if (parts.size() != 4 || !ParseKeyCost(parts[0], parsed.cost))
+        return false;
+    parsed.strPublicKey = strPublicKey;
+    parsed.strSalt = parts[1];
+    parsed.strVerifier = parts[2];
+    parsed.strSealed = parts[3];
+    key = parsed;
+    return true;
+}
+
 std::string KeyCostText(const CKeyCost& cost) {
     return "argon2id;passes=" + std::to_string(cost.nPasses) +
            ";memory_mib=" + std::to_string(cost.nMemoryBytes >> 20);

@@ -21,6 +21,11 @@ struct CKeyCost {
 };
 // The least cost that keys are sealed with: 256 MiB and 3 passes.
 constexpr CKeyCost LEAST_KEY_COST{};
+// The cost that new keys are sealed with and an unknown id costs: LEAST_KEY_COST in the programs.
+// Tests and benchmarks that make many keys lower it for their own process; a key keeps the cost
+// it was sealed with, so any program opens it.
+const CKeyCost& SealingCost();
+void SetSealingCost(const CKeyCost& cost);
 // "argon2id;passes=3;memory_mib=256", and back (false for a text that is none).
 std::string KeyCostText(const CKeyCost& cost);
 bool ParseKeyCost(const std::string& strText, CKeyCost& cost);
@@ -51,6 +56,11 @@ struct CSealedKey {
     std::string strVerifier;  // 32 bytes: subkey 1 of the master key
     std::string strSealed;    // nonce and secretbox of the 64-byte secret key, under subkey 2
 };
+
+// The sealed key as its users' entry keeps it (the public key apart): "COST SALT VERIFIER
+// SEALED"; and back (false for a text that is none).
+std::string SealedKeyText(const CSealedKey& key);
+bool ParseSealedKey(const std::string& strText, const std::string& strPublicKey, CSealedKey& key);
 
 // A new key pair sealed under strPassword at cost; the secret key unsealed in *ppSecret when
 // asked. False (with the reason) when memory or randomness fails.

@@ -2,48 +2,179 @@
 #include "access/UserLedger.h"
 
 #include <cstdlib>
+#include <mutex>
 
+#include "access/SignedText.h"
+#include "access/UserKeys.h"
 #include "archive/ArchiveRows.h"
+#include "archive/ArchiveSchema.h"
 #include "device/ShownText.h"
 #include "device/UtcTime.h"
 #include "store/Database.h"
 #include "store/Identity.h"
 
-CUserLedger FoldUserLedger(const std::vector<CUserEntryRow>& rows) {
+namespace {
+
+// An entry of the time before keys, as it was folded then: its chain is its only proof.
+void ApplyKeyless(CUserLedger& ledger, const CUserEntryRow& row) {
+    if (row.strKind == USER_SETTINGS) {
+        ParseSettings(row.strSettings, ledger.rules);
+        return;
+    }
+    if (row.strKind == USER_ADDED) {
+        if (ledger.users.count(row.strUserId) != 0)
+            return;  // an id once used is never given again
+        CUserState& user = ledger.users[row.strUserId];
+        user.strUserId = row.strUserId;
+        user.strFullName = row.strFullName;
+        ParseRole(row.strRole, user.role);
+        user.strPasswordHash = row.strPasswordHash;
+        user.strPasswordSetAt = row.strAt;
+        user.bPasswordSetByOther = !row.strBy.empty() && row.strBy != row.strUserId;
+        user.nUnlockedAtEvent = row.nEventId;
+        return;
+    }
+    const auto it = ledger.users.find(row.strUserId);
+    if (it == ledger.users.end())
+        return;
+    CUserState& user = it->second;
+    if (row.strKind == USER_ROLE) {
+        ParseRole(row.strRole, user.role);
+    } else if (row.strKind == USER_PASSWORD) {
+        user.previousHashes.push_back(user.strPasswordHash);
+        user.strPasswordHash = row.strPasswordHash;
+        user.strPasswordSetAt = row.strAt;
+        user.bPasswordSetByOther = row.strBy != row.strUserId;
+    } else if (row.strKind == USER_DISABLED) {
+        user.bDisabled = true;
+    } else if (row.strKind == USER_UNLOCKED) {
+        user.nUnlockedAtEvent = row.nEventId;
+    }
+}
+
+// Why a signed entry does not hold at its place (empty: it holds); strText is what it signs.
+std::string SignedEntryProblem(const CUserLedger& ledger, const CUserEntryRow& row,
+                               const std::string& strText) {
+    const bool bCarriesKey = row.strKind == USER_ADDED || row.strKind == USER_PASSWORD;
+    CSealedKey sealed;
+    if (bCarriesKey && (KeyFingerprint(row.strPublicKey).empty() ||
+                        !ParseSealedKey(row.strSealedKey, row.strPublicKey, sealed)))
+        return "it carries no key";
+    if (!bCarriesKey && !row.strPublicKey.empty())
+        return "it carries a key that a " + row.strKind + " entry never carries";
+    const auto itUser = ledger.users.find(row.strUserId);
+    if (row.strKind == USER_ADDED) {
+        for (const auto& [strId, user] : ledger.users)
+            if (UserIdKey(strId) == UserIdKey(row.strUserId))
+                return "the id " + row.strUserId + " was given before";
+    } else if (row.strKind != USER_SETTINGS && itUser == ledger.users.end()) {
+        return "there is no user " + row.strUserId;
+    }
+    std::string strSignerPublic;
+    if (ledger.nAnchorEntry == 0) {
+        // The anchor signs itself: the first administrator's own first key.
+        CRole role = CRole::Operator;
+        const bool bFirst = row.strKind == USER_ADDED && ledger.users.empty() &&
+                            ParseRole(row.strRole, role) && role == CRole::Administrator;
+        const bool bUpgraded = row.strKind == USER_PASSWORD && itUser != ledger.users.end() &&
+                               itUser->second.role == CRole::Administrator &&
+                               !itUser->second.bDisabled && itUser->second.strPublicKey.empty();
+        if (row.strBy != row.strUserId || KeyFingerprint(row.strPublicKey) != row.strSignerKey ||
+            !(bFirst || bUpgraded))
+            return "it signs itself, and is not the first administrator's first key";
+        strSignerPublic = row.strPublicKey;
+    } else {
+        const auto itSigner = ledger.users.find(row.strBy);
+        if (itSigner == ledger.users.end())
+            return "its signer " + row.strBy + " is no user";
+        const CUserState& signer = itSigner->second;
+        const bool bOwnKey = row.strKind == USER_PASSWORD && row.strUserId == row.strBy;
+        if (signer.bDisabled)
+            return "its signer " + row.strBy + " was disabled";
+        if (signer.strPublicKey.empty() || KeyFingerprint(signer.strPublicKey) != row.strSignerKey)
+            return "it is not signed with " + row.strBy + "'s key of the time";
+        if (!bOwnKey && signer.role != CRole::Administrator)
+            return "its signer " + row.strBy + " was no administrator";
+        if (!bOwnKey && signer.bPasswordSetByOther)
+            return "its signer's key was sealed under a password set by another, which signs "
+                   "only the user's own new key";
+        strSignerPublic = signer.strPublicKey;
+    }
+    if (!SignatureHolds(strSignerPublic, strText, row.strEd25519))
+        return "its Ed25519 signature does not hold";
+    return std::string();
+}
+
+}  // namespace
+
+CUserLedger FoldUserLedger(const std::vector<CUserEntryRow>& rows, const CArchiveIdentity& identity,
+                           std::int64_t nThrough) {
     CUserLedger ledger;
+    std::string strPrevious = HexOf(CDigest{});
     for (const CUserEntryRow& row : rows) {
-        if (row.strKind == USER_SETTINGS) {
-            ParseSettings(row.strSettings, ledger.rules);
+        if (row.nId > nThrough)
+            break;
+        ledger.nLastEntry = row.nId;
+        const std::string strThisPrevious = strPrevious;
+        strPrevious = row.strChain;
+        const auto Forged = [&](const std::string& strWhy) {
+            ledger.forged.push_back("user entry " + std::to_string(row.nId) + " (" + row.strKind +
+                                    (row.strUserId.empty() ? "" : " " + row.strUserId) +
+                                    "): FORGED: " + strWhy);
+        };
+        const bool bKeyless = row.nId <= identity.nKeylessUserEntries;
+        if (bKeyless != row.strEd25519.empty()) {
+            Forged(bKeyless ? "it is signed, and dated before keys were kept" : "it is not signed");
             continue;
+        }
+        if (bKeyless) {
+            ApplyKeyless(ledger, row);
+            continue;
+        }
+        const std::string strText =
+            UserEntrySignedText(row, identity.strArchiveId, strThisPrevious);
+        if (const std::string strProblem = SignedEntryProblem(ledger, row, strText);
+            !strProblem.empty()) {
+            Forged(strProblem);
+            continue;
+        }
+        if (ledger.nAnchorEntry == 0) {
+            ledger.nAnchorEntry = row.nId;
+            ledger.strAnchor = HexOf(Sha256(strText.data(), strText.size()));
         }
         if (row.strKind == USER_ADDED) {
-            if (ledger.users.count(row.strUserId) != 0)
-                continue;  // an id once used is never given again
+            ApplyKeyless(ledger, row);
             CUserState& user = ledger.users[row.strUserId];
-            user.strUserId = row.strUserId;
-            user.strFullName = row.strFullName;
-            ParseRole(row.strRole, user.role);
-            user.strPasswordHash = row.strPasswordHash;
-            user.strPasswordSetAt = row.strAt;
-            user.bPasswordSetByOther = !row.strBy.empty() && row.strBy != row.strUserId;
-            continue;
-        }
-        const auto it = ledger.users.find(row.strUserId);
-        if (it == ledger.users.end())
-            continue;
-        CUserState& user = it->second;
-        if (row.strKind == USER_ROLE) {
-            ParseRole(row.strRole, user.role);
+            user.strPublicKey = row.strPublicKey;
+            user.strSealedKey = row.strSealedKey;
         } else if (row.strKind == USER_PASSWORD) {
-            user.previousHashes.push_back(user.strPasswordHash);
-            user.strPasswordHash = row.strPasswordHash;
-            user.strPasswordSetAt = row.strAt;
-            user.bPasswordSetByOther = row.strBy != row.strUserId;
-        } else if (row.strKind == USER_DISABLED) {
-            user.bDisabled = true;
+            CUserState& user = ledger.users[row.strUserId];
+            if (!user.strSealedKey.empty())
+                user.previousSealedKeys.push_back(user.strSealedKey);
+            ApplyKeyless(ledger, row);
+            if (user.previousHashes.back().empty())
+                user.previousHashes.pop_back();
+            user.strPublicKey = row.strPublicKey;
+            user.strSealedKey = row.strSealedKey;
+        } else {
+            ApplyKeyless(ledger, row);
         }
     }
     return ledger;
+}
+
+std::string UserEntrySignedText(const CUserEntryRow& row, const std::string& strArchiveId,
+                                const std::string& strPrevious) {
+    CSignedPlace place;
+    place.strType = "user entry";
+    place.strArchiveId = strArchiveId;
+    place.nNumber = row.nId;
+    place.strPrevious = strPrevious;
+    place.strSigner = row.strBy;
+    place.strKey = row.strSignerKey;
+    return SignedText(place, {row.strAt, row.strHost, row.strKind, row.strUserId, row.strFullName,
+                              row.strRole, row.strPasswordHash, row.strSettings, row.strReason,
+                              std::to_string(row.nEventId), row.strPublicKey, row.strSealedKey});
 }
 
 std::string SettingsText(const CPasswordRules& rules) {
@@ -100,6 +231,13 @@ std::string UserIdKey(const std::string& strUserId) {
     return AsciiLowerCase(strUserId);
 }
 
+std::string UserColumns(bool bKeys) {
+    return std::string(
+               "id, at, by_user, host, kind, user_id, full_name, role, password_hash, settings, "
+               "reason, event_id, chain_sha256, ") +
+           (bKeys ? "public_key, sealed_key, signer_key, ed25519" : "'', '', '', ''");
+}
+
 CUserEntryRow UserEntryOf(const CStatement& s) {
     CUserEntryRow row;
     row.nId = s.Int(0);
@@ -114,35 +252,95 @@ CUserEntryRow UserEntryOf(const CStatement& s) {
     row.strSettings = s.Text(9);
     row.strReason = s.Text(10);
     row.nEventId = s.Int(11);
+    row.strChain = HexOf(DigestOf(s.BlobView(12)));
+    row.strPublicKey = s.Text(13);
+    row.strSealedKey = s.Text(14);
+    row.strSignerKey = s.Text(15);
+    row.strEd25519 = s.Text(16);
     return row;
 }
 
 std::string CanonicalUserEntry(const CUserEntryRow& row) {
-    return LengthPrefixed("vexlo user 1",
-                          {std::to_string(row.nId), row.strAt, row.strBy, row.strHost, row.strKind,
-                           row.strUserId, row.strFullName, row.strRole, row.strPasswordHash,
-                           row.strSettings, row.strReason, std::to_string(row.nEventId)});
+    std::vector<std::string> fields = {std::to_string(row.nId),
+                                       row.strAt,
+                                       row.strBy,
+                                       row.strHost,
+                                       row.strKind,
+                                       row.strUserId,
+                                       row.strFullName,
+                                       row.strRole,
+                                       row.strPasswordHash,
+                                       row.strSettings,
+                                       row.strReason,
+                                       std::to_string(row.nEventId)};
+    // An entry of the time before keys keeps the form it was chained with.
+    if (row.strPublicKey.empty() && row.strSealedKey.empty() && row.strSignerKey.empty() &&
+        row.strEd25519.empty())
+        return LengthPrefixed("vexlo user 1", fields);
+    fields.insert(fields.end(),
+                  {row.strPublicKey, row.strSealedKey, row.strSignerKey, row.strEd25519});
+    return LengthPrefixed("vexlo user 2", fields);
 }
 
-std::vector<CUserEntryRow> ReadUserEntries(CDatabase& db, const std::string& strUserId) {
+std::vector<CUserEntryRow> ReadUserEntries(CDatabase& db) {
     std::vector<CUserEntryRow> rows;
-    auto pStmt = db.Prepare(std::string("SELECT ") + USER_COLUMNS + " FROM user_entry " +
-                            (strUserId.empty() ? "" : "WHERE user_id = $1 OR kind = 'settings' ") +
-                            "ORDER BY id");
-    if (!strUserId.empty())
-        pStmt->BindText(1, strUserId);
+    auto pStmt = db.Prepare("SELECT " + UserColumns(SchemaVersion(db) >= KEYS_SCHEMA_VERSION) +
+                            " FROM user_entry ORDER BY id");
     while (pStmt->Step())
         rows.push_back(UserEntryOf(*pStmt));
     return rows;
 }
 
-void InsertUserEntry(CDatabase& db, CUserEntryRow& row) {
+CUserLedger ReadUserLedger(CDatabase& db) {
+    // Folded once per state: every write of a controlled archive asks who may, and each fold
+    // checks every entry's signature.
+    static std::mutex s_mutex;
+    static std::map<std::string, CUserLedger> s_folded;  // by archive id, last entry and head
+    const CArchiveIdentity identity = ReadArchiveIdentity(db);
+    std::string strState;
+    if (!identity.strArchiveId.empty()) {
+        auto pLast = db.Prepare("SELECT id, chain_sha256 FROM user_entry ORDER BY id DESC LIMIT 1");
+        strState = identity.strArchiveId + " " +
+                   (pLast->Step()
+                        ? std::to_string(pLast->Int(0)) + " " + HexOf(DigestOf(pLast->BlobView(1)))
+                        : std::string("none"));
+        const std::lock_guard<std::mutex> lock(s_mutex);
+        const auto it = s_folded.find(strState);
+        if (it != s_folded.end())
+            return it->second;
+    }
+    CUserLedger ledger = FoldUserLedger(ReadUserEntries(db), identity);
+    if (!strState.empty()) {
+        const std::lock_guard<std::mutex> lock(s_mutex);
+        if (s_folded.size() > 64)
+            s_folded.clear();
+        s_folded[strState] = ledger;
+    }
+    return ledger;
+}
+
+void InsertUserEntry(CDatabase& db, CUserEntryRow& row, const CSecret* pSigner,
+                     const std::string& strSignerKey) {
     row.nId = NextId(db, "user_entry");
     row.strAt = UtcNow();
     row.strHost = LocalHost();
-    const CDigest chain = Chain(LastChain(db, "user_entry"), CanonicalUserEntry(row));
-    auto pInsert = db.Prepare(std::string("INSERT INTO user_entry (") + USER_COLUMNS +
-                              ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)");
+    const bool bKeys = SchemaVersion(db) >= KEYS_SCHEMA_VERSION;
+    const CDigest previous = LastChain(db, "user_entry");
+    if (bKeys && pSigner != nullptr) {
+        row.strSignerKey = strSignerKey;
+        row.strEd25519 = SignText(
+            *pSigner,
+            UserEntrySignedText(row, ReadArchiveIdentity(db).strArchiveId, HexOf(previous)));
+    }
+    const CDigest chain = Chain(previous, CanonicalUserEntry(row));
+    row.strChain = HexOf(chain);
+    auto pInsert = db.Prepare(
+        std::string("INSERT INTO user_entry (") +
+        (bKeys ? UserColumns(true)
+               : UserColumns(false).substr(0, UserColumns(false).find(", ''"))) +
+        (bKeys ? ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, "
+                 "$16, $17)"
+               : ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)"));
     pInsert->BindInt(1, row.nId);
     pInsert->BindText(2, row.strAt);
     pInsert->BindText(3, row.strBy);
@@ -156,5 +354,11 @@ void InsertUserEntry(CDatabase& db, CUserEntryRow& row) {
     pInsert->BindText(11, row.strReason);
     pInsert->BindInt(12, row.nEventId);
     pInsert->BindBlob(13, chain.data(), chain.size());
+    if (bKeys) {
+        pInsert->BindText(14, row.strPublicKey);
+        pInsert->BindText(15, row.strSealedKey);
+        pInsert->BindText(16, row.strSignerKey);
+        pInsert->BindText(17, row.strEd25519);
+    }
     pInsert->Step();
 }

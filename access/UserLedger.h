@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "access/PasswordRules.h"
 #include "access/UserRoles.h"
+#include "archive/ArchiveSchema.h"
 
 class CDatabase;
 class CStatement;
@@ -34,6 +36,11 @@ struct CUserEntryRow {
     std::string strSettings;            // USER_SETTINGS: SettingsText's
     std::string strReason;
     std::int64_t nEventId = 0;  // the audit event written with it
+    // Schema 7: USER_ADDED and USER_PASSWORD carry the user's new key (hex) and its secret half
+    // sealed by the password (SealedKeyText); every entry the fingerprint of the key that signed
+    // it and its Ed25519 signature (hex) of UserEntrySignedText. Empty in the entries before.
+    std::string strPublicKey, strSealedKey, strSignerKey, strEd25519;
+    std::string strChain;  // hex: its chain hash, as read
 };
 
 struct CUserState {
@@ -45,14 +52,37 @@ struct CUserState {
     bool bDisabled = false;
     bool bLockedOut = false;  // filled in by CArchive::ReadUsers, from the audit trail
     std::vector<std::string> previousHashes;  // may not be used again
+    // The user's signing key (schema 7): its public half, and the secret half sealed by the
+    // password; empty for a user whose password was set before keys were kept.
+    std::string strPublicKey, strSealedKey;
+    std::vector<std::string> previousSealedKeys;  // their passwords may not be used again
+    std::int64_t nUnlockedAtEvent = 0;            // the event of its creation or last unlock
 };
 
 struct CUserLedger {
     std::map<std::string, CUserState> users;
     CPasswordRules rules;
+    // The anchor: the first signed entry (entry 1 of an archive made with keys; in an archive
+    // upgraded to them, its first administrator's first key), and the SHA-256 (hex) of its
+    // signed text, which binds the archive's id and that key. Every entry after it is signed.
+    std::int64_t nAnchorEntry = 0;
+    std::string strAnchor;
+    // The entries that do not hold at their place ("user entry 7: FORGED: ..."), oldest first:
+    // they stay in the chain and state nothing.
+    std::vector<std::string> forged;
+    std::int64_t nLastEntry = 0;  // the last entry folded (0: none)
 };
-// The users and rules that the rows state, oldest first.
-CUserLedger FoldUserLedger(const std::vector<CUserEntryRow>& rows);
+// The users and rules that the rows (every entry, oldest first) state, each entry judged at its
+// place: accepted only when it is signed (after the anchor) by a user who, as the entries
+// before it state, was active with that key and whose role allowed the change; or it is the
+// anchor. The entries made before keys were kept (identity's) are proved by their chain alone.
+// nThrough: fold no further than that entry.
+CUserLedger FoldUserLedger(const std::vector<CUserEntryRow>& rows, const CArchiveIdentity& identity,
+                           std::int64_t nThrough = std::numeric_limits<std::int64_t>::max());
+// The text that an entry's Ed25519 signature covers, at its place after the chain hash
+// strPrevious (hex; zeros for the first).
+std::string UserEntrySignedText(const CUserEntryRow& row, const std::string& strArchiveId,
+                                const std::string& strPrevious);
 
 // "min_length=10;expiry_days=90;idle_minutes=15".
 std::string SettingsText(const CPasswordRules& rules);
@@ -65,12 +95,19 @@ bool IsValidUserId(const std::string& strUserId);
 // What tells ids apart: their letters in lower case. "JDoe" is taken once "jdoe" is a user's.
 std::string UserIdKey(const std::string& strUserId);
 
-constexpr const char* USER_COLUMNS =
-    "id, at, by_user, host, kind, user_id, full_name, role, password_hash, settings, reason, "
-    "event_id, chain_sha256";
+// The columns to select; an archive below schema 7 selects '' for its keys' columns.
+std::string UserColumns(bool bKeys);
+constexpr int USER_COLUMN_COUNT = 17;
 CUserEntryRow UserEntryOf(const CStatement& s);
 std::string CanonicalUserEntry(const CUserEntryRow& row);
-// Every row, oldest first; of one user when strUserId is not empty.
-std::vector<CUserEntryRow> ReadUserEntries(CDatabase& db, const std::string& strUserId = "");
-// Appends the row (its number, time and host filled in) inside the caller's write transaction.
-void InsertUserEntry(CDatabase& db, CUserEntryRow& row);
+// Every row, oldest first.
+std::vector<CUserEntryRow> ReadUserEntries(CDatabase& db);
+// The ledger as its entries state it now (FoldUserLedger of them all); folded again only when
+// an entry was added since the last reading of the same archive in this process.
+CUserLedger ReadUserLedger(CDatabase& db);
+// Appends the row (its number, time and host filled in) inside the caller's write transaction;
+// in an archive with keys, signed by secret, whose public key has the fingerprint
+// strSignerKey.
+class CSecret;
+void InsertUserEntry(CDatabase& db, CUserEntryRow& row, const CSecret* pSigner = nullptr,
+                     const std::string& strSignerKey = "");

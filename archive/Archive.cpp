@@ -708,7 +708,7 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError, const CChain
         const int nSchema = SchemaVersion(db);
         VerifyRoomLedger(db, nSchema, downloads, report, Broken, pKept);
         if (nSchema >= USERS_SCHEMA_VERSION && ledgers)
-            ledgers(db, report, Broken);
+            ledgers(db, report, pKept, Broken);
         if (pKept != nullptr) {
             // A kept head whose row is gone: the archive was cut back, or replaced.
             if (pKept->nDownloadId > report.nLastDownload)

@@ -72,6 +72,10 @@ struct CVerifyReport {
     std::int64_t nLastTrendEntry = 0;
     std::int64_t nUserEntries = 0, nSignatures = 0;  // schema 5
     std::string strUserHead, strSignatureHead;
+    std::int64_t nLastUserEntry = 0, nLastSignature = 0;  // their rows (0: none)
+    // Schema 7: the SHA-256 (hex) of the users' ledger's anchor, its first signed entry, which
+    // binds the archive's id and the first administrator's key; empty before it has one.
+    std::string strAnchor;
     std::string strNote;  // what weakens the evidence without breaking it (the tables' owner)
     // "erase begun" events that no "erase ended" closes: the program was killed, or lost the
     // archive, between the erase's begin and end (or the erase runs right now).

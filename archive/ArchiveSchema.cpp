@@ -20,7 +20,12 @@
 // signature       electronic signatures: the user's id and full name, UTC time, meaning, what
 //                 was signed (a verdict's JSON, say) and its SHA-256, the records it covers and
 //                 their SHA-256, and its chain hash (schema 5)
-// vexlo_archive   the schema version
+// vexlo_archive   the schema version, and the archive's id (random, made with it; schema 7)
+//
+// From schema 7 a users' entry keeps the user's Ed25519 public key and its secret key sealed by
+// the password, and each users' entry and signature the fingerprint of the key that signed it,
+// its Ed25519 signature, and (a signature) the users' entry that its signer's authority was
+// judged at.
 //
 // From schema 5 every event names the user who acted (or tried to): empty until the archive
 // has users.
@@ -31,6 +36,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -155,6 +161,46 @@ CREATE TABLE event (
 CREATE INDEX event_by_download ON event (download_id);
 )";
 
+// Schema 7: users' signing keys, and every users' entry and signature signed.
+constexpr const char* KEYS_SQL =
+    R"(ALTER TABLE user_entry ADD COLUMN public_key TEXT NOT NULL DEFAULT '';
+ALTER TABLE user_entry ADD COLUMN sealed_key TEXT NOT NULL DEFAULT '';
+ALTER TABLE user_entry ADD COLUMN signer_key TEXT NOT NULL DEFAULT '';
+ALTER TABLE user_entry ADD COLUMN ed25519 TEXT NOT NULL DEFAULT '';
+ALTER TABLE signature ADD COLUMN users_through INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE signature ADD COLUMN signer_key TEXT NOT NULL DEFAULT '';
+ALTER TABLE signature ADD COLUMN ed25519 TEXT NOT NULL DEFAULT '';
+)";
+
+// The archive's id: 16 random bytes in hex, made once with the archive (or its upgrade to
+// schema 7), never changed (the table is append-only, its name the key); and how many users'
+// entries and signatures were made before keys were kept: every later one is signed.
+void AddArchiveId(CDatabase& db) {
+    for (const char* pszTable : {"user_entry", "signature"}) {
+        const std::string strName = std::string("keyless_") + pszTable;
+        auto pKeyless =
+            db.Prepare("INSERT INTO vexlo_archive (name, value) SELECT '" + strName +
+                       "', CAST((SELECT COALESCE(MAX(id), 0) FROM " + pszTable +
+                       ") AS TEXT) WHERE NOT EXISTS (SELECT 1 FROM vexlo_archive WHERE name = '" +
+                       strName + "')");
+        pKeyless->Step();
+    }
+    std::random_device random;
+    std::string strId;
+    const char* const HEX = "0123456789abcdef";
+    for (int n = 0; n < 8; ++n) {
+        const unsigned nBits = random();
+        for (int nShift = 0; nShift < 16; nShift += 4)
+            strId += HEX[(nBits >> nShift) & 15];
+    }
+    auto pInsert = db.Prepare(
+        "INSERT INTO vexlo_archive (name, value) SELECT 'archive_id', CAST($1 AS TEXT) WHERE NOT "
+        "EXISTS (SELECT "
+        "1 FROM vexlo_archive WHERE name = 'archive_id')");
+    pInsert->BindText(1, strId);
+    pInsert->Step();
+}
+
 // Schema 6: records found by their counter and sampling time.
 constexpr const char* SAMPLE_INDEX_SQL = R"(DROP INDEX IF EXISTS record_by_sha256;
 CREATE INDEX IF NOT EXISTS record_by_sample ON record (serial, sampled_at);
@@ -162,7 +208,7 @@ CREATE INDEX IF NOT EXISTS record_by_sample ON record (serial, sampled_at);
 
 std::string TablesSql() {
     return std::string(SCHEMA_2_TABLES_SQL) + TREND_TABLE_SQL + TREND_PART_TABLE_SQL +
-           USERS_TABLES_SQL + SAMPLE_INDEX_SQL;
+           USERS_TABLES_SQL + SAMPLE_INDEX_SQL + KEYS_SQL;
 }
 
 std::string Replaced(std::string strText, const std::string& strFrom, const std::string& strTo) {
@@ -281,7 +327,8 @@ std::string GrantsLikeEvents(const char* pszTable) {
 // caller's transaction; every earlier row and chain stays as it was. From 2: the table of rooms,
 // levels, assignments and acknowledgements; from 3: the assignments' records kept beside them; from
 // 4: users and signatures, and the user of each event (empty for the events before); from 5: no
-// table, the records' index by counter and time in place of the one by SHA-256.
+// table, the records' index by counter and time in place of the one by SHA-256; from 6: no
+// table, the columns of the users' keys and of the signatures' Ed25519 signatures.
 void UpgradeAddingTables(CDatabase& db, int nFrom, const std::vector<std::string>& tables,
                          const char* pszSql) {
     const std::string strTo = std::to_string(nFrom + 1);
@@ -325,6 +372,7 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
             const std::string strVersion = std::to_string(ARCHIVE_SCHEMA_VERSION);
             pInsert->BindText(1, strVersion);
             pInsert->Step();
+            AddArchiveId(db);
         }
         transaction.Commit();
     }
@@ -342,7 +390,8 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
     // good bytes, with the reason; below schema 3 it keeps no rooms, and says so when asked;
     // below schema 4 a room's trend reads its records one by one; below schema 5 it keeps no
     // users, and so cannot be put under access control; below schema 6 it finds its records by
-    // SHA-256, each download writing more as it grows.
+    // SHA-256, each download writing more as it grows; below schema 7 it keeps no signing keys,
+    // and nobody logs in to it until it is upgraded.
     // Every step in one transaction: an upgrade interrupted (a kill, a full disk) leaves the
     // archive at the version it had, never part of the way.
     if (db.IsReadOnly() || nVersion == ARCHIVE_SCHEMA_VERSION)
@@ -360,6 +409,10 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
             UpgradeAddingTables(db, 4, {"user_entry", "signature"}, USERS_TABLES_SQL);
         if (SchemaVersion(db) == 5)
             UpgradeAddingTables(db, 5, {}, SAMPLE_INDEX_SQL);
+        if (SchemaVersion(db) == 6) {
+            UpgradeAddingTables(db, 6, {}, KEYS_SQL);
+            AddArchiveId(db);
+        }
         transaction.Commit();
     } catch (const CDatabaseError&) {
         if (db.Engine() == CEngine::Sqlite)
@@ -370,6 +423,23 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
 int SchemaVersion(CDatabase& db) {
     auto pVersion = db.Prepare("SELECT value FROM vexlo_archive WHERE name = 'schema'");
     return pVersion->Step() ? std::atoi(pVersion->Text(0).c_str()) : 0;
+}
+
+CArchiveIdentity ReadArchiveIdentity(CDatabase& db) {
+    CArchiveIdentity identity;
+    auto pStmt = db.Prepare(
+        "SELECT name, value FROM vexlo_archive WHERE name IN ('archive_id', 'keyless_user_entry', "
+        "'keyless_signature')");
+    while (pStmt->Step()) {
+        const std::string strName = pStmt->Text(0);
+        if (strName == "archive_id")
+            identity.strArchiveId = pStmt->Text(1);
+        else if (strName == "keyless_user_entry")
+            identity.nKeylessUserEntries = std::atoll(pStmt->Text(1).c_str());
+        else
+            identity.nKeylessSignatures = std::atoll(pStmt->Text(1).c_str());
+    }
+    return identity;
 }
 
 bool MayAppend(CDatabase& db) {

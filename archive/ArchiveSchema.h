@@ -1,6 +1,7 @@
 // VexloSoft — the archive's tables, made on first use and checked at every opening.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CDatabase;
@@ -10,8 +11,9 @@ class CDatabase;
 // 4: an assignment's records kept beside it, for a room's trend to read at once (trend_part);
 // 5: users (user_entry), electronic signatures (signature), and the user of each event;
 // 6: records found by their counter and sampling time (an index that grows at its end), no
-//    longer by SHA-256 (random keys, whose index made every download write more as it grew).
-constexpr int ARCHIVE_SCHEMA_VERSION = 6;
+//    longer by SHA-256 (random keys, whose index made every download write more as it grew);
+// 7: the archive's id, users' Ed25519 keys, and every users' entry and signature signed.
+constexpr int ARCHIVE_SCHEMA_VERSION = 7;
 // The first schema that keeps rooms, and the first that keeps an assignment's records beside it.
 constexpr int TREND_SCHEMA_VERSION = 3;
 constexpr int TREND_PART_SCHEMA_VERSION = 4;
@@ -19,6 +21,8 @@ constexpr int TREND_PART_SCHEMA_VERSION = 4;
 constexpr int USERS_SCHEMA_VERSION = 5;
 // The first schema that finds records by their counter and sampling time.
 constexpr int SAMPLE_INDEX_SCHEMA_VERSION = 6;
+// The first schema that keeps users' signing keys: nobody logs in to an archive below it.
+constexpr int KEYS_SCHEMA_VERSION = 7;
 
 // Creates the tables in an empty database, or checks the version of an existing archive and
 // upgrades an older one (where this connection may) keeping every row and chain.
@@ -30,6 +34,14 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri);
 bool MayAppend(CDatabase& db);
 // The archive's schema version; 0 when it has none.
 int SchemaVersion(CDatabase& db);
+// What every signature of the archive binds, and what came before keys were kept (schema 7 on).
+struct CArchiveIdentity {
+    std::string strArchiveId;  // random, made with the archive; empty below schema 7
+    // The users' entries and signatures made before keys were kept (upgraded from schema 6):
+    // each is proved by its chain alone; every later one is signed.
+    std::int64_t nKeylessUserEntries = 0, nKeylessSignatures = 0;
+};
+CArchiveIdentity ReadArchiveIdentity(CDatabase& db);
 
 // What is wrong with the append-only protection: a trigger missing, changed or disabled (or on
 // PostgreSQL its function changed). Empty when every trigger stands as the archive made it.

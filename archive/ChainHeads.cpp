@@ -53,12 +53,20 @@ std::string ChainHeadsText(const CChainHeads& heads) {
            "\nEvent:    " + HeadText(heads.nEventId, heads.strEventChain) + "\n" +
            (heads.nRoomEntryId != 0
                 ? "Rooms:    " + HeadText(heads.nRoomEntryId, heads.strRoomEntryChain) + "\n"
-                : std::string());
+                : std::string()) +
+           (heads.nUserEntryId != 0
+                ? "Users:    " + HeadText(heads.nUserEntryId, heads.strUserEntryChain) + "\n"
+                : std::string()) +
+           (heads.nSignatureId != 0
+                ? "Signatures: " + HeadText(heads.nSignatureId, heads.strSignatureChain) + "\n"
+                : std::string()) +
+           (!heads.strAnchor.empty() ? "Anchor:   " + heads.strAnchor + "\n" : std::string());
 }
 
 bool ParseChainHeads(const std::string& strText, CChainHeads& heads, std::string& strError) {
     CChainHeads parsed;
-    bool bTitle = false, bDownload = false, bEvent = false, bRooms = false;
+    bool bTitle = false, bDownload = false, bEvent = false, bRooms = false, bUsers = false,
+         bSignatures = false, bAnchor = false;
     std::istringstream in(strText);
     std::string strLine;
     for (int nLine = 1; std::getline(in, strLine); ++nLine) {
@@ -90,12 +98,20 @@ bool ParseChainHeads(const std::string& strText, CChainHeads& heads, std::string
             bGood = bEvent = ParseHead(strValue, parsed.nEventId, parsed.strEventChain);
         else if (strKey == "Rooms" && !bRooms)
             bGood = bRooms = ParseHead(strValue, parsed.nRoomEntryId, parsed.strRoomEntryChain);
+        else if (strKey == "Users" && !bUsers)
+            bGood = bUsers = ParseHead(strValue, parsed.nUserEntryId, parsed.strUserEntryChain);
+        else if (strKey == "Signatures" && !bSignatures)
+            bGood = bSignatures =
+                ParseHead(strValue, parsed.nSignatureId, parsed.strSignatureChain);
+        else if (strKey == "Anchor" && !bAnchor && IsChain(strValue))
+            bAnchor = true, parsed.strAnchor = strValue;
         else
             bGood = false;
         if (!bGood) {
             strError = "line " + std::to_string(nLine) + " is none of \"Download: ID HASH\", " +
-                       "\"Event: ID HASH\", \"Rooms: ID HASH\" (64 hex digits), \"Archive:\" " +
-                       "or \"Taken:\"";
+                       "\"Event: ID HASH\", \"Rooms: ID HASH\", \"Users: ID HASH\", " +
+                       "\"Signatures: ID HASH\" (64 hex digits), \"Anchor: HASH\", " +
+                       "\"Archive:\" or \"Taken:\"";
             return false;
         }
     }

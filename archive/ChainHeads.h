@@ -15,13 +15,20 @@ struct CChainHeads {
     std::string strEventChain;
     std::int64_t nRoomEntryId = 0;  // the last entry of the rooms' ledger (0: none)
     std::string strRoomEntryChain;
+    std::int64_t nUserEntryId = 0;  // the last entry of the users' ledger (0: none)
+    std::string strUserEntryChain;
+    std::int64_t nSignatureId = 0;  // the last signature (0: none)
+    std::string strSignatureChain;
+    std::string strAnchor;  // the users' ledger's anchor (hex), or empty
 };
 
-// The text that `vexlo archive heads` prints and `verify --heads` reads back; its "Rooms:" line
-// only where the ledger has an entry (heads kept before rooms were kept have none).
+// The text that `vexlo archive heads` prints and `verify --heads` reads back; its "Rooms:",
+// "Users:", "Signatures:" and "Anchor:" lines only where the archive has them (heads kept
+// before have none, and are read as they were).
 std::string ChainHeadsText(const CChainHeads& heads);
 // False, with the line and what is wrong with it, for a text that is no such record.
 bool ParseChainHeads(const std::string& strText, CChainHeads& heads, std::string& strError);
-// What verify says of row nId of pszRow ("download", "event", "room entry") whose chain hash
+// What verify says of row nId of pszRow ("download", "event", "room entry", "user entry",
+// "signature") whose chain hash
 // is not the one kept.
 std::string KeptHeadBroken(const char* pszRow, std::int64_t nId, const CChainHeads& kept);

@@ -10,6 +10,7 @@
 #include <string>
 
 class CDatabase;
+struct CChainHeads;
 struct CVerifyReport;
 
 // What is about to be written.
@@ -33,5 +34,6 @@ public:
 // What verify checks beside the archive's own tables, in the same snapshot: each finding told
 // to broken.
 using CBrokenFn = std::function<void(const std::string&)>;
-using CLedgerCheck =
-    std::function<void(CDatabase& db, CVerifyReport& report, const CBrokenFn& broken)>;
+// pKept: the heads kept outside, or null.
+using CLedgerCheck = std::function<void(CDatabase& db, CVerifyReport& report,
+                                        const CChainHeads* pKept, const CBrokenFn& broken)>;

@@ -392,6 +392,11 @@ int RunArchiveHeads(CArchive& archive) {
     heads.strEventChain = report.nLastEvent != 0 ? report.strEventHead : "";
     heads.nRoomEntryId = report.nLastTrendEntry;
     heads.strRoomEntryChain = report.strTrendHead;
+    heads.nUserEntryId = report.nLastUserEntry;
+    heads.strUserEntryChain = report.strUserHead;
+    heads.nSignatureId = report.nLastSignature;
+    heads.strSignatureChain = report.strSignatureHead;
+    heads.strAnchor = report.strAnchor;
     PrintOut(ChainHeadsText(heads));
     return EXIT_OK;
 }

@@ -427,14 +427,15 @@ TEST_P(AccessOn, ABackdatedSignatureIsRefusedAndOneAddedWithRecomputedHashesIsFo
                                      ? "X'" + HexOf(chain) + "'"
                                      : "decode('" + HexOf(chain) + "', 'hex')";
     ASSERT_TRUE(m_pPlace->Sql(
-        std::string("INSERT INTO signature (") + SIGNATURE_COLUMNS + ") VALUES (2, " +
-            Text(forged.strAt) + ", " + Text(forged.strUserId) + ", " + Text(forged.strFullName) +
-            ", " + Text(forged.strHost) + ", " + Text(forged.strMeaning) + ", " +
-            Text(forged.strSubject) + ", " + std::to_string(forged.nDownloadId) + ", " +
-            std::to_string(forged.nFirstRecord) + ", " + std::to_string(forged.nLastRecord) + ", " +
-            Text(forged.strRecordsSha256) + ", " + Text(forged.strContent) + ", " +
-            Text(forged.strContentSha256) + ", " + std::to_string(forged.nEventId) + ", " +
-            strChain + ")",
+        "INSERT INTO signature (" + SignatureColumns(true) + ") VALUES (2, " + Text(forged.strAt) +
+            ", " + Text(forged.strUserId) + ", " + Text(forged.strFullName) + ", " +
+            Text(forged.strHost) + ", " + Text(forged.strMeaning) + ", " + Text(forged.strSubject) +
+            ", " + std::to_string(forged.nDownloadId) + ", " + std::to_string(forged.nFirstRecord) +
+            ", " + std::to_string(forged.nLastRecord) + ", " + Text(forged.strRecordsSha256) +
+            ", " + Text(forged.strContent) + ", " + Text(forged.strContentSha256) + ", " +
+            std::to_string(forged.nEventId) + ", " + strChain + ", " +
+            std::to_string(forged.nUsersThrough) + ", " + Text(forged.strSignerKey) + ", " +
+            Text(forged.strEd25519) + ")",
         false, &strError))
         << strError;
     CVerifyReport report = Verify();
@@ -447,6 +448,9 @@ TEST_P(AccessOn, ABackdatedSignatureIsRefusedAndOneAddedWithRecomputedHashesIsFo
     };
     EXPECT_TRUE(Names("signature 2: dated 2026-01-01T00:00:00Z, before download " +
                       std::to_string(nDownload) + " that it signs ended"))
+        << report.strFirstBroken;
+    // Its Ed25519 signature was made at place 1: at place 2 it does not hold.
+    EXPECT_TRUE(Names("signature 2 (Performed, op): FORGED: its Ed25519 signature does not hold"))
         << report.strFirstBroken;
     // The copy names the signed event of the one it copied, which is one row's alone.
     EXPECT_TRUE(Names("signature 2: its event " + std::to_string(forged.nEventId) +

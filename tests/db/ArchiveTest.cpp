@@ -21,6 +21,7 @@
 #include "ArchiveEngines.h"
 #include "access/AccessControl.h"
 #include "archive/Archive.h"
+#include "archive/ArchiveSchema.h"
 #include "device/CommFuntion.h"
 #include "device/CounterCheck.h"
 #include "device/RecordStore.h"
@@ -459,11 +460,13 @@ TEST_P(ArchiveOn, ANewerSchemaIsRefusedAndLeftAsItIs) {
         ASSERT_TRUE(pArchive);
         Store(*pArchive, Records(2));
     }
-    ASSERT_TRUE(m_pPlace->Sql("UPDATE vexlo_archive SET value = '7' WHERE name = 'schema'", true));
+    const std::string strNewer = std::to_string(ARCHIVE_SCHEMA_VERSION + 1);
+    ASSERT_TRUE(m_pPlace->Sql(
+        "UPDATE vexlo_archive SET value = '" + strNewer + "' WHERE name = 'schema'", true));
     const std::string strBefore = m_pPlace->File().empty() ? "" : ReadBytes(m_pPlace->File());
     std::string strError;
     EXPECT_FALSE(CArchive::Open(m_pPlace->Uri(), strError));
-    EXPECT_NE(strError.find("newer VexloSoft (schema 7"), std::string::npos) << strError;
+    EXPECT_NE(strError.find("newer VexloSoft (schema " + strNewer), std::string::npos) << strError;
     if (!m_pPlace->File().empty()) {
         EXPECT_EQ(ReadBytes(m_pPlace->File()), strBefore);
     }

@@ -150,18 +150,22 @@ TEST(UserLedger, TheRowsStateTheUsersAndRules) {
             row.strPasswordHash = std::string("hash-of-") + pszUser;
         return row;
     };
-    const CUserLedger ledger = FoldUserLedger({
-        Row(USER_ADDED, "admin", "", "administrator"),
-        Row(USER_ADDED, "op", "admin", "operator"),
-        Row(USER_ADDED, "op", "admin", "administrator"),  // the id is taken: no second user
-        Row(USER_PASSWORD, "op", "op", "second-hash"),
-        Row(USER_ROLE, "op", "admin", "reviewer"),
-        Row(USER_DISABLED, "admin", "admin2", ""),
-        Row(USER_SETTINGS, "", "admin", "min_length=12;expiry_days=30;idle_minutes=5"),
-        Row(USER_SETTINGS, "", "admin", "min_length=12;expiry_days=99999"),
-        Row(USER_SETTINGS, "", "admin", "min_length=;idle_minutes=5"),
-        Row(USER_ROLE, "nobody", "admin", "reviewer"),
-    });
+    CArchiveIdentity keyless;  // entries made before keys were kept: their chain proves them
+    keyless.nKeylessUserEntries = 100;
+    const CUserLedger ledger = FoldUserLedger(
+        {
+            Row(USER_ADDED, "admin", "", "administrator"),
+            Row(USER_ADDED, "op", "admin", "operator"),
+            Row(USER_ADDED, "op", "admin", "administrator"),  // the id is taken: no second user
+            Row(USER_PASSWORD, "op", "op", "second-hash"),
+            Row(USER_ROLE, "op", "admin", "reviewer"),
+            Row(USER_DISABLED, "admin", "admin2", ""),
+            Row(USER_SETTINGS, "", "admin", "min_length=12;expiry_days=30;idle_minutes=5"),
+            Row(USER_SETTINGS, "", "admin", "min_length=12;expiry_days=99999"),
+            Row(USER_SETTINGS, "", "admin", "min_length=;idle_minutes=5"),
+            Row(USER_ROLE, "nobody", "admin", "reviewer"),
+        },
+        keyless);
     ASSERT_EQ(ledger.users.size(), 2u);
     const CUserState& op = ledger.users.at("op");
     EXPECT_EQ(op.role, CRole::Reviewer);
