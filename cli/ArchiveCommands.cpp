@@ -342,6 +342,8 @@ int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive) {
                      report.strFirstBroken.c_str());
         for (std::size_t n = 1; n < report.broken.size(); ++n)
             std::fprintf(stderr, "Also: %s\n", report.broken[n].c_str());
+        if (!report.strAnchor.empty())
+            std::fprintf(stderr, "Anchor of its users' ledger: %s\n", report.strAnchor.c_str());
         if (!strLogError.empty())
             std::fprintf(stderr, "%s\n", strLogError.c_str());
         return EXIT_FAILED;
@@ -353,13 +355,19 @@ int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive) {
          (report.strUserHead.empty() ? std::string()
                                      : "Last user entry: " + report.strUserHead + "\n") +
          (report.strSignatureHead.empty() ? std::string()
-                                          : "Last signature: " + report.strSignatureHead + "\n"));
+                                          : "Last signature: " + report.strSignatureHead + "\n") +
+         (report.strAnchor.empty() ? std::string()
+                                   : "Anchor of its users' ledger: " + report.strAnchor + "\n"));
     if (!options.strHeadsPath.empty())
         Tell("The heads kept on " + kept.strTakenAt + " match (download " +
              std::to_string(kept.nDownloadId) + ", event " + std::to_string(kept.nEventId) +
              (kept.nRoomEntryId != 0 ? ", room entry " + std::to_string(kept.nRoomEntryId)
                                      : std::string()) +
-             ").\n");
+             (kept.nUserEntryId != 0 ? ", user entry " + std::to_string(kept.nUserEntryId)
+                                     : std::string()) +
+             (kept.nSignatureId != 0 ? ", signature " + std::to_string(kept.nSignatureId)
+                                     : std::string()) +
+             (!kept.strAnchor.empty() ? ", the anchor" : "") + ").\n");
     for (const CEventRow& erase : report.unfinishedErases)
         Tell("Unfinished erase: event " + std::to_string(erase.nId) + " of " +
              LocalText(erase.strAt) + " by " + erase.strUser + "@" + erase.strHost + " (" +

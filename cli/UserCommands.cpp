@@ -77,10 +77,17 @@ int RunUserAdd(const CUserOptions& options, const CCommonOptions& common, CArchi
     if (!bAdded)
         return Fail(strError, "");
     Tell("Added " + row.strUserId + " (" + row.strFullName + ", " + row.strRole + ").\n");
-    if (!bControlled)
+    if (!bControlled) {
+        CUserLedger ledger;
+        const std::string strAnchor =
+            ReadUsers(archive, ledger, strError) ? ledger.strAnchor : std::string();
         Tell("The archive " + archive.ShownUri() +
              " is now under access control, for good: every command that uses it logs in, every "
-             "event names its user, and verdicts can be signed.\n");
+             "event names its user, and verdicts can be signed.\nAnchor of its users' ledger: " +
+             strAnchor +
+             "\nKeep it outside the archive (in the validation record, on paper): `vexlo archive "
+             "verify` prints it, and a users' ledger with another anchor was replaced.\n");
+    }
     return EXIT_OK;
 }
 

@@ -78,6 +78,11 @@ bool SignDownload(CArchive& archive, std::int64_t nDownloadId, const std::string
 }
 
 std::string SignatureText(const CSignatureRow& row, bool bValid) {
+    // A signature that does not hold at its place shows nothing of what it claims as if it
+    // were signed: the id it names, and why it is no signature.
+    if (!row.strForged.empty())
+        return "FORGED: a signature that claims " + row.strMeaning + " by the user id " +
+               row.strUserId + ", and is none: " + row.strForged;
     const std::string strWho = row.strMeaning + " by " + row.strFullName + " (" + row.strUserId +
                                "), " + LocalTextWithZone(row.strAt);
     return bValid ? strWho

@@ -32,7 +32,8 @@ bool SignAuditReview(CArchive& archive, const CEventFilter& filter,
                      CSignatureRow& row, std::string& strError);
 
 // A signature as shown and printed: "Approved by Jane Doe (jdoe), 2026-12-18 10:12:03 +01:00",
-// or, when what it signed no longer matches, "INVALID: ..." with why.
+// or, when what it signed no longer matches, "INVALID: ..." with why; one that does not hold at
+// its place (ReadSignatures judged it), "FORGED: ..." with why.
 std::string SignatureText(const CSignatureRow& row, bool bValid);
 
 // The verdict's signatures among rows (a download's), as lines for its report: a signature is

@@ -154,7 +154,12 @@ void CAuditTrailDlg::SetTrail(const std::vector<CEventRow>& events,
     m_pKind->setCurrentIndex(std::max(0, m_pKind->findText(strKind)));
     QString strReviews;
     for (const CSignatureRow& review : reviews)
-        if (review.strSubject == SIGNED_AUDIT_TRAIL)
+        if (review.strSubject == SIGNED_AUDIT_TRAIL && !review.strForged.empty())
+            strReviews += QStringLiteral("\nFORGED: a review that claims the user id %1, and is "
+                                         "none: %2")
+                              .arg(QString::fromStdString(review.strUserId),
+                                   QString::fromStdString(review.strForged));
+        else if (review.strSubject == SIGNED_AUDIT_TRAIL)
             strReviews += QStringLiteral("\n%1 by %2 (%3), %4: %5")
                               .arg(QString::fromStdString(review.strMeaning),
                                    QString::fromStdString(review.strFullName),

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <fstream>
 #include <memory>
@@ -14,10 +15,13 @@
 #include "../unit/CliRun.h"
 #include "ArchiveEngines.h"
 #include "access/AccessControl.h"
+#include "access/UserKeys.h"
+#include "archive/ArchiveSchema.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
 #include "session/CounterErase.h"
 #include "sim/RecordBuilder.h"
+#include "store/Database.h"
 #include "store/Sha256.h"
 
 namespace {
@@ -465,6 +469,168 @@ TEST_P(AccessOn, ABackdatedSignatureIsRefusedAndOneAddedWithRecomputedHashesIsFo
     EXPECT_TRUE(
         Names("event " + std::to_string(forged.nEventId) + " (signed): its signature is missing"))
         << report.strFirstBroken;
+}
+
+// What an insider with INSERT rights alone computes, as the README and the rows show the
+// formats: users' entries and a signature with their chain hashes recomputed and signed with the
+// only key the insider has (their own, unsealed with their own password, or one made anew).
+// None of them states anything: the operator stays an operator, the new administrator is no
+// user, the approval is FORGED on the verdict's lines and in verify, which names each.
+TEST_P(AccessOn, RowsComputedWithInsertRightsAloneAreForgedAndStateNothing) {
+    MakeAdministrator();
+    std::unique_ptr<CArchive> pOperator = UserLoggedIn("op", "operator");
+    std::unique_ptr<CArchive> pReviewer = UserLoggedIn("rev", "reviewer");
+    std::string strError;
+    const std::int64_t nDownload = Store(*pOperator, strError);
+    ASSERT_NE(nDownload, 0) << strError;
+    CSignatureRow performed;
+    performed.strMeaning = MEANING_PERFORMED;
+    performed.strSubject = SIGNED_DOWNLOAD;
+    performed.nDownloadId = nDownload;
+    performed.nLastRecord = 5;
+    performed.strContent = "records 1 to 6";
+    ASSERT_TRUE(Sign(*pOperator, performed, "own-op-password", strError)) << strError;
+    ASSERT_TRUE(Verify().bIntact);
+
+    // The insider's key: their own, unsealed with their own password, as the archive keeps it.
+    CUserLedger ledger;
+    ASSERT_TRUE(ReadUsers(*m_pAdmin, ledger, strError)) << strError;
+    const CUserState& op = ledger.users.at("op");
+    CSealedKey sealed;
+    ASSERT_TRUE(ParseSealedKey(op.strSealedKey, op.strPublicKey, sealed));
+    std::unique_ptr<CSecret> pOwnKey;
+    ASSERT_EQ(UnsealKey(sealed, "own-op-password", pOwnKey), CUnsealResult::Unsealed);
+    const std::string strOwnKey = KeyFingerprint(op.strPublicKey);
+    const std::string strRevKey = KeyFingerprint(ledger.users.at("rev").strPublicKey);
+
+    const bool bSqlite = std::string(GetParam()) == "sqlite";
+    const auto Text = [](const std::string& strText) { return "'" + strText + "'"; };
+    const auto Blob = [bSqlite](const std::string& strHex) {
+        return bSqlite ? "X'" + strHex + "'" : "decode('" + strHex + "', 'hex')";
+    };
+    CDatabase& db = m_pAdmin->Storage();
+    const std::string strArchiveId = ReadArchiveIdentity(db).strArchiveId;
+    // A users' entry appended as the program would, its event too, signed with the key given.
+    const auto InsertEntry = [&](CUserEntryRow row, const CSecret& key, const std::string& strKey) {
+        std::int64_t nEvent = 0;
+        {
+            CWriteTransaction transaction(db);
+            nEvent = AppendEvent(db, "user", 0, "a change", row.strBy, true);
+            transaction.Commit();
+        }
+        row.nId = NextId(db, "user_entry");
+        row.strAt = "2026-12-30T09:00:00Z";
+        row.strHost = "desk-7";
+        row.nEventId = nEvent;
+        row.strSignerKey = strKey;
+        const CDigest previous = LastChain(db, "user_entry");
+        row.strEd25519 = SignText(key, UserEntrySignedText(row, strArchiveId, HexOf(previous)));
+        const std::string strChain = HexOf(Chain(previous, CanonicalUserEntry(row)));
+        ASSERT_TRUE(m_pPlace->Sql(
+            "INSERT INTO user_entry (" + UserColumns(true) + ") VALUES (" +
+                std::to_string(row.nId) + ", " + Text(row.strAt) + ", " + Text(row.strBy) + ", " +
+                Text(row.strHost) + ", " + Text(row.strKind) + ", " + Text(row.strUserId) + ", " +
+                Text(row.strFullName) + ", " + Text(row.strRole) + ", '', " +
+                Text(row.strSettings) + ", " + Text(row.strReason) + ", " +
+                std::to_string(row.nEventId) + ", " + Blob(strChain) + ", " +
+                Text(row.strPublicKey) + ", " + Text(row.strSealedKey) + ", " +
+                Text(row.strSignerKey) + ", " + Text(row.strEd25519) + ")",
+            false, &strError))
+            << strError;
+    };
+    // 1. "op is now administrator", by the administrator, signed with op's own key.
+    CUserEntryRow role;
+    role.strKind = USER_ROLE;
+    role.strUserId = "op";
+    role.strBy = "admin";
+    role.strRole = "administrator";
+    role.strReason = "promoted";
+    InsertEntry(role, *pOwnKey, strOwnKey);
+    // 2. The same, signed by op itself.
+    role.strBy = "op";
+    InsertEntry(role, *pOwnKey, strOwnKey);
+    // 3. A new administrator with a key of its own, signing itself.
+    CSealedKey mallory;
+    std::unique_ptr<CSecret> pMallory;
+    ASSERT_TRUE(MakeSealedKey("mallory-password", SealingCost(), mallory, &pMallory, strError));
+    CUserEntryRow added = Added("mallory", "administrator");
+    added.strBy = "mallory";
+    added.strPublicKey = mallory.strPublicKey;
+    added.strSealedKey = SealedKeyText(mallory);
+    InsertEntry(added, *pMallory, KeyFingerprint(mallory.strPublicKey));
+
+    ASSERT_TRUE(ReadUsers(*m_pAdmin, ledger, strError)) << strError;
+    EXPECT_EQ(ledger.users.at("op").role, CRole::Operator);
+    EXPECT_EQ(ledger.users.count("mallory"), 0u);
+    std::string strText;
+    EXPECT_EQ(LogIn(*Open(), "mallory", "mallory-password", strText), CLogIn::Refused) << strText;
+
+    // 4. "Approved" by the reviewer, made without the reviewer's password: the reviewer's id
+    // and key fingerprint, signed with op's key; and once more naming op's own key.
+    for (const std::string& strKey : {strRevKey, strOwnKey}) {
+        std::vector<CSignatureRow> rows;
+        ASSERT_TRUE(ReadSignatures(*m_pAdmin, 0, rows, strError)) << strError;
+        CSignatureRow approved = rows.front();
+        {
+            CWriteTransaction transaction(db);
+            approved.nEventId = AppendEvent(db, "signed", nDownload, "Approved", "rev", true);
+            transaction.Commit();
+        }
+        approved.nId = NextId(db, "signature");
+        approved.strMeaning = MEANING_APPROVED;
+        approved.strUserId = "rev";
+        approved.strFullName = "Full Name of rev";
+        approved.nUsersThrough = NextId(db, "user_entry") - 1;
+        approved.strSignerKey = strKey;
+        const CDigest previous = LastChain(db, "signature");
+        approved.strEd25519 =
+            SignText(*pOwnKey, SignatureSignedText(approved, strArchiveId, HexOf(previous)));
+        const std::string strChain = HexOf(Chain(previous, CanonicalSignature(approved)));
+        ASSERT_TRUE(m_pPlace->Sql(
+            "INSERT INTO signature (" + SignatureColumns(true) + ") VALUES (" +
+                std::to_string(approved.nId) + ", " + Text(approved.strAt) + ", 'rev', " +
+                Text(approved.strFullName) + ", " + Text(approved.strHost) + ", 'Approved', " +
+                Text(approved.strSubject) + ", " + std::to_string(nDownload) + ", 0, 5, " +
+                Text(approved.strRecordsSha256) + ", " + Text(approved.strContent) + ", " +
+                Text(approved.strContentSha256) + ", " + std::to_string(approved.nEventId) +
+                ", " + Blob(strChain) + ", " + std::to_string(approved.nUsersThrough) + ", " +
+                Text(strKey) + ", " + Text(approved.strEd25519) + ")",
+            false, &strError))
+            << strError;
+    }
+    std::vector<CSignatureRow> rows;
+    ASSERT_TRUE(ReadSignatures(*m_pAdmin, nDownload, rows, strError)) << strError;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[0].strForged.empty()) << rows[0].strForged;
+    EXPECT_EQ(rows[1].strForged, "its Ed25519 signature does not hold");
+    EXPECT_EQ(rows[2].strForged, "it is not signed with rev's key of the time");
+
+    // The independent verifier, with the archive's file and PyNaCl alone, agrees.
+    if (bSqlite) {
+        const auto PyNaClAccepts = [this](int nSignature) {
+            const std::string strCommand = std::string("/usr/bin/python3 ") + VEXLO_TEST_TOOLS +
+                                           "/check_archive_signature.py '" + m_pPlace->File() +
+                                           "' " + std::to_string(nSignature) + " >/dev/null 2>&1";
+            return std::system(strCommand.c_str()) == 0;
+        };
+        EXPECT_TRUE(PyNaClAccepts(1));
+        EXPECT_FALSE(PyNaClAccepts(2));
+        EXPECT_FALSE(PyNaClAccepts(3));
+    }
+
+    const CVerifyReport report = Verify();
+    EXPECT_FALSE(report.bIntact);
+    const std::vector<std::string> expected = {
+        "user entry 6 (role op): FORGED: it is not signed with admin's key of the time",
+        "user entry 7 (role op): FORGED: its signer op was no administrator",
+        "user entry 8 (added mallory): FORGED: its signer mallory is no user",
+        "signature 2 (Approved, rev): FORGED: its Ed25519 signature does not hold",
+        "signature 3 (Approved, rev): FORGED: it is not signed with rev's key of the time",
+    };
+    for (const std::string& strExpected : expected)
+        EXPECT_NE(std::find(report.broken.begin(), report.broken.end(), strExpected),
+                  report.broken.end())
+            << strExpected << "\nfound first: " << report.strFirstBroken;
 }
 
 // A signature covers what was signed and the records it names: nobody approves what they
