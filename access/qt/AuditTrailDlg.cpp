@@ -155,8 +155,9 @@ void CAuditTrailDlg::SetTrail(const std::vector<CEventRow>& events,
     QString strReviews;
     for (const CSignatureRow& review : reviews)
         if (review.strSubject == SIGNED_AUDIT_TRAIL && !review.strForged.empty())
-            strReviews += QStringLiteral("\nFORGED: a review that claims the user id %1, and is "
-                                         "none: %2")
+            strReviews += QStringLiteral(
+                              "\nFORGED: a review that claims the user id %1, and is "
+                              "none: %2")
                               .arg(QString::fromStdString(review.strUserId),
                                    QString::fromStdString(review.strForged));
         else if (review.strSubject == SIGNED_AUDIT_TRAIL)

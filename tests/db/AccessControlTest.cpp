@@ -4,8 +4,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -16,9 +16,9 @@
 #include "ArchiveEngines.h"
 #include "access/AccessControl.h"
 #include "access/UserKeys.h"
-#include "archive/ArchiveSchema.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
+#include "archive/ArchiveSchema.h"
 #include "session/CounterErase.h"
 #include "sim/RecordBuilder.h"
 #include "store/Database.h"
@@ -592,8 +592,8 @@ TEST_P(AccessOn, RowsComputedWithInsertRightsAloneAreForgedAndStateNothing) {
                 Text(approved.strFullName) + ", " + Text(approved.strHost) + ", 'Approved', " +
                 Text(approved.strSubject) + ", " + std::to_string(nDownload) + ", 0, 5, " +
                 Text(approved.strRecordsSha256) + ", " + Text(approved.strContent) + ", " +
-                Text(approved.strContentSha256) + ", " + std::to_string(approved.nEventId) +
-                ", " + Blob(strChain) + ", " + std::to_string(approved.nUsersThrough) + ", " +
+                Text(approved.strContentSha256) + ", " + std::to_string(approved.nEventId) + ", " +
+                Blob(strChain) + ", " + std::to_string(approved.nUsersThrough) + ", " +
                 Text(strKey) + ", " + Text(approved.strEd25519) + ")",
             false, &strError))
             << strError;
@@ -631,6 +631,61 @@ TEST_P(AccessOn, RowsComputedWithInsertRightsAloneAreForgedAndStateNothing) {
         EXPECT_NE(std::find(report.broken.begin(), report.broken.end(), strExpected),
                   report.broken.end())
             << strExpected << "\nfound first: " << report.strFirstBroken;
+}
+
+// The heads kept outside name the users' ledger, the signatures and the anchor: whoever may
+// rewrite the archive (the file's owner) and removes the last signature, or replaces the users'
+// ledger with one of their own, is caught by them, though every chain still holds.
+TEST_P(AccessOn, KeptHeadsCoverTheUsersLedgerTheSignaturesAndTheAnchor) {
+    MakeAdministrator();
+    std::unique_ptr<CArchive> pOperator = UserLoggedIn("op", "operator");
+    std::string strError;
+    const std::int64_t nDownload = Store(*pOperator, strError);
+    ASSERT_NE(nDownload, 0) << strError;
+    CSignatureRow row;
+    row.strMeaning = MEANING_PERFORMED;
+    row.strSubject = SIGNED_DOWNLOAD;
+    row.nDownloadId = nDownload;
+    row.nLastRecord = 5;
+    row.strContent = "records 1 to 6";
+    ASSERT_TRUE(Sign(*pOperator, row, "own-op-password", strError)) << strError;
+    const CVerifyReport before = Verify();
+    ASSERT_TRUE(before.bIntact) << before.strFirstBroken;
+    ASSERT_EQ(before.strAnchor.size(), 64u);
+    CChainHeads kept;
+    kept.strTakenAt = "2026-12-31T10:00:00Z";
+    kept.nDownloadId = before.nLastDownload;
+    kept.strDownloadChain = before.strDownloadHead;
+    kept.nEventId = before.nLastEvent;
+    kept.strEventChain = before.strEventHead;
+    kept.nUserEntryId = before.nLastUserEntry;
+    kept.strUserEntryChain = before.strUserHead;
+    kept.nSignatureId = before.nLastSignature;
+    kept.strSignatureChain = before.strSignatureHead;
+    kept.strAnchor = before.strAnchor;
+    CChainHeads read;
+    ASSERT_TRUE(ParseChainHeads(ChainHeadsText(kept), read, strError)) << strError;
+    EXPECT_EQ(ChainHeadsText(read), ChainHeadsText(kept));
+    const auto VerifyKept = [&](const CChainHeads& heads) {
+        CVerifyReport report;
+        EXPECT_TRUE(VerifyArchive(*Open(), report, strError, &heads)) << strError;
+        return report;
+    };
+    EXPECT_TRUE(VerifyKept(kept).bIntact);
+    // Another anchor kept: the users' ledger is not the one the heads were taken of.
+    CChainHeads other = kept;
+    other.strAnchor = std::string(64, 'a');
+    EXPECT_NE(VerifyKept(other).strFirstBroken.find("the users' ledger was replaced"),
+              std::string::npos);
+    // The last signature removed by the archive's owner (its chain intact: it was the last).
+    ASSERT_TRUE(m_pPlace->Sql("DELETE FROM signature", true, &strError)) << strError;
+    const CVerifyReport report = VerifyKept(kept);
+    EXPECT_FALSE(report.bIntact);
+    EXPECT_NE(std::find(report.broken.begin(), report.broken.end(),
+                        "signature 1, whose chain head was kept on 2026-12-31T10:00:00Z, is "
+                        "missing: the archive was cut back or replaced"),
+              report.broken.end())
+        << report.strFirstBroken;
 }
 
 // A signature covers what was signed and the records it names: nobody approves what they
