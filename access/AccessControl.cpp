@@ -443,7 +443,7 @@ CLogIn LogIn(CArchive& archive, const std::string& strUserId, const std::string&
             if (ledger.nAnchorEntry != 0 || user.role != CRole::Administrator) {
                 strText = "The password of " + strUserId +
                           " was set before this archive kept signing keys: an administrator "
-                          "sets a new one (vexlo user passwd " +
+                          "sets a new one (vexlo user reset " +
                           strUserId + "), to be changed at the next log-in.";
                 return CLogIn::Refused;
             }

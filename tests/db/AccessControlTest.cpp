@@ -10,11 +10,13 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "../unit/CliRun.h"
 #include "ArchiveEngines.h"
 #include "access/AccessControl.h"
+#include "access/PasswordHash.h"
 #include "access/UserKeys.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
@@ -61,6 +63,17 @@ CUserEntryRow Added(const std::string& strId, const char* pszRole) {
     row.strFullName = "Full Name of " + strId;
     row.strRole = pszRole;
     row.strReason = "a test";
+    return row;
+}
+
+// A signature of download nDownload's 6 records as Performed, to be made.
+CSignatureRow Performed(std::int64_t nDownload) {
+    CSignatureRow row;
+    row.strMeaning = MEANING_PERFORMED;
+    row.strSubject = SIGNED_DOWNLOAD;
+    row.nDownloadId = nDownload;
+    row.nLastRecord = 5;
+    row.strContent = "records 1 to 6";
     return row;
 }
 
@@ -483,12 +496,7 @@ TEST_P(AccessOn, RowsComputedWithInsertRightsAloneAreForgedAndStateNothing) {
     std::string strError;
     const std::int64_t nDownload = Store(*pOperator, strError);
     ASSERT_NE(nDownload, 0) << strError;
-    CSignatureRow performed;
-    performed.strMeaning = MEANING_PERFORMED;
-    performed.strSubject = SIGNED_DOWNLOAD;
-    performed.nDownloadId = nDownload;
-    performed.nLastRecord = 5;
-    performed.strContent = "records 1 to 6";
+    CSignatureRow performed = Performed(nDownload);
     ASSERT_TRUE(Sign(*pOperator, performed, "own-op-password", strError)) << strError;
     ASSERT_TRUE(Verify().bIntact);
 
@@ -642,12 +650,7 @@ TEST_P(AccessOn, KeptHeadsCoverTheUsersLedgerTheSignaturesAndTheAnchor) {
     std::string strError;
     const std::int64_t nDownload = Store(*pOperator, strError);
     ASSERT_NE(nDownload, 0) << strError;
-    CSignatureRow row;
-    row.strMeaning = MEANING_PERFORMED;
-    row.strSubject = SIGNED_DOWNLOAD;
-    row.nDownloadId = nDownload;
-    row.nLastRecord = 5;
-    row.strContent = "records 1 to 6";
+    CSignatureRow row = Performed(nDownload);
     ASSERT_TRUE(Sign(*pOperator, row, "own-op-password", strError)) << strError;
     const CVerifyReport before = Verify();
     ASSERT_TRUE(before.bIntact) << before.strFirstBroken;
@@ -686,6 +689,70 @@ TEST_P(AccessOn, KeptHeadsCoverTheUsersLedgerTheSignaturesAndTheAnchor) {
                         "missing: the archive was cut back or replaced"),
               report.broken.end())
         << report.strFirstBroken;
+}
+
+// An archive whose users were made before keys were kept (schema 6): its entries are proved by
+// their chain; after the upgrade its first administrator to log in anchors it with a key of
+// their own, the others are told to get a new password, and with it their key.
+TEST_P(AccessOn, AnArchiveOfUsersWithoutKeysIsAnchoredByItsFirstAdministrator) {
+    std::string strError, strText;
+    // Schema 6, as it was: no keys' columns, no archive id.
+    ASSERT_TRUE(m_pPlace->Sql(
+        "DELETE FROM vexlo_archive WHERE name <> 'schema'; UPDATE vexlo_archive SET value = '6' "
+        "WHERE name = 'schema'; ALTER TABLE user_entry DROP COLUMN public_key; ALTER TABLE "
+        "user_entry DROP COLUMN sealed_key; ALTER TABLE user_entry DROP COLUMN signer_key; ALTER "
+        "TABLE user_entry DROP COLUMN ed25519; ALTER TABLE signature DROP COLUMN users_through; "
+        "ALTER TABLE signature DROP COLUMN signer_key; ALTER TABLE signature DROP COLUMN ed25519",
+        true, &strError))
+        << strError;
+    {
+        // On a connection opened before: the rows as schema 6 wrote them.
+        CDatabase& db = m_pAdmin->Storage();
+        ASSERT_EQ(SchemaVersion(db), 6);
+        CWriteTransaction transaction(db);
+        for (const auto& [pszId, pszRole, pszBy] :
+             {std::tuple{"admin", "administrator", ""}, std::tuple{"op", "operator", "admin"}}) {
+            CUserEntryRow row = Added(pszId, pszRole);
+            row.strBy = pszBy;
+            ASSERT_TRUE(
+                HashPassword(std::string(pszId) + "-old-password", row.strPasswordHash, strError));
+            row.nEventId = AppendEvent(db, "user", 0, "added", pszBy, true);
+            InsertUserEntry(db, row);
+        }
+        transaction.Commit();
+    }
+    std::unique_ptr<CArchive> pArchive = Open();  // upgraded
+    ASSERT_EQ(pArchive->Schema(), ARCHIVE_SCHEMA_VERSION);
+    EXPECT_TRUE(Verify().bIntact) << Verify().strFirstBroken;
+    EXPECT_TRUE(Verify().strAnchor.empty());
+    // The operator first: told to get a new password, nothing anchored.
+    EXPECT_EQ(LogIn(*pArchive, "op", "op-old-password", strText), CLogIn::Refused);
+    EXPECT_NE(strText.find("set before this archive kept signing keys"), std::string::npos)
+        << strText;
+    // The administrator anchors.
+    EXPECT_EQ(LogIn(*pArchive, "admin", "admin-old-password", strText), CLogIn::LoggedIn)
+        << strText;
+    const CVerifyReport anchored = Verify();
+    EXPECT_TRUE(anchored.bIntact) << anchored.strFirstBroken;
+    EXPECT_EQ(anchored.strAnchor.size(), 64u);
+    // A new password for the operator, and the operator's own key with the first log-in.
+    CUserEntryRow reset;
+    reset.strKind = USER_PASSWORD;
+    reset.strUserId = "op";
+    reset.strReason = "keys";
+    ASSERT_TRUE(ChangeUsers(*pArchive, reset, "op-reset-password", strError)) << strError;
+    std::unique_ptr<CArchive> pOperator = Open();
+    EXPECT_EQ(LogIn(*pOperator, "op", "op-reset-password", strText), CLogIn::MustChange) << strText;
+    ASSERT_TRUE(
+        ChangeOwnPassword(*pOperator, "op", "op-reset-password", "op-own-new-password", strError))
+        << strError;
+    const std::int64_t nDownload = Store(*pOperator, strError);
+    ASSERT_NE(nDownload, 0) << strError;
+    CSignatureRow row = Performed(nDownload);
+    ASSERT_TRUE(Sign(*pOperator, row, "op-own-new-password", strError)) << strError;
+    const CVerifyReport report = Verify();
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    EXPECT_EQ(report.strAnchor, anchored.strAnchor);
 }
 
 // A signature covers what was signed and the records it names: nobody approves what they
