@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "access/PasswordHash.h"
+#include "access/SignedEvents.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
 #include "archive/ArchiveSchema.h"
@@ -41,28 +42,38 @@ constexpr const char* AFTER_ATTEMPT = "after attempt ";
 constexpr const char* WRONG_PASSWORD = "wrong password";
 
 // strUserId's password attempts and their outcomes since the last success or unlock, from the
-// audit trail. The user's creation or last unlock (nSinceEvent: its event, as the users' ledger
-// states it) counts as an unlock: attempts at an id before it had a user are not its.
+// audit trail. The user's creation or last unlock, as the users' ledger states it, counts as an
+// unlock (attempts at an id before it had a user are not its); a success counts only when the
+// user's key signed it (a log-in or a signature), since an event without a key proves nothing.
 struct CRow {
     int nAttempts = 0;  // attempts made, each a failure until a success follows it
     int nWrong = 0;     // passwords checked and found wrong (not those refused as locked out)
 };
-CRow AttemptsOf(CDatabase& db, const std::string& strUserId, std::int64_t nSinceEvent) {
+CRow AttemptsOf(CDatabase& db, const CUserLedger& ledger, const std::string& strUserId) {
+    const auto itUser = ledger.users.find(strUserId);
+    if (itUser == ledger.users.end())
+        return CRow{};
+    const CUserState& user = itUser->second;
+    std::vector<std::string> keys = user.previousPublicKeys;
+    keys.push_back(user.strPublicKey);
+    const std::string strArchiveId = ReadArchiveIdentity(db).strArchiveId;
+    // Each event with the chain hash of the one before it, which a signed success binds.
     auto pStmt = db.Prepare(
-        "SELECT id, kind, details FROM event WHERE user_id = $1 AND id > $2 AND kind IN ('password "
-        "attempt', 'login', 'login failed', 'password expired', 'signed', 'signature failed') "
-        "ORDER BY id");
+        "SELECT " + EventColumns(SchemaVersion(db)) +
+        ", (SELECT p.chain_sha256 FROM event p WHERE p.id < e.id ORDER BY p.id DESC LIMIT 1) "
+        "FROM event e WHERE user_id = $1 AND id > $2 AND kind IN ('password attempt', 'login', "
+        "'login failed', 'signed', 'signature failed') ORDER BY id");
     pStmt->BindText(1, strUserId);
-    pStmt->BindInt(2, nSinceEvent);
+    pStmt->BindInt(2, user.nUnlockedAtEvent);
     CRow row;
     while (pStmt->Step()) {
-        const std::string strKind = pStmt->Text(1);
-        const std::string strDetails = pStmt->Text(2);
-        if (strKind == EVENT_PASSWORD_ATTEMPT) {
+        const CEventRow event = EventOf(*pStmt);
+        if (event.strKind == EVENT_PASSWORD_ATTEMPT) {
             ++row.nAttempts;
-        } else if (strKind == EVENT_LOGIN_FAILED || strKind == EVENT_SIGNATURE_FAILED) {
+        } else if (event.strKind == EVENT_LOGIN_FAILED || event.strKind == EVENT_SIGNATURE_FAILED) {
             // One that names its attempt counted with it; one written before attempts were is
             // an attempt and a wrong password of its own.
+            const std::string& strDetails = event.strDetails;
             const bool bNamed = strDetails.rfind(AFTER_ATTEMPT, 0) == 0;
             const std::string strEnd = std::string(": ") + WRONG_PASSWORD;
             const bool bWrong =
@@ -70,15 +81,12 @@ CRow AttemptsOf(CDatabase& db, const std::string& strUserId, std::int64_t nSince
                 strDetails.compare(strDetails.size() - strEnd.size(), strEnd.size(), strEnd) == 0;
             row.nAttempts += bNamed ? 0 : 1;
             row.nWrong += !bNamed || bWrong ? 1 : 0;
-        } else {
-            row = CRow{};  // a success
+        } else if (EventSignedByOneOf(event, HexOf(DigestOf(pStmt->BlobView(12))), strArchiveId,
+                                      keys)) {
+            row = CRow{};  // a success, signed by the user's key: no row added can fake one
         }
     }
     return row;
-}
-CRow AttemptsOf(CDatabase& db, const CUserLedger& ledger, const std::string& strUserId) {
-    const auto it = ledger.users.find(strUserId);
-    return AttemptsOf(db, strUserId, it != ledger.users.end() ? it->second.nUnlockedAtEvent : 0);
 }
 
 bool IsLockedOut(const CRow& row) {
@@ -100,6 +108,22 @@ struct CPasswordCheck {
     // was set before keys were kept), and its fingerprint.
     std::shared_ptr<CSecret> pKey;
     std::string strKey;
+};
+
+// The rows of one act signed by a key at hand (the one a password check just unsealed), which
+// outlives the signer.
+class CKeySigner : public CRowSigner {
+public:
+    CKeySigner(const CSecret* pKey, std::string strKey)
+        : m_pKey(pKey), m_strKey(pKey != nullptr ? std::move(strKey) : std::string()) {}
+    std::string SigningKey() const override { return m_strKey; }
+    std::string SignRow(const std::string& strText) const override {
+        return m_pKey != nullptr ? SignText(*m_pKey, strText) : std::string();
+    }
+
+private:
+    const CSecret* m_pKey;
+    std::string m_strKey;
 };
 
 // What a password's derivation costs in this archive: its users' keys' greatest cost (an unknown
@@ -234,28 +258,6 @@ std::string UserText(const CUserState& user) {
     return user.strUserId + " (" + user.strFullName + ", " + RoleName(user.role) + ")";
 }
 
-// What a user must be allowed to write this; null for anything that a user logged in may do. An
-// erase names its backup: without one, it is an erase without a backup.
-std::optional<CAction> ActionOf(CArchiveWrite what, const std::string& strKind,
-                                std::int64_t nDownloadId) {
-    switch (what) {
-        case CArchiveWrite::Download:
-            return CAction::Download;
-        case CArchiveWrite::RoomEntry:
-            return strKind == TREND_ROOM || strKind == TREND_LEVELS ? CAction::KeepLevels
-                                                                    : CAction::AssignRecords;
-        case CArchiveWrite::Event:
-            break;
-    }
-    if (strKind == "export")
-        return CAction::Export;
-    if (strKind == "print")
-        return CAction::Print;
-    if (strKind == EVENT_ERASE_BEGUN || strKind == EVENT_ERASE_ENDED)
-        return nDownloadId != 0 ? CAction::Erase : CAction::EraseWithoutBackup;
-    return std::nullopt;
-}
-
 constexpr const char* LAST_ADMINISTRATOR =
     "it is the last active administrator: without one, nobody could manage the users again (make "
     "another user an administrator first)";
@@ -321,9 +323,10 @@ bool AnchorKeys(CArchive& archive, const CUserState& user, const std::string& st
     row.strPublicKey = sealed.strPublicKey;
     row.strSealedKey = SealedKeyText(sealed);
     const std::string strKey = KeyFingerprint(sealed.strPublicKey);
+    const CKeySigner signer(pKey.get(), strKey);
     row.nEventId = AppendEvent(db, EVENT_USER, 0,
                                "a signing key for " + user.strUserId + "; reason: " + row.strReason,
-                               user.strUserId, true);
+                               user.strUserId, true, &signer);
     InsertUserEntry(db, row, pKey.get(), strKey);
     transaction.Commit();
     check.pKey = std::move(pKey);
@@ -332,6 +335,26 @@ bool AnchorKeys(CArchive& archive, const CUserState& user, const std::string& st
 }
 
 }  // namespace
+
+std::optional<CAction> ActionOfWrite(CArchiveWrite what, const std::string& strKind,
+                                     std::int64_t nDownloadId) {
+    switch (what) {
+        case CArchiveWrite::Download:
+            return CAction::Download;
+        case CArchiveWrite::RoomEntry:
+            return strKind == TREND_ROOM || strKind == TREND_LEVELS ? CAction::KeepLevels
+                                                                    : CAction::AssignRecords;
+        case CArchiveWrite::Event:
+            break;
+    }
+    if (strKind == "export")
+        return CAction::Export;
+    if (strKind == "print")
+        return CAction::Print;
+    if (strKind == EVENT_ERASE_BEGUN || strKind == EVENT_ERASE_ENDED)
+        return nDownloadId != 0 ? CAction::Erase : CAction::EraseWithoutBackup;
+    return std::nullopt;
+}
 
 CAccessControl& CAccessControl::Of(CArchive& archive) {
     if (auto pAccess = std::dynamic_pointer_cast<CAccessControl>(archive.WriteGuard()))
@@ -354,6 +377,16 @@ void CAccessControl::SetUser(const std::string& strUserId, std::shared_ptr<CSecr
     m_strKey = m_pKey ? strKey : std::string();
 }
 
+std::string CAccessControl::SigningKey() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_strKey;
+}
+
+std::string CAccessControl::SignRow(const std::string& strText) const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pKey ? SignText(*m_pKey, strText) : std::string();
+}
+
 std::shared_ptr<const CSecret> CAccessControl::Key(std::string& strKey) const {
     const std::lock_guard<std::mutex> lock(m_mutex);
     strKey = m_strKey;
@@ -362,7 +395,7 @@ std::shared_ptr<const CSecret> CAccessControl::Key(std::string& strKey) const {
 
 std::string CAccessControl::Refusal(CDatabase& db, CArchiveWrite what, const std::string& strKind,
                                     std::int64_t nDownloadId) {
-    const std::optional<CAction> action = ActionOf(what, strKind, nDownloadId);
+    const std::optional<CAction> action = ActionOfWrite(what, strKind, nDownloadId);
     return RefusalOf(db, action ? &*action : nullptr);
 }
 
@@ -475,8 +508,9 @@ CLogIn LogIn(CArchive& archive, const std::string& strUserId, const std::string&
         }
         if (!archive.IsReadOnly()) {
             CWriteTransaction transaction(archive.Storage());
+            const CKeySigner signer(check.pKey.get(), check.strKey);
             AppendEvent(archive.Storage(), EVENT_LOGIN, 0, strAttempt + UserText(user), strUserId,
-                        true);
+                        true, &signer);
             transaction.Commit();
         }
         access.SetUser(strUserId, check.pKey, check.strKey);
@@ -496,8 +530,7 @@ bool ReadUsers(CArchive& archive, CUserLedger& ledger, std::string& strError) {
         CReadTransaction snapshot(archive.Storage());
         ledger = ReadUserLedger(archive.Storage());
         for (auto& [strId, user] : ledger.users)
-            user.bLockedOut =
-                IsLockedOut(AttemptsOf(archive.Storage(), strId, user.nUnlockedAtEvent));
+            user.bLockedOut = IsLockedOut(AttemptsOf(archive.Storage(), ledger, strId));
         return true;
     } catch (const std::exception& error) {
         strError = archive.Fail("The archive could not be read", MaskPasswords(error.what()));
@@ -628,8 +661,9 @@ bool ChangeUsers(CArchive& archive, CUserEntryRow& row, const std::string& strNe
                               " has no signing key unsealed: log in again");
         }
         row.strBy = bFirst ? row.strUserId : strActingUser;
+        const CKeySigner signer(pSigner.get(), strSignerKey);
         row.nEventId = AppendEvent(db, EVENT_USER, 0, strDetails + "; reason: " + row.strReason,
-                                   row.strBy, true);
+                                   row.strBy, true, &signer);
         InsertUserEntry(db, row, pSigner.get(), strSignerKey);
         transaction.Commit();
         return true;
@@ -690,13 +724,16 @@ bool ChangeOwnPassword(CArchive& archive, const std::string& strUserId,
         CWriteTransaction transaction(db);
         if (ReadUserLedger(db).users.at(strUserId).strSealedKey != it->second.strSealedKey)
             return Refuse("the password was changed meanwhile: log in again");
+        // The entry signed by the key of the password proved, the log-in that follows by the new.
+        const CKeySigner oldKey(check.pKey.get(), check.strKey);
+        const CKeySigner newKey(pNewKey.get(), KeyFingerprint(sealed.strPublicKey));
         row.nEventId = AppendEvent(db, EVENT_USER, 0,
                                    "a new password for " + strUserId + "; reason: " + row.strReason,
-                                   strUserId, true);
+                                   strUserId, true, &oldKey);
         InsertUserEntry(db, row, check.pKey.get(), check.strKey);
         AppendEvent(db, EVENT_LOGIN, 0,
                     "attempt " + std::to_string(check.nAttempt) + ": " + UserText(it->second),
-                    strUserId, true);
+                    strUserId, true, &newKey);
         transaction.Commit();
         CAccessControl::Of(archive).SetUser(strUserId, pNewKey,
                                             KeyFingerprint(sealed.strPublicKey));
@@ -802,6 +839,7 @@ bool Sign(CArchive& archive, CSignatureRow& row, const std::string& strPassword,
             return Refuse(strProblem);
         row.strUserId = strActingUser;
         row.strFullName = user.strFullName;
+        const CKeySigner signer(check.pKey.get(), check.strKey);
         row.nEventId =
             AppendEvent(db, EVENT_SIGNED, row.nDownloadId,
                         strMeaning + ": " + row.strSubject +
@@ -809,7 +847,7 @@ bool Sign(CArchive& archive, CSignatureRow& row, const std::string& strPassword,
                                     : " of records " + std::to_string(row.nFirstRecord + 1) +
                                           " to " + std::to_string(row.nLastRecord + 1)) +
                             " by " + user.strFullName,
-                        strActingUser, true);
+                        strActingUser, true, &signer);
         InsertSignature(db, row, *check.pKey, check.strKey);
         transaction.Commit();
         return true;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
                         std::int64_t nDownloadId) override;
     // The user logged in; empty for none.
     std::string Writer() const override;
+    // The rows written on these connections are signed by the key of the user logged in.
+    std::string SigningKey() const override;
+    std::string SignRow(const std::string& strText) const override;
     // The user logged in, with the signing key unsealed at the log-in (kept in guarded memory
     // until log-out or lock: SetUser("") wipes it) and its fingerprint.
     void SetUser(const std::string& strUserId, std::shared_ptr<CSecret> pKey = nullptr,
@@ -48,6 +52,11 @@ private:
     std::shared_ptr<CSecret> m_pKey;
     std::string m_strKey;
 };
+
+// What a user must be allowed to write this; none for anything that a user logged in may do.
+// An erase names its backup: without one, it is an erase without a backup.
+std::optional<CAction> ActionOfWrite(CArchiveWrite what, const std::string& strKind,
+                                     std::int64_t nDownloadId);
 
 enum class CLogIn {
     LoggedIn,

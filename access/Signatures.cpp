@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "access/SignedText.h"
+#include "access/SignedEvents.h"
 #include "access/UserKeys.h"
 #include "access/UserLedger.h"
 #include "access/UserRoles.h"
@@ -14,6 +14,7 @@
 #include "archive/ArchiveRows.h"
 #include "archive/ArchiveSchema.h"
 #include "archive/ChainHeads.h"
+#include "archive/SignedText.h"
 #include "device/UtcTime.h"
 #include "store/Database.h"
 #include "store/Identity.h"
@@ -367,6 +368,20 @@ void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report, const CChain
     report.strSignatureHead = report.nSignatures > 0 ? HexOf(chain) : std::string();
     report.nLastSignature = signatures.empty() ? 0 : signatures.back().nId;
 
+    // Every event judged at its place: signed where it needs to be, by whom it names.
+    {
+        std::vector<CEventRow> all;
+        auto pAll =
+            db.Prepare("SELECT " + EventColumns(SchemaVersion(db)) + " FROM event ORDER BY id");
+        while (pAll->Step())
+            all.push_back(EventOf(*pAll));
+        JudgeEvents(db, all);
+        for (const CEventRow& event : all)
+            if (!event.strForged.empty())
+                broken("event " + std::to_string(event.nId) + " (" + event.strKind +
+                       (event.strUserId.empty() ? "" : ", " + event.strUserId) +
+                       "): FORGED: " + event.strForged);
+    }
     auto pEvents =
         db.Prepare("SELECT id, kind FROM event WHERE kind IN ('user', 'signed') ORDER BY id");
     while (pEvents->Step()) {

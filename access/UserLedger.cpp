@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "access/SignedText.h"
 #include "access/UserKeys.h"
 #include "archive/ArchiveRows.h"
 #include "archive/ArchiveSchema.h"
+#include "archive/SignedText.h"
 #include "device/ShownText.h"
 #include "device/UtcTime.h"
 #include "store/Database.h"
@@ -118,6 +118,7 @@ CUserLedger FoldUserLedger(const std::vector<CUserEntryRow>& rows, const CArchiv
         const std::string strThisPrevious = strPrevious;
         strPrevious = row.strChain;
         const auto Forged = [&](const std::string& strWhy) {
+            ledger.forgedEntries.push_back(row.nId);
             ledger.forged.push_back("user entry " + std::to_string(row.nId) + " (" + row.strKind +
                                     (row.strUserId.empty() ? "" : " " + row.strUserId) +
                                     "): FORGED: " + strWhy);
@@ -149,8 +150,10 @@ CUserLedger FoldUserLedger(const std::vector<CUserEntryRow>& rows, const CArchiv
             user.strSealedKey = row.strSealedKey;
         } else if (row.strKind == USER_PASSWORD) {
             CUserState& user = ledger.users[row.strUserId];
-            if (!user.strSealedKey.empty())
+            if (!user.strSealedKey.empty()) {
                 user.previousSealedKeys.push_back(user.strSealedKey);
+                user.previousPublicKeys.push_back(user.strPublicKey);
+            }
             ApplyKeyless(ledger, row);
             if (user.previousHashes.back().empty())
                 user.previousHashes.pop_back();

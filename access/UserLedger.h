@@ -56,6 +56,7 @@ struct CUserState {
     // password; empty for a user whose password was set before keys were kept.
     std::string strPublicKey, strSealedKey;
     std::vector<std::string> previousSealedKeys;  // their passwords may not be used again
+    std::vector<std::string> previousPublicKeys;  // what the user signed with them still holds
     std::int64_t nUnlockedAtEvent = 0;            // the event of its creation or last unlock
 };
 
@@ -70,7 +71,8 @@ struct CUserLedger {
     // The entries that do not hold at their place ("user entry 7: FORGED: ..."), oldest first:
     // they stay in the chain and state nothing.
     std::vector<std::string> forged;
-    std::int64_t nLastEntry = 0;  // the last entry folded (0: none)
+    std::vector<std::int64_t> forgedEntries;  // their numbers
+    std::int64_t nLastEntry = 0;              // the last entry folded (0: none)
 };
 // The users and rules that the rows (every entry, oldest first) state, each entry judged at its
 // place: accepted only when it is signed (after the anchor) by a user who, as the entries

@@ -450,7 +450,7 @@ bool CArchive::StoreDownload(const CDownloadFacts& facts, const std::vector<CRec
                         std::to_string(row.nReportedCount) + " records, " + row.strOutcome +
                         ", from " + row.strDeviceUri + " by " + row.strProgram +
                         (strDamaged.empty() ? "" : "; " + strDamaged),
-                    Writer(), KeepsUsers() && HasUsers(db));
+                    Writer(), KeepsUsers() && HasUsers(db), m_pGuard.get());
         transaction.Commit();
         nId = row.nId;
         if (pNotice != nullptr)
@@ -477,7 +477,7 @@ bool CArchive::AddEvent(const std::string& strKind, std::int64_t nDownloadId,
             return false;
         }
         const std::int64_t nId = AppendEvent(*m_pDb, strKind, nDownloadId, strDetails, Writer(),
-                                             KeepsUsers() && HasUsers(*m_pDb));
+                                             KeepsUsers() && HasUsers(*m_pDb), m_pGuard.get());
         transaction.Commit();
         if (pId != nullptr)
             *pId = nId;
@@ -585,7 +585,7 @@ bool CArchive::Events(std::int64_t nDownloadId, std::vector<CEventRow>& events,
     events.clear();
     try {
         auto pStmt =
-            m_pDb->Prepare(std::string("SELECT ") + EventColumns(KeepsUsers()) + " FROM event " +
+            m_pDb->Prepare(std::string("SELECT ") + EventColumns(m_nSchema) + " FROM event " +
                            (nDownloadId != 0 ? "WHERE download_id = $1 " : "") + "ORDER BY id");
         if (nDownloadId != 0)
             pStmt->BindInt(1, nDownloadId);
@@ -680,8 +680,7 @@ bool CArchive::Verify(CVerifyReport& report, std::string& strError, const CChain
         chain = CDigest{};
         std::vector<CEventRow> erases;
         {
-            auto pStmt = db.Prepare(std::string("SELECT ") +
-                                    EventColumns(SchemaVersion(db) >= USERS_SCHEMA_VERSION) +
+            auto pStmt = db.Prepare(std::string("SELECT ") + EventColumns(SchemaVersion(db)) +
                                     " FROM event ORDER BY id");
             while (pStmt->Step()) {
                 ++report.nEvents;

@@ -53,6 +53,11 @@ struct CEventRow {
     std::string strUserId;
     bool bNamesUser = false;     // written where the archive knew users (schema 5 on)
     std::string strChainSha256;  // hex: the chain hash that binds it and every event before
+    // Schema 7: the heads of every chain when it was written (EventHeadsText), the fingerprint
+    // of the key that signed it and its Ed25519 signature (hex) of EventSignedText; empty for
+    // an event written unsigned (before users, or of a kind that needs no key).
+    std::string strHeads, strSignerKey, strEd25519;
+    std::string strForged;  // why it does not hold at its place (access/); empty: it holds
 };
 
 struct CDownloadFilter {

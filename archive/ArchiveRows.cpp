@@ -2,8 +2,13 @@
 #include "archive/ArchiveRows.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include "archive/Archive.h"
+#include "archive/ArchiveSchema.h"
+#include "archive/SignedText.h"
+#include "archive/WriteGuard.h"
 #include "device/UtcTime.h"
 #include "store/Database.h"
 #include "store/Identity.h"
@@ -40,9 +45,10 @@ std::string LengthPrefixed(const char* pszTag, const std::vector<std::string>& f
     return strText;
 }
 
-std::string EventColumns(bool bUserColumn) {
+std::string EventColumns(int nSchema) {
     return std::string("id, at, os_user, host, kind, download_id, details, chain_sha256, ") +
-           (bUserColumn ? "user_id" : "NULL");
+           (nSchema >= USERS_SCHEMA_VERSION ? "user_id" : "NULL") +
+           (nSchema >= KEYS_SCHEMA_VERSION ? ", heads, signer_key, ed25519" : ", '', '', ''");
 }
 
 CEventRow EventOf(const CStatement& s) {
@@ -57,10 +63,18 @@ CEventRow EventOf(const CStatement& s) {
     row.bNamesUser = !s.IsNull(8);
     row.strUserId = row.bNamesUser ? s.Text(8) : std::string();
     row.strChainSha256 = HexOf(DigestOf(s.BlobView(7)));
+    row.strHeads = s.Text(9);
+    row.strSignerKey = s.Text(10);
+    row.strEd25519 = s.Text(11);
     return row;
 }
 
 std::string CanonicalEvent(const CEventRow& row) {
+    if (!row.strHeads.empty() || !row.strSignerKey.empty() || !row.strEd25519.empty())
+        return LengthPrefixed("vexlo event 3",
+                              {std::to_string(row.nId), row.strAt, row.strUser, row.strHost,
+                               row.strKind, std::to_string(row.nDownloadId), row.strDetails,
+                               row.strUserId, row.strHeads, row.strSignerKey, row.strEd25519});
     if (row.bNamesUser)
         return LengthPrefixed(
             "vexlo event 2",
@@ -74,9 +88,42 @@ std::string CanonicalEvent(const CEventRow& row) {
     return strText;
 }
 
+std::string EventHeadsText(CDatabase& db) {
+    std::string strHeads;
+    for (const auto& [pszName, pszTable] :
+         {std::pair{"download", "download"}, std::pair{"room", "trend_entry"},
+          std::pair{"user", "user_entry"}, std::pair{"signature", "signature"}}) {
+        auto pLast = db.Prepare(std::string("SELECT id, chain_sha256 FROM ") + pszTable +
+                                " ORDER BY id DESC LIMIT 1");
+        strHeads += std::string(strHeads.empty() ? "" : "\n") + pszName + " " +
+                    (pLast->Step()
+                         ? std::to_string(pLast->Int(0)) + " " + HexOf(DigestOf(pLast->BlobView(1)))
+                         : std::string("0"));
+    }
+    return strHeads;
+}
+
+std::int64_t UserEntryOfHeads(const std::string& strHeads) {
+    const std::size_t nAt = strHeads.find("\nuser ");
+    return nAt == std::string::npos ? 0 : std::atoll(strHeads.c_str() + nAt + 6);
+}
+
+std::string EventSignedText(const CEventRow& row, const std::string& strArchiveId,
+                            const std::string& strPrevious) {
+    CSignedPlace place;
+    place.strType = "event";
+    place.strArchiveId = strArchiveId;
+    place.nNumber = row.nId;
+    place.strPrevious = strPrevious;
+    place.strSigner = row.strUserId;
+    place.strKey = row.strSignerKey;
+    return SignedText(place, {row.strAt, row.strUser, row.strHost, row.strKind,
+                              std::to_string(row.nDownloadId), row.strDetails, row.strHeads});
+}
+
 std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t nDownloadId,
                          const std::string& strDetails, const std::string& strUserId,
-                         bool bUserColumn) {
+                         bool bUserColumn, const CRowSigner* pSigner) {
     CEventRow row;
     row.nId = NextId(db, "event");
     row.strAt = UtcNow();
@@ -87,12 +134,25 @@ std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t
     row.strDetails = strDetails;
     row.bNamesUser = bUserColumn;
     row.strUserId = bUserColumn ? strUserId : std::string();
-    const CDigest chain = Chain(LastChain(db, "event"), CanonicalEvent(row));
+    const CDigest previous = LastChain(db, "event");
+    const bool bKeys = bUserColumn && SchemaVersion(db) >= KEYS_SCHEMA_VERSION;
+    if (bKeys && pSigner != nullptr && !row.strUserId.empty()) {
+        row.strSignerKey = pSigner->SigningKey();
+        if (!row.strSignerKey.empty()) {
+            row.strHeads = EventHeadsText(db);
+            row.strEd25519 = pSigner->SignRow(
+                EventSignedText(row, ReadArchiveIdentity(db).strArchiveId, HexOf(previous)));
+        }
+    }
+    const CDigest chain = Chain(previous, CanonicalEvent(row));
     auto pInsert = db.Prepare(
-        bUserColumn ? "INSERT INTO event (id, at, os_user, host, kind, download_id, details, "
-                      "chain_sha256, user_id) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
-                    : "INSERT INTO event (id, at, os_user, host, kind, download_id, details, "
-                      "chain_sha256) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)");
+        bKeys         ? "INSERT INTO event (id, at, os_user, host, kind, download_id, details, "
+                        "chain_sha256, user_id, heads, signer_key, ed25519) VALUES ($1, $2, $3, $4, $5, "
+                        "$6, $7, $8, $9, $10, $11, $12)"
+        : bUserColumn ? "INSERT INTO event (id, at, os_user, host, kind, download_id, details, "
+                        "chain_sha256, user_id) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
+                      : "INSERT INTO event (id, at, os_user, host, kind, download_id, details, "
+                        "chain_sha256) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)");
     pInsert->BindInt(1, row.nId);
     pInsert->BindText(2, row.strAt);
     pInsert->BindText(3, row.strUser);
@@ -106,6 +166,11 @@ std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t
     pInsert->BindBlob(8, chain.data(), chain.size());
     if (bUserColumn)
         pInsert->BindText(9, row.strUserId);
+    if (bKeys) {
+        pInsert->BindText(10, row.strHeads);
+        pInsert->BindText(11, row.strSignerKey);
+        pInsert->BindText(12, row.strEd25519);
+    }
     pInsert->Step();
     return row.nId;
 }

@@ -25,8 +25,9 @@ CDigest LastChain(CDatabase& db, const char* pszTable);
 // a line break inside a field, changes the hash.
 std::string LengthPrefixed(const char* pszTag, const std::vector<std::string>& fields);
 
-// The event's columns to select: an archive below schema 5 has no user_id, and selects NULL.
-std::string EventColumns(bool bUserColumn);
+// The event's columns to select for an archive of schema nSchema: below 5 it has no user_id,
+// and selects NULL; below 7 no signature, and selects ''.
+std::string EventColumns(int nSchema);
 // The event of a statement selecting EventColumns.
 CEventRow EventOf(const CStatement& s);
 // The text that an event's chain hash covers. An event that names no user (NULL: written
@@ -36,9 +37,21 @@ std::string CanonicalEvent(const CEventRow& row);
 // acted (or tried to); bUserColumn: the archive has users (and so the column, schema 5 on).
 // Until it has, the user column stays empty (NULL) and the event keeps the form of the
 // events before: the operating system's user is the one recorded.
+// From schema 7 an event of strUserId is signed by pSigner when it has that user's key, over
+// EventSignedText with the heads of every chain.
+class CRowSigner;
 std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t nDownloadId,
                          const std::string& strDetails, const std::string& strUserId,
-                         bool bUserColumn);
+                         bool bUserColumn, const CRowSigner* pSigner = nullptr);
+// The last row of every chain but the events' and its chain hash: "download N HEX", "room N
+// HEX", "user N HEX", "signature N HEX" (N 0 and no hash for none), a line each.
+std::string EventHeadsText(CDatabase& db);
+// The number of the last users' entry in heads (0: none, or heads that are none).
+std::int64_t UserEntryOfHeads(const std::string& strHeads);
+// The text that an event's Ed25519 signature covers, at its place after the chain hash
+// strPrevious (hex; zeros for the first).
+std::string EventSignedText(const CEventRow& row, const std::string& strArchiveId,
+                            const std::string& strPrevious);
 
 // Whether the archive (of schema 5 on) has users: from its first on, it is under access control.
 bool HasUsers(CDatabase& db);

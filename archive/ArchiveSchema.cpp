@@ -23,9 +23,9 @@
 // vexlo_archive   the schema version, and the archive's id (random, made with it; schema 7)
 //
 // From schema 7 a users' entry keeps the user's Ed25519 public key and its secret key sealed by
-// the password, and each users' entry and signature the fingerprint of the key that signed it,
-// its Ed25519 signature, and (a signature) the users' entry that its signer's authority was
-// judged at.
+// the password, and each users' entry, signature and event of a user logged in the fingerprint
+// of the key that signed it and its Ed25519 signature; a signature also the users' entry that its
+// signer's authority was judged at, an event the heads of every other chain.
 //
 // From schema 5 every event names the user who acted (or tried to): empty until the archive
 // has users.
@@ -170,13 +170,16 @@ ALTER TABLE user_entry ADD COLUMN ed25519 TEXT NOT NULL DEFAULT '';
 ALTER TABLE signature ADD COLUMN users_through INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE signature ADD COLUMN signer_key TEXT NOT NULL DEFAULT '';
 ALTER TABLE signature ADD COLUMN ed25519 TEXT NOT NULL DEFAULT '';
+ALTER TABLE event ADD COLUMN heads TEXT NOT NULL DEFAULT '';
+ALTER TABLE event ADD COLUMN signer_key TEXT NOT NULL DEFAULT '';
+ALTER TABLE event ADD COLUMN ed25519 TEXT NOT NULL DEFAULT '';
 )";
 
 // The archive's id: 16 random bytes in hex, made once with the archive (or its upgrade to
 // schema 7), never changed (the table is append-only, its name the key); and how many users'
 // entries and signatures were made before keys were kept: every later one is signed.
 void AddArchiveId(CDatabase& db) {
-    for (const char* pszTable : {"user_entry", "signature"}) {
+    for (const char* pszTable : {"user_entry", "signature", "event"}) {
         const std::string strName = std::string("keyless_") + pszTable;
         auto pKeyless =
             db.Prepare("INSERT INTO vexlo_archive (name, value) SELECT '" + strName +
@@ -429,13 +432,15 @@ CArchiveIdentity ReadArchiveIdentity(CDatabase& db) {
     CArchiveIdentity identity;
     auto pStmt = db.Prepare(
         "SELECT name, value FROM vexlo_archive WHERE name IN ('archive_id', 'keyless_user_entry', "
-        "'keyless_signature')");
+        "'keyless_signature', 'keyless_event')");
     while (pStmt->Step()) {
         const std::string strName = pStmt->Text(0);
         if (strName == "archive_id")
             identity.strArchiveId = pStmt->Text(1);
         else if (strName == "keyless_user_entry")
             identity.nKeylessUserEntries = std::atoll(pStmt->Text(1).c_str());
+        else if (strName == "keyless_event")
+            identity.nKeylessEvents = std::atoll(pStmt->Text(1).c_str());
         else
             identity.nKeylessSignatures = std::atoll(pStmt->Text(1).c_str());
     }

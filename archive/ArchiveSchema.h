@@ -12,7 +12,8 @@ class CDatabase;
 // 5: users (user_entry), electronic signatures (signature), and the user of each event;
 // 6: records found by their counter and sampling time (an index that grows at its end), no
 //    longer by SHA-256 (random keys, whose index made every download write more as it grew);
-// 7: the archive's id, users' Ed25519 keys, and every users' entry and signature signed.
+// 7: the archive's id, users' Ed25519 keys, and every users' entry, signature and event of a
+//    user logged in signed.
 constexpr int ARCHIVE_SCHEMA_VERSION = 7;
 // The first schema that keeps rooms, and the first that keeps an assignment's records beside it.
 constexpr int TREND_SCHEMA_VERSION = 3;
@@ -39,7 +40,7 @@ struct CArchiveIdentity {
     std::string strArchiveId;  // random, made with the archive; empty below schema 7
     // The users' entries and signatures made before keys were kept (upgraded from schema 6):
     // each is proved by its chain alone; every later one is signed.
-    std::int64_t nKeylessUserEntries = 0, nKeylessSignatures = 0;
+    std::int64_t nKeylessUserEntries = 0, nKeylessSignatures = 0, nKeylessEvents = 0;
 };
 CArchiveIdentity ReadArchiveIdentity(CDatabase& db);
 

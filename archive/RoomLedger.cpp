@@ -144,7 +144,7 @@ bool CRoomLedger::Add(CTrendEntryRow& row, const std::string& strEventDetails,
             pPart->Step();
         }
         AppendEvent(db, row.strKind, row.nDownloadId, strEventDetails, archive.Writer(),
-                    archive.KeepsUsers() && HasUsers(db));
+                    archive.KeepsUsers() && HasUsers(db), archive.WriteGuard().get());
         transaction.Commit();
         return true;
     } catch (const std::exception& error) {

@@ -20,9 +20,18 @@ enum class CArchiveWrite {
     RoomEntry,  // an entry of the rooms' ledger (strKind: TREND_*)
 };
 
-class CWriteGuard {
+// Who signs the rows written now: the user logged in, with their key.
+class CRowSigner {
 public:
-    virtual ~CWriteGuard() = default;
+    virtual ~CRowSigner() = default;
+    // The fingerprint of the key that signs; empty when nobody with a key is logged in.
+    virtual std::string SigningKey() const = 0;
+    // The Ed25519 signature (hex) of strText by that key; empty for none.
+    virtual std::string SignRow(const std::string& strText) const = 0;
+};
+
+class CWriteGuard : public CRowSigner {
+public:
     // Inside the write transaction: why the row may not be written now (empty: it may). The
     // event's or the entry's kind, and the download it names (0: none).
     virtual std::string Refusal(CDatabase& db, CArchiveWrite what, const std::string& strKind,

@@ -9,9 +9,9 @@
 
 #include "BenchRecords.h"
 #include "access/AccessControl.h"
-#include "access/SignedText.h"
 #include "access/UserKeys.h"
 #include "archive/Archive.h"
+#include "archive/SignedText.h"
 
 namespace {
 

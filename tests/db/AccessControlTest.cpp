@@ -641,6 +641,82 @@ TEST_P(AccessOn, RowsComputedWithInsertRightsAloneAreForgedAndStateNothing) {
             << strExpected << "\nfound first: " << report.strFirstBroken;
 }
 
+// Events added with INSERT rights alone, their chain recomputed: a "login" that would end a row
+// of wrong guesses (unsigned, as the insider cannot sign as the user) ends nothing, and the
+// fifth wrong guess still locks the user out; an "export" in another user's name, signed with the
+// insider's own key, does not hold. Verify names both.
+TEST_P(AccessOn, AnEventWithoutItsUsersKeyEndsNoLockoutAndIsForged) {
+    MakeAdministrator();
+    std::unique_ptr<CArchive> pOperator = UserLoggedIn("op", "operator");
+    UserLoggedIn("rev", "reviewer");
+    std::unique_ptr<CArchive> pArchive = Open();
+    std::string strText, strError;
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_EQ(LogIn(*pArchive, "op", "wrong-pass-" + std::to_string(n), strText),
+                  CLogIn::Refused);
+    const bool bSqlite = std::string(GetParam()) == "sqlite";
+    CDatabase& db = m_pAdmin->Storage();
+    const auto InsertEvent = [&](CEventRow event, const CSecret* pKey, const std::string& strKey) {
+        event.nId = NextId(db, "event");
+        event.strAt = "2026-12-30T09:00:00Z";
+        event.strUser = "op";
+        event.strHost = "desk-7";
+        event.bNamesUser = true;
+        const CDigest previous = LastChain(db, "event");
+        if (pKey != nullptr) {
+            event.strHeads = EventHeadsText(db);
+            event.strSignerKey = strKey;
+            event.strEd25519 = SignText(
+                *pKey,
+                EventSignedText(event, ReadArchiveIdentity(db).strArchiveId, HexOf(previous)));
+        }
+        const std::string strChain = HexOf(Chain(previous, CanonicalEvent(event)));
+        ASSERT_TRUE(m_pPlace->Sql(
+            "INSERT INTO event (id, at, os_user, host, kind, download_id, details, chain_sha256, "
+            "user_id, heads, signer_key, ed25519) VALUES (" +
+                std::to_string(event.nId) + ", '" + event.strAt + "', 'op', 'desk-7', '" +
+                event.strKind + "', NULL, '" + event.strDetails + "', " +
+                (bSqlite ? "X'" + strChain + "'" : "decode('" + strChain + "', 'hex')") + ", '" +
+                event.strUserId + "', '" + event.strHeads + "', '" + event.strSignerKey + "', '" +
+                event.strEd25519 + "')",
+            false, &strError))
+            << strError;
+    };
+    CEventRow login;
+    login.strKind = "login";
+    login.strDetails = "attempt 40: op (Full Name of op, operator)";
+    login.strUserId = "op";
+    const std::int64_t nLogin = NextId(db, "event");
+    InsertEvent(login, nullptr, "");
+    EXPECT_EQ(LogIn(*pArchive, "op", "wrong-pass-5", strText), CLogIn::Refused);
+    EXPECT_EQ(LogIn(*pArchive, "op", "own-op-password", strText), CLogIn::LockedOut) << strText;
+
+    // The insider's own key, unsealed with their own password.
+    CUserLedger ledger;
+    ASSERT_TRUE(ReadUsers(*m_pAdmin, ledger, strError)) << strError;
+    const CUserState& op = ledger.users.at("op");
+    CSealedKey sealed;
+    ASSERT_TRUE(ParseSealedKey(op.strSealedKey, op.strPublicKey, sealed));
+    std::unique_ptr<CSecret> pOwnKey;
+    ASSERT_EQ(UnsealKey(sealed, "own-op-password", pOwnKey), CUnsealResult::Unsealed);
+    CEventRow exported;
+    exported.strKind = "export";
+    exported.strDetails = "CSV of records 1 to 6";
+    exported.strUserId = "rev";
+    InsertEvent(exported, pOwnKey.get(), KeyFingerprint(ledger.users.at("rev").strPublicKey));
+    const std::int64_t nExport = NextId(db, "event") - 1;
+
+    const CVerifyReport report = Verify();
+    EXPECT_FALSE(report.bIntact);
+    for (const std::string& strExpected :
+         {"event " + std::to_string(nLogin) + " (login, op): FORGED: it is not signed",
+          "event " + std::to_string(nExport) +
+              " (export, rev): FORGED: its Ed25519 signature does not hold"})
+        EXPECT_NE(std::find(report.broken.begin(), report.broken.end(), strExpected),
+                  report.broken.end())
+            << strExpected << "\nfound first: " << report.strFirstBroken;
+}
+
 // The heads kept outside name the users' ledger, the signatures and the anchor: whoever may
 // rewrite the archive (the file's owner) and removes the last signature, or replaces the users'
 // ledger with one of their own, is caught by them, though every chain still holds.
@@ -702,7 +778,9 @@ TEST_P(AccessOn, AnArchiveOfUsersWithoutKeysIsAnchoredByItsFirstAdministrator) {
         "WHERE name = 'schema'; ALTER TABLE user_entry DROP COLUMN public_key; ALTER TABLE "
         "user_entry DROP COLUMN sealed_key; ALTER TABLE user_entry DROP COLUMN signer_key; ALTER "
         "TABLE user_entry DROP COLUMN ed25519; ALTER TABLE signature DROP COLUMN users_through; "
-        "ALTER TABLE signature DROP COLUMN signer_key; ALTER TABLE signature DROP COLUMN ed25519",
+        "ALTER TABLE signature DROP COLUMN signer_key; ALTER TABLE signature DROP COLUMN ed25519; "
+        "ALTER TABLE event DROP COLUMN heads; ALTER TABLE event DROP COLUMN signer_key; ALTER "
+        "TABLE event DROP COLUMN ed25519;",
         true, &strError))
         << strError;
     {

@@ -111,16 +111,18 @@ TEST(PostgresRoles, TheWorkstationsRoleMayOnlyReadAndInsert) {
     // An archive of the schema before records were kept beside assignments: the lab role works
     // with it as it is; the owner's next opening upgrades it, and the lab role may then insert
     // into the new table as into the others.
-    ASSERT_TRUE(
-        place.SqlAs(roles.Owner(),
-                    "ALTER TABLE vexlo_archive DISABLE TRIGGER vexlo_archive_append_only; "
-                    "DROP TABLE signature; DROP TABLE user_entry; ALTER TABLE event DROP "
-                    "COLUMN user_id; DROP TABLE trend_part; DROP INDEX record_by_sample; "
-                    "CREATE INDEX record_by_sha256 ON record (sha256); UPDATE vexlo_archive SET "
-                    "value = '3' WHERE "
-                    "name = 'schema'; ALTER TABLE vexlo_archive ENABLE TRIGGER "
-                    "vexlo_archive_append_only",
-                    &strError))
+    ASSERT_TRUE(place.SqlAs(
+        roles.Owner(),
+        "ALTER TABLE vexlo_archive DISABLE TRIGGER vexlo_archive_append_only; "
+        "DROP TABLE signature; DROP TABLE user_entry; ALTER TABLE event DROP COLUMN heads; ALTER "
+        "TABLE event DROP COLUMN signer_key; ALTER TABLE event DROP COLUMN ed25519; "
+        "DELETE FROM vexlo_archive WHERE name <> 'schema'; ALTER TABLE event DROP "
+        "COLUMN user_id; DROP TABLE trend_part; DROP INDEX record_by_sample; "
+        "CREATE INDEX record_by_sha256 ON record (sha256); UPDATE vexlo_archive SET "
+        "value = '3' WHERE "
+        "name = 'schema'; ALTER TABLE vexlo_archive ENABLE TRIGGER "
+        "vexlo_archive_append_only",
+        &strError))
         << strError;
     const std::string strAssign = "room assign --device archive:1 --room Filling --range ";
     run = RunVexlo(dir, strAssign + "1-10 " + strLabUri);

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "access/SignedText.h"
 #include "access/UserKeys.h"
+#include "archive/SignedText.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "access/SignedText.h"
 #include "access/UserKeys.h"
+#include "archive/SignedText.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // VexloSoft — the text that an Ed25519 signature of the archive covers.
-#include "access/SignedText.h"
+#include "archive/SignedText.h"
 
 #include "archive/ArchiveRows.h"
 
