@@ -872,6 +872,27 @@ bool ReadSignatures(CArchive& archive, std::int64_t nDownloadId, std::vector<CSi
     }
 }
 
+bool ReadAuditTrail(CArchive& archive, std::int64_t nDownloadId, std::vector<CEventRow>& events,
+                    std::string& strError) {
+    events.clear();
+    std::vector<CEventRow> all;
+    if (!archive.Events(0, all, strError))
+        return false;
+    try {
+        JudgeEvents(archive.Storage(), all);
+    } catch (const std::exception& error) {
+        strError = archive.Fail("The archive could not be read", MaskPasswords(error.what()));
+        return false;
+    }
+    for (CEventRow& event : all) {
+        if (!event.strForged.empty())
+            event.strDetails = "FORGED: " + event.strForged + ". It says: " + event.strDetails;
+        if (nDownloadId == 0 || event.nDownloadId == nDownloadId)
+            events.push_back(std::move(event));
+    }
+    return true;
+}
+
 bool VerifyArchive(CArchive& archive, CVerifyReport& report, std::string& strError,
                    const CChainHeads* pKept) {
     return archive.Verify(report, strError, pKept, VerifyUsersAndSignatures);

@@ -19,6 +19,7 @@
 #include "archive/WriteGuard.h"
 
 class CArchive;
+struct CEventRow;
 struct CChainHeads;
 struct CVerifyReport;
 
@@ -98,6 +99,11 @@ bool Sign(CArchive& archive, CSignatureRow& row, const std::string& strPassword,
           std::string& strError);
 // The signatures, oldest first; of one download when nDownloadId is not 0.
 bool ReadSignatures(CArchive& archive, std::int64_t nDownloadId, std::vector<CSignatureRow>& rows,
+                    std::string& strError);
+// The audit trail (of one download when nDownloadId is not 0), oldest first, each event judged
+// at its place: one that does not hold reads "FORGED: why. It says: ..." in its details, so that
+// every list, export and review shows it so.
+bool ReadAuditTrail(CArchive& archive, std::int64_t nDownloadId, std::vector<CEventRow>& events,
                     std::string& strError);
 // archive verify: the archive's own tables and chains, and the users' ledger and signatures,
 // in one snapshot (CArchive::Verify's terms).

@@ -155,7 +155,7 @@ int RunArchiveShow(const CArchiveShowOptions& options, CArchive& archive) {
     std::vector<CEventRow> events;
     std::string strError;
     if (!archive.LoadDownload(nId, row, records, strError) ||
-        !archive.Events(nId, events, strError))
+        !ReadAuditTrail(archive, nId, events, strError))
         return FailToSave("The download cannot be shown.", strError);
     if (options.bJson) {
         PrintOut(CJsonObject()
@@ -205,7 +205,7 @@ int RunArchiveLog(const CArchiveLogOptions& options, const CCommonOptions& commo
                     EXIT_USAGE);
     std::vector<CEventRow> events;
     std::string strError;
-    if (!archive.Events(0, events, strError))
+    if (!ReadAuditTrail(archive, 0, events, strError))
         return FailToSave("The archive could not be read.", strError);
     // A kind that the trail does not have may be mistyped: its kinds are told.
     std::set<std::string> kinds;

@@ -214,7 +214,7 @@ bool CPelkorVexloSoftwareDoc::ReadAuditTrail(std::vector<CEventRow>& events,
         return false;
     }
     CArchive* pArchive = m_pCounter->Archive(strError);
-    return pArchive != nullptr && pArchive->Events(0, events, strError) &&
+    return pArchive != nullptr && ::ReadAuditTrail(*pArchive, 0, events, strError) &&
            ReadSignatures(*pArchive, 0, signatures, strError);
 }
 
@@ -223,7 +223,8 @@ bool CPelkorVexloSoftwareDoc::SignAuditReview(const CEventFilter& filter,
                                               std::string& strText) {
     CArchive* pArchive = m_pCounter->Archive(strText);
     std::vector<CEventRow> events;
-    if (pArchive == nullptr || m_hReadThread != 0 || !pArchive->Events(0, events, strText))
+    if (pArchive == nullptr || m_hReadThread != 0 ||
+        !::ReadAuditTrail(*pArchive, 0, events, strText))
         return false;
     CSignatureRow row;
     if (!::SignAuditReview(*pArchive, filter, events, strPassword, row, strText))

@@ -706,6 +706,14 @@ TEST_P(AccessOn, AnEventWithoutItsUsersKeyEndsNoLockoutAndIsForged) {
     InsertEvent(exported, pOwnKey.get(), KeyFingerprint(ledger.users.at("rev").strPublicKey));
     const std::int64_t nExport = NextId(db, "event") - 1;
 
+    // The trail as every list and export shows it.
+    std::vector<CEventRow> trail;
+    ASSERT_TRUE(ReadAuditTrail(*m_pAdmin, 0, trail, strError)) << strError;
+    ASSERT_GE(trail.size(), static_cast<std::size_t>(nExport));
+    EXPECT_EQ(trail[nLogin - 1].strDetails,
+              "FORGED: it is not signed. It says: attempt 40: op (Full Name of op, operator)");
+    EXPECT_EQ(trail[nExport - 2].strForged, "");  // the insider's own failed attempt before it
+
     const CVerifyReport report = Verify();
     EXPECT_FALSE(report.bIntact);
     for (const std::string& strExpected :
