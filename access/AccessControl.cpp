@@ -812,8 +812,8 @@ bool Sign(CArchive& archive, CSignatureRow& row, const std::string& strPassword,
             // A signature cannot precede what it signs: a workstation whose clock is behind
             // signs nothing.
             const std::string strEnded = DownloadEnd(db, row.nDownloadId);
-            if (const std::string strNow = UtcNow(); strNow < strEnded)
-                return "this workstation's clock says " + strNow + ", before download " +
+            if (const std::string strNow = WriteTime(db); strNow < strEnded)
+                return "the clock that dates this signature says " + strNow + ", before download " +
                        std::to_string(row.nDownloadId) + " ended (" + strEnded +
                        "): a signature cannot precede what it signs; set the clock right first";
             return SelfApproval(db, strActingUser, strMeaning, row.nDownloadId);

@@ -107,7 +107,7 @@ std::string SignatureSignedText(const CSignatureRow& row, const std::string& str
 void InsertSignature(CDatabase& db, CSignatureRow& row, const CSecret& signer,
                      const std::string& strSignerKey) {
     row.nId = NextId(db, "signature");
-    row.strAt = UtcNow();
+    row.strAt = WriteTime(db);
     row.strHost = LocalHost();
     row.strContentSha256 = HexOf(Sha256(row.strContent.data(), row.strContent.size()));
     row.nUsersThrough = NextId(db, "user_entry") - 1;

@@ -325,7 +325,7 @@ CUserLedger ReadUserLedger(CDatabase& db) {
 void InsertUserEntry(CDatabase& db, CUserEntryRow& row, const CSecret* pSigner,
                      const std::string& strSignerKey) {
     row.nId = NextId(db, "user_entry");
-    row.strAt = UtcNow();
+    row.strAt = WriteTime(db);
     row.strHost = LocalHost();
     const bool bKeys = SchemaVersion(db) >= KEYS_SCHEMA_VERSION;
     const CDigest previous = LastChain(db, "user_entry");

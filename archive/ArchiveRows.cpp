@@ -32,6 +32,14 @@ std::int64_t NextId(CDatabase& db, const char* pszTable) {
     return pStmt->Step() ? pStmt->Int(0) : 1;
 }
 
+std::string WriteTime(CDatabase& db) {
+    if (db.Engine() != CEngine::Postgres)
+        return UtcNow();
+    auto pNow = db.Prepare(
+        "SELECT to_char(clock_timestamp() AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')");
+    return pNow->Step() ? pNow->Text(0) : UtcNow();
+}
+
 CDigest LastChain(CDatabase& db, const char* pszTable) {
     auto pStmt = db.Prepare(std::string("SELECT chain_sha256 FROM ") + pszTable +
                             " ORDER BY id DESC LIMIT 1");
@@ -126,7 +134,7 @@ std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t
                          bool bUserColumn, const CRowSigner* pSigner) {
     CEventRow row;
     row.nId = NextId(db, "event");
-    row.strAt = UtcNow();
+    row.strAt = WriteTime(db);
     row.strUser = LocalUser();
     row.strHost = LocalHost();
     row.strKind = strKind;

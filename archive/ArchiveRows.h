@@ -18,6 +18,10 @@ CDigest DigestOf(std::string_view strBytes);
 // SHA-256(previous || strCanonical).
 CDigest Chain(const CDigest& previous, const std::string& strCanonical);
 std::int64_t NextId(CDatabase& db, const char* pszTable);
+// The time a row written now is dated with (UTC, "YYYY-MM-DDTHH:MM:SSZ"): on PostgreSQL the
+// server's clock (clock_timestamp(), which the owner's trigger checks every row against), so that
+// no workstation's clock dates the evidence; on SQLite this computer's.
+std::string WriteTime(CDatabase& db);
 // The chain hash of the table's last row (zeros for none).
 CDigest LastChain(CDatabase& db, const char* pszTable);
 

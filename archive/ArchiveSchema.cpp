@@ -247,6 +247,35 @@ std::string SqliteSchema() {
 constexpr const char* POSTGRES_GUARD_BODY =
     " BEGIN RAISE EXCEPTION 'the archive is append-only'; END ";
 
+// Schema 7 on PostgreSQL: every chained row is the next one, and a dated row is dated by the
+// server's clock (within 60 s), whichever role inserts it; the function is the owner's, its
+// search path pinned.
+constexpr const char* POSTGRES_NEXT_ROW_BODY =
+    " DECLARE nNext bigint; BEGIN EXECUTE format('SELECT COALESCE(MAX(id), 0) + 1 FROM %I.%I', "
+    "TG_TABLE_SCHEMA, TG_TABLE_NAME) INTO nNext; IF NEW.id <> nNext THEN RAISE EXCEPTION 'the "
+    "archive takes row % of % next, not row %', nNext, TG_TABLE_NAME, NEW.id; END IF; IF "
+    "TG_NARGS > 0 THEN IF abs(extract(epoch FROM clock_timestamp() - CAST(NEW.at AS "
+    "timestamptz))) > 60 THEN RAISE EXCEPTION 'a row of % dated % is more than 60 s from the "
+    "server''s clock', TG_TABLE_NAME, NEW.at; END IF; END IF; RETURN NEW; END ";
+// The chained tables and whether their rows are dated where they are written.
+constexpr std::pair<const char*, bool> NEXT_ROW_TABLES[] = {{"download", false},
+                                                            {"event", true},
+                                                            {"trend_entry", true},
+                                                            {"user_entry", true},
+                                                            {"signature", true}};
+
+std::string PostgresNextRowTriggers() {
+    std::string strSql = std::string(
+                             "CREATE FUNCTION vexlo_next_row() RETURNS trigger LANGUAGE "
+                             "plpgsql SET search_path = pg_catalog, pg_temp AS\n    $$") +
+                         POSTGRES_NEXT_ROW_BODY + "$$;\n";
+    for (const auto& [pszTable, bDated] : NEXT_ROW_TABLES)
+        strSql += std::string("CREATE TRIGGER ") + pszTable + "_next_row BEFORE INSERT ON " +
+                  pszTable + " FOR EACH ROW EXECUTE FUNCTION vexlo_next_row(" +
+                  (bDated ? "'at'" : "") + ");\n";
+    return strSql;
+}
+
 // In PostgreSQL's words: 64-bit integers throughout, so that every integer column reads back
 // alike.
 std::string PostgresSql(const std::string& strSqliteSql) {
@@ -267,7 +296,7 @@ std::string PostgresSchema() {
         "    $$" + POSTGRES_GUARD_BODY + "$$;\n";
     for (const char* pszTable : TablesOf(ARCHIVE_SCHEMA_VERSION))
         strSql += PostgresTriggers(pszTable);
-    return strSql;
+    return strSql + PostgresNextRowTriggers();
 }
 
 bool HasArchiveTable(CDatabase& db) {
@@ -414,6 +443,8 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
             UpgradeAddingTables(db, 5, {}, SAMPLE_INDEX_SQL);
         if (SchemaVersion(db) == 6) {
             UpgradeAddingTables(db, 6, {}, KEYS_SQL);
+            if (db.Engine() == CEngine::Postgres)
+                db.Execute(PostgresNextRowTriggers());
             AddArchiveId(db);
         }
         transaction.Commit();
@@ -495,6 +526,22 @@ std::string AppendOnlyBreach(CDatabase& db) {
         "current_schema()::regnamespace");
     if (!pBody->Step() || pBody->Text(0) != POSTGRES_GUARD_BODY)
         return "the function of the append-only triggers, vexlo_append_only, was changed";
+    if (SchemaVersion(db) < KEYS_SCHEMA_VERSION)
+        return std::string();
+    for (const auto& [pszTable, bDated] : NEXT_ROW_TABLES) {
+        (void)bDated;
+        const std::string strName = pszTable + std::string("_next_row");
+        const auto it = found.find(strName);
+        if (it == found.end())
+            return "the trigger " + strName + " is missing";
+        if (it->second != "O" && it->second != "A")
+            return "the trigger " + strName + " is disabled";
+    }
+    auto pNext = db.Prepare(
+        "SELECT prosrc FROM pg_proc WHERE proname = 'vexlo_next_row' AND pronamespace = "
+        "current_schema()::regnamespace");
+    if (!pNext->Step() || pNext->Text(0) != POSTGRES_NEXT_ROW_BODY)
+        return "the function of the next-row triggers, vexlo_next_row, was changed";
     return std::string();
 }
 

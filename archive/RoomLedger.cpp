@@ -107,7 +107,7 @@ bool CRoomLedger::Add(CTrendEntryRow& row, const std::string& strEventDetails,
             return false;
         }
         row.nId = NextId(db, "trend_entry");
-        row.strAt = UtcNow();
+        row.strAt = WriteTime(db);
         row.strUser = LocalUser();
         row.strHost = LocalHost();
         CKeptPart part;

@@ -21,6 +21,7 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
 #include "archive/ArchiveSchema.h"
+#include "device/UtcTime.h"
 #include "session/CounterErase.h"
 #include "sim/RecordBuilder.h"
 #include "store/Database.h"
@@ -436,25 +437,37 @@ TEST_P(AccessOn, ABackdatedSignatureIsRefusedAndOneAddedWithRecomputedHashesIsFo
     ASSERT_EQ(rows.size(), 1u);
     CSignatureRow forged = rows.front();
     forged.nId = 2;
-    forged.strAt = "2026-01-01T00:00:00Z";
-    const CDigest chain =
-        Chain(Chain(CDigest{}, CanonicalSignature(rows.front())), CanonicalSignature(forged));
-    const auto Text = [](const std::string& strText) { return "'" + strText + "'"; };
-    const std::string strChain = std::string(GetParam()) == "sqlite"
-                                     ? "X'" + HexOf(chain) + "'"
-                                     : "decode('" + HexOf(chain) + "', 'hex')";
-    ASSERT_TRUE(m_pPlace->Sql(
-        "INSERT INTO signature (" + SignatureColumns(true) + ") VALUES (2, " + Text(forged.strAt) +
-            ", " + Text(forged.strUserId) + ", " + Text(forged.strFullName) + ", " +
-            Text(forged.strHost) + ", " + Text(forged.strMeaning) + ", " + Text(forged.strSubject) +
-            ", " + std::to_string(forged.nDownloadId) + ", " + std::to_string(forged.nFirstRecord) +
-            ", " + std::to_string(forged.nLastRecord) + ", " + Text(forged.strRecordsSha256) +
-            ", " + Text(forged.strContent) + ", " + Text(forged.strContentSha256) + ", " +
-            std::to_string(forged.nEventId) + ", " + strChain + ", " +
-            std::to_string(forged.nUsersThrough) + ", " + Text(forged.strSignerKey) + ", " +
-            Text(forged.strEd25519) + ")",
-        false, &strError))
-        << strError;
+    const bool bSqlite = std::string(GetParam()) == "sqlite";
+    const auto Insert = [&](const std::string& strAt) {
+        forged.strAt = strAt;
+        const CDigest chain =
+            Chain(Chain(CDigest{}, CanonicalSignature(rows.front())), CanonicalSignature(forged));
+        const auto Text = [](const std::string& strText) { return "'" + strText + "'"; };
+        const std::string strChain =
+            bSqlite ? "X'" + HexOf(chain) + "'" : "decode('" + HexOf(chain) + "', 'hex')";
+        return m_pPlace->Sql(
+            "INSERT INTO signature (" + SignatureColumns(true) + ") VALUES (2, " +
+                Text(forged.strAt) + ", " + Text(forged.strUserId) + ", " +
+                Text(forged.strFullName) + ", " + Text(forged.strHost) + ", " +
+                Text(forged.strMeaning) + ", " + Text(forged.strSubject) + ", " +
+                std::to_string(forged.nDownloadId) + ", " + std::to_string(forged.nFirstRecord) +
+                ", " + std::to_string(forged.nLastRecord) + ", " + Text(forged.strRecordsSha256) +
+                ", " + Text(forged.strContent) + ", " + Text(forged.strContentSha256) + ", " +
+                std::to_string(forged.nEventId) + ", " + strChain + ", " +
+                std::to_string(forged.nUsersThrough) + ", " + Text(forged.strSignerKey) + ", " +
+                Text(forged.strEd25519) + ")",
+            false, &strError);
+    };
+    // On PostgreSQL the owner's trigger refuses a row that the server's clock does not date; the
+    // copy is then dated now.
+    if (bSqlite) {
+        ASSERT_TRUE(Insert("2026-01-01T00:00:00Z")) << strError;
+    } else {
+        EXPECT_FALSE(Insert("2026-01-01T00:00:00Z"));
+        EXPECT_NE(strError.find("more than 60 s from the server's clock"), std::string::npos)
+            << strError;
+        ASSERT_TRUE(Insert(UtcNow())) << strError;
+    }
     CVerifyReport report = Verify();
     EXPECT_FALSE(report.bIntact);
     const auto Names = [&report](const std::string& strWhat) {
@@ -463,8 +476,9 @@ TEST_P(AccessOn, ABackdatedSignatureIsRefusedAndOneAddedWithRecomputedHashesIsFo
                                return strBroken.find(strWhat) != std::string::npos;
                            });
     };
-    EXPECT_TRUE(Names("signature 2: dated 2026-01-01T00:00:00Z, before download " +
-                      std::to_string(nDownload) + " that it signs ended"))
+    EXPECT_EQ(Names("signature 2: dated 2026-01-01T00:00:00Z, before download " +
+                    std::to_string(nDownload) + " that it signs ended"),
+              bSqlite)
         << report.strFirstBroken;
     // Its Ed25519 signature was made at place 1: at place 2 it does not hold.
     EXPECT_TRUE(Names("signature 2 (Performed, op): FORGED: its Ed25519 signature does not hold"))
@@ -527,7 +541,7 @@ TEST_P(AccessOn, RowsComputedWithInsertRightsAloneAreForgedAndStateNothing) {
             transaction.Commit();
         }
         row.nId = NextId(db, "user_entry");
-        row.strAt = "2026-12-30T09:00:00Z";
+        row.strAt = UtcNow();  // on PostgreSQL the server's clock dates every row
         row.strHost = "desk-7";
         row.nEventId = nEvent;
         row.strSignerKey = strKey;
@@ -658,7 +672,7 @@ TEST_P(AccessOn, AnEventWithoutItsUsersKeyEndsNoLockoutAndIsForged) {
     CDatabase& db = m_pAdmin->Storage();
     const auto InsertEvent = [&](CEventRow event, const CSecret* pKey, const std::string& strKey) {
         event.nId = NextId(db, "event");
-        event.strAt = "2026-12-30T09:00:00Z";
+        event.strAt = UtcNow();
         event.strUser = "op";
         event.strHost = "desk-7";
         event.bNamesUser = true;
@@ -780,7 +794,11 @@ TEST_P(AccessOn, KeptHeadsCoverTheUsersLedgerTheSignaturesAndTheAnchor) {
 // their own, the others are told to get a new password, and with it their key.
 TEST_P(AccessOn, AnArchiveOfUsersWithoutKeysIsAnchoredByItsFirstAdministrator) {
     std::string strError, strText;
-    // Schema 6, as it was: no keys' columns, no archive id.
+    // Schema 6, as it was: no keys' columns, no archive id, no next-row triggers.
+    if (std::string(GetParam()) == "postgres") {
+        ASSERT_TRUE(m_pPlace->Sql("DROP FUNCTION vexlo_next_row CASCADE", true, &strError))
+            << strError;
+    }
     ASSERT_TRUE(m_pPlace->Sql(
         "DELETE FROM vexlo_archive WHERE name <> 'schema'; UPDATE vexlo_archive SET value = '6' "
         "WHERE name = 'schema'; ALTER TABLE user_entry DROP COLUMN public_key; ALTER TABLE "

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 #include "../unit/CliRun.h"
 #include "ArchiveEngines.h"
@@ -90,12 +91,33 @@ TEST(PostgresRoles, TheWorkstationsRoleMayOnlyReadAndInsert) {
     EXPECT_EQ(run.nExit, 0) << run.strErr << run.strOut;
     EXPECT_EQ((run.strOut + run.strErr).find("owns the archive's tables"), std::string::npos)
         << run.strOut << run.strErr;
+    // Rows inserted with the workstations' rights pass the owner's trigger only as the next row,
+    // dated by the server's clock.
+    const std::string strNow =
+        "to_char(clock_timestamp() AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')";
+    for (const auto& [strId, strAt, pszWhy] :
+         {std::tuple{std::string("(SELECT MAX(id) + 5 FROM event)"), strNow, "next"},
+          std::tuple{std::string("(SELECT MAX(id) FROM event)"), strNow, "next"},
+          std::tuple{std::string("(SELECT MAX(id) + 1 FROM event)"),
+                     std::string("'2020-01-01T00:00:00Z'"), "60 s from the server's clock"}}) {
+        strError.clear();
+        EXPECT_FALSE(place.SqlAs(roles.Lab(),
+                                 "INSERT INTO event (id, at, os_user, host, kind, details, "
+                                 "chain_sha256, user_id) VALUES (" +
+                                     strId + ", " + strAt +
+                                     ", 'x', 'x', 'export', 'x', '\\x00', 'op')",
+                                 &strError));
+        EXPECT_NE(strError.find(pszWhy), std::string::npos) << strId << ": " << strError;
+    }
     // What an intruder at a workstation would try, each refused by the server.
     for (const char* pszSql :
          {"UPDATE record SET raw = raw", "DELETE FROM event", "DELETE FROM trend_entry",
           "UPDATE download SET outcome = 'complete'", "TRUNCATE record",
           "ALTER TABLE record DISABLE TRIGGER ALL", "ALTER TABLE event DISABLE TRIGGER USER",
           "DROP TRIGGER record_append_only ON record", "DROP TABLE event",
+          "DROP TRIGGER event_next_row ON event",
+          "CREATE OR REPLACE FUNCTION vexlo_next_row() RETURNS trigger LANGUAGE plpgsql AS "
+          "'BEGIN RETURN NEW; END'",
           "SET session_replication_role = replica",
           "CREATE OR REPLACE FUNCTION vexlo_append_only() RETURNS trigger LANGUAGE plpgsql AS "
           "'BEGIN RETURN NEW; END'"}) {
@@ -111,18 +133,19 @@ TEST(PostgresRoles, TheWorkstationsRoleMayOnlyReadAndInsert) {
     // An archive of the schema before records were kept beside assignments: the lab role works
     // with it as it is; the owner's next opening upgrades it, and the lab role may then insert
     // into the new table as into the others.
-    ASSERT_TRUE(place.SqlAs(
-        roles.Owner(),
-        "ALTER TABLE vexlo_archive DISABLE TRIGGER vexlo_archive_append_only; "
-        "DROP TABLE signature; DROP TABLE user_entry; ALTER TABLE event DROP COLUMN heads; ALTER "
-        "TABLE event DROP COLUMN signer_key; ALTER TABLE event DROP COLUMN ed25519; "
-        "DELETE FROM vexlo_archive WHERE name <> 'schema'; ALTER TABLE event DROP "
-        "COLUMN user_id; DROP TABLE trend_part; DROP INDEX record_by_sample; "
-        "CREATE INDEX record_by_sha256 ON record (sha256); UPDATE vexlo_archive SET "
-        "value = '3' WHERE "
-        "name = 'schema'; ALTER TABLE vexlo_archive ENABLE TRIGGER "
-        "vexlo_archive_append_only",
-        &strError))
+    ASSERT_TRUE(
+        place.SqlAs(roles.Owner(),
+                    "ALTER TABLE vexlo_archive DISABLE TRIGGER vexlo_archive_append_only; "
+                    "DROP FUNCTION vexlo_next_row CASCADE; DROP TABLE signature; DROP TABLE "
+                    "user_entry; ALTER TABLE event DROP COLUMN heads; ALTER "
+                    "TABLE event DROP COLUMN signer_key; ALTER TABLE event DROP COLUMN ed25519; "
+                    "DELETE FROM vexlo_archive WHERE name <> 'schema'; ALTER TABLE event DROP "
+                    "COLUMN user_id; DROP TABLE trend_part; DROP INDEX record_by_sample; "
+                    "CREATE INDEX record_by_sha256 ON record (sha256); UPDATE vexlo_archive SET "
+                    "value = '3' WHERE "
+                    "name = 'schema'; ALTER TABLE vexlo_archive ENABLE TRIGGER "
+                    "vexlo_archive_append_only",
+                    &strError))
         << strError;
     const std::string strAssign = "room assign --device archive:1 --room Filling --range ";
     run = RunVexlo(dir, strAssign + "1-10 " + strLabUri);
