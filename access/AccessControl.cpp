@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <optional>
+#include <set>
 
 #include "access/PasswordHash.h"
 #include "access/SignedEvents.h"
@@ -297,6 +298,29 @@ std::string SelfApproval(CDatabase& db, const std::string& strUserId, const std:
                             " approved download " + std::to_string(nDownloadId);
 }
 
+// Inside the log-in's transaction: every erase that began at least ten minutes ago and never
+// ended (its program was killed, or lost the archive) gets its signed "erase end unknown", once.
+void RecordUnfinishedErases(CDatabase& db, const std::string& strUserId, const CRowSigner& signer) {
+    std::vector<CEventRow> erases;
+    auto pStmt = db.Prepare("SELECT " + EventColumns(SchemaVersion(db)) +
+                            " FROM event WHERE kind IN ('erase begun', 'erase ended', 'erase end "
+                            "unknown') ORDER BY id");
+    while (pStmt->Step())
+        erases.push_back(EventOf(*pStmt));
+    const std::set<std::int64_t> unrecorded = UnrecordedErases(erases);
+    const double dNow = SecondsOf(WriteTime(db));
+    for (const CEventRow& erase : erases)
+        if (unrecorded.count(erase.nId) != 0 && dNow - SecondsOf(erase.strAt) >= 600)
+            AppendEvent(
+                db, EVENT_ERASE_END_UNKNOWN, erase.nDownloadId,
+                EraseEndDetails(erase.nId,
+                                "it never ended (begun " + erase.strAt + " by " +
+                                    (erase.strUserId.empty() ? erase.strUser : erase.strUserId) +
+                                    " on " + erase.strHost +
+                                    "): whether the counter was erased is unknown"),
+                strUserId, true, &signer);
+}
+
 // The archive's anchor, at the first log-in of an administrator since the archive keeps keys:
 // the administrator's own first key, sealed by the password just checked, signing itself.
 bool AnchorKeys(CArchive& archive, const CUserState& user, const std::string& strPassword,
@@ -511,6 +535,7 @@ CLogIn LogIn(CArchive& archive, const std::string& strUserId, const std::string&
             const CKeySigner signer(check.pKey.get(), check.strKey);
             AppendEvent(archive.Storage(), EVENT_LOGIN, 0, strAttempt + UserText(user), strUserId,
                         true, &signer);
+            RecordUnfinishedErases(archive.Storage(), strUserId, signer);
             transaction.Commit();
         }
         access.SetUser(strUserId, check.pKey, check.strKey);

@@ -36,3 +36,13 @@ std::set<std::int64_t> UnfinishedErases(const std::vector<CEventRow>& events) {
     }
     return unfinished;
 }
+
+std::set<std::int64_t> UnrecordedErases(const std::vector<CEventRow>& events) {
+    std::set<std::int64_t> unrecorded = UnfinishedErases(events);
+    for (const CEventRow& event : events) {
+        std::int64_t nBegun = 0;
+        if (event.strKind == EVENT_ERASE_END_UNKNOWN && BegunEventOf(event.strDetails, nBegun))
+            unrecorded.erase(nBegun);
+    }
+    return unrecorded;
+}

@@ -21,6 +21,7 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
 #include "archive/ArchiveSchema.h"
+#include "archive/EraseEvents.h"
 #include "device/UtcTime.h"
 #include "session/CounterErase.h"
 #include "sim/RecordBuilder.h"
@@ -737,6 +738,46 @@ TEST_P(AccessOn, AnEventWithoutItsUsersKeyEndsNoLockoutAndIsForged) {
         EXPECT_NE(std::find(report.broken.begin(), report.broken.end(), strExpected),
                   report.broken.end())
             << strExpected << "\nfound first: " << report.strFirstBroken;
+}
+
+// An erase whose program died between its begin and its end: the next log-in writes, signed, that
+// its end is unknown, once; verify still names it unfinished.
+TEST_P(AccessOn, TheNextLogInRecordsAnEraseWhoseEndIsUnknown) {
+    MakeAdministrator();
+    std::unique_ptr<CArchive> pOperator = UserLoggedIn("op", "operator");
+    std::string strError, strText;
+    const std::int64_t nDownload = Store(*pOperator, strError);
+    ASSERT_NE(nDownload, 0) << strError;
+    std::int64_t nBegun = 0;
+    ASSERT_TRUE(
+        pOperator->AddEvent(EVENT_ERASE_BEGUN, nDownload, "erase of 6 records", strError, &nBegun))
+        << strError;
+    // Begun twenty minutes ago (the program was killed then).
+    ASSERT_TRUE(m_pPlace->Sql(
+        "UPDATE event SET at = '2026-12-30T08:00:00Z' WHERE id = " + std::to_string(nBegun), true,
+        &strError))
+        << strError;
+    const auto Unknown = [&] {
+        std::vector<CEventRow> found;
+        for (const CEventRow& event : Events())
+            if (event.strKind == EVENT_ERASE_END_UNKNOWN)
+                found.push_back(event);
+        return found;
+    };
+    ASSERT_EQ(LogIn(*Open(), "op", "own-op-password", strText), CLogIn::LoggedIn) << strText;
+    ASSERT_EQ(Unknown().size(), 1u);
+    EXPECT_EQ(Unknown().front().strDetails.rfind("event " + std::to_string(nBegun) +
+                                                     ": it never "
+                                                     "ended",
+                                                 0),
+              0u)
+        << Unknown().front().strDetails;
+    EXPECT_FALSE(Unknown().front().strEd25519.empty());
+    ASSERT_EQ(LogIn(*Open(), "admin", ADMIN_PASSWORD, strText), CLogIn::LoggedIn) << strText;
+    EXPECT_EQ(Unknown().size(), 1u);
+    const CVerifyReport report = Verify();
+    ASSERT_EQ(report.unfinishedErases.size(), 1u);
+    EXPECT_EQ(report.unfinishedErases.front().nId, nBegun);
 }
 
 // The heads kept outside name the users' ledger, the signatures and the anchor: whoever may
