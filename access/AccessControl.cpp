@@ -373,6 +373,8 @@ std::optional<CAction> ActionOfWrite(CArchiveWrite what, const std::string& strK
     }
     if (strKind == "export")
         return CAction::Export;
+    if (strKind == EVENT_CLOCK_CORRECTED)
+        return CAction::ArchiveSettings;
     if (strKind == "print")
         return CAction::Print;
     if (strKind == EVENT_ERASE_BEGUN || strKind == EVENT_ERASE_ENDED)

@@ -175,6 +175,35 @@ std::string MakerOf(CDatabase& db, std::int64_t nDownloadId) {
     return pStmt->Step() && !pStmt->IsNull(0) ? pStmt->Text(0) : std::string();
 }
 
+// Each event dated before the latest event that precedes it, beyond the tolerance; an
+// administrator's "clock corrected" event that holds starts afresh.
+void FlagClocks(const std::vector<CEventRow>& events, CVerifyReport& report) {
+    std::int64_t nLatestSeconds = 0, nLatestId = 0;
+    std::string strLatest;
+    for (const CEventRow& event : events) {
+        std::int64_t nSeconds = 0;
+        if (!UnixSecondsOfUtc(event.strAt, nSeconds))
+            continue;
+        if (event.strKind == EVENT_CLOCK_CORRECTED && event.strForged.empty()) {
+            nLatestSeconds = nSeconds;
+            nLatestId = event.nId;
+            strLatest = event.strAt;
+            continue;
+        }
+        if (nLatestId != 0 && nSeconds < nLatestSeconds - CLOCK_TOLERANCE_SECONDS)
+            report.clockFlags.push_back("event " + std::to_string(event.nId) + " is dated " +
+                                        event.strAt + ", before event " +
+                                        std::to_string(nLatestId) + " (" + strLatest +
+                                        ") that precedes it: the clock of " + event.strHost +
+                                        " was behind, or the other's ahead");
+        if (nSeconds > nLatestSeconds || nLatestId == 0) {
+            nLatestSeconds = nSeconds;
+            nLatestId = event.nId;
+            strLatest = event.strAt;
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<CSignatureRow> ReadJudgedSignatures(CDatabase& db, std::int64_t nDownloadId) {
@@ -381,6 +410,7 @@ void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report, const CChain
                 broken("event " + std::to_string(event.nId) + " (" + event.strKind +
                        (event.strUserId.empty() ? "" : ", " + event.strUserId) +
                        "): FORGED: " + event.strForged);
+        FlagClocks(all, report);
     }
     auto pEvents =
         db.Prepare("SELECT id, kind FROM event WHERE kind IN ('user', 'signed') ORDER BY id");

@@ -65,6 +65,12 @@ struct CDownloadFilter {
     std::string strSinceUtc;          // "YYYY-MM-DDTHH:MM:SSZ", or empty
 };
 
+// How far a row may be dated before the one that precedes it in its chain before verify flags it:
+// workstations' clocks differ by a little.
+constexpr int CLOCK_TOLERANCE_SECONDS = 300;
+// The event with which an administrator says that the clocks were set right.
+constexpr const char* EVENT_CLOCK_CORRECTED = "clock corrected";
+
 struct CVerifyReport {
     bool bIntact = true;
     std::string strFirstBroken;       // e.g. "record 12: its bytes no longer match their SHA-256"
@@ -82,6 +88,11 @@ struct CVerifyReport {
     // binds the archive's id and the first administrator's key; empty before it has one.
     std::string strAnchor;
     std::string strNote;  // what weakens the evidence without breaking it (the tables' owner)
+    // Rows dated before a row that precedes them, beyond CLOCK_TOLERANCE_SECONDS: a clock was
+    // behind (or the earlier one ahead). Flagged, not broken: one row dated in the future must
+    // not break every later one. An administrator's "clock corrected" event clears the flag
+    // for what follows it.
+    std::vector<std::string> clockFlags;
     // "erase begun" events that no "erase ended" closes: the program was killed, or lost the
     // archive, between the erase's begin and end (or the erase runs right now).
     std::vector<CEventRow> unfinishedErases;

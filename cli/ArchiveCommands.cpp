@@ -375,6 +375,8 @@ int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive) {
              ") has no end recorded: the counter may or may not have been erased.\n");
     if (!report.strNote.empty())
         std::fprintf(stderr, "Note: %s.\n", report.strNote.c_str());
+    for (const std::string& strFlag : report.clockFlags)
+        std::fprintf(stderr, "Clock: %s.\n", strFlag.c_str());
     if (!strLogError.empty())
         std::fprintf(stderr, "%s\n", strLogError.c_str());
     return EXIT_OK;

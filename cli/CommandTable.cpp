@@ -498,6 +498,12 @@ void DefineUserUnlock(CLI::App& command, CCliRunner& chosen) {
     DefineUserChange(command, chosen, USER_UNLOCKED);
 }
 
+void DefineClockCorrected(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CUserOptions>();
+    AddReason(command, *p);
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, false, RunClockCorrected); });
+}
+
 void DefineUserSettings(CLI::App& command, CCliRunner& chosen) {
     auto p = std::make_shared<CUserOptions>();
     command.add_option("--min-length", p->strMinLength, "a password's least length (12 to 128)")
@@ -571,6 +577,10 @@ const std::vector<CCliCommandRow>& CliCommandTable() {
          "ticket)",
          DefineArchiveHeads},
         {"archive", "export", "write a download's raw records back out", DefineArchiveExport},
+        {"archive", "clock-corrected",
+         "say that the clocks were set right (an administrator's, with --reason): verify no "
+         "longer flags what follows against what came before",
+         DefineClockCorrected},
         {"", "room", "the archive's rooms: add, list, show, assign records", nullptr},
         {"room", "add", "define a room, or change one (with --reason)", DefineRoomAdd},
         {"room", "list", "one line per room", DefineRoomList},

@@ -246,3 +246,15 @@ int RunSign(const CSignOptions& options, const CCommonOptions& common, CCommandC
          ".\nSHA-256 of what was signed: " + row.strContentSha256 + "\n");
     return EXIT_OK;
 }
+
+int RunClockCorrected(const CUserOptions& options, CArchive& archive) {
+    const CLogOutcome logged =
+        LogEvent(archive, EVENT_CLOCK_CORRECTED, 0,
+                 "the clocks of the workstations were set right; reason: " + options.strReason);
+    if (logged.result != CLogResult::Logged)
+        return Fail("Nothing was kept: " + logged.strText, "");
+    Tell(
+        "Kept: the clocks were set right. Verify flags no row before this one against those "
+        "after it.\n");
+    return EXIT_OK;
+}

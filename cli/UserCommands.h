@@ -16,6 +16,9 @@ int RunUserChange(const char* pszKind, const CUserOptions& options, const CCommo
                   CArchive& archive);
 // user settings: the password rules and the idle lock.
 int RunUserSettings(const CUserOptions& options, CArchive& archive);
+// `vexlo archive clock-corrected --reason`: an administrator's event that the clocks were set
+// right, after which verify flags no row against those before it.
+int RunClockCorrected(const CUserOptions& options, CArchive& archive);
 // user passwd: a user's own new password, the old one proving who asks (also when it expired).
 int RunUserPasswd(const CCommonOptions& common, CArchive& archive);
 // sign: the verdict of the run that --record closes, or the download shown as a whole.

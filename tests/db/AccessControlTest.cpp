@@ -780,6 +780,35 @@ TEST_P(AccessOn, TheNextLogInRecordsAnEraseWhoseEndIsUnknown) {
     EXPECT_EQ(report.unfinishedErases.front().nId, nBegun);
 }
 
+// A row dated in the future (a workstation's clock ahead, here an event rewritten so) flags every
+// later row dated before it, without breaking them; an administrator's "clock corrected" event
+// starts afresh, and an operator may not write one.
+TEST_P(AccessOn, RowsDatedBeforeTheirPredecessorAreFlaggedUntilTheClockIsCorrected) {
+    MakeAdministrator();
+    std::unique_ptr<CArchive> pOperator = UserLoggedIn("op", "operator");
+    std::string strError;
+    std::int64_t nAhead = 0, nBehind = 0, nCorrected = 0, nAfter = 0;
+    ASSERT_TRUE(pOperator->AddEvent("print", 0, "a report", strError, &nAhead)) << strError;
+    ASSERT_TRUE(m_pPlace->Sql(
+        "UPDATE event SET at = '2099-01-01T00:00:00Z' WHERE id = " + std::to_string(nAhead), true,
+        &strError))
+        << strError;
+    ASSERT_TRUE(pOperator->AddEvent("print", 0, "a report", strError, &nBehind)) << strError;
+    EXPECT_FALSE(pOperator->AddEvent(EVENT_CLOCK_CORRECTED, 0, "set right", strError));
+    ASSERT_TRUE(m_pAdmin->AddEvent(EVENT_CLOCK_CORRECTED, 0, "set right", strError, &nCorrected))
+        << strError;
+    ASSERT_TRUE(pOperator->AddEvent("print", 0, "a report", strError, &nAfter)) << strError;
+    const CVerifyReport report = Verify();
+    ASSERT_EQ(report.clockFlags.size(), 1u);
+    EXPECT_EQ(report.clockFlags.front().rfind("event " + std::to_string(nBehind) + " is dated ", 0),
+              0u)
+        << report.clockFlags.front();
+    EXPECT_NE(report.clockFlags.front().find("before event " + std::to_string(nAhead) +
+                                             " (2099-01-01T00:00:00Z)"),
+              std::string::npos)
+        << report.clockFlags.front();
+}
+
 // The heads kept outside name the users' ledger, the signatures and the anchor: whoever may
 // rewrite the archive (the file's owner) and removes the last signature, or replaces the users'
 // ledger with one of their own, is caught by them, though every chain still holds.
