@@ -922,5 +922,15 @@ bool ReadAuditTrail(CArchive& archive, std::int64_t nDownloadId, std::vector<CEv
 
 bool VerifyArchive(CArchive& archive, CVerifyReport& report, std::string& strError,
                    const CChainHeads* pKept) {
-    return archive.Verify(report, strError, pKept, VerifyUsersAndSignatures);
+    if (!archive.Verify(report, strError, pKept, VerifyUsersAndSignatures))
+        return false;
+    // The owner's verify (PostgreSQL) keeps the anchor where only the owner may write.
+    if (report.bIntact && !archive.IsReadOnly()) {
+        try {
+            KeepOwnersAnchor(archive.Storage(), report.strAnchor, WriteTime(archive.Storage()));
+        } catch (const std::exception&) {
+            // Kept at the owner's next verify.
+        }
+    }
+    return true;
 }

@@ -346,6 +346,11 @@ void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report, const CChain
     for (const std::string& strForged : ledger.forged)
         broken(strForged);
     report.strAnchor = ledger.strAnchor;
+    if (const std::string strOwners = OwnersAnchor(db);
+        !strOwners.empty() && strOwners != report.strAnchor)
+        broken("the users' ledger's anchor is " +
+               (report.strAnchor.empty() ? std::string("none") : report.strAnchor) +
+               ", not the one its owner kept (" + strOwners + "): the users' ledger was replaced");
     if (pKept != nullptr && !pKept->strAnchor.empty() && pKept->strAnchor != report.strAnchor)
         broken("the users' ledger's anchor is " +
                (report.strAnchor.empty() ? std::string("none") : report.strAnchor) +

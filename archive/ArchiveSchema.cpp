@@ -264,6 +264,20 @@ constexpr std::pair<const char*, bool> NEXT_ROW_TABLES[] = {{"download", false},
                                                             {"user_entry", true},
                                                             {"signature", true}};
 
+std::string PostgresTriggers(const char* pszTable);
+
+// PostgreSQL, schema 7: the anchor of the users' ledger as its owner keeps it, in a table that
+// only the owner may insert into (the workstations' roles may read it).
+std::string PostgresAnchorTable() {
+    return "CREATE TABLE vexlo_anchor (anchor TEXT PRIMARY KEY, kept_at TEXT NOT NULL);\n" +
+           PostgresTriggers("vexlo_anchor") +
+           "DO $$ DECLARE g record; BEGIN FOR g IN SELECT DISTINCT grantee FROM "
+           "information_schema.role_table_grants WHERE table_schema = current_schema() AND "
+           "table_name = 'event' AND privilege_type = 'SELECT' AND grantee <> current_user LOOP "
+           "EXECUTE format('GRANT SELECT ON vexlo_anchor TO %s', CASE WHEN g.grantee = 'PUBLIC' "
+           "THEN 'PUBLIC' ELSE quote_ident(g.grantee) END); END LOOP; END $$;\n";
+}
+
 std::string PostgresNextRowTriggers() {
     std::string strSql = std::string(
                              "CREATE FUNCTION vexlo_next_row() RETURNS trigger LANGUAGE "
@@ -296,7 +310,7 @@ std::string PostgresSchema() {
         "    $$" + POSTGRES_GUARD_BODY + "$$;\n";
     for (const char* pszTable : TablesOf(ARCHIVE_SCHEMA_VERSION))
         strSql += PostgresTriggers(pszTable);
-    return strSql + PostgresNextRowTriggers();
+    return strSql + PostgresNextRowTriggers() + PostgresAnchorTable();
 }
 
 bool HasArchiveTable(CDatabase& db) {
@@ -444,7 +458,7 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
         if (SchemaVersion(db) == 6) {
             UpgradeAddingTables(db, 6, {}, KEYS_SQL);
             if (db.Engine() == CEngine::Postgres)
-                db.Execute(PostgresNextRowTriggers());
+                db.Execute(PostgresNextRowTriggers() + PostgresAnchorTable());
             AddArchiveId(db);
         }
         transaction.Commit();
@@ -457,6 +471,38 @@ void PrepareArchiveSchema(CDatabase& db, const std::string& strShownUri) {
 int SchemaVersion(CDatabase& db) {
     auto pVersion = db.Prepare("SELECT value FROM vexlo_archive WHERE name = 'schema'");
     return pVersion->Step() ? std::atoi(pVersion->Text(0).c_str()) : 0;
+}
+
+std::string OwnersAnchor(CDatabase& db) {
+    if (db.Engine() != CEngine::Postgres || SchemaVersion(db) < KEYS_SCHEMA_VERSION)
+        return std::string();
+    // A role that may not read it (granted before the table was) compares nothing.
+    auto pMay =
+        db.Prepare("SELECT has_table_privilege(current_schema() || '.vexlo_anchor', 'SELECT')");
+    if (!pMay->Step() || pMay->Int(0) == 0)
+        return std::string();
+    auto pAnchor = db.Prepare("SELECT anchor FROM vexlo_anchor ORDER BY kept_at LIMIT 1");
+    return pAnchor->Step() ? pAnchor->Text(0) : std::string();
+}
+
+bool KeepOwnersAnchor(CDatabase& db, const std::string& strAnchor, const std::string& strAt) {
+    if (db.Engine() != CEngine::Postgres || SchemaVersion(db) < KEYS_SCHEMA_VERSION ||
+        strAnchor.empty())
+        return false;
+    auto pMay = db.Prepare(
+        "SELECT has_table_privilege(current_schema() || '.vexlo_anchor', 'INSERT'), EXISTS "
+        "(SELECT 1 FROM vexlo_anchor)");
+    if (!pMay->Step() || pMay->Int(0) == 0 || pMay->Int(1) != 0)
+        return false;
+    CWriteTransaction transaction(db);
+    auto pInsert = db.Prepare(
+        "INSERT INTO vexlo_anchor (anchor, kept_at) SELECT $1, $2 WHERE NOT EXISTS (SELECT 1 "
+        "FROM vexlo_anchor)");
+    pInsert->BindText(1, strAnchor);
+    pInsert->BindText(2, strAt);
+    pInsert->Step();
+    transaction.Commit();
+    return true;
 }
 
 CArchiveIdentity ReadArchiveIdentity(CDatabase& db) {
@@ -536,6 +582,13 @@ std::string AppendOnlyBreach(CDatabase& db) {
             return "the trigger " + strName + " is missing";
         if (it->second != "O" && it->second != "A")
             return "the trigger " + strName + " is disabled";
+    }
+    for (const char* pszName : {"vexlo_anchor_append_only", "vexlo_anchor_no_truncate"}) {
+        const auto it = found.find(pszName);
+        if (it == found.end())
+            return std::string("the append-only trigger ") + pszName + " is missing";
+        if (it->second != "O" && it->second != "A")
+            return std::string("the append-only trigger ") + pszName + " is disabled";
     }
     auto pNext = db.Prepare(
         "SELECT prosrc FROM pg_proc WHERE proname = 'vexlo_next_row' AND pronamespace = "

@@ -43,6 +43,11 @@ struct CArchiveIdentity {
     std::int64_t nKeylessUserEntries = 0, nKeylessSignatures = 0, nKeylessEvents = 0;
 };
 CArchiveIdentity ReadArchiveIdentity(CDatabase& db);
+// PostgreSQL (schema 7): the anchor of the users' ledger as the tables' owner kept it (in
+// vexlo_anchor, which only the owner may insert into); empty for none, and on SQLite.
+std::string OwnersAnchor(CDatabase& db);
+// Keeps strAnchor there when this connection is the owner's and none is kept yet; whether it did.
+bool KeepOwnersAnchor(CDatabase& db, const std::string& strAnchor, const std::string& strAt);
 
 // What is wrong with the append-only protection: a trigger missing, changed or disabled (or on
 // PostgreSQL its function changed). Empty when every trigger stands as the archive made it.

@@ -3,6 +3,8 @@
 // opening, verifying, a room's trend over all of them, adding one more download, bytes per record,
 // and what the same downloads archived again add. `vexlo_archive_bench N URI` builds the big
 // archive at URI instead (an empty PostgreSQL database, say); bytes are then not measured.
+// VEXLO_BENCH_CONTROLLED=1: the big archive is under access control, a reviewer logged in, so
+// that every event is signed and verify judges each one.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -56,6 +58,29 @@ std::unique_ptr<CArchive> OpenUri(const std::string& strUri) {
 
 std::unique_ptr<CArchive> Open(const fs::path& file) {
     return OpenUri("sqlite:" + file.string());
+}
+
+constexpr const char* REVIEWER_PASSWORD = "reviewer-bench-pass";
+
+// An administrator and a reviewer with a password of their own, logged in on archive.
+bool PutUnderAccessControl(CArchive& archive) {
+    std::string strError, strText;
+    CUserEntryRow row;
+    row.strKind = USER_ADDED;
+    row.strUserId = "admin";
+    row.strFullName = "Ada Admin";
+    row.strRole = "administrator";
+    row.strReason = "benchmark";
+    bool bDone = ChangeUsers(archive, row, "admin-bench-pass", strError) &&
+                 LogIn(archive, "admin", "admin-bench-pass", strText) == CLogIn::LoggedIn;
+    row.strUserId = "rev";
+    row.strFullName = "Rita Reviewer";
+    row.strRole = "reviewer";
+    bDone = bDone && ChangeUsers(archive, row, "first-bench-pass", strError) &&
+            ChangeOwnPassword(archive, "rev", "first-bench-pass", REVIEWER_PASSWORD, strError);
+    if (!bDone)
+        std::fprintf(stderr, "%s%s\n", strError.c_str(), strText.c_str());
+    return bDone;
 }
 
 std::uintmax_t ArchiveBytes(const fs::path& file) {
@@ -130,6 +155,14 @@ int main(int argc, char** argv) {
     std::unique_ptr<CArchive> pArchive = OpenUri(strUri);
     if (!pArchive)
         return 1;
+    const bool bControlled = std::getenv("VEXLO_BENCH_CONTROLLED") != nullptr;
+    const auto LogInAgain = [&] {
+        std::string strText;
+        return !bControlled ||
+               LogIn(*pArchive, "rev", REVIEWER_PASSWORD, strText) == CLogIn::LoggedIn;
+    };
+    if (bControlled && !PutUnderAccessControl(*pArchive))
+        return 1;
     const int nStep = std::max(1, nDownloads / 10);
     // VEXLO_BENCH_REUSE: a PostgreSQL archive built by an earlier run is measured again as it is
     // (its downloads and the room's assignments are not added twice).
@@ -156,6 +189,8 @@ int main(int argc, char** argv) {
     const double dBuild = MillisecondsSince(startBuild);
     pArchive.reset();
     pArchive = OpenUri(strUri);
+    if (!pArchive || !LogInAgain())
+        return 1;
     const std::int64_t nRecords = static_cast<std::int64_t>(nDownloads) * 9999;
     const std::uintmax_t nBytesOnce = bSqliteFile ? ArchiveBytes(file) : 0;
     std::printf(
@@ -190,9 +225,10 @@ int main(int argc, char** argv) {
                             report.strFirstBroken.c_str()),
                1;
     const double dVerify = MillisecondsSince(startVerify);
-    std::printf("verify: %.0f ms for %llu record bytes: %.0f MB/s\n", dVerify,
+    std::printf("verify: %.0f ms for %llu record bytes: %.0f MB/s%s\n", dVerify,
                 static_cast<unsigned long long>(report.nRecordBytes),
-                static_cast<double>(report.nRecordBytes) / 1e6 / (dVerify / 1000));
+                static_cast<double>(report.nRecordBytes) / 1e6 / (dVerify / 1000),
+                bControlled ? " (every event signed and judged)" : "");
 
     // A room whose routine monitoring is 480 records (eight minutes at one-second intervals) of
     // every download, a download a day (336 days a year, as the benchmark's records are dated):

@@ -866,7 +866,8 @@ TEST_P(AccessOn, AnArchiveOfUsersWithoutKeysIsAnchoredByItsFirstAdministrator) {
     std::string strError, strText;
     // Schema 6, as it was: no keys' columns, no archive id, no next-row triggers.
     if (std::string(GetParam()) == "postgres") {
-        ASSERT_TRUE(m_pPlace->Sql("DROP FUNCTION vexlo_next_row CASCADE", true, &strError))
+        ASSERT_TRUE(m_pPlace->Sql("DROP FUNCTION vexlo_next_row CASCADE; DROP TABLE vexlo_anchor",
+                                  true, &strError))
             << strError;
     }
     ASSERT_TRUE(m_pPlace->Sql(
@@ -927,6 +928,32 @@ TEST_P(AccessOn, AnArchiveOfUsersWithoutKeysIsAnchoredByItsFirstAdministrator) {
     const CVerifyReport report = Verify();
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
     EXPECT_EQ(report.strAnchor, anchored.strAnchor);
+}
+
+// PostgreSQL: the owner's verify keeps the anchor in a table that only the owner writes; a users'
+// ledger replaced behind it (its rows deleted by whoever could, a first administrator made anew)
+// no longer matches it.
+TEST_P(AccessOn, TheOwnerKeepsTheAnchorAndAReplacedLedgerIsFound) {
+    if (std::string(GetParam()) != "postgres")
+        GTEST_SKIP() << "SQLite keeps no table that only its owner may write";
+    MakeAdministrator();
+    const CVerifyReport kept = Verify();
+    ASSERT_TRUE(kept.bIntact) << kept.strFirstBroken;
+    EXPECT_EQ(OwnersAnchor(m_pAdmin->Storage()), kept.strAnchor);
+    std::string strError;
+    ASSERT_TRUE(m_pPlace->Sql("DELETE FROM user_entry", true, &strError)) << strError;
+    CUserEntryRow row = Added("admin", "administrator");
+    std::unique_ptr<CArchive> pArchive = Open();
+    ASSERT_TRUE(ChangeUsers(*pArchive, row, "another-admin-pass", strError)) << strError;
+    const CVerifyReport report = Verify();
+    EXPECT_FALSE(report.bIntact);
+    EXPECT_NE(report.strAnchor, kept.strAnchor);
+    EXPECT_NE(std::find(report.broken.begin(), report.broken.end(),
+                        "the users' ledger's anchor is " + report.strAnchor +
+                            ", not the one its owner kept (" + kept.strAnchor +
+                            "): the users' ledger was replaced"),
+              report.broken.end())
+        << report.strFirstBroken;
 }
 
 // A signature covers what was signed and the records it names: nobody approves what they

@@ -73,7 +73,7 @@ TEST(PostgresRoles, TheWorkstationsRoleMayOnlyReadAndInsert) {
                         roles.Lab() + "; GRANT USAGE ON SCHEMA public TO " + roles.Lab() +
                         "; GRANT SELECT, INSERT ON record, download, event, "
                         "vexlo_archive, trend_entry, trend_part, user_entry, signature TO " +
-                        roles.Lab(),
+                        roles.Lab() + "; GRANT SELECT ON vexlo_anchor TO " + roles.Lab(),
                     &strError))
         << strError;
     // A workstation's day: a download, a room, the archive read and exported, verify.
@@ -116,6 +116,7 @@ TEST(PostgresRoles, TheWorkstationsRoleMayOnlyReadAndInsert) {
           "ALTER TABLE record DISABLE TRIGGER ALL", "ALTER TABLE event DISABLE TRIGGER USER",
           "DROP TRIGGER record_append_only ON record", "DROP TABLE event",
           "DROP TRIGGER event_next_row ON event",
+          "INSERT INTO vexlo_anchor (anchor, kept_at) VALUES ('0', '2026-12-31T00:00:00Z')",
           "CREATE OR REPLACE FUNCTION vexlo_next_row() RETURNS trigger LANGUAGE plpgsql AS "
           "'BEGIN RETURN NEW; END'",
           "SET session_replication_role = replica",
@@ -136,7 +137,8 @@ TEST(PostgresRoles, TheWorkstationsRoleMayOnlyReadAndInsert) {
     ASSERT_TRUE(
         place.SqlAs(roles.Owner(),
                     "ALTER TABLE vexlo_archive DISABLE TRIGGER vexlo_archive_append_only; "
-                    "DROP FUNCTION vexlo_next_row CASCADE; DROP TABLE signature; DROP TABLE "
+                    "DROP FUNCTION vexlo_next_row CASCADE; DROP TABLE vexlo_anchor; DROP TABLE "
+                    "signature; DROP TABLE "
                     "user_entry; ALTER TABLE event DROP COLUMN heads; ALTER "
                     "TABLE event DROP COLUMN signer_key; ALTER TABLE event DROP COLUMN ed25519; "
                     "DELETE FROM vexlo_archive WHERE name <> 'schema'; ALTER TABLE event DROP "
