@@ -700,6 +700,77 @@ bool ChangeUsers(CArchive& archive, CUserEntryRow& row, const std::string& strNe
     }
 }
 
+bool RecoverAdministrator(CArchive& archive, CUserEntryRow& row, const std::string& strNewPassword,
+                          std::string& strError) {
+    const auto Refuse = [&archive, &strError](const std::string& strWhy) {
+        strError = archive.Fail("No administrator was recovered", strWhy);
+        return false;
+    };
+    if (archive.Schema() < KEYS_SCHEMA_VERSION || archive.IsReadOnly())
+        return Refuse(archive.IsReadOnly() ? "the archive is read-only here"
+                                           : KeysNeedUpgrade(archive.Schema()));
+    if (row.strReason.empty())
+        return Refuse("a reason is required");
+    if (!IsValidUserId(row.strUserId))
+        return Refuse(
+            "a user id is 1 to 32 letters, digits, '.', '_' or '-', beginning with a letter or a "
+            "digit");
+    if (const std::string strProblem = ShownTextProblem(row.strFullName);
+        !strProblem.empty() || row.strFullName.find_first_not_of(' ') == std::string::npos)
+        return Refuse("a user needs a full name, for the signatures" +
+                      (strProblem.empty() ? std::string() : ", and " + strProblem));
+    try {
+        CDatabase& db = archive.Storage();
+        if (!HasUsers(db))
+            return Refuse(
+                "the archive has no users yet: its first administrator is added with "
+                "vexlo user add");
+        if (!MayKeepOwnersRows(db))
+            return Refuse(
+                "it needs the archive owner's rights: connect as the PostgreSQL role that owns "
+                "the archive's tables (on SQLite, whoever may write the file could do the same, "
+                "so there is no recovery: keep a second administrator)");
+        CSealedKey sealed;
+        std::unique_ptr<CSecret> pKey;
+        if (!MakeSealedKey(strNewPassword, SealingCost(), sealed, &pKey, strError))
+            return Refuse(strError);
+        CWriteTransaction transaction(db);
+        const CUserLedger ledger = ReadUserLedger(db);
+        for (const auto& [strId, user] : ledger.users)
+            if (UserIdKey(strId) == UserIdKey(row.strUserId))
+                return Refuse("the user id " + row.strUserId +
+                              " is taken: a recovered administrator has a new id");
+        if (const std::string strProblem =
+                NewPasswordProblem(ledger.rules, nullptr, row.strUserId, strNewPassword);
+            !strProblem.empty())
+            return Refuse(strProblem);
+        row.strKind = USER_ADDED;
+        row.strRole = RoleName(CRole::Administrator);
+        row.strBy = row.strUserId;
+        row.strPasswordHash.clear();
+        row.strSettings.clear();
+        row.strPublicKey = sealed.strPublicKey;
+        row.strSealedKey = SealedKeyText(sealed);
+        const std::string strKey = KeyFingerprint(sealed.strPublicKey);
+        const CKeySigner signer(pKey.get(), strKey);
+        row.nEventId = AppendEvent(
+            db, EVENT_USER, 0,
+            "recovered: added " + row.strUserId + " (" + row.strFullName +
+                ", administrator) with the archive owner's rights; reason: " + row.strReason,
+            row.strUserId, true, &signer);
+        const std::string strPrevious = HexOf(LastChain(db, "user_entry"));
+        InsertUserEntry(db, row, pKey.get(), strKey);
+        const std::string strText =
+            UserEntrySignedText(row, ReadArchiveIdentity(db).strArchiveId, strPrevious);
+        KeepOwnersRecovery(db, HexOf(Sha256(strText.data(), strText.size())), row.strAt);
+        transaction.Commit();
+        return true;
+    } catch (const std::exception& error) {
+        strError = archive.Fail("No administrator was recovered", MaskPasswords(error.what()));
+        return false;
+    }
+}
+
 bool ChangeOwnPassword(CArchive& archive, const std::string& strUserId,
                        const std::string& strOldPassword, const std::string& strNewPassword,
                        std::string& strError) {

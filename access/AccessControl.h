@@ -86,6 +86,13 @@ bool ReadUsers(CArchive& archive, CUserLedger& ledger, std::string& strError);
 // hashed; never kept).
 bool ChangeUsers(CArchive& archive, CUserEntryRow& row, const std::string& strNewPassword,
                  std::string& strError);
+// PostgreSQL: a new administrator (row: USER_ADDED, its id, full name and reason) added by the
+// tables' owner when no administrator can log in any more: it needs the owner's rights (this
+// connection may write the owner's table of anchors, where the entry's hash is kept), signs
+// itself, and leaves its own event. Refused with the reason elsewhere (on SQLite, whoever may
+// write the file could do the same: keep a second administrator).
+bool RecoverAdministrator(CArchive& archive, CUserEntryRow& row, const std::string& strNewPassword,
+                          std::string& strError);
 // A user's own new password, the old one proving who asks (a failure counts towards the
 // lockout); the user is logged in afterwards.
 bool ChangeOwnPassword(CArchive& archive, const std::string& strUserId,

@@ -345,6 +345,11 @@ void VerifyUsersAndSignatures(CDatabase& db, CVerifyReport& report, const CChain
     const CUserLedger ledger = FoldUserLedger(entries, identity);
     for (const std::string& strForged : ledger.forged)
         broken(strForged);
+    for (const std::int64_t nRecovered : ledger.recoveredEntries)
+        report.strNote += std::string(report.strNote.empty() ? "" : "; ") + "user entry " +
+                          std::to_string(nRecovered) +
+                          " is an administrator that the archive's owner added to recover a lost "
+                          "one";
     report.strAnchor = ledger.strAnchor;
     if (const std::string strOwners = OwnersAnchor(db);
         !strOwners.empty() && strOwners != report.strAnchor)

@@ -1,6 +1,7 @@
 // VexloSoft — the users of a controlled archive, kept as a ledger.
 #include "access/UserLedger.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -54,7 +55,7 @@ void ApplyKeyless(CUserLedger& ledger, const CUserEntryRow& row) {
 
 // Why a signed entry does not hold at its place (empty: it holds); strText is what it signs.
 std::string SignedEntryProblem(const CUserLedger& ledger, const CUserEntryRow& row,
-                               const std::string& strText) {
+                               const std::string& strText, const CArchiveIdentity& identity) {
     const bool bCarriesKey = row.strKind == USER_ADDED || row.strKind == USER_PASSWORD;
     CSealedKey sealed;
     if (bCarriesKey && (KeyFingerprint(row.strPublicKey).empty() ||
@@ -71,7 +72,19 @@ std::string SignedEntryProblem(const CUserLedger& ledger, const CUserEntryRow& r
         return "there is no user " + row.strUserId;
     }
     std::string strSignerPublic;
-    if (ledger.nAnchorEntry == 0) {
+    CRole addedRole = CRole::Operator;
+    const bool bSelfSignedAdministrator = row.strKind == USER_ADDED && row.strBy == row.strUserId &&
+                                          KeyFingerprint(row.strPublicKey) == row.strSignerKey &&
+                                          ParseRole(row.strRole, addedRole) &&
+                                          addedRole == CRole::Administrator;
+    const std::string strHash = HexOf(Sha256(strText.data(), strText.size()));
+    if (ledger.nAnchorEntry != 0 && bSelfSignedAdministrator &&
+        std::find(identity.ownersRecoveries.begin(), identity.ownersRecoveries.end(), strHash) !=
+            identity.ownersRecoveries.end()) {
+        // A lost administrator recovered by the tables' owner, who kept its hash where only
+        // the owner may write.
+        strSignerPublic = row.strPublicKey;
+    } else if (ledger.nAnchorEntry == 0) {
         // The anchor signs itself: the first administrator's own first key.
         CRole role = CRole::Operator;
         const bool bFirst = row.strKind == USER_ADDED && ledger.users.empty() &&
@@ -134,7 +147,7 @@ CUserLedger FoldUserLedger(const std::vector<CUserEntryRow>& rows, const CArchiv
         }
         const std::string strText =
             UserEntrySignedText(row, identity.strArchiveId, strThisPrevious);
-        if (const std::string strProblem = SignedEntryProblem(ledger, row, strText);
+        if (const std::string strProblem = SignedEntryProblem(ledger, row, strText, identity);
             !strProblem.empty()) {
             Forged(strProblem);
             continue;
@@ -142,6 +155,8 @@ CUserLedger FoldUserLedger(const std::vector<CUserEntryRow>& rows, const CArchiv
         if (ledger.nAnchorEntry == 0) {
             ledger.nAnchorEntry = row.nId;
             ledger.strAnchor = HexOf(Sha256(strText.data(), strText.size()));
+        } else if (row.strBy == row.strUserId && row.strKind == USER_ADDED) {
+            ledger.recoveredEntries.push_back(row.nId);
         }
         if (row.strKind == USER_ADDED) {
             ApplyKeyless(ledger, row);

@@ -72,7 +72,9 @@ struct CUserLedger {
     // they stay in the chain and state nothing.
     std::vector<std::string> forged;
     std::vector<std::int64_t> forgedEntries;  // their numbers
-    std::int64_t nLastEntry = 0;              // the last entry folded (0: none)
+    // The administrators that the tables' owner added to recover a lost one.
+    std::vector<std::int64_t> recoveredEntries;
+    std::int64_t nLastEntry = 0;  // the last entry folded (0: none)
 };
 // The users and rules that the rows (every entry, oldest first) state, each entry judged at its
 // place: accepted only when it is signed (after the anchor) by a user who, as the entries

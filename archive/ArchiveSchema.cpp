@@ -269,7 +269,8 @@ std::string PostgresTriggers(const char* pszTable);
 // PostgreSQL, schema 7: the anchor of the users' ledger as its owner keeps it, in a table that
 // only the owner may insert into (the workstations' roles may read it).
 std::string PostgresAnchorTable() {
-    return "CREATE TABLE vexlo_anchor (anchor TEXT PRIMARY KEY, kept_at TEXT NOT NULL);\n" +
+    return "CREATE TABLE vexlo_anchor (anchor TEXT PRIMARY KEY, kind TEXT NOT NULL CHECK (kind IN "
+           "('anchor', 'recovery')), kept_at TEXT NOT NULL);\n" +
            PostgresTriggers("vexlo_anchor") +
            "DO $$ DECLARE g record; BEGIN FOR g IN SELECT DISTINCT grantee FROM "
            "information_schema.role_table_grants WHERE table_schema = current_schema() AND "
@@ -473,31 +474,48 @@ int SchemaVersion(CDatabase& db) {
     return pVersion->Step() ? std::atoi(pVersion->Text(0).c_str()) : 0;
 }
 
-std::string OwnersAnchor(CDatabase& db) {
+namespace {
+
+// Whether this connection may read (or insert into) the owner's table of anchors.
+bool MayOwnersRows(CDatabase& db, const char* pszRight) {
     if (db.Engine() != CEngine::Postgres || SchemaVersion(db) < KEYS_SCHEMA_VERSION)
-        return std::string();
+        return false;
+    auto pMay = db.Prepare(
+        std::string("SELECT has_table_privilege(current_schema() || '.vexlo_anchor', '") +
+        pszRight + "')");
+    return pMay->Step() && pMay->Int(0) != 0;
+}
+
+std::vector<std::string> OwnersRows(CDatabase& db, const char* pszKind) {
+    std::vector<std::string> rows;
     // A role that may not read it (granted before the table was) compares nothing.
-    auto pMay =
-        db.Prepare("SELECT has_table_privilege(current_schema() || '.vexlo_anchor', 'SELECT')");
-    if (!pMay->Step() || pMay->Int(0) == 0)
-        return std::string();
-    auto pAnchor = db.Prepare("SELECT anchor FROM vexlo_anchor ORDER BY kept_at LIMIT 1");
-    return pAnchor->Step() ? pAnchor->Text(0) : std::string();
+    if (!MayOwnersRows(db, "SELECT"))
+        return rows;
+    auto pRows = db.Prepare("SELECT anchor FROM vexlo_anchor WHERE kind = $1 ORDER BY kept_at");
+    pRows->BindText(1, pszKind);
+    while (pRows->Step())
+        rows.push_back(pRows->Text(0));
+    return rows;
+}
+
+}  // namespace
+
+std::string OwnersAnchor(CDatabase& db) {
+    const std::vector<std::string> anchors = OwnersRows(db, "anchor");
+    return anchors.empty() ? std::string() : anchors.front();
+}
+
+bool MayKeepOwnersRows(CDatabase& db) {
+    return MayOwnersRows(db, "INSERT");
 }
 
 bool KeepOwnersAnchor(CDatabase& db, const std::string& strAnchor, const std::string& strAt) {
-    if (db.Engine() != CEngine::Postgres || SchemaVersion(db) < KEYS_SCHEMA_VERSION ||
-        strAnchor.empty())
-        return false;
-    auto pMay = db.Prepare(
-        "SELECT has_table_privilege(current_schema() || '.vexlo_anchor', 'INSERT'), EXISTS "
-        "(SELECT 1 FROM vexlo_anchor)");
-    if (!pMay->Step() || pMay->Int(0) == 0 || pMay->Int(1) != 0)
+    if (strAnchor.empty() || !MayKeepOwnersRows(db) || !OwnersAnchor(db).empty())
         return false;
     CWriteTransaction transaction(db);
     auto pInsert = db.Prepare(
-        "INSERT INTO vexlo_anchor (anchor, kept_at) SELECT $1, $2 WHERE NOT EXISTS (SELECT 1 "
-        "FROM vexlo_anchor)");
+        "INSERT INTO vexlo_anchor (anchor, kind, kept_at) SELECT $1, 'anchor', $2 WHERE NOT "
+        "EXISTS (SELECT 1 FROM vexlo_anchor WHERE kind = 'anchor')");
     pInsert->BindText(1, strAnchor);
     pInsert->BindText(2, strAt);
     pInsert->Step();
@@ -505,11 +523,20 @@ bool KeepOwnersAnchor(CDatabase& db, const std::string& strAnchor, const std::st
     return true;
 }
 
+void KeepOwnersRecovery(CDatabase& db, const std::string& strHash, const std::string& strAt) {
+    auto pInsert =
+        db.Prepare("INSERT INTO vexlo_anchor (anchor, kind, kept_at) VALUES ($1, 'recovery', $2)");
+    pInsert->BindText(1, strHash);
+    pInsert->BindText(2, strAt);
+    pInsert->Step();
+}
+
 CArchiveIdentity ReadArchiveIdentity(CDatabase& db) {
     CArchiveIdentity identity;
     auto pStmt = db.Prepare(
         "SELECT name, value FROM vexlo_archive WHERE name IN ('archive_id', 'keyless_user_entry', "
         "'keyless_signature', 'keyless_event')");
+    identity.ownersRecoveries = OwnersRows(db, "recovery");
     while (pStmt->Step()) {
         const std::string strName = pStmt->Text(0);
         if (strName == "archive_id")

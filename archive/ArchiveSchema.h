@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CDatabase;
 
@@ -41,6 +42,9 @@ struct CArchiveIdentity {
     // The users' entries and signatures made before keys were kept (upgraded from schema 6):
     // each is proved by its chain alone; every later one is signed.
     std::int64_t nKeylessUserEntries = 0, nKeylessSignatures = 0, nKeylessEvents = 0;
+    // PostgreSQL: the SHA-256 (hex) of each administrator's entry that the tables' owner made
+    // to recover a lost administrator (OwnersRecovery), as the owner's table keeps them.
+    std::vector<std::string> ownersRecoveries;
 };
 CArchiveIdentity ReadArchiveIdentity(CDatabase& db);
 // PostgreSQL (schema 7): the anchor of the users' ledger as the tables' owner kept it (in
@@ -48,6 +52,10 @@ CArchiveIdentity ReadArchiveIdentity(CDatabase& db);
 std::string OwnersAnchor(CDatabase& db);
 // Keeps strAnchor there when this connection is the owner's and none is kept yet; whether it did.
 bool KeepOwnersAnchor(CDatabase& db, const std::string& strAnchor, const std::string& strAt);
+// Whether this connection may write the owner's table (it has the owner's rights).
+bool MayKeepOwnersRows(CDatabase& db);
+// Inside the caller's write transaction: the SHA-256 (hex) of a recovering administrator's entry.
+void KeepOwnersRecovery(CDatabase& db, const std::string& strHash, const std::string& strAt);
 
 // What is wrong with the append-only protection: a trigger missing, changed or disabled (or on
 // PostgreSQL its function changed). Empty when every trigger stands as the archive made it.

@@ -462,6 +462,21 @@ void DefineUserAdd(CLI::App& command, CCliRunner& chosen) {
     });
 }
 
+void DefineUserRecover(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CUserOptions>();
+    command.add_option("id", p->strUserId, "the new administrator's id")->required();
+    command.add_option("--name", p->strName, "the full name, as signatures show it")->required();
+    AddReason(command, *p);
+    command.callback([p, &chosen] {
+        chosen = [p](const CCommonOptions& common) {
+            SetOutputMode(common.bVerbose, false);
+            return RunOnArchive(
+                common, [&](CArchive& archive) { return RunUserRecover(*p, common, archive); },
+                false);
+        };
+    });
+}
+
 void DefineUserList(CLI::App& command, CCliRunner& chosen) {
     auto p = std::make_shared<CUserOptions>();
     command.add_flag("--json", p->bJson, "as JSON");
@@ -612,6 +627,10 @@ const std::vector<CCliCommandRow>& CliCommandTable() {
         {"user", "unlock", "unlock a user locked out after failed attempts", DefineUserUnlock},
         {"user", "settings", "the password rules and the window's idle lock", DefineUserSettings},
         {"user", "passwd", "change one's own password (also when it expired)", DefineUserPasswd},
+        {"user", "recover",
+         "a new administrator when none can log in any more: with the archive owner's rights "
+         "(PostgreSQL)",
+         DefineUserRecover},
         {"", "sign",
          "sign a run's verdict (--record N) or a download as Performed, Reviewed or Approved",
          DefineSign},

@@ -258,3 +258,20 @@ int RunClockCorrected(const CUserOptions& options, CArchive& archive) {
         "after it.\n");
     return EXIT_OK;
 }
+
+int RunUserRecover(const CUserOptions& options, const CCommonOptions& common, CArchive& archive) {
+    std::string strPassword, strError;
+    if (!ReadNewPassword(common, options.strUserId, strPassword, strError))
+        return Fail("No administrator was recovered: " + strError + ".", "", EXIT_USAGE);
+    CUserEntryRow row;
+    row.strUserId = options.strUserId;
+    row.strFullName = options.strName;
+    row.strReason = options.strReason;
+    const bool bRecovered = RecoverAdministrator(archive, row, strPassword, strError);
+    Forget(strPassword);
+    if (!bRecovered)
+        return Fail(strError, "");
+    Tell("Added " + row.strUserId + " (" + row.strFullName +
+         ", administrator) with the archive owner's rights; `vexlo archive verify` names it.\n");
+    return EXIT_OK;
+}

@@ -16,6 +16,9 @@ int RunUserChange(const char* pszKind, const CUserOptions& options, const CCommo
                   CArchive& archive);
 // user settings: the password rules and the idle lock.
 int RunUserSettings(const CUserOptions& options, CArchive& archive);
+// `vexlo user recover ID --name NAME --reason TEXT`: a new administrator, with the archive
+// owner's rights (PostgreSQL), when no administrator can log in any more.
+int RunUserRecover(const CUserOptions& options, const CCommonOptions& common, CArchive& archive);
 // `vexlo archive clock-corrected --reason`: an administrator's event that the clocks were set
 // right, after which verify flags no row against those before it.
 int RunClockCorrected(const CUserOptions& options, CArchive& archive);

@@ -956,6 +956,36 @@ TEST_P(AccessOn, TheOwnerKeepsTheAnchorAndAReplacedLedgerIsFound) {
         << report.strFirstBroken;
 }
 
+// A lost administrator: the tables' owner (PostgreSQL) adds a new one, which signs itself and
+// is believed because its hash sits where only the owner may write; verify says so. On SQLite,
+// and for a role without the owner's rights, it is refused with the reason.
+TEST_P(AccessOn, TheArchivesOwnerRecoversALostAdministrator) {
+    MakeAdministrator();
+    std::string strError, strText;
+    CUserEntryRow row = Added("rescue", "administrator");
+    row.strReason = "the only administrator left the company";
+    std::unique_ptr<CArchive> pArchive = Open();
+    const bool bPostgres = std::string(GetParam()) == "postgres";
+    ASSERT_EQ(RecoverAdministrator(*pArchive, row, "rescue-pass-phrase", strError), bPostgres)
+        << strError;
+    if (!bPostgres) {
+        EXPECT_NE(strError.find("keep a second administrator"), std::string::npos) << strError;
+        return;
+    }
+    EXPECT_EQ(LogIn(*pArchive, "rescue", "rescue-pass-phrase", strText), CLogIn::LoggedIn)
+        << strText;
+    CUserEntryRow unlock;
+    unlock.strKind = USER_UNLOCKED;
+    unlock.strUserId = "admin";
+    unlock.strReason = "recovered";
+    EXPECT_TRUE(ChangeUsers(*pArchive, unlock, "", strError)) << strError;
+    const CVerifyReport report = Verify();
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    EXPECT_NE(report.strNote.find("an administrator that the archive's owner added to recover"),
+              std::string::npos)
+        << report.strNote;
+}
+
 // A signature covers what was signed and the records it names: nobody approves what they
 // performed; a record changed behind the archive's back (its SHA-256 made to match) shows the
 // signature invalid in verify.
