@@ -90,18 +90,12 @@ std::string CanonicalSignature(const CSignatureRow& row) {
 
 std::string SignatureSignedText(const CSignatureRow& row, const std::string& strArchiveId,
                                 const std::string& strPrevious) {
-    CSignedPlace place;
-    place.strType = "signature";
-    place.strArchiveId = strArchiveId;
-    place.nNumber = row.nId;
-    place.strPrevious = strPrevious;
-    place.strSigner = row.strUserId;
-    place.strKey = row.strSignerKey;
-    return SignedText(place,
-                      {row.strAt, row.strFullName, row.strHost, row.strMeaning, row.strSubject,
-                       std::to_string(row.nDownloadId), std::to_string(row.nFirstRecord),
-                       std::to_string(row.nLastRecord), row.strRecordsSha256, row.strContentSha256,
-                       std::to_string(row.nEventId), std::to_string(row.nUsersThrough)});
+    return SignedText(
+        {"signature", strArchiveId, row.nId, strPrevious, row.strUserId, row.strSignerKey},
+        {row.strAt, row.strFullName, row.strHost, row.strMeaning, row.strSubject,
+         std::to_string(row.nDownloadId), std::to_string(row.nFirstRecord),
+         std::to_string(row.nLastRecord), row.strRecordsSha256, row.strContentSha256,
+         std::to_string(row.nEventId), std::to_string(row.nUsersThrough)});
 }
 
 void InsertSignature(CDatabase& db, CSignatureRow& row, const CSecret& signer,

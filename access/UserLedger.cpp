@@ -183,16 +183,11 @@ CUserLedger FoldUserLedger(const std::vector<CUserEntryRow>& rows, const CArchiv
 
 std::string UserEntrySignedText(const CUserEntryRow& row, const std::string& strArchiveId,
                                 const std::string& strPrevious) {
-    CSignedPlace place;
-    place.strType = "user entry";
-    place.strArchiveId = strArchiveId;
-    place.nNumber = row.nId;
-    place.strPrevious = strPrevious;
-    place.strSigner = row.strBy;
-    place.strKey = row.strSignerKey;
-    return SignedText(place, {row.strAt, row.strHost, row.strKind, row.strUserId, row.strFullName,
-                              row.strRole, row.strPasswordHash, row.strSettings, row.strReason,
-                              std::to_string(row.nEventId), row.strPublicKey, row.strSealedKey});
+    return SignedText(
+        {"user entry", strArchiveId, row.nId, strPrevious, row.strBy, row.strSignerKey},
+        {row.strAt, row.strHost, row.strKind, row.strUserId, row.strFullName, row.strRole,
+         row.strPasswordHash, row.strSettings, row.strReason, std::to_string(row.nEventId),
+         row.strPublicKey, row.strSealedKey});
 }
 
 std::string SettingsText(const CPasswordRules& rules) {

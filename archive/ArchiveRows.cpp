@@ -118,15 +118,10 @@ std::int64_t UserEntryOfHeads(const std::string& strHeads) {
 
 std::string EventSignedText(const CEventRow& row, const std::string& strArchiveId,
                             const std::string& strPrevious) {
-    CSignedPlace place;
-    place.strType = "event";
-    place.strArchiveId = strArchiveId;
-    place.nNumber = row.nId;
-    place.strPrevious = strPrevious;
-    place.strSigner = row.strUserId;
-    place.strKey = row.strSignerKey;
-    return SignedText(place, {row.strAt, row.strUser, row.strHost, row.strKind,
-                              std::to_string(row.nDownloadId), row.strDetails, row.strHeads});
+    return SignedText(
+        {"event", strArchiveId, row.nId, strPrevious, row.strUserId, row.strSignerKey},
+        {row.strAt, row.strUser, row.strHost, row.strKind, std::to_string(row.nDownloadId),
+         row.strDetails, row.strHeads});
 }
 
 std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t nDownloadId,

@@ -68,6 +68,21 @@ CUserEntryRow Added(const std::string& strId, const char* pszRole) {
     return row;
 }
 
+// The insider's own key: the user's, unsealed with its password as the archive keeps it.
+std::unique_ptr<CSecret> KeyOf(const CUserState& user, const std::string& strPassword) {
+    CSealedKey sealed;
+    std::unique_ptr<CSecret> pKey;
+    if (!ParseSealedKey(user.strSealedKey, user.strPublicKey, sealed) ||
+        UnsealKey(sealed, strPassword, pKey) != CUnsealResult::Unsealed)
+        pKey.reset();
+    return pKey;
+}
+
+// Whether verify told exactly strFinding.
+bool Finds(const CVerifyReport& report, const std::string& strFinding) {
+    return std::find(report.broken.begin(), report.broken.end(), strFinding) != report.broken.end();
+}
+
 // A signature of download nDownload's 6 records as Performed, to be made.
 CSignatureRow Performed(std::int64_t nDownload) {
     CSignatureRow row;
@@ -519,10 +534,8 @@ TEST_P(AccessOn, RowsComputedWithInsertRightsAloneAreForgedAndStateNothing) {
     CUserLedger ledger;
     ASSERT_TRUE(ReadUsers(*m_pAdmin, ledger, strError)) << strError;
     const CUserState& op = ledger.users.at("op");
-    CSealedKey sealed;
-    ASSERT_TRUE(ParseSealedKey(op.strSealedKey, op.strPublicKey, sealed));
-    std::unique_ptr<CSecret> pOwnKey;
-    ASSERT_EQ(UnsealKey(sealed, "own-op-password", pOwnKey), CUnsealResult::Unsealed);
+    const std::unique_ptr<CSecret> pOwnKey = KeyOf(op, "own-op-password");
+    ASSERT_TRUE(pOwnKey);
     const std::string strOwnKey = KeyFingerprint(op.strPublicKey);
     const std::string strRevKey = KeyFingerprint(ledger.users.at("rev").strPublicKey);
 
@@ -651,8 +664,7 @@ TEST_P(AccessOn, RowsComputedWithInsertRightsAloneAreForgedAndStateNothing) {
         "signature 3 (Approved, rev): FORGED: it is not signed with rev's key of the time",
     };
     for (const std::string& strExpected : expected)
-        EXPECT_NE(std::find(report.broken.begin(), report.broken.end(), strExpected),
-                  report.broken.end())
+        EXPECT_TRUE(Finds(report, strExpected))
             << strExpected << "\nfound first: " << report.strFirstBroken;
 }
 
@@ -710,10 +722,8 @@ TEST_P(AccessOn, AnEventWithoutItsUsersKeyEndsNoLockoutAndIsForged) {
     CUserLedger ledger;
     ASSERT_TRUE(ReadUsers(*m_pAdmin, ledger, strError)) << strError;
     const CUserState& op = ledger.users.at("op");
-    CSealedKey sealed;
-    ASSERT_TRUE(ParseSealedKey(op.strSealedKey, op.strPublicKey, sealed));
-    std::unique_ptr<CSecret> pOwnKey;
-    ASSERT_EQ(UnsealKey(sealed, "own-op-password", pOwnKey), CUnsealResult::Unsealed);
+    const std::unique_ptr<CSecret> pOwnKey = KeyOf(op, "own-op-password");
+    ASSERT_TRUE(pOwnKey);
     CEventRow exported;
     exported.strKind = "export";
     exported.strDetails = "CSV of records 1 to 6";
@@ -735,8 +745,7 @@ TEST_P(AccessOn, AnEventWithoutItsUsersKeyEndsNoLockoutAndIsForged) {
          {"event " + std::to_string(nLogin) + " (login, op): FORGED: it is not signed",
           "event " + std::to_string(nExport) +
               " (export, rev): FORGED: its Ed25519 signature does not hold"})
-        EXPECT_NE(std::find(report.broken.begin(), report.broken.end(), strExpected),
-                  report.broken.end())
+        EXPECT_TRUE(Finds(report, strExpected))
             << strExpected << "\nfound first: " << report.strFirstBroken;
 }
 
@@ -852,10 +861,9 @@ TEST_P(AccessOn, KeptHeadsCoverTheUsersLedgerTheSignaturesAndTheAnchor) {
     ASSERT_TRUE(m_pPlace->Sql("DELETE FROM signature", true, &strError)) << strError;
     const CVerifyReport report = VerifyKept(kept);
     EXPECT_FALSE(report.bIntact);
-    EXPECT_NE(std::find(report.broken.begin(), report.broken.end(),
-                        "signature 1, whose chain head was kept on 2026-12-31T10:00:00Z, is "
-                        "missing: the archive was cut back or replaced"),
-              report.broken.end())
+    EXPECT_TRUE(Finds(report,
+                      "signature 1, whose chain head was kept on 2026-12-31T10:00:00Z, is "
+                      "missing: the archive was cut back or replaced"))
         << report.strFirstBroken;
 }
 
@@ -948,11 +956,9 @@ TEST_P(AccessOn, TheOwnerKeepsTheAnchorAndAReplacedLedgerIsFound) {
     const CVerifyReport report = Verify();
     EXPECT_FALSE(report.bIntact);
     EXPECT_NE(report.strAnchor, kept.strAnchor);
-    EXPECT_NE(std::find(report.broken.begin(), report.broken.end(),
-                        "the users' ledger's anchor is " + report.strAnchor +
-                            ", not the one its owner kept (" + kept.strAnchor +
-                            "): the users' ledger was replaced"),
-              report.broken.end())
+    EXPECT_TRUE(Finds(report, "the users' ledger's anchor is " + report.strAnchor +
+                                  ", not the one its owner kept (" + kept.strAnchor +
+                                  "): the users' ledger was replaced"))
         << report.strFirstBroken;
 }
 
