@@ -1,6 +1,7 @@
 // VexloSoft — access control over an archive: log-in, the users' ledger's changes, signatures.
 #include "access/AccessControl.h"
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 #include <set>
@@ -126,6 +127,18 @@ private:
     const CSecret* m_pKey;
     std::string m_strKey;
 };
+
+// The cost that new keys are sealed with in an archive of these rules: the programs' least, or
+// the archive's setting where it is higher.
+CKeyCost CostToSeal(const CPasswordRules& rules) {
+    CKeyCost cost = SealingCost();
+    if (rules.nKeyMemoryMib > 0)
+        cost.nMemoryBytes =
+            std::max(cost.nMemoryBytes, static_cast<std::size_t>(rules.nKeyMemoryMib) << 20);
+    if (rules.nKeyPasses > 0)
+        cost.nPasses = std::max<unsigned long long>(cost.nPasses, rules.nKeyPasses);
+    return cost;
+}
 
 // What a password's derivation costs in this archive: its users' keys' greatest cost (an unknown
 // id costs what a user's wrong password costs), or what new keys are sealed with.
@@ -321,6 +334,31 @@ void RecordUnfinishedErases(CDatabase& db, const std::string& strUserId, const C
                 strUserId, true, &signer);
 }
 
+// Inside the log-in's transaction: the user's key sealed again when its cost is below what the
+// archive now asks (the same key and password: only the seal is new).
+void ResealIfCheap(CDatabase& db, const CUserState& user, const std::string& strPassword,
+                   const CPasswordRules& rules, const CPasswordCheck& check,
+                   const CRowSigner& signer) {
+    CSealedKey sealed;
+    std::string strError;
+    const CKeyCost cost = CostToSeal(rules);
+    if (!check.pKey || !ParseSealedKey(user.strSealedKey, user.strPublicKey, sealed) ||
+        !CostsLess(sealed.cost, cost) ||
+        !ResealKey(*check.pKey, user.strPublicKey, strPassword, cost, sealed, strError))
+        return;
+    CUserEntryRow row;
+    row.strKind = USER_PASSWORD;
+    row.strUserId = row.strBy = user.strUserId;
+    row.strReason = "the key sealed again at " + KeyCostText(cost) + ", as the archive asks";
+    row.strPublicKey = user.strPublicKey;
+    row.strSealedKey = SealedKeyText(sealed);
+    row.nEventId =
+        AppendEvent(db, EVENT_USER, 0,
+                    "the key of " + user.strUserId + " sealed again; reason: " + row.strReason,
+                    user.strUserId, true, &signer);
+    InsertUserEntry(db, row, check.pKey.get(), check.strKey);
+}
+
 // The archive's anchor, at the first log-in of an administrator since the archive keeps keys:
 // the administrator's own first key, sealed by the password just checked, signing itself.
 bool AnchorKeys(CArchive& archive, const CUserState& user, const std::string& strPassword,
@@ -328,7 +366,7 @@ bool AnchorKeys(CArchive& archive, const CUserState& user, const std::string& st
     CSealedKey sealed;
     std::unique_ptr<CSecret> pKey;
     std::string strError;
-    if (!MakeSealedKey(strPassword, SealingCost(), sealed, &pKey, strError)) {
+    if (!MakeSealedKey(strPassword, CostToSeal(check.ledger.rules), sealed, &pKey, strError)) {
         strText = archive.Fail("Nobody could be logged in", strError);
         return false;
     }
@@ -538,6 +576,7 @@ CLogIn LogIn(CArchive& archive, const std::string& strUserId, const std::string&
             AppendEvent(archive.Storage(), EVENT_LOGIN, 0, strAttempt + UserText(user), strUserId,
                         true, &signer);
             RecordUnfinishedErases(archive.Storage(), strUserId, signer);
+            ResealIfCheap(archive.Storage(), user, strPassword, ledger.rules, check, signer);
             transaction.Commit();
         }
         access.SetUser(strUserId, check.pKey, check.strKey);
@@ -591,8 +630,14 @@ bool ChangeUsers(CArchive& archive, CUserEntryRow& row, const std::string& strNe
     // derivation takes a while).
     CSealedKey sealed;
     std::unique_ptr<CSecret> pNewKey;
-    if (bNewKey && !MakeSealedKey(strNewPassword, SealingCost(), sealed, &pNewKey, strError))
-        return Refuse(strError);
+    try {
+        if (bNewKey &&
+            !MakeSealedKey(strNewPassword, CostToSeal(ReadUserLedger(archive.Storage()).rules),
+                           sealed, &pNewKey, strError))
+            return Refuse(strError);
+    } catch (const std::exception& error) {
+        return Refuse(MaskPasswords(error.what()));
+    }
     try {
         CDatabase& db = archive.Storage();
         CWriteTransaction transaction(db);
@@ -632,10 +677,14 @@ bool ChangeUsers(CArchive& archive, CUserEntryRow& row, const std::string& strNe
             CPasswordRules rules;
             if (!ParseSettings(row.strSettings, rules) ||
                 rules.nMinLength < CPasswordRules::LEAST_LENGTH || rules.nMinLength > 128 ||
-                rules.nIdleMinutes < 1 || rules.nIdleMinutes > 240 || rules.nExpiryDays > 3650)
+                rules.nIdleMinutes < 1 || rules.nIdleMinutes > 240 || rules.nExpiryDays > 3650 ||
+                (rules.nKeyMemoryMib != 0 &&
+                 (rules.nKeyMemoryMib < 256 || rules.nKeyMemoryMib > 4096)) ||
+                (rules.nKeyPasses != 0 && (rules.nKeyPasses < 3 || rules.nKeyPasses > 10)))
                 return Refuse(
                     "the rules are a least length of 12 to 128 characters, an expiry of 0 (never) "
-                    "to 3650 days and an idle lock of 1 to 240 minutes");
+                    "to 3650 days, an idle lock of 1 to 240 minutes, and keys sealed with 256 to "
+                    "4096 MiB and 3 to 10 passes");
             row.strSettings = SettingsText(rules);
             row.strUserId.clear();
             strDetails = "password rules " + row.strSettings;
@@ -732,7 +781,8 @@ bool RecoverAdministrator(CArchive& archive, CUserEntryRow& row, const std::stri
                 "so there is no recovery: keep a second administrator)");
         CSealedKey sealed;
         std::unique_ptr<CSecret> pKey;
-        if (!MakeSealedKey(strNewPassword, SealingCost(), sealed, &pKey, strError))
+        if (!MakeSealedKey(strNewPassword, CostToSeal(ReadUserLedger(db).rules), sealed, &pKey,
+                           strError))
             return Refuse(strError);
         CWriteTransaction transaction(db);
         const CUserLedger ledger = ReadUserLedger(db);
@@ -813,7 +863,7 @@ bool ChangeOwnPassword(CArchive& archive, const std::string& strUserId,
         std::shared_ptr<CSecret> pNewKey;
         {
             std::unique_ptr<CSecret> pMade;
-            if (!MakeSealedKey(strNewPassword, SealingCost(), sealed, &pMade, strText))
+            if (!MakeSealedKey(strNewPassword, CostToSeal(ledger.rules), sealed, &pMade, strText))
                 return Refuse(strText);
             pNewKey = std::move(pMade);
         }

@@ -14,6 +14,10 @@ struct CPasswordRules {
     int nExpiryDays = 90;  // 0: never
     int nIdleMinutes = 15;
     static constexpr int LOCKOUT_ATTEMPTS = 5;
+    // The cost that keys are sealed with (Argon2id's memory and passes); 0: the programs' least
+    // (256 MiB, 3 passes). A key of a lower cost is sealed again at its user's next log-in.
+    int nKeyMemoryMib = 0;
+    int nKeyPasses = 0;
 };
 
 // The least length that a new password needs under rules.

@@ -126,37 +126,63 @@ CSecret::~CSecret() {
     sodium_free(m_pData);  // wipes first; null is fine
 }
 
-bool MakeSealedKey(const std::string& strPassword, const CKeyCost& cost, CSealedKey& key,
-                   std::unique_ptr<CSecret>* ppSecret, std::string& strError) {
-    auto pSecret = std::make_unique<CSecret>(crypto_sign_SECRETKEYBYTES);
+namespace {
+
+// secret (whose public half is strPublicKey) sealed under strPassword at cost, with a new salt.
+bool SealSecret(const CSecret& secret, const std::string& strPublicKey,
+                const std::string& strPassword, const CKeyCost& cost, CSealedKey& key,
+                std::string& strError) {
     CSecret master(crypto_kdf_KEYBYTES), verifier(32), seal(crypto_secretbox_KEYBYTES);
-    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
     unsigned char salt[SALT_BYTES];
     std::vector<unsigned char> sealed(NONCE_BYTES + crypto_secretbox_MACBYTES +
                                       crypto_sign_SECRETKEYBYTES);
-    if (!pSecret->IsValid() || !verifier.IsValid() || !seal.IsValid() ||
-        crypto_sign_keypair(publicKey, pSecret->Data()) != 0) {
-        strError = "no key could be made: the key library could not start, or memory is short";
+    if (!secret.IsValid() || !verifier.IsValid() || !seal.IsValid()) {
+        strError = "no key could be sealed: the key library could not start, or memory is short";
         return false;
     }
     randombytes_buf(salt, sizeof salt);
     randombytes_buf(sealed.data(), NONCE_BYTES);
     if (!Derive(strPassword, salt, cost, master) || !Subkey(master, VERIFIER_SUBKEY, verifier) ||
         !Subkey(master, SEAL_SUBKEY, seal) ||
-        crypto_secretbox_easy(sealed.data() + NONCE_BYTES, pSecret->Data(), pSecret->Size(),
+        crypto_secretbox_easy(sealed.data() + NONCE_BYTES, secret.Data(), secret.Size(),
                               sealed.data(), seal.Data()) != 0) {
         strError = "the password could not be derived: not enough memory for " +
                    std::to_string(cost.nMemoryBytes >> 20) + " MiB";
         return false;
     }
-    key.strPublicKey = Hex(publicKey, sizeof publicKey);
+    key.strPublicKey = strPublicKey;
     key.strSalt = Hex(salt, sizeof salt);
     key.cost = cost;
     key.strVerifier = Hex(verifier.Data(), verifier.Size());
     key.strSealed = Hex(sealed.data(), sealed.size());
+    return true;
+}
+
+}  // namespace
+
+bool MakeSealedKey(const std::string& strPassword, const CKeyCost& cost, CSealedKey& key,
+                   std::unique_ptr<CSecret>* ppSecret, std::string& strError) {
+    auto pSecret = std::make_unique<CSecret>(crypto_sign_SECRETKEYBYTES);
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    if (!pSecret->IsValid() || crypto_sign_keypair(publicKey, pSecret->Data()) != 0) {
+        strError = "no key could be made: the key library could not start, or memory is short";
+        return false;
+    }
+    if (!SealSecret(*pSecret, Hex(publicKey, sizeof publicKey), strPassword, cost, key, strError))
+        return false;
     if (ppSecret != nullptr)
         *ppSecret = std::move(pSecret);
     return true;
+}
+
+bool ResealKey(const CSecret& secret, const std::string& strPublicKey,
+               const std::string& strPassword, const CKeyCost& cost, CSealedKey& key,
+               std::string& strError) {
+    return SealSecret(secret, strPublicKey, strPassword, cost, key, strError);
+}
+
+bool CostsLess(const CKeyCost& cost, const CKeyCost& than) {
+    return cost.nMemoryBytes < than.nMemoryBytes || cost.nPasses < than.nPasses;
 }
 
 CUnsealResult UnsealKey(const CSealedKey& key, const std::string& strPassword,

@@ -67,6 +67,14 @@ bool ParseSealedKey(const std::string& strText, const std::string& strPublicKey,
 bool MakeSealedKey(const std::string& strPassword, const CKeyCost& cost, CSealedKey& key,
                    std::unique_ptr<CSecret>* ppSecret, std::string& strError);
 
+// The same key (unsealed in secret, its public half strPublicKey) sealed again under the same
+// password at a higher cost: the archive's setting rose.
+bool ResealKey(const CSecret& secret, const std::string& strPublicKey,
+               const std::string& strPassword, const CKeyCost& cost, CSealedKey& key,
+               std::string& strError);
+// Whether cost is below than in memory or in passes.
+bool CostsLess(const CKeyCost& cost, const CKeyCost& than);
+
 enum class CUnsealResult {
     Unsealed,
     WrongPassword,

@@ -163,6 +163,10 @@ CUserLedger FoldUserLedger(const std::vector<CUserEntryRow>& rows, const CArchiv
             CUserState& user = ledger.users[row.strUserId];
             user.strPublicKey = row.strPublicKey;
             user.strSealedKey = row.strSealedKey;
+        } else if (row.strKind == USER_PASSWORD &&
+                   row.strPublicKey == ledger.users[row.strUserId].strPublicKey) {
+            // The same key sealed again at a higher cost: the password stays as it was set.
+            ledger.users[row.strUserId].strSealedKey = row.strSealedKey;
         } else if (row.strKind == USER_PASSWORD) {
             CUserState& user = ledger.users[row.strUserId];
             if (!user.strSealedKey.empty()) {
@@ -193,7 +197,11 @@ std::string UserEntrySignedText(const CUserEntryRow& row, const std::string& str
 std::string SettingsText(const CPasswordRules& rules) {
     return "min_length=" + std::to_string(rules.nMinLength) +
            ";expiry_days=" + std::to_string(rules.nExpiryDays) +
-           ";idle_minutes=" + std::to_string(rules.nIdleMinutes);
+           ";idle_minutes=" + std::to_string(rules.nIdleMinutes) +
+           (rules.nKeyMemoryMib != 0 ? ";key_memory_mib=" + std::to_string(rules.nKeyMemoryMib)
+                                     : std::string()) +
+           (rules.nKeyPasses != 0 ? ";key_passes=" + std::to_string(rules.nKeyPasses)
+                                  : std::string());
 }
 
 bool ParseSettings(const std::string& strText, CPasswordRules& rules) {
@@ -219,6 +227,10 @@ bool ParseSettings(const std::string& strText, CPasswordRules& rules) {
             parsed.nExpiryDays = nValue;
         else if (strName == "idle_minutes")
             parsed.nIdleMinutes = nValue;
+        else if (strName == "key_memory_mib")
+            parsed.nKeyMemoryMib = nValue;
+        else if (strName == "key_passes")
+            parsed.nKeyPasses = nValue;
         else
             return false;
         nStart = nEnd + 1;

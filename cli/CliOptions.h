@@ -149,7 +149,8 @@ struct CAckOptions {
 struct CUserOptions {
     std::string strUserId, strName, strRole, strReason;
     std::string strMinLength, strExpiryDays, strIdleMinutes;  // settings
-    bool bJson = false;                                       // list
+    std::string strKeyMemoryMib, strKeyPasses;
+    bool bJson = false;  // list
 };
 
 // sign: a run's verdict (--record), or the whole download shown.

@@ -528,6 +528,14 @@ void DefineUserSettings(CLI::App& command, CCliRunner& chosen) {
         ->type_name("N");
     command.add_option("--idle-minutes", p->strIdleMinutes, "the window locks after (1 to 240)")
         ->type_name("N");
+    command
+        .add_option("--key-memory-mib", p->strKeyMemoryMib,
+                    "Argon2id's memory for the keys' seals (256 to 4096; 0: the least, 256)")
+        ->type_name("N");
+    command
+        .add_option("--key-passes", p->strKeyPasses,
+                    "Argon2id's passes for the keys' seals (3 to 10; 0: the least, 3)")
+        ->type_name("N");
     AddReason(command, *p);
     command.callback([p, &chosen] { ChooseOnArchive(chosen, p, false, RunUserSettings); });
 }

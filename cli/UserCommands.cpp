@@ -158,7 +158,9 @@ int RunUserSettings(const CUserOptions& options, CArchive& archive) {
     CPasswordRules rules = ledger.rules;
     if (!SettingOf(options.strMinLength, rules.nMinLength) ||
         !SettingOf(options.strExpiryDays, rules.nExpiryDays) ||
-        !SettingOf(options.strIdleMinutes, rules.nIdleMinutes))
+        !SettingOf(options.strIdleMinutes, rules.nIdleMinutes) ||
+        !SettingOf(options.strKeyMemoryMib, rules.nKeyMemoryMib) ||
+        !SettingOf(options.strKeyPasses, rules.nKeyPasses))
         return RefuseUsage("the settings want whole numbers");
     CUserEntryRow row;
     row.strKind = USER_SETTINGS;

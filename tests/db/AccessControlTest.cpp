@@ -992,6 +992,34 @@ TEST_P(AccessOn, TheArchivesOwnerRecoversALostAdministrator) {
         << report.strNote;
 }
 
+// The archive's key cost raised: a user's key is sealed again at the next log-in (the same key
+// and password; the password's age unchanged), and opens at the new cost after.
+TEST_P(AccessOn, AKeyIsSealedAgainWhenTheArchivesCostRises) {
+    MakeAdministrator();
+    std::unique_ptr<CArchive> pOperator = UserLoggedIn("op", "operator");
+    std::string strError, strText;
+    CUserLedger before;
+    ASSERT_TRUE(ReadUsers(*m_pAdmin, before, strError)) << strError;
+    CUserEntryRow settings;
+    settings.strKind = USER_SETTINGS;
+    settings.strSettings = "min_length=12;expiry_days=90;idle_minutes=15;key_memory_mib=100";
+    settings.strReason = "a stronger seal";
+    EXPECT_FALSE(ChangeUsers(*m_pAdmin, settings, "", strError));  // below the least
+    settings.strSettings = "min_length=12;expiry_days=90;idle_minutes=15;key_memory_mib=256";
+    ASSERT_TRUE(ChangeUsers(*m_pAdmin, settings, "", strError)) << strError;
+    ASSERT_EQ(LogIn(*Open(), "op", "own-op-password", strText), CLogIn::LoggedIn) << strText;
+    CUserLedger after;
+    ASSERT_TRUE(ReadUsers(*m_pAdmin, after, strError)) << strError;
+    const CUserState& op = after.users.at("op");
+    CSealedKey sealed;
+    ASSERT_TRUE(ParseSealedKey(op.strSealedKey, op.strPublicKey, sealed));
+    EXPECT_EQ(sealed.cost.nMemoryBytes, std::size_t{256} << 20);
+    EXPECT_EQ(op.strPublicKey, before.users.at("op").strPublicKey);
+    EXPECT_EQ(op.strPasswordSetAt, before.users.at("op").strPasswordSetAt);
+    EXPECT_EQ(LogIn(*Open(), "op", "own-op-password", strText), CLogIn::LoggedIn) << strText;
+    EXPECT_TRUE(Verify().bIntact) << Verify().strFirstBroken;
+}
+
 // A signature covers what was signed and the records it names: nobody approves what they
 // performed; a record changed behind the archive's back (its SHA-256 made to match) shows the
 // signature invalid in verify.
