@@ -248,8 +248,9 @@ std::vector<CSignatureRow> ReadJudgedSignatures(CDatabase& db, std::int64_t nDow
         const auto itUser = ledger.users.find(row.strUserId);
         const std::string strText = SignatureSignedText(row, identity.strArchiveId, strPrevious);
         const std::string strKey = "(" + row.strMeaning + ")";
-        if (row.nUsersThrough < 1 || ledger.nLastEntry != row.nUsersThrough)
-            row.strForged = "it names a place in the users' ledger that is not there";
+        if (row.nUsersThrough < 1 || ledger.nLastEntry != row.nUsersThrough ||
+            row.nUsersThrough != UserEntriesBefore(entries, row.nEventId))
+            row.strForged = "it names a place in the users' ledger that is not its own";
         else if (itUser == ledger.users.end())
             row.strForged = "its signer " + row.strUserId + " is no user";
         else if (itUser->second.bDisabled)

@@ -94,8 +94,8 @@ void JudgeEvents(CDatabase& db, std::vector<CEventRow>& events) {
         const std::optional<CAction> action =
             ActionOfWrite(bDownload ? CArchiveWrite::Download : CArchiveWrite::Event, event.strKind,
                           event.nDownloadId);
-        if (ledger.nLastEntry != nThrough)
-            event.strForged = "it names a place in the users' ledger that is not there";
+        if (ledger.nLastEntry != nThrough || nThrough != UserEntriesBefore(entries, event.nId))
+            event.strForged = "it names a place in the users' ledger that is not its own";
         else if (itUser == ledger.users.end())
             event.strForged = "its user " + event.strUserId + " is no user";
         else if (itUser->second.bDisabled)

@@ -316,6 +316,14 @@ std::vector<CUserEntryRow> ReadUserEntries(CDatabase& db) {
     return rows;
 }
 
+std::int64_t UserEntriesBefore(const std::vector<CUserEntryRow>& entries, std::int64_t nEvent) {
+    std::int64_t nLast = 0;
+    for (const CUserEntryRow& entry : entries)
+        if (entry.nEventId < nEvent)
+            nLast = std::max(nLast, entry.nId);
+    return nLast;
+}
+
 CUserLedger ReadUserLedger(CDatabase& db) {
     // Folded once per state: every write of a controlled archive asks who may, and each fold
     // checks every entry's signature.

@@ -106,6 +106,10 @@ CUserEntryRow UserEntryOf(const CStatement& s);
 std::string CanonicalUserEntry(const CUserEntryRow& row);
 // Every row, oldest first.
 std::vector<CUserEntryRow> ReadUserEntries(CDatabase& db);
+// The users' entries that came before event nEvent (each entry is written just after its own
+// event, in one transaction): the number of the last whose event precedes nEvent, 0 for none.
+// A row signed at a place in the users' ledger names exactly this one.
+std::int64_t UserEntriesBefore(const std::vector<CUserEntryRow>& entries, std::int64_t nEvent);
 // The ledger as its entries state it now (FoldUserLedger of them all); folded again only when
 // an entry was added since the last reading of the same archive in this process.
 CUserLedger ReadUserLedger(CDatabase& db);

@@ -151,6 +151,36 @@ protected:
         return report;
     }
 
+    // As an insider with INSERT rights: row appended as the next signature, its chain hash
+    // recomputed, signed by key (its fingerprint strKey) at the users' entry row.nUsersThrough.
+    void InsertSignatureAs(CSignatureRow row, const CSecret& key, const std::string& strKey) {
+        CDatabase& db = m_pAdmin->Storage();
+        row.nId = NextId(db, "signature");
+        row.strAt = UtcNow();
+        row.strSignerKey = strKey;
+        const CDigest previous = LastChain(db, "signature");
+        row.strEd25519 = SignText(
+            key, SignatureSignedText(row, ReadArchiveIdentity(db).strArchiveId, HexOf(previous)));
+        const std::string strChain = HexOf(Chain(previous, CanonicalSignature(row)));
+        const auto Text = [](const std::string& strText) { return "'" + strText + "'"; };
+        std::string strError;
+        ASSERT_TRUE(m_pPlace->Sql(
+            "INSERT INTO signature (" + SignatureColumns(true) + ") VALUES (" +
+                std::to_string(row.nId) + ", " + Text(row.strAt) + ", " + Text(row.strUserId) +
+                ", " + Text(row.strFullName) + ", " + Text(row.strHost) + ", " +
+                Text(row.strMeaning) + ", " + Text(row.strSubject) + ", " +
+                std::to_string(row.nDownloadId) + ", " + std::to_string(row.nFirstRecord) + ", " +
+                std::to_string(row.nLastRecord) + ", " + Text(row.strRecordsSha256) + ", " +
+                Text(row.strContent) + ", " + Text(row.strContentSha256) + ", " +
+                std::to_string(row.nEventId) + ", " +
+                (std::string(GetParam()) == "sqlite" ? "X'" + strChain + "'"
+                                                     : "decode('" + strChain + "', 'hex')") +
+                ", " + std::to_string(row.nUsersThrough) + ", " + Text(row.strSignerKey) + ", " +
+                Text(row.strEd25519) + ")",
+            false, &strError))
+            << strError;
+    }
+
     std::unique_ptr<CTestArchive> m_pPlace;
     std::unique_ptr<CArchive> m_pAdmin;
 };
@@ -1018,6 +1048,42 @@ TEST_P(AccessOn, AKeyIsSealedAgainWhenTheArchivesCostRises) {
     EXPECT_EQ(op.strPasswordSetAt, before.users.at("op").strPasswordSetAt);
     EXPECT_EQ(LogIn(*Open(), "op", "own-op-password", strText), CLogIn::LoggedIn) << strText;
     EXPECT_TRUE(Verify().bIntact) << Verify().strFirstBroken;
+}
+
+// A user disabled who still knows their password (and so can unseal their key) signs with INSERT
+// rights, naming a place in the users' ledger from before they were disabled: the place is not
+// the signature's own, and it is FORGED.
+TEST_P(AccessOn, ASignatureCannotClaimAnEarlierPlaceInTheUsersLedger) {
+    MakeAdministrator();
+    std::unique_ptr<CArchive> pOperator = UserLoggedIn("op", "operator");
+    std::string strError;
+    const std::int64_t nDownload = Store(*pOperator, strError);
+    ASSERT_NE(nDownload, 0) << strError;
+    CSignatureRow row = Performed(nDownload);
+    ASSERT_TRUE(Sign(*pOperator, row, "own-op-password", strError)) << strError;
+    CUserLedger ledger;
+    ASSERT_TRUE(ReadUsers(*m_pAdmin, ledger, strError)) << strError;
+    const std::unique_ptr<CSecret> pKey = KeyOf(ledger.users.at("op"), "own-op-password");
+    ASSERT_TRUE(pKey);
+    const std::int64_t nBefore = NextId(m_pAdmin->Storage(), "user_entry") - 1;
+    CUserEntryRow disable;
+    disable.strKind = USER_DISABLED;
+    disable.strUserId = "op";
+    disable.strReason = "left";
+    ASSERT_TRUE(ChangeUsers(*m_pAdmin, disable, "", strError)) << strError;
+    {
+        CWriteTransaction transaction(m_pAdmin->Storage());
+        row.nEventId =
+            AppendEvent(m_pAdmin->Storage(), "signed", nDownload, "Performed", "op", true);
+        transaction.Commit();
+    }
+    row.nUsersThrough = nBefore;  // when op was still active
+    InsertSignatureAs(row, *pKey, KeyFingerprint(ledger.users.at("op").strPublicKey));
+    std::vector<CSignatureRow> rows;
+    ASSERT_TRUE(ReadSignatures(*m_pAdmin, nDownload, rows, strError)) << strError;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0].strForged.empty()) << rows[0].strForged;
+    EXPECT_EQ(rows[1].strForged, "it names a place in the users' ledger that is not its own");
 }
 
 // A signature covers what was signed and the records it names: nobody approves what they
