@@ -1329,6 +1329,27 @@ TEST_F(CliAccess, AVerdictIsSignedPerformedAndApprovedAndShowsInvalidOnceARecord
                               "invalid"),
               std::string::npos)
         << run.strErr;
+
+    // The approval copied to the next place by whoever may write the file: the verdict prints
+    // it FORGED, never as signed.
+    sqlite3* pDb = nullptr;
+    ASSERT_EQ(sqlite3_open((m_dir / "access.sqlite").string().c_str(), &pDb), SQLITE_OK);
+    const std::string strColumns = SignatureColumns(true);
+    EXPECT_EQ(
+        sqlite3_exec(pDb,
+                     ("INSERT INTO signature (" + strColumns +
+                      ") SELECT (SELECT MAX(id) + 1 FROM signature)" +
+                      strColumns.substr(strColumns.find(',')) + " FROM signature WHERE id = 2")
+                         .c_str(),
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(pDb);
+    run = Run("verdict --device archive:2 --record 11 --login rev", "own-password-rev\n");
+    EXPECT_NE(run.strOut.find(
+                  "FORGED: a signature that claims Approved by the user id rev, and is none: its "
+                  "Ed25519 signature"),
+              std::string::npos)
+        << run.strOut;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AccessOn, ::testing::Values("sqlite", "postgres"),
