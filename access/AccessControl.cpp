@@ -59,12 +59,16 @@ CRow AttemptsOf(CDatabase& db, const CUserLedger& ledger, const std::string& str
     std::vector<std::string> keys = user.previousPublicKeys;
     keys.push_back(user.strPublicKey);
     const std::string strArchiveId = ReadArchiveIdentity(db).strArchiveId;
-    // Each event with the chain hash of the one before it, which a signed success binds.
+    // Each event with the chain hash of the one before it (the column after EventColumns'),
+    // which a signed success binds.
     auto pStmt = db.Prepare(
         "SELECT " + EventColumns(SchemaVersion(db)) +
         ", (SELECT p.chain_sha256 FROM event p WHERE p.id < e.id ORDER BY p.id DESC LIMIT 1) "
-        "FROM event e WHERE user_id = $1 AND id > $2 AND kind IN ('password attempt', 'login', "
-        "'login failed', 'signed', 'signature failed') ORDER BY id");
+        "FROM event e WHERE " +
+        std::string(SchemaVersion(db) >= KEYS_SCHEMA_VERSION ? "(user_id = $1 OR typed_id = $1)"
+                                                             : "user_id = $1") +
+        " AND id > $2 AND kind IN ('password attempt', 'login', 'login failed', 'signed', "
+        "'signature failed') ORDER BY id");
     pStmt->BindText(1, strUserId);
     pStmt->BindInt(2, user.nUnlockedAtEvent);
     CRow row;
@@ -83,8 +87,8 @@ CRow AttemptsOf(CDatabase& db, const CUserLedger& ledger, const std::string& str
                 strDetails.compare(strDetails.size() - strEnd.size(), strEnd.size(), strEnd) == 0;
             row.nAttempts += bNamed ? 0 : 1;
             row.nWrong += !bNamed || bWrong ? 1 : 0;
-        } else if (EventSignedByOneOf(event, HexOf(DigestOf(pStmt->BlobView(12))), strArchiveId,
-                                      keys)) {
+        } else if (EventSignedByOneOf(event, HexOf(DigestOf(pStmt->BlobView(EVENT_COLUMN_COUNT))),
+                                      strArchiveId, keys)) {
             row = CRow{};  // a success, signed by the user's key: no row added can fake one
         }
     }
@@ -196,9 +200,10 @@ CPasswordCheck CheckPassword(CArchive& archive, const std::string& strUserId,
         CWriteTransaction transaction(db);
         Read();
         bLocked = Known() && IsLockedOut(AttemptsOf(db, check.ledger, strUserId));
-        check.nAttempt = AppendEvent(db, EVENT_PASSWORD_ATTEMPT, 0,
-                                     Known() ? strPurpose : strPurpose + " with an unknown id",
-                                     Known() ? strUserId : std::string(), true);
+        check.nAttempt =
+            AppendEvent(db, EVENT_PASSWORD_ATTEMPT, 0,
+                        Known() ? strPurpose : strPurpose + " with an unknown id", std::string(),
+                        true, nullptr, Known() ? strUserId : std::string());
         transaction.Commit();
     }
     const auto it = Known() ? check.ledger.users.find(strUserId) : check.ledger.users.end();
@@ -223,7 +228,7 @@ CPasswordCheck CheckPassword(CArchive& archive, const std::string& strUserId,
     const std::string strUser = it != check.ledger.users.end() ? strUserId : std::string();
     CWriteTransaction transaction(db);
     AppendEvent(db, pszFailed, 0, AFTER_ATTEMPT + std::to_string(check.nAttempt) + ": " + strWhy,
-                strUser, true);
+                std::string(), true, nullptr, strUser);
     // Locked out for good once the first attempts of a row all proved wrong: none of them can
     // succeed any more, and every later one is refused.
     if (!strUser.empty() && !bLocked &&
@@ -231,7 +236,7 @@ CPasswordCheck CheckPassword(CArchive& archive, const std::string& strUserId,
         AppendEvent(db, EVENT_LOCKED_OUT, 0,
                     "after " + std::to_string(CPasswordRules::LOCKOUT_ATTEMPTS) +
                         " failed attempts in a row: an administrator unlocks",
-                    strUserId, true);
+                    std::string(), true, nullptr, strUserId);
     transaction.Commit();
     return check;
 }
@@ -560,7 +565,7 @@ CLogIn LogIn(CArchive& archive, const std::string& strUserId, const std::string&
                 AppendEvent(
                     archive.Storage(), EVENT_PASSWORD_EXPIRED, 0,
                     strAttempt + (bExpired ? "the password expired" : "set by an administrator"),
-                    strUserId, true);
+                    std::string(), true, nullptr, strUserId);
                 transaction.Commit();
             }
             strText = bExpired ? "The password of " + strUserId +
@@ -1033,6 +1038,8 @@ bool ReadAuditTrail(CArchive& archive, std::int64_t nDownloadId, std::vector<CEv
         return false;
     }
     for (CEventRow& event : all) {
+        if (!event.strTypedId.empty())
+            event.strDetails = "the id typed: " + event.strTypedId + "; " + event.strDetails;
         if (!event.strForged.empty())
             event.strDetails = "FORGED: " + event.strForged + ". It says: " + event.strDetails;
         if (nDownloadId == 0 || event.nDownloadId == nDownloadId)

@@ -10,9 +10,11 @@
 
 bool EventMatches(const CEventFilter& filter, const CEventRow& event) {
     // The times share one form, so their texts sort as they fall.
-    // A user: the id of a controlled archive's user, or the operating system's.
+    // A user: the id of a controlled archive's user (or the id typed at a failed log-in), or the
+    // operating system's.
     return (filter.strUser.empty() || event.strUser == filter.strUser ||
-            (event.bNamesUser && event.strUserId == filter.strUser)) &&
+            (event.bNamesUser && event.strUserId == filter.strUser) ||
+            (!event.strTypedId.empty() && event.strTypedId == filter.strUser)) &&
            (filter.strKind.empty() || event.strKind == filter.strKind) &&
            (filter.strSinceUtc.empty() || event.strAt >= filter.strSinceUtc) &&
            (filter.strBeforeUtc.empty() || event.strAt < filter.strBeforeUtc) &&

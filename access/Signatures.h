@@ -47,7 +47,6 @@ struct CSignatureRow {
 
 // The columns to select; an archive below schema 7 selects 0 and '' for its keys' columns.
 std::string SignatureColumns(bool bKeys);
-constexpr int SIGNATURE_COLUMN_COUNT = 18;
 CSignatureRow SignatureOf(const CStatement& s);
 std::string CanonicalSignature(const CSignatureRow& row);
 // The text that the signature's Ed25519 signature covers, at its place after the chain hash

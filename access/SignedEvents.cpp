@@ -50,8 +50,9 @@ void JudgeEvents(CDatabase& db, std::vector<CEventRow>& events) {
         strPrevious = event.strChainSha256;
         const bool bKeyless = event.nId <= identity.nKeylessEvents;
         if (event.strEd25519.empty()) {
+            // Unsigned, it may only be of the kinds that need no key, and name no user.
             if (!bKeyless && nControlledFrom != 0 && event.nId >= nControlledFrom &&
-                !IsUnattestedKind(event.strKind))
+                (!IsUnattestedKind(event.strKind) || !event.strUserId.empty()))
                 event.strForged = "it is not signed";
             continue;
         }

@@ -101,7 +101,6 @@ std::string UserIdKey(const std::string& strUserId);
 
 // The columns to select; an archive below schema 7 selects '' for its keys' columns.
 std::string UserColumns(bool bKeys);
-constexpr int USER_COLUMN_COUNT = 17;
 CUserEntryRow UserEntryOf(const CStatement& s);
 std::string CanonicalUserEntry(const CUserEntryRow& row);
 // Every row, oldest first.

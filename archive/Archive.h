@@ -57,6 +57,9 @@ struct CEventRow {
     // of the key that signed it and its Ed25519 signature (hex) of EventSignedText; empty for
     // an event written unsigned (before users, or of a kind that needs no key).
     std::string strHeads, strSignerKey, strEd25519;
+    // An event written without a key (a failed log-in, say) names no user: the id typed, when
+    // it is a user's, is kept here (schema 7).
+    std::string strTypedId;
     std::string strForged;  // why it does not hold at its place (access/); empty: it holds
 };
 

@@ -56,7 +56,8 @@ std::string LengthPrefixed(const char* pszTag, const std::vector<std::string>& f
 std::string EventColumns(int nSchema) {
     return std::string("id, at, os_user, host, kind, download_id, details, chain_sha256, ") +
            (nSchema >= USERS_SCHEMA_VERSION ? "user_id" : "NULL") +
-           (nSchema >= KEYS_SCHEMA_VERSION ? ", heads, signer_key, ed25519" : ", '', '', ''");
+           (nSchema >= KEYS_SCHEMA_VERSION ? ", heads, signer_key, ed25519, typed_id"
+                                           : ", '', '', '', ''");
 }
 
 CEventRow EventOf(const CStatement& s) {
@@ -74,15 +75,18 @@ CEventRow EventOf(const CStatement& s) {
     row.strHeads = s.Text(9);
     row.strSignerKey = s.Text(10);
     row.strEd25519 = s.Text(11);
+    row.strTypedId = s.Text(12);
     return row;
 }
 
 std::string CanonicalEvent(const CEventRow& row) {
-    if (!row.strHeads.empty() || !row.strSignerKey.empty() || !row.strEd25519.empty())
-        return LengthPrefixed("vexlo event 3",
-                              {std::to_string(row.nId), row.strAt, row.strUser, row.strHost,
-                               row.strKind, std::to_string(row.nDownloadId), row.strDetails,
-                               row.strUserId, row.strHeads, row.strSignerKey, row.strEd25519});
+    if (!row.strHeads.empty() || !row.strSignerKey.empty() || !row.strEd25519.empty() ||
+        !row.strTypedId.empty())
+        return LengthPrefixed(
+            "vexlo event 3",
+            {std::to_string(row.nId), row.strAt, row.strUser, row.strHost, row.strKind,
+             std::to_string(row.nDownloadId), row.strDetails, row.strUserId, row.strHeads,
+             row.strSignerKey, row.strEd25519, row.strTypedId});
     if (row.bNamesUser)
         return LengthPrefixed(
             "vexlo event 2",
@@ -126,7 +130,8 @@ std::string EventSignedText(const CEventRow& row, const std::string& strArchiveI
 
 std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t nDownloadId,
                          const std::string& strDetails, const std::string& strUserId,
-                         bool bUserColumn, const CRowSigner* pSigner) {
+                         bool bUserColumn, const CRowSigner* pSigner,
+                         const std::string& strTypedId) {
     CEventRow row;
     row.nId = NextId(db, "event");
     row.strAt = WriteTime(db);
@@ -139,6 +144,7 @@ std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t
     row.strUserId = bUserColumn ? strUserId : std::string();
     const CDigest previous = LastChain(db, "event");
     const bool bKeys = bUserColumn && SchemaVersion(db) >= KEYS_SCHEMA_VERSION;
+    row.strTypedId = bKeys ? strTypedId : std::string();
     if (bKeys && pSigner != nullptr && !row.strUserId.empty()) {
         row.strSignerKey = pSigner->SigningKey();
         if (!row.strSignerKey.empty()) {
@@ -150,8 +156,8 @@ std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t
     const CDigest chain = Chain(previous, CanonicalEvent(row));
     auto pInsert = db.Prepare(
         bKeys         ? "INSERT INTO event (id, at, os_user, host, kind, download_id, details, "
-                        "chain_sha256, user_id, heads, signer_key, ed25519) VALUES ($1, $2, $3, $4, $5, "
-                        "$6, $7, $8, $9, $10, $11, $12)"
+                        "chain_sha256, user_id, heads, signer_key, ed25519, typed_id) VALUES ($1, $2, "
+                        "$3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13)"
         : bUserColumn ? "INSERT INTO event (id, at, os_user, host, kind, download_id, details, "
                         "chain_sha256, user_id) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)"
                       : "INSERT INTO event (id, at, os_user, host, kind, download_id, details, "
@@ -173,6 +179,7 @@ std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t
         pInsert->BindText(10, row.strHeads);
         pInsert->BindText(11, row.strSignerKey);
         pInsert->BindText(12, row.strEd25519);
+        pInsert->BindText(13, row.strTypedId);
     }
     pInsert->Step();
     return row.nId;

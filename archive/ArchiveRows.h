@@ -32,6 +32,7 @@ std::string LengthPrefixed(const char* pszTag, const std::vector<std::string>& f
 // The event's columns to select for an archive of schema nSchema: below 5 it has no user_id,
 // and selects NULL; below 7 no signature, and selects ''.
 std::string EventColumns(int nSchema);
+constexpr int EVENT_COLUMN_COUNT = 13;
 // The event of a statement selecting EventColumns.
 CEventRow EventOf(const CStatement& s);
 // The text that an event's chain hash covers. An event that names no user (NULL: written
@@ -42,11 +43,13 @@ std::string CanonicalEvent(const CEventRow& row);
 // Until it has, the user column stays empty (NULL) and the event keeps the form of the
 // events before: the operating system's user is the one recorded.
 // From schema 7 an event of strUserId is signed by pSigner when it has that user's key, over
-// EventSignedText with the heads of every chain.
+// EventSignedText with the heads of every chain; an event without a key names no user, and
+// keeps the id typed (when it is a user's) in strTypedId.
 class CRowSigner;
 std::int64_t AppendEvent(CDatabase& db, const std::string& strKind, std::int64_t nDownloadId,
                          const std::string& strDetails, const std::string& strUserId,
-                         bool bUserColumn, const CRowSigner* pSigner = nullptr);
+                         bool bUserColumn, const CRowSigner* pSigner = nullptr,
+                         const std::string& strTypedId = "");
 // The last row of every chain but the events' and its chain hash: "download N HEX", "room N
 // HEX", "user N HEX", "signature N HEX" (N 0 and no hash for none), a line each.
 std::string EventHeadsText(CDatabase& db);

@@ -173,6 +173,8 @@ ALTER TABLE signature ADD COLUMN ed25519 TEXT NOT NULL DEFAULT '';
 ALTER TABLE event ADD COLUMN heads TEXT NOT NULL DEFAULT '';
 ALTER TABLE event ADD COLUMN signer_key TEXT NOT NULL DEFAULT '';
 ALTER TABLE event ADD COLUMN ed25519 TEXT NOT NULL DEFAULT '';
+ALTER TABLE event ADD COLUMN typed_id TEXT NOT NULL DEFAULT '';
+CREATE INDEX event_by_typed_id ON event (typed_id, id);
 )";
 
 // The archive's id: 16 random bytes in hex, made once with the archive (or its upgrade to

@@ -17,6 +17,7 @@
 #include "ArchiveEngines.h"
 #include "access/AccessControl.h"
 #include "access/PasswordHash.h"
+#include "access/SignedEvents.h"
 #include "access/UserKeys.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveRows.h"
@@ -311,9 +312,11 @@ TEST_P(AccessOn, FiveFailuresLockAUserOutUntilAnAdministratorUnlocks) {
     EXPECT_TRUE(LoggedInUser(*pArchive).empty());
     int nAttempts = 0, nFailed = 0, nLockouts = 0;
     for (const CEventRow& event : Events()) {
-        nAttempts += event.strKind == "password attempt" && event.strUserId == "op";
-        nFailed += event.strKind == "login failed" && event.strUserId == "op";
-        nLockouts += event.strKind == "locked out" && event.strUserId == "op";
+        // Written without a key: no user named, the id typed kept apart.
+        EXPECT_TRUE(!IsUnattestedKind(event.strKind) || event.strUserId.empty()) << event.nId;
+        nAttempts += event.strKind == "password attempt" && event.strTypedId == "op";
+        nFailed += event.strKind == "login failed" && event.strTypedId == "op";
+        nLockouts += event.strKind == "locked out" && event.strTypedId == "op";
     }
     EXPECT_EQ(nAttempts, 9);  // two before: the first log-in and the password change
     EXPECT_EQ(nFailed, 7);
@@ -389,7 +392,7 @@ TEST_P(AccessOn, ParallelGuessesCannotRacePastTheLockout) {
     // op's attempts and their outcomes, in the trail's order.
     std::vector<CEventRow> mine;
     for (const CEventRow& event : Events())
-        if (event.strUserId == "op" && event.nId > nLastBefore)
+        if ((event.strUserId == "op" || event.strTypedId == "op") && event.nId > nLastBefore)
             mine.push_back(event);
     const std::size_t nStart = 0;
     int nBefore = 0;
@@ -914,7 +917,8 @@ TEST_P(AccessOn, AnArchiveOfUsersWithoutKeysIsAnchoredByItsFirstAdministrator) {
         "user_entry DROP COLUMN sealed_key; ALTER TABLE user_entry DROP COLUMN signer_key; ALTER "
         "TABLE user_entry DROP COLUMN ed25519; ALTER TABLE signature DROP COLUMN users_through; "
         "ALTER TABLE signature DROP COLUMN signer_key; ALTER TABLE signature DROP COLUMN ed25519; "
-        "ALTER TABLE event DROP COLUMN heads; ALTER TABLE event DROP COLUMN signer_key; ALTER "
+        "ALTER TABLE event DROP COLUMN heads; DROP INDEX event_by_typed_id; ALTER TABLE event DROP "
+        "COLUMN typed_id; ALTER TABLE event DROP COLUMN signer_key; ALTER "
         "TABLE event DROP COLUMN ed25519;",
         true, &strError))
         << strError;
