@@ -29,13 +29,17 @@ failed=0
 for test in "${tests[@]}"; do
     failures=0
     start=$SECONDS
+    # The name as a regular expression that matches it alone (a parameterised GoogleTest's name
+    # holds '/', '(', ')' and '"'), and as a file name.
+    pattern=$(printf '%s' "$test" | sed 's/[][\\.*^$()+?{}|]/\\&/g')
+    file=$(printf '%s' "$test" | tr -c 'A-Za-z0-9._-' '_')
     for ((n = 1; n <= runs; ++n)); do
-        if ! ctest --test-dir "$build" -R "^${test//./\\.}\$" --output-on-failure \
-            >"$log/$test.$n.txt" 2>&1; then
+        if ! ctest --test-dir "$build" -R "^${pattern}\$" --output-on-failure \
+            >"$log/$file.$n.txt" 2>&1; then
             failures=$((failures + 1))
-            echo "  $test run $n failed: $log/$test.$n.txt"
+            echo "  $test run $n failed: $log/$file.$n.txt"
         else
-            rm -f "$log/$test.$n.txt"
+            rm -f "$log/$file.$n.txt"
         fi
     done
     printf '%-32s %2d of %d failed  (%d s)\n' "$test" "$failures" "$runs" $((SECONDS - start))
