@@ -84,11 +84,12 @@ void SendToGuiThread(QObject* pContext, std::function<void()> fn) {
 int ShowMessageBox(const QString& strText, int nStyle) {
     int nResult = IDCANCEL;
     SendToGuiThread(QCoreApplication::instance(), [&] {
+        const bool bCancel = (nStyle & ~MB_DEFBUTTON2) == MB_OKCANCEL_EXCLAMATION;
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Pelkor Vexlo Software"), strText,
-                        nStyle == MB_OKCANCEL_EXCLAMATION ? QMessageBox::Ok | QMessageBox::Cancel
-                                                          : QMessageBox::Ok,
+                        bCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                         QApplication::activeWindow());
-        box.setDefaultButton(QMessageBox::Ok);
+        box.setDefaultButton(bCancel && (nStyle & MB_DEFBUTTON2) != 0 ? QMessageBox::Cancel
+                                                                      : QMessageBox::Ok);
         // As wide as its title at least, which a window manager would otherwise cut short.
         if (auto* pGrid = qobject_cast<QGridLayout*>(box.layout()))
             pGrid->addItem(

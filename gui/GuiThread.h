@@ -7,6 +7,8 @@
 // Box styles: OK with the exclamation icon, and OK / Cancel with it.
 constexpr int MB_OK_EXCLAMATION = 48;
 constexpr int MB_OKCANCEL_EXCLAMATION = 49;
+// With OK / Cancel: Cancel is the default, where Enter must not do what cannot be undone.
+constexpr int MB_DEFBUTTON2 = 0x100;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 

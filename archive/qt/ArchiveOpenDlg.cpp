@@ -242,14 +242,14 @@ void CArchiveOpenDlg::OnImport() {
         return;
     }
     // A dump that cannot be a counter's is kept only when the user says so after seeing what
-    // was found.
+    // was found: a download is never deleted, so Enter keeps nothing.
     const CImportOutcome imported = ImportRawDump(
         *pArchive, strPath, strPath, std::string("VexloSoft ") + VEXLO_VERSION,
         [](const std::string& strFound) {
             return ShowMessageBox(QStringLiteral("This dump does not look like a counter's: ") +
                                       QString::fromStdString(strFound) +
                                       QStringLiteral(".\nKeep it in the archive anyway?"),
-                                  MB_OKCANCEL_EXCLAMATION) != IDCANCEL;
+                                  MB_OKCANCEL_EXCLAMATION | MB_DEFBUTTON2) != IDCANCEL;
         });
     Refill();
     switch (imported.result) {

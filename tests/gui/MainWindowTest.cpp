@@ -492,6 +492,54 @@ private slots:
         QTRY_COMPARE(h.Frame()->windowTitle(), QStringLiteral("Pelkor Vexlo Software"));
     }
 
+    // A dump of random bytes is kept only when the user says so: Enter at the question keeps
+    // nothing (a download can never be deleted), OK keeps it.
+    void aDumpThatIsNoCountersIsKeptOnlyOnOk() {
+        QTemporaryDir dir;
+        const std::string strArchive = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        CGuiHarness h;
+        h.Doc()->SetArchiving(strArchive, true);
+        const QString strDump = dir.filePath("noise.raw");
+        {
+            QFile dump(strDump);
+            QVERIFY(dump.open(QIODevice::WriteOnly));
+            QByteArray noise(192 * 4, '\0');
+            for (int n = 0; n < noise.size(); ++n)
+                noise[n] = static_cast<char>((n * 151 + 7) % 251);
+            dump.write(noise);
+        }
+        for (const bool bEnter : {true, false}) {
+            QString strQuestion;
+            OnNextDialog<CArchiveOpenDlg>([&](CArchiveOpenDlg* pDialog) {
+                OnNextDialog<QFileDialog>(
+                    [&](QFileDialog* pFiles) { ChooseFile(pFiles, strDump); });
+                QTimer poll;
+                QObject::connect(&poll, &QTimer::timeout, [&] {
+                    auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    if (pBox == nullptr || !pBox->isVisible())
+                        return;
+                    poll.stop();
+                    strQuestion = pBox->text();
+                    if (bEnter)
+                        QTest::keyClick(pBox, Qt::Key_Return);
+                    else
+                        QTest::mouseClick(pBox->button(QMessageBox::Ok), Qt::LeftButton);
+                });
+                poll.start(15);
+                QTest::mouseClick(pDialog->findChild<QPushButton*>("ImportDump"), Qt::LeftButton);
+                pDialog->reject();
+            });
+            h.Frame()->Action(ID_FILE_OPEN)->trigger();
+            QVERIFY2(strQuestion.contains(QStringLiteral("Keep it in the archive anyway?")),
+                     qPrintable(strQuestion));
+            std::string strError;
+            std::unique_ptr<CArchive> pArchive = CArchive::Open(strArchive, strError);
+            std::vector<CDownloadRow> rows;
+            QVERIFY(pArchive && pArchive->ListDownloads({}, rows, strError));
+            QCOMPARE(rows.size(), std::size_t{bEnter ? 0u : 1u});
+        }
+    }
+
     // The title and a pane of the status bar name what is shown: the counter's download and
     // where it is kept, an archived download while it is shown, nothing once an erase has
     // emptied the list (never the download that is gone).
