@@ -504,6 +504,16 @@ std::string LoggedInUser(CArchive& archive) {
     return CAccessControl::Of(archive).Writer();
 }
 
+bool LogOut(CArchive& archive, const std::string& strWhy, std::string& strError) {
+    CAccessControl& access = CAccessControl::Of(archive);
+    const std::string strUserId = access.Writer();
+    bool bLogged = strUserId.empty() || archive.IsReadOnly();
+    if (!bLogged)
+        bLogged = archive.AddEvent("logout", 0, strWhy, strError);
+    access.SetUser("");
+    return bLogged;
+}
+
 CLogIn LogIn(CArchive& archive, const std::string& strUserId, const std::string& strPassword,
              std::string& strText) {
     CAccessControl& access = CAccessControl::Of(archive);

@@ -75,6 +75,10 @@ CLogIn LogIn(CArchive& archive, const std::string& strUserId, const std::string&
              std::string& strText);
 // The user logged in on archive; empty for none.
 std::string LoggedInUser(CArchive& archive);
+// Ends the log-in on archive (and every connection that shares it), with its signed "logout"
+// event saying why; the key is wiped. False, with the reason, when the event could not be kept
+// (the log-in ends all the same).
+bool LogOut(CArchive& archive, const std::string& strWhy, std::string& strError);
 // Whether the user logged in may do this now (anyone may in an archive without users); false
 // with the reason for the user.
 bool May(CArchive& archive, CAction action, std::string& strWhy);

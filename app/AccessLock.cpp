@@ -113,7 +113,11 @@ void CAccessLock::Lock() {
     }
     m_bLocked = false;
     if (!bUnlocked) {
-        m_pFrame->close();  // Quit: the program ends as by File > Exit
+        // Quit, asked: the log-in ends with its event, and the program as by File > Exit.
+        std::string strError;
+        if (!m_pDoc->LogOut("quit at the idle lock", strError))
+            ShowMessageBox(QString::fromStdString(strError), MB_OK_EXCLAMATION);
+        m_pFrame->close();
         return;
     }
     if (pCentral != nullptr && bShown)

@@ -6,9 +6,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "gui/GuiThread.h"
+
 CLogInDlg::CLogInDlg(CPurpose purpose, const QString& strWhat, const std::string& strUserId,
                      QWidget* pParent)
     : QDialog(pParent),
+      m_purpose(purpose),
       m_pUserId(new QLineEdit(QString::fromStdString(strUserId), this)),
       m_pPassword(new QLineEdit(this)),
       m_pMeaning(new QComboBox(this)),
@@ -48,7 +51,10 @@ CLogInDlg::CLogInDlg(CPurpose purpose, const QString& strWhat, const std::string
     pButtons->button(QDialogButtonBox::Cancel)
         ->setText(purpose == CPurpose::Sign ? QStringLiteral("Cancel") : QStringLiteral("Quit"));
     connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    if (purpose == CPurpose::Unlock)
+        connect(pButtons, &QDialogButtonBox::rejected, this, &CLogInDlg::AskToQuit);
+    else
+        connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(pIntro);
     pLayout->addLayout(pForm);
@@ -56,6 +62,18 @@ CLogInDlg::CLogInDlg(CPurpose purpose, const QString& strWhat, const std::string
     pLayout->addWidget(pButtons);
     setMinimumWidth(420);
     (strUserId.empty() ? m_pUserId : m_pPassword)->setFocus();
+}
+
+void CLogInDlg::reject() {
+    if (m_purpose != CPurpose::Unlock)
+        QDialog::reject();
+}
+
+void CLogInDlg::AskToQuit() {
+    if (ShowMessageBox(QStringLiteral("Quit Pelkor Vexlo Software? You are logged out, and what "
+                                      "is not saved is lost."),
+                       MB_OKCANCEL_EXCLAMATION | MB_DEFBUTTON2) == IDOK)
+        done(QDialog::Rejected);
 }
 
 std::string CLogInDlg::TakePassword() {

@@ -25,8 +25,13 @@ public:
     std::string Meaning() const { return m_pMeaning->currentText().toStdString(); }
     // Shown under the fields after a refusal; the dialog stays for another try.
     void Tell(const QString& strText);
+    // At the idle lock Esc does nothing: only Quit ends it, once the user said so.
+    void reject() override;
 
 private:
+    void AskToQuit();
+
+    CPurpose m_purpose;
     QLineEdit* m_pUserId;
     QLineEdit* m_pPassword;
     QComboBox* m_pMeaning;

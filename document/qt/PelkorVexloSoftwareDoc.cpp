@@ -130,6 +130,11 @@ CLogOutcome CPelkorVexloSoftwareDoc::LogSettings(const std::string& strDetails) 
     return m_pCounter->LogSettings(strDetails);
 }
 
+bool CPelkorVexloSoftwareDoc::LogOut(const std::string& strWhy, std::string& strError) {
+    CArchive* pArchive = m_pCounter->Archive(strError);
+    return pArchive != nullptr && ::LogOut(*pArchive, strWhy, strError);
+}
+
 bool CPelkorVexloSoftwareDoc::ArchiveIsControlled() {
     std::string strError;
     CArchive* pArchive = m_pCounter->ArchivesDownloads() ? m_pCounter->Archive(strError) : nullptr;

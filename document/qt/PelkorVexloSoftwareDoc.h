@@ -40,6 +40,9 @@ public:
     void SetArchiving(const std::string& strArchiveUri, bool bArchiveNamed);
     // A change of the archive setting, logged in the archive that now keeps the downloads.
     [[nodiscard]] CLogOutcome LogSettings(const std::string& strDetails);
+    // Ends the user's log-in, with its event saying why; false with the reason when the event
+    // could not be kept.
+    bool LogOut(const std::string& strWhy, std::string& strError);
 
     // The archive that keeps the downloads under access control; from the GUI thread. Whether it
     // has users (false too when there is no archive, or it cannot be read).

@@ -7,6 +7,7 @@
 // event and the import of a raw dump, each kept for a role that may and refused, with the
 // reason, for one that may not.
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -279,6 +280,48 @@ private slots:
             QTest::qWait(200);
             QVERIFY(h.Frame()->grab().save(QString::fromUtf8(screenshots) + "/signed-verdict.png"));
         }
+    }
+
+    // At the idle lock Esc does nothing; Quit asks (Cancel, the default, keeps the lock), and
+    // once answered OK logs the user out with its event and ends the program.
+    void theIdleLockIgnoresEscAndQuitAsksFirst() {
+        QTemporaryDir dir;
+        const std::string strUri = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        QVERIFY(MakeUsers(strUri));
+        qputenv("VEXLO_IDLE_LOCK_SECONDS", "1");
+        CGuiHarness h;
+        QVERIFY(h.bExposed);
+        OnNextDialog<CLogInDlg>([](CLogInDlg* pDialog) {
+            Answer(pDialog, QStringLiteral("op"), QStringLiteral("own-op-password"));
+        });
+        h.Doc()->SetArchiving(strUri, true);
+        QCOMPARE(h.Doc()->LoggedInUser(), std::string("op"));
+        bool bOpenAfterEsc = false, bOpenAfterCancel = false;
+        QStringList questions;
+        OnNextDialog<CLogInDlg>([&](CLogInDlg* pDialog) {
+            qputenv("VEXLO_IDLE_LOCK_SECONDS", "600");
+            QTest::keyClick(pDialog, Qt::Key_Escape);
+            bOpenAfterEsc = pDialog->isVisible();
+            auto* pQuit = pDialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+            {
+                CBoxAnswerer cancel({QMessageBox::Cancel});
+                QTest::mouseClick(pQuit, Qt::LeftButton);
+                bOpenAfterCancel = pDialog->isVisible();
+                questions << cancel.texts;
+            }
+            CBoxAnswerer ok({QMessageBox::Ok});
+            QTest::mouseClick(pQuit, Qt::LeftButton);
+            questions << ok.texts;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!h.Frame()->isVisible(), 10000);
+        QVERIFY(bOpenAfterEsc);
+        QVERIFY(bOpenAfterCancel);
+        QCOMPARE(questions.size(), 2);
+        QVERIFY2(questions.front().startsWith(QStringLiteral("Quit Pelkor Vexlo Software?")),
+                 qPrintable(questions.front()));
+        QCOMPARE(EventsOf(strUri, "logout"),
+                 QStringList{QStringLiteral("op: quit at the idle lock")});
+        QVERIFY(h.Doc()->LoggedInUser().empty());
     }
 
     // View > Audit Trail: the events filtered, a period marked reviewed by a reviewer's
