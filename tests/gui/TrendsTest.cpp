@@ -225,23 +225,22 @@ private slots:
         w.Events()->setCurrentItem(pFlag);
         QVERIFY(pAcknowledge->isEnabled());
         const std::string strKey = pFlag->data(1, Qt::UserRole).toString().toStdString();
-        {
-            CBoxAnswerer boxes;
-            OnNextDialog<QInputDialog>([](QInputDialog* pDialog) {
-                pDialog->setTextValue(QStringLiteral("   "));
-                pDialog->accept();
+        // A blank comment keeps the dialog open, saying why; then one with a comment is kept.
+        QString strAgain;
+        bool bKeptBlank = true;
+        OnNextDialog<QInputDialog>([&](QInputDialog* pDialog) {
+            OnNextDialog<QInputDialog>([&](QInputDialog* pAgain) {
+                strAgain = pAgain->labelText();
+                bKeptBlank = !Ledger(w.strUri).acknowledgements.empty();
+                pAgain->setTextValue(QStringLiteral("filter changed on 2026-11-17"));
+                pAgain->accept();
             });
-            QTest::mouseClick(pAcknowledge, Qt::LeftButton);
-            QTRY_COMPARE(boxes.texts.size(), 1);
-            QVERIFY2(boxes.texts.front().contains(QStringLiteral("needs a comment")),
-                     qPrintable(boxes.texts.front()));
-            QVERIFY(Ledger(w.strUri).acknowledgements.empty());
-        }
-        OnNextDialog<QInputDialog>([](QInputDialog* pDialog) {
-            pDialog->setTextValue(QStringLiteral("filter changed on 2026-11-17"));
+            pDialog->setTextValue(QStringLiteral("   "));
             pDialog->accept();
         });
         QTest::mouseClick(pAcknowledge, Qt::LeftButton);
+        QVERIFY2(strAgain.contains(QStringLiteral("needs a comment")), qPrintable(strAgain));
+        QVERIFY(!bKeptBlank);
         QVERIFY(w.Loaded());
         const CLedgerState state = Ledger(w.strUri);
         QCOMPARE(state.acknowledgements.size(), std::size_t{1});

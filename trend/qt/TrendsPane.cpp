@@ -569,8 +569,16 @@ void CTrendsPane::AcknowledgeSelected() {
     dialog.setObjectName(QStringLiteral("AcknowledgeDialog"));
     dialog.setWindowTitle(tr("Acknowledge"));
     dialog.setLabelText(tr("%1\n\nWhat was found, and what was done:").arg(pItem->text(WHAT)));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    // An empty comment keeps the dialog open with the reason: nobody starts again.
+    while (true) {
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        if (!dialog.textValue().trimmed().isEmpty())
+            break;
+        dialog.setLabelText(tr("%1\n\nAn acknowledgement needs a comment: what was found, and "
+                               "what was done?")
+                                .arg(pItem->text(WHAT)));
+    }
     const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_pArchive.get());
     if (!pArchive)
         return;
