@@ -17,12 +17,15 @@ bool Always() {
 
 const std::vector<CCommandRow>& CommandTable() {
     static const std::vector<CCommandRow> s_rows = {
-        {ID_READ_DATA, "&Read Data\tCtrl+R", "Read Test Data\nRead Records", ":/read.xpm", 0,
-         [] { return !g_bReadDisabled; }, &CMainFrame::OnReadData, CMD_STATE_GREYED},
+        // The menu names Ctrl+R: bound, so that it does what the menu says.
+        {ID_READ_DATA, "&Read Data\tCtrl+R", "Read Test Data\nRead Records", ":/read.xpm",
+         (Qt::CTRL | Qt::Key_R).toCombined(), [] { return !g_bReadDisabled; },
+         &CMainFrame::OnReadData, CMD_STATE_GREYED},
         {ID_FILE_SAVE, "&Save All\tCtrl+S", "Save the All Data\nSave All", ":/saveall.xpm",
          (Qt::CTRL | Qt::Key_S).toCombined(), [] { return !g_bSaveAllDisabled; },
          &CMainFrame::OnSaveAll, CMD_STATE_GREYED},
-        {ID_FILE_SAVE_AS, "Save Select Data", "Save the Select Data\nSave Select",
+        // Every item of a menu has a mnemonic of its own.
+        {ID_FILE_SAVE_AS, "Save Se&lect Data", "Save the Select Data\nSave Select",
          ":/saveselect.xpm", 0, [] { return !g_bSaveSelectDisabled; }, &CMainFrame::OnSaveSelect,
          CMD_STATE_GREYED},
         {ID_DELETE_ALL_DATA, "&Delete All Data", "Delete All Data\nDelete", ":/delete.xpm", 0,
@@ -36,7 +39,7 @@ const std::vector<CCommandRow>& CommandTable() {
         // Drawn normally but without effect until a download: not greyed, guarded.
         {ID_FILE_PRINT_PREVIEW, "Print Pre&view", "Display full pages\nPrint Preview", nullptr, 0,
          [] { return g_bPrintPreviewEnabled.load(); }, &CMainFrame::OnFilePrintPreview, 0},
-        {ID_FILE_PRINT_SETUP, "P&rint Setup...",
+        {ID_FILE_PRINT_SETUP, "Print Se&tup...",
          "Change the printer and printing options\nPrint Setup", nullptr, 0, Always,
          &CMainFrame::OnFilePrintSetup, 0},
         {ID_ARCHIVE_SETTINGS, "&Archive Settings...",
@@ -46,9 +49,9 @@ const std::vector<CCommandRow>& CommandTable() {
          CMD_GREYED},
         {ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents\nExit", nullptr, 0,
          Always, &CMainFrame::OnAppExit, 0},
-        {ID_SELECT_K207, "K207", "Select Device K207\nK207", nullptr, 0, Always,
+        {ID_SELECT_K207, "K&207", "Select Device K207\nK207", nullptr, 0, Always,
          &CMainFrame::OnSelectK207, CMD_CHECKABLE},
-        {ID_SELECT_K508, "K508", "Select Device K508\nK508", nullptr, 0, Always,
+        {ID_SELECT_K508, "K&508", "Select Device K508\nK508", nullptr, 0, Always,
          &CMainFrame::OnSelectK508, CMD_CHECKABLE | CMD_CHECKED},
         {ID_VIEW_DATA_INFO, "Data &Info", "View data Info.\nView data info.", ":/datainfo.xpm", 0,
          Always, &CMainFrame::OnViewDataInfo, CMD_CHECKABLE},
@@ -63,7 +66,7 @@ const std::vector<CCommandRow>& CommandTable() {
          "Preview and print the Data Graph on a page\nPrint Graph", nullptr, 0,
          [] { return !g_bPrintDisabled; }, &CMainFrame::OnPrintGraph, CMD_STATE_GREYED},
         // Rooms, their levels and trends, over every archived download.
-        {ID_VIEW_TRENDS, "T&rends",
+        {ID_VIEW_TRENDS, "Tr&ends",
          "Show a room's trend with its alert and action levels, excursions and flags\nTrends",
          nullptr, 0, Always, &CMainFrame::OnViewTrends, CMD_CHECKABLE},
         {ID_ROOM_ASSIGN, "Assi&gn to Room...",
@@ -76,7 +79,7 @@ const std::vector<CCommandRow>& CommandTable() {
         {ID_LEVELS, "&Levels...", "Set a room's alert and action levels\nLevels", nullptr, 0,
          Always, &CMainFrame::OnLevels, 0},
         // An electronic signature on the verdict shown, in an archive under access control.
-        {ID_SIGN_VERDICT, "Si&gn...",
+        {ID_SIGN_VERDICT, "Sig&n...",
          "Sign the verdict shown as Performed, Reviewed or Approved\nSign the Verdict", nullptr, 0,
          [] { return !g_bPrintDisabled; }, &CMainFrame::OnSignVerdict, CMD_STATE_GREYED},
         {ID_VIEW_AUDIT_TRAIL, "A&udit Trail...",

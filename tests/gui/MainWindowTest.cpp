@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <functional>
 
 #include <QComboBox>
 #include <QDir>
@@ -196,16 +197,53 @@ private slots:
         QStringList file;
         for (QAction* pItem : h.Frame()->menuBar()->actions()[0]->menu()->actions())
             file << (pItem->isSeparator() ? QStringLiteral("-") : pItem->text());
-        QCOMPARE(file, QStringList({"&Read Data\tCtrl+R", "&Save All\tCtrl+S", "Save Select Data",
+        QCOMPARE(file, QStringList({"&Read Data\tCtrl+R", "&Save All\tCtrl+S", "Save Se&lect Data",
                                     "Export &Graph...", "&Delete All Data", "-", "&Open...\tCtrl+O",
                                     "&Archive Settings...", "-", "&Print...\tCtrl+P",
-                                    "Print Pre&view", "Print Grap&h...", "P&rint Setup...", "-",
+                                    "Print Pre&view", "Print Grap&h...", "Print Se&tup...", "-",
                                     "Recent File", "-", "E&xit"}));
         QCOMPARE(h.ToolBar()->actions().size(), 12);  // the table's 10, then the report's choice
         QCOMPARE(h.Frame()->Action(ID_READ_DATA)->toolTip(), QStringLiteral("Read Records"));
         QCOMPARE(h.Frame()->Action(ID_READ_DATA)->statusTip(), QStringLiteral("Read Test Data"));
         QCOMPARE(h.List()->model()->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(),
                  QStringLiteral("Ch1        "));
+    }
+
+    // Every item of a menu (and of the Report submenu) has a mnemonic that no other item of
+    // that menu shares (the greyed recent-file placeholder aside), and Ctrl+R, which the menu
+    // names, reads the counter.
+    void everyMenuItemHasAMnemonicOfItsOwnAndCtrlRReads() {
+        CGuiHarness h;
+        QVERIFY(h.bExposed);
+        std::function<void(QMenu*)> Check = [&](QMenu* pMenu) {
+            QMap<QChar, QString> taken;
+            for (QAction* pItem : pMenu->actions()) {
+                if (pItem->isSeparator() || pItem->data().toInt() == ID_FILE_MRU_FILE1)
+                    continue;
+                const QString strText = pItem->text();
+                const int nAmp = strText.indexOf(QLatin1Char('&'));
+                QVERIFY2(nAmp >= 0 && nAmp + 1 < strText.size(),
+                         qPrintable(pMenu->title() + QStringLiteral(": ") + strText));
+                const QChar key = strText.at(nAmp + 1).toLower();
+                QVERIFY2(!taken.contains(key),
+                         qPrintable(pMenu->title() + QStringLiteral(": ") + strText +
+                                    QStringLiteral(" and ") + taken.value(key)));
+                taken.insert(key, strText);
+                if (pItem->menu() != nullptr)
+                    Check(pItem->menu());
+            }
+        };
+        for (QAction* pMenu : h.Frame()->menuBar()->actions())
+            Check(pMenu->menu());
+        // The window's shortcut for Ctrl+R, as the key reaches it (the window need not be the
+        // active one here, as under wine it may not be).
+        QShortcut* pCtrlR = nullptr;
+        for (QShortcut* pShortcut : h.Frame()->findChildren<QShortcut*>())
+            if (pShortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_R))
+                pCtrlR = pShortcut;
+        QVERIFY(pCtrlR != nullptr);
+        emit pCtrlR->activated();
+        QTRY_COMPARE(h.List()->model()->rowCount(), static_cast<int>(DemoRecords().size()));
     }
 
     void readDataFillsTheListAndEnablesTheExports() {
