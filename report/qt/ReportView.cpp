@@ -45,11 +45,20 @@ void CPelkorVexloSoftwareView::SetModelText(const std::string& strModel) {
 }
 
 void CPelkorVexloSoftwareView::SetReportChoice(int nChoice) {
-    m_choice = nChoice >= static_cast<int>(CReportChoice::Counter) &&
-                       nChoice <= static_cast<int>(CReportChoice::RunStandard)
-                   ? static_cast<CReportChoice>(nChoice)
-                   : CReportChoice::Counter;
+    const CReportChoice choice = nChoice >= static_cast<int>(CReportChoice::Counter) &&
+                                         nChoice <= static_cast<int>(CReportChoice::RunStandard)
+                                     ? static_cast<CReportChoice>(nChoice)
+                                     : CReportChoice::Counter;
+    // Another report begins at its top, never where the last one was scrolled to.
+    if (choice != m_choice)
+        ScrollToTop();
+    m_choice = choice;
     viewport()->update();
+}
+
+void CPelkorVexloSoftwareView::ScrollToTop() {
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
 }
 
 void CPelkorVexloSoftwareView::SetEvidence(std::shared_ptr<const CArchivedRecords> pEvidence) {
@@ -58,6 +67,8 @@ void CPelkorVexloSoftwareView::SetEvidence(std::shared_ptr<const CArchivedRecord
 }
 
 void CPelkorVexloSoftwareView::SetCurrentRecord(int nRecord) {
+    if (nRecord != m_nCurRecord)
+        ScrollToTop();
     m_nCurRecord = nRecord;
     viewport()->update();
 }

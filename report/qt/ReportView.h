@@ -63,6 +63,8 @@ protected:
     void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
+    // The report shown from its first line.
+    void ScrollToTop();
     // Scroll extent from the widest line drawn, the line count and the default font's "X".
     void UpdateScrollExtent();
     void SetScrollSizes(int nWidth, int nHeight);

@@ -1120,6 +1120,35 @@ private slots:
         QCOMPARE(pBar->value(), pBar->maximum());
     }
 
+    // Another record's report, or another report of the same record, opens at its top: never
+    // where the last one was scrolled to (a blank pane, or the verdict's first lines hidden).
+    void anotherReportOpensAtItsTop() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        const int nIsoRow = FirstRowWithImage(h.Rows(), LIST_IMAGE_FOLDED);
+        ClickRow(h.List(), nIsoRow);
+        CPelkorVexloSoftwareView* pReport = h.Report();
+        QScrollBar* pBar = pReport->verticalScrollBar();
+        QTRY_VERIFY(pBar->maximum() > 0);
+        pBar->setValue(pBar->maximum());
+        ClickRow(h.List(), 0);
+        QTRY_COMPARE(pBar->value(), 0);
+        ClickRow(h.List(), nIsoRow);
+        QTRY_VERIFY(pBar->maximum() > 0);
+        pBar->setValue(pBar->maximum());
+        h.Frame()
+            ->findChild<QMenu*>(QStringLiteral("ReportMenu"))
+            ->findChild<QAction*>(QStringLiteral("ReportGmp"))
+            ->trigger();
+        QTRY_COMPARE(pBar->value(), 0);
+        // The same record again (a repaint, a click on its row) keeps where the user scrolled.
+        pBar->setValue(pBar->maximum());
+        const int nScrolled = pBar->value();
+        ClickRow(h.List(), nIsoRow);
+        QCoreApplication::processEvents();
+        QCOMPARE(pBar->value(), nScrolled);
+    }
+
     // The report of the current record appears when the download ends, with no click; an
     // erase leaves no scroll bar of the report that is gone.
     void reportIsDrawnAfterReadDataAndGoneAfterDelete() {
