@@ -37,6 +37,11 @@ CProgressInStsBar::CProgressInStsBar(QWidget* pParent) : QStatusBar(pParent) {
     addPermanentWidget(m_pShownDownload);
     for (int n = 1; n <= 6; ++n)
         addPermanentWidget(m_panes[n]);
+    // A message (a menu's tip, "Signed: ...") gets the bar's width while it shows: the pane of
+    // the download shown steps aside, and comes back with its text when the message goes.
+    connect(this, &QStatusBar::messageChanged, m_pShownDownload, [this](const QString& strMessage) {
+        m_pShownDownload->setVisible(strMessage.isEmpty());
+    });
 
     // The bar lives inside pane 2 and covers it exactly, whatever the window's size.
     auto* pLayout = new QHBoxLayout(m_panes[2]);

@@ -12,8 +12,8 @@ public:
 
     // Panes after the message pane: 1 blank, 2 progress, 3 percentage, 4 CAP, 5 NUM, 6 SCRL.
     QLabel* Pane(int nPane) const;
-    // Which download the window shows, and where it is kept: a pane of its own, which no
-    // message or tip replaces. Empty when nothing is shown.
+    // Which download the window shows, and where it is kept: a pane of its own, which steps
+    // aside while a message or tip shows. Empty when nothing is shown.
     void SetShownDownload(const QString& strText);
     QProgressBar* m_wndProgress;
 

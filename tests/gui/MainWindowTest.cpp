@@ -592,10 +592,14 @@ private slots:
         QVERIFY(h.ReadData());
         QTRY_VERIFY2(Shown().startsWith("From the counter, archived as download 1 in sqlite:"),
                      qPrintable(Shown()));
-        // A tip or a message in the status bar leaves the pane as it is.
+        // A tip or a message in the status bar has the bar's width (never squeezed to "Downlo"):
+        // the pane steps aside, and comes back as it was.
+        auto* pShownPane = h.StatusBar()->findChild<QLabel*>(QStringLiteral("ShownDownload"));
         h.StatusBar()->showMessage(QStringLiteral("Read Test Data"));
-        QVERIFY(Shown().startsWith("From the counter, archived as download 1"));
+        QVERIFY(!pShownPane->isVisible());
         h.StatusBar()->clearMessage();
+        QVERIFY(pShownPane->isVisible());
+        QVERIFY(Shown().startsWith("From the counter, archived as download 1"));
         std::string strError;
         QVERIFY2(h.Doc()->OpenArchivedDownload(1, QStringLiteral("Download 1"), strError),
                  strError.c_str());
