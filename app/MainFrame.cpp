@@ -41,7 +41,9 @@
 
 CMainFrame::CMainFrame(CPelkorVexloSoftwareDoc* pDoc) : m_pDoc(pDoc) {
     setObjectName(QStringLiteral("MainFrame"));
-    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/appicon.xpm"))));
+    // The program's icon on every window of it: the frame, its dialogs and message boxes.
+    QApplication::setWindowIcon(QIcon(QPixmap(QStringLiteral(":/appicon.xpm"))));
+    setWindowIcon(QApplication::windowIcon());
     OnCreateClient();
     CreateMenus();
     CreateToolBar();

@@ -90,6 +90,9 @@ int ShowMessageBox(const QString& strText, int nStyle) {
                         QApplication::activeWindow());
         box.setDefaultButton(bCancel && (nStyle & MB_DEFBUTTON2) != 0 ? QMessageBox::Cancel
                                                                       : QMessageBox::Ok);
+        // A question, not a window: a title and a close button, never minimise or maximise.
+        box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
         // As wide as its title at least, which a window manager would otherwise cut short.
         if (auto* pGrid = qobject_cast<QGridLayout*>(box.layout()))
             pGrid->addItem(

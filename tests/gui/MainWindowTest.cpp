@@ -43,6 +43,7 @@
 #include "archive/qt/ArchiveSettingsDlg.h"
 #include "document/RecordRangeCheck.h"
 #include "document/qt/SaveDataDlg.h"
+#include "gui/GuiThread.h"
 #include "gui/ShadeButton.h"
 #include "link/DeviceUri.h"
 #include "report/PrintPages.h"
@@ -244,6 +245,32 @@ private slots:
         QVERIFY(pCtrlR != nullptr);
         emit pCtrlR->activated();
         QTRY_COMPARE(h.List()->model()->rowCount(), static_cast<int>(DemoRecords().size()));
+    }
+
+    // A message box is a question: the program's icon, a title and a close button, never a
+    // minimise or maximise button.
+    void aMessageBoxHasTheProgramsIconAndNoWindowButtons() {
+        CGuiHarness h;
+        Qt::WindowFlags flags;
+        bool bIcon = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (pBox == nullptr || !pBox->isVisible())
+                return;
+            poll.stop();
+            flags = pBox->windowFlags();
+            bIcon = !pBox->windowIcon().isNull() &&
+                    pBox->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey();
+            QTest::mouseClick(pBox->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        poll.start(15);
+        QCOMPARE(ShowMessageBox(QStringLiteral("A question."), MB_OKCANCEL_EXCLAMATION), IDOK);
+        QVERIFY(bIcon);
+        QVERIFY(flags & Qt::CustomizeWindowHint);  // the buttons asked for, and no others
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
     }
 
     void readDataFillsTheListAndEnablesTheExports() {
