@@ -1,6 +1,8 @@
 // VexloSoft — the record-range dialog of Save Select Data.
 #include "document/qt/SaveDataDlg.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 
 #include "device/RecordStore.h"
@@ -49,6 +51,16 @@ CSaveDataDlg::CSaveDataDlg(QWidget* pParent) : QDialog(pParent, DIALOG_FRAME) {
     m_pStart->setText(QString::fromStdString(IntText(g_nStartRecord, 4)));
     m_pEnd->setText(QString::fromStdString(IntText(g_nEndRecord, 4)));
     m_btnOK->setFocus();
+
+    // As wide as its title at least, with room for the title bar's buttons: a window manager
+    // would cut "Pelkor Vexlo Software" short. The controls stay centred.
+    const int nTitle = QFontMetrics(QApplication::font()).horizontalAdvance(windowTitle()) + 120;
+    if (nTitle > width()) {
+        const int nShift = (nTitle - width()) / 2;
+        for (QWidget* pChild : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            pChild->move(pChild->x() + nShift, pChild->y());
+        setFixedSize(nTitle, height());
+    }
 }
 
 void CSaveDataDlg::accept() {

@@ -1444,7 +1444,13 @@ private slots:
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QString strStart, strEnd;
         bool bOkFocused = false;
+        int nWidth = 0, nTitle = 0;
+        bool bControlsInside = true;
         OnNextDialog<CSaveDataDlg>([&](CSaveDataDlg* pDialog) {
+            nWidth = pDialog->width();
+            nTitle = QFontMetrics(QApplication::font()).horizontalAdvance(pDialog->windowTitle());
+            for (QWidget* pChild : pDialog->findChildren<QWidget*>())
+                bControlsInside = bControlsInside && pDialog->rect().contains(pChild->geometry());
             strStart = pDialog->StartEdit()->text();
             strEnd = pDialog->EndEdit()->text();
             bOkFocused =
@@ -1457,6 +1463,10 @@ private slots:
         QCOMPARE(strStart, QStringLiteral("0003"));
         QCOMPARE(strEnd, QStringLiteral("0007"));
         QVERIFY(bOkFocused);
+        // Its title whole, beside the title bar's buttons.
+        QVERIFY2(nWidth >= nTitle + 100,
+                 qPrintable(QStringLiteral("%1 for %2").arg(nWidth).arg(nTitle)));
+        QVERIFY(bControlsInside);
         const QList<QByteArray> lines =
             ReadAll(dir.filePath(QStringLiteral("part.csv"))).split('\n');
         QCOMPARE(lines.size(), 6 + 5 + 1);
