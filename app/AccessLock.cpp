@@ -136,8 +136,20 @@ bool CAccessLock::AskToSign(
                        MB_OK_EXCLAMATION);
         return false;
     }
+    // What the role may sign is known before anything is asked: a role that may sign nothing is
+    // told so, and the meaning offered first is the one the role gives (a reviewer's, Reviewed).
+    std::string strWhy;
+    const bool bReviews = m_pDoc->Allows(CAction::SignReviewed, strWhy);
+    if (bMeaning && !bReviews && !m_pDoc->Allows(CAction::SignPerformed, strWhy)) {
+        ShowMessageBox(QStringLiteral("Nothing can be signed: ") + QString::fromStdString(strWhy) +
+                           QStringLiteral("."),
+                       MB_OK_EXCLAMATION);
+        return false;
+    }
     CLogInDlg dialog(CLogInDlg::CPurpose::Sign, strWhat,
                      m_bSignedBefore ? strUserId : std::string(), m_pFrame);
+    if (bMeaning)
+        dialog.findChild<QComboBox*>(QStringLiteral("Meaning"))->setCurrentIndex(bReviews ? 1 : 0);
     if (!bMeaning) {
         dialog.findChild<QComboBox*>(QStringLiteral("Meaning"))->setCurrentIndex(1);
         dialog.findChild<QComboBox*>(QStringLiteral("Meaning"))->setEnabled(false);

@@ -159,6 +159,16 @@ QStringList EventsOf(const std::string& strUri, const std::string& strKind) {
     return found;
 }
 
+// Opens archived download 1 in the window, as File > Open does; whether its records arrived.
+bool OpenDownloadOne(CGuiHarness& h) {
+    std::string strError;
+    if (!h.Doc()->OpenArchivedDownload(1, QStringLiteral("Download 1"), strError))
+        return false;
+    const bool bEnded = QTest::qWaitFor([&h] { return !h.Doc()->IsReading(); }, 10000);
+    QCoreApplication::processEvents();
+    return bEnded && h.Rows().RowCount() > 0;
+}
+
 QString Message(CLogInDlg* pDialog) {
     return pDialog->findChild<QLabel*>(QStringLiteral("Message"))->text();
 }
@@ -322,6 +332,58 @@ private slots:
         QCOMPARE(EventsOf(strUri, "logout"),
                  QStringList{QStringLiteral("op: quit at the idle lock")});
         QVERIFY(h.Doc()->LoggedInUser().empty());
+    }
+
+    // Sign... offers first the meaning that the role gives: Performed to an operator, Reviewed to
+    // a reviewer; an administrator, who signs nothing, is told so before anything is asked.
+    void signOffersTheMeaningTheRoleGives() {
+        QTemporaryDir dir;
+        const std::string strUri = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        QVERIFY(MakeUsers(strUri));
+        for (const auto& [pszUser, pszPassword, pszOffered] :
+             {std::tuple{"op", "own-op-password", "Performed"},
+              std::tuple{"rev", "own-rev-password", "Reviewed"},
+              std::tuple{"admin", "admin-pass-1", ""}}) {
+            CGuiHarness h;
+            QVERIFY(h.bExposed);
+            OnNextDialog<CLogInDlg>([&](CLogInDlg* pDialog) {
+                Answer(pDialog, QString::fromLatin1(pszUser), QString::fromLatin1(pszPassword));
+            });
+            h.Doc()->SetArchiving(strUri, true);
+            QCOMPARE(h.Doc()->LoggedInUser(), std::string(pszUser));
+            // The demo counter's download, read by the operator once: the others open it.
+            if (std::string(pszUser) == "op")
+                QVERIFY(h.ReadData());
+            else
+                QVERIFY(OpenDownloadOne(h));
+            const CRecordList& rows = h.Rows();
+            int nRun = -1;
+            for (int nRow = rows.RowCount() - 1; nRow >= 0 && nRun < 0; --nRow)
+                if (rows.CellImage(nRow, 2) == LIST_IMAGE_FOLDED)
+                    nRun = nRow;
+            ClickRow(h.List(), nRun);
+            h.Frame()
+                ->findChild<QMenu*>(QStringLiteral("ReportMenu"))
+                ->findChild<QAction*>(QStringLiteral("ReportIso"))
+                ->trigger();
+            QString strOffered;
+            CBoxAnswerer boxes;
+            OnNextDialog<CLogInDlg>([&](CLogInDlg* pDialog) {
+                strOffered =
+                    pDialog->findChild<QComboBox*>(QStringLiteral("Meaning"))->currentText();
+                pDialog->reject();
+            });
+            h.Frame()->Action(ID_SIGN_VERDICT)->trigger();
+            if (*pszOffered != '\0') {
+                QCOMPARE(strOffered, QString::fromLatin1(pszOffered));
+                QCOMPARE(boxes.texts, QStringList());
+            } else {
+                QCOMPARE(strOffered, QString());
+                QCOMPARE(boxes.texts.size(), 1);
+                QVERIFY2(boxes.texts.front().startsWith(QStringLiteral("Nothing can be signed: ")),
+                         qPrintable(boxes.texts.front()));
+            }
+        }
     }
 
     // View > Audit Trail: the events filtered, a period marked reviewed by a reviewer's
