@@ -368,11 +368,13 @@ private slots:
                 ->trigger();
             QString strOffered;
             CBoxAnswerer boxes;
-            OnNextDialog<CLogInDlg>([&](CLogInDlg* pDialog) {
-                strOffered =
-                    pDialog->findChild<QComboBox*>(QStringLiteral("Meaning"))->currentText();
-                pDialog->reject();
-            });
+            // Only where a dialog comes: a handler left waiting would answer the next test's.
+            if (*pszOffered != '\0')
+                OnNextDialog<CLogInDlg>([&](CLogInDlg* pDialog) {
+                    strOffered =
+                        pDialog->findChild<QComboBox*>(QStringLiteral("Meaning"))->currentText();
+                    pDialog->reject();
+                });
             h.Frame()->Action(ID_SIGN_VERDICT)->trigger();
             if (*pszOffered != '\0') {
                 QCOMPARE(strOffered, QString::fromLatin1(pszOffered));
