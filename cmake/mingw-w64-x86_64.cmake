@@ -24,4 +24,5 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 # vexlo.exe needs only the system's DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# wine, through a script that starts a program once more when wine could not start it at all.
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh")
