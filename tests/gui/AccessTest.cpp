@@ -159,6 +159,20 @@ QStringList EventsOf(const std::string& strUri, const std::string& strKind) {
     return found;
 }
 
+// Makes the last run of the list current and shows its ISO 14644-1 verdict.
+void ShowLastRunsIsoVerdict(CGuiHarness& h) {
+    const CRecordList& rows = h.Rows();
+    int nRun = -1;
+    for (int nRow = rows.RowCount() - 1; nRow >= 0 && nRun < 0; --nRow)
+        if (rows.CellImage(nRow, 2) == LIST_IMAGE_FOLDED)
+            nRun = nRow;
+    ClickRow(h.List(), nRun);
+    h.Frame()
+        ->findChild<QMenu*>(QStringLiteral("ReportMenu"))
+        ->findChild<QAction*>(QStringLiteral("ReportIso"))
+        ->trigger();
+}
+
 // Opens archived download 1 in the window, as File > Open does; whether its records arrived.
 bool OpenDownloadOne(CGuiHarness& h) {
     std::string strError;
@@ -236,16 +250,7 @@ private slots:
         // A download kept as download 1, the run's ISO verdict shown, signed as Performed.
         QVERIFY(h.ReadData());
         QTRY_VERIFY(h.StatusBar()->currentMessage().startsWith("Archived as download 1"));
-        const CRecordList& rows = h.Rows();
-        int nRun = -1;
-        for (int nRow = rows.RowCount() - 1; nRow >= 0 && nRun < 0; --nRow)
-            if (rows.CellImage(nRow, 2) == LIST_IMAGE_FOLDED)
-                nRun = nRow;
-        ClickRow(h.List(), nRun);
-        h.Frame()
-            ->findChild<QMenu*>(QStringLiteral("ReportMenu"))
-            ->findChild<QAction*>(QStringLiteral("ReportIso"))
-            ->trigger();
+        ShowLastRunsIsoVerdict(h);
         QVERIFY(ReportText(h).contains(QStringLiteral("Signatures : none yet")));
         bool bAskedForId = false;
         OnNextDialog<CLogInDlg>([&bAskedForId](CLogInDlg* pDialog) {
@@ -301,11 +306,7 @@ private slots:
         qputenv("VEXLO_IDLE_LOCK_SECONDS", "1");
         CGuiHarness h;
         QVERIFY(h.bExposed);
-        OnNextDialog<CLogInDlg>([](CLogInDlg* pDialog) {
-            Answer(pDialog, QStringLiteral("op"), QStringLiteral("own-op-password"));
-        });
-        h.Doc()->SetArchiving(strUri, true);
-        QCOMPARE(h.Doc()->LoggedInUser(), std::string("op"));
+        QVERIFY(LogInAs(h, strUri, QStringLiteral("op"), QStringLiteral("own-op-password")));
         bool bOpenAfterEsc = false, bOpenAfterCancel = false;
         QStringList questions;
         OnNextDialog<CLogInDlg>([&](CLogInDlg* pDialog) {
@@ -346,26 +347,14 @@ private slots:
               std::tuple{"admin", "admin-pass-1", ""}}) {
             CGuiHarness h;
             QVERIFY(h.bExposed);
-            OnNextDialog<CLogInDlg>([&](CLogInDlg* pDialog) {
-                Answer(pDialog, QString::fromLatin1(pszUser), QString::fromLatin1(pszPassword));
-            });
-            h.Doc()->SetArchiving(strUri, true);
-            QCOMPARE(h.Doc()->LoggedInUser(), std::string(pszUser));
+            QVERIFY(
+                LogInAs(h, strUri, QString::fromLatin1(pszUser), QString::fromLatin1(pszPassword)));
             // The demo counter's download, read by the operator once: the others open it.
             if (std::string(pszUser) == "op")
                 QVERIFY(h.ReadData());
             else
                 QVERIFY(OpenDownloadOne(h));
-            const CRecordList& rows = h.Rows();
-            int nRun = -1;
-            for (int nRow = rows.RowCount() - 1; nRow >= 0 && nRun < 0; --nRow)
-                if (rows.CellImage(nRow, 2) == LIST_IMAGE_FOLDED)
-                    nRun = nRow;
-            ClickRow(h.List(), nRun);
-            h.Frame()
-                ->findChild<QMenu*>(QStringLiteral("ReportMenu"))
-                ->findChild<QAction*>(QStringLiteral("ReportIso"))
-                ->trigger();
+            ShowLastRunsIsoVerdict(h);
             QString strOffered;
             CBoxAnswerer boxes;
             // Only where a dialog comes: a handler left waiting would answer the next test's.

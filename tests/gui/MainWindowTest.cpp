@@ -253,18 +253,12 @@ private slots:
         CGuiHarness h;
         Qt::WindowFlags flags;
         bool bIcon = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (pBox == nullptr || !pBox->isVisible())
-                return;
-            poll.stop();
+        OnNextDialog<QMessageBox>([&](QMessageBox* pBox) {
             flags = pBox->windowFlags();
             bIcon = !pBox->windowIcon().isNull() &&
                     pBox->windowIcon().cacheKey() == QApplication::windowIcon().cacheKey();
             QTest::mouseClick(pBox->button(QMessageBox::Ok), Qt::LeftButton);
         });
-        poll.start(15);
         QCOMPARE(ShowMessageBox(QStringLiteral("A question."), MB_OKCANCEL_EXCLAMATION), IDOK);
         QVERIFY(bIcon);
         QVERIFY(flags & Qt::CustomizeWindowHint);  // the buttons asked for, and no others
@@ -578,19 +572,13 @@ private slots:
             OnNextDialog<CArchiveOpenDlg>([&](CArchiveOpenDlg* pDialog) {
                 OnNextDialog<QFileDialog>(
                     [&](QFileDialog* pFiles) { ChooseFile(pFiles, strDump); });
-                QTimer poll;
-                QObject::connect(&poll, &QTimer::timeout, [&] {
-                    auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                    if (pBox == nullptr || !pBox->isVisible())
-                        return;
-                    poll.stop();
+                OnNextDialog<QMessageBox>([&](QMessageBox* pBox) {
                     strQuestion = pBox->text();
                     if (bEnter)
                         QTest::keyClick(pBox, Qt::Key_Return);
                     else
                         QTest::mouseClick(pBox->button(QMessageBox::Ok), Qt::LeftButton);
                 });
-                poll.start(15);
                 QTest::mouseClick(pDialog->findChild<QPushButton*>("ImportDump"), Qt::LeftButton);
                 pDialog->reject();
             });
