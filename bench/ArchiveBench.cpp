@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BenchRecords.h"
+#include "BenchUsers.h"
 #include "access/AccessControl.h"
 #include "archive/Archive.h"
 #include "chart/ChartDecimate.h"
@@ -61,27 +62,6 @@ std::unique_ptr<CArchive> Open(const fs::path& file) {
 }
 
 constexpr const char* REVIEWER_PASSWORD = "reviewer-bench-pass";
-
-// An administrator and a reviewer with a password of their own, logged in on archive.
-bool PutUnderAccessControl(CArchive& archive) {
-    std::string strError, strText;
-    CUserEntryRow row;
-    row.strKind = USER_ADDED;
-    row.strUserId = "admin";
-    row.strFullName = "Ada Admin";
-    row.strRole = "administrator";
-    row.strReason = "benchmark";
-    bool bDone = ChangeUsers(archive, row, "admin-bench-pass", strError) &&
-                 LogIn(archive, "admin", "admin-bench-pass", strText) == CLogIn::LoggedIn;
-    row.strUserId = "rev";
-    row.strFullName = "Rita Reviewer";
-    row.strRole = "reviewer";
-    bDone = bDone && ChangeUsers(archive, row, "first-bench-pass", strError) &&
-            ChangeOwnPassword(archive, "rev", "first-bench-pass", REVIEWER_PASSWORD, strError);
-    if (!bDone)
-        std::fprintf(stderr, "%s%s\n", strError.c_str(), strText.c_str());
-    return bDone;
-}
 
 std::uintmax_t ArchiveBytes(const fs::path& file) {
     std::uintmax_t nBytes = fs::file_size(file);
@@ -161,7 +141,8 @@ int main(int argc, char** argv) {
         return !bControlled ||
                LogIn(*pArchive, "rev", REVIEWER_PASSWORD, strText) == CLogIn::LoggedIn;
     };
-    if (bControlled && !PutUnderAccessControl(*pArchive))
+    if (bControlled &&
+        !PutUnderAccessControl(*pArchive, *pArchive, "rev", "reviewer", REVIEWER_PASSWORD))
         return 1;
     const int nStep = std::max(1, nDownloads / 10);
     // VEXLO_BENCH_REUSE: a PostgreSQL archive built by an earlier run is measured again as it is

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "BenchRecords.h"
+#include "BenchUsers.h"
 #include "access/AccessControl.h"
 #include "access/UserKeys.h"
 #include "archive/Archive.h"
@@ -69,23 +70,11 @@ struct CArchiveFixture {
     std::int64_t nDownload = 0;
     CArchiveFixture() {
         std::filesystem::create_directories(folder);
-        std::string strError, strText;
+        std::string strError;
         const std::string strUri = "sqlite:" + (folder / "archive.sqlite").string();
         pAdmin = CArchive::Open(strUri, strError);
-        CUserEntryRow row;
-        row.strKind = USER_ADDED;
-        row.strUserId = "admin";
-        row.strFullName = "Ada Admin";
-        row.strRole = "administrator";
-        row.strReason = "benchmark";
-        ChangeUsers(*pAdmin, row, "admin-pass-phrase", strError);
-        LogIn(*pAdmin, "admin", "admin-pass-phrase", strText);
-        row.strUserId = "op";
-        row.strFullName = "Otto Operator";
-        row.strRole = "operator";
-        ChangeUsers(*pAdmin, row, "first-op-pass-phrase", strError);
         pOperator = CArchive::Open(strUri, strError);
-        ChangeOwnPassword(*pOperator, "op", "first-op-pass-phrase", "own-op-pass-phrase", strError);
+        PutUnderAccessControl(*pAdmin, *pOperator, "op", "operator", "own-op-pass-phrase");
         CDownloadFacts facts;
         facts.strStartedAt = "2026-12-01T08:00:00Z";
         facts.strEndedAt = "2026-12-01T08:10:00Z";

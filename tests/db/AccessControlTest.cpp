@@ -139,6 +139,14 @@ protected:
         std::int64_t nId = 0;
         return archive.StoreDownload(Facts(6), Records(6), nId, strError) ? nId : 0;
     }
+    // A download stored by op (logged in on archive) and signed Performed by op.
+    void SignedDownload(CArchive& archive, std::int64_t& nDownload, CSignatureRow& row) {
+        std::string strError;
+        nDownload = Store(archive, strError);
+        ASSERT_NE(nDownload, 0) << strError;
+        row = Performed(nDownload);
+        ASSERT_TRUE(Sign(archive, row, "own-op-password", strError)) << strError;
+    }
     std::vector<CEventRow> Events() {
         std::vector<CEventRow> events;
         std::string strError;
@@ -858,10 +866,9 @@ TEST_P(AccessOn, KeptHeadsCoverTheUsersLedgerTheSignaturesAndTheAnchor) {
     MakeAdministrator();
     std::unique_ptr<CArchive> pOperator = UserLoggedIn("op", "operator");
     std::string strError;
-    const std::int64_t nDownload = Store(*pOperator, strError);
-    ASSERT_NE(nDownload, 0) << strError;
-    CSignatureRow row = Performed(nDownload);
-    ASSERT_TRUE(Sign(*pOperator, row, "own-op-password", strError)) << strError;
+    std::int64_t nDownload = 0;
+    CSignatureRow row;
+    ASSERT_NO_FATAL_FAILURE(SignedDownload(*pOperator, nDownload, row));
     const CVerifyReport before = Verify();
     ASSERT_TRUE(before.bIntact) << before.strFirstBroken;
     ASSERT_EQ(before.strAnchor.size(), 64u);
@@ -1061,10 +1068,9 @@ TEST_P(AccessOn, ASignatureCannotClaimAnEarlierPlaceInTheUsersLedger) {
     MakeAdministrator();
     std::unique_ptr<CArchive> pOperator = UserLoggedIn("op", "operator");
     std::string strError;
-    const std::int64_t nDownload = Store(*pOperator, strError);
-    ASSERT_NE(nDownload, 0) << strError;
-    CSignatureRow row = Performed(nDownload);
-    ASSERT_TRUE(Sign(*pOperator, row, "own-op-password", strError)) << strError;
+    std::int64_t nDownload = 0;
+    CSignatureRow row;
+    ASSERT_NO_FATAL_FAILURE(SignedDownload(*pOperator, nDownload, row));
     CUserLedger ledger;
     ASSERT_TRUE(ReadUsers(*m_pAdmin, ledger, strError)) << strError;
     const std::unique_ptr<CSecret> pKey = KeyOf(ledger.users.at("op"), "own-op-password");
