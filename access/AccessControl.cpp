@@ -95,6 +95,29 @@ CRow AttemptsOf(CDatabase& db, const CUserLedger& ledger, const std::string& str
     return row;
 }
 
+// The time (UTC) of user strUserId's last log-in that the user's own key signed; empty for
+// none.
+std::string LastLogIn(CDatabase& db, const CUserLedger& ledger, const std::string& strUserId) {
+    const auto itUser = ledger.users.find(strUserId);
+    if (itUser == ledger.users.end() || SchemaVersion(db) < KEYS_SCHEMA_VERSION)
+        return std::string();
+    std::vector<std::string> keys = itUser->second.previousPublicKeys;
+    keys.push_back(itUser->second.strPublicKey);
+    const std::string strArchiveId = ReadArchiveIdentity(db).strArchiveId;
+    auto pStmt = db.Prepare(
+        "SELECT " + EventColumns(SchemaVersion(db)) +
+        ", (SELECT p.chain_sha256 FROM event p WHERE p.id < e.id ORDER BY p.id DESC LIMIT 1) "
+        "FROM event e WHERE user_id = $1 AND kind = 'login' ORDER BY id DESC");
+    pStmt->BindText(1, strUserId);
+    while (pStmt->Step()) {
+        const CEventRow event = EventOf(*pStmt);
+        if (EventSignedByOneOf(event, HexOf(DigestOf(pStmt->BlobView(EVENT_COLUMN_COUNT))),
+                               strArchiveId, keys))
+            return event.strAt;
+    }
+    return std::string();
+}
+
 bool IsLockedOut(const CRow& row) {
     return row.nAttempts >= CPasswordRules::LOCKOUT_ATTEMPTS;
 }
@@ -271,10 +294,6 @@ std::string NewPasswordProblem(const CPasswordRules& rules, const CUserState* pU
         }
     }
     return strProblem;
-}
-
-std::string UserText(const CUserState& user) {
-    return user.strUserId + " (" + user.strFullName + ", " + RoleName(user.role) + ")";
 }
 
 constexpr const char* LAST_ADMINISTRATOR =
@@ -610,8 +629,10 @@ bool ReadUsers(CArchive& archive, CUserLedger& ledger, std::string& strError) {
     try {
         CReadTransaction snapshot(archive.Storage());
         ledger = ReadUserLedger(archive.Storage());
-        for (auto& [strId, user] : ledger.users)
+        for (auto& [strId, user] : ledger.users) {
             user.bLockedOut = IsLockedOut(AttemptsOf(archive.Storage(), ledger, strId));
+            user.strLastLogIn = LastLogIn(archive.Storage(), ledger, strId);
+        }
         return true;
     } catch (const std::exception& error) {
         strError = archive.Fail("The archive could not be read", MaskPasswords(error.what()));

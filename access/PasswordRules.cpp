@@ -74,3 +74,12 @@ std::string PasswordProblem(const CPasswordRules& rules, const std::string& strU
 bool PasswordExpired(const CPasswordRules& rules, double tSetAt, double tNow) {
     return rules.nExpiryDays > 0 && tNow - tSetAt >= rules.nExpiryDays * 86400.0;
 }
+
+std::string RulesText(const CPasswordRules& rules) {
+    return "Passwords: at least " + std::to_string(LeastLength(rules)) + " characters, " +
+           (rules.nExpiryDays > 0 ? "changed every " + std::to_string(rules.nExpiryDays) + " days"
+                                  : std::string("never expiring")) +
+           "; the window locks after " + std::to_string(rules.nIdleMinutes) + " idle minutes; " +
+           std::to_string(CPasswordRules::LOCKOUT_ATTEMPTS) +
+           " failed attempts in a row lock a user out.";
+}

@@ -29,5 +29,10 @@ int LeastLength(const CPasswordRules& rules);
 std::string PasswordProblem(const CPasswordRules& rules, const std::string& strUserId,
                             const std::string& strPassword, const std::string& strOldHash = "");
 
+// The rules in words, as the users' list and the password dialogs show them: "Passwords: at
+// least 12 characters, changed every 90 days; the window locks after 15 idle minutes; 5 failed
+// attempts in a row lock a user out."
+std::string RulesText(const CPasswordRules& rules);
+
 // Whether a password set at tSetAt (seconds, UTC) has expired at tNow.
 bool PasswordExpired(const CPasswordRules& rules, double tSetAt, double tNow);

@@ -395,3 +395,7 @@ void InsertUserEntry(CDatabase& db, CUserEntryRow& row, const CSecret* pSigner,
     }
     pInsert->Step();
 }
+
+std::string UserText(const CUserState& user) {
+    return user.strUserId + " (" + user.strFullName + ", " + RoleName(user.role) + ")";
+}

@@ -51,6 +51,10 @@ struct CUserState {
     bool bPasswordSetByOther = false;  // by an administrator: to be changed at the next log-in
     bool bDisabled = false;
     bool bLockedOut = false;  // filled in by CArchive::ReadUsers, from the audit trail
+    // The user's last log-in (UTC; empty: none), filled in by ReadUsers from the audit trail: a
+    // "login" event signed by one of the user's keys (a row added with INSERT rights alone
+    // shows nothing).
+    std::string strLastLogIn;
     std::vector<std::string> previousHashes;  // may not be used again
     // The user's signing key (schema 7): its public half, and the secret half sealed by the
     // password; empty for a user whose password was set before keys were kept.
@@ -87,6 +91,9 @@ CUserLedger FoldUserLedger(const std::vector<CUserEntryRow>& rows, const CArchiv
 // strPrevious (hex; zeros for the first).
 std::string UserEntrySignedText(const CUserEntryRow& row, const std::string& strArchiveId,
                                 const std::string& strPrevious);
+
+// A user as the log-in, the status bar and the events name them: "op (Oskar Operator, operator)".
+std::string UserText(const CUserState& user);
 
 // "min_length=10;expiry_days=90;idle_minutes=15".
 std::string SettingsText(const CPasswordRules& rules);

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QDockWidget>
 #include <QEvent>
 #include <QStatusBar>
 #include <cstdlib>
@@ -10,9 +12,11 @@
 #include "access/AccessControl.h"
 #include "access/qt/AuditTrailDlg.h"
 #include "access/qt/LogInDlg.h"
+#include "access/qt/UsersDlg.h"
 #include "app/MainFrame.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "gui/GuiThread.h"
+#include "store/ArchiveUri.h"
 
 namespace {
 
@@ -42,28 +46,222 @@ CAccessLock::~CAccessLock() {
 bool CAccessLock::LogInIfControlled() {
     if (!m_pDoc->LoggedInUser().empty() || !m_pDoc->ArchiveIsControlled())
         return true;
-    CLogInDlg dialog(CLogInDlg::CPurpose::LogIn,
-                     QStringLiteral("The archive %1 is under access control: log in with your "
-                                    "user id and password.")
-                         .arg(QString::fromStdString(m_pDoc->ArchiveUri())),
-                     "", m_pFrame);
+    return LogInUntilDone(QStringLiteral("The archive %1 is under access control: log in with "
+                                         "your user id and password.")
+                              .arg(QString::fromStdString(MaskPasswords(m_pDoc->ArchiveUri()))));
+}
+
+std::string CAccessLock::RulesText() {
+    CUserLedger ledger;
+    std::string strError;
+    return m_pDoc->ReadUsers(ledger, strError) ? ::RulesText(ledger.rules) : std::string();
+}
+
+bool CAccessLock::LogInUntilDone(const QString& strIntro) {
+    CLogInDlg dialog(CLogInDlg::CPurpose::LogIn, strIntro, "", m_pFrame);
     while (dialog.exec() == QDialog::Accepted) {
         std::string strText;
         std::string strPassword = dialog.TakePassword();
+        if (dialog.AsksForNewPassword()) {
+            // A first or expired password: the one typed proves who asks, and the new one
+            // logs the user in.
+            std::string strNew = dialog.TakeNewPassword();
+            const bool bChanged =
+                m_pDoc->ChangeOwnPassword(dialog.UserId(), strPassword, strNew, strText);
+            strPassword.assign(strPassword.size(), '\0');
+            strNew.assign(strNew.size(), '\0');
+            if (bChanged && !m_pDoc->LoggedInUser().empty()) {
+                LoggedIn("Your new password is kept. Logged in as " + dialog.UserId() + ".");
+                return true;
+            }
+            dialog.Tell(QString::fromStdString(strText));
+            continue;
+        }
         const CLogIn result = m_pDoc->LogIn(dialog.UserId(), strPassword, strText);
         strPassword.assign(strPassword.size(), '\0');
         if (result == CLogIn::LoggedIn) {
-            m_pFrame->statusBar()->showMessage(QString::fromStdString(strText), 5000);
-            m_nIdleMinutes = m_pDoc->IdleMinutes();
-            StartIdleTimer();
+            LoggedIn(strText);
             return true;
         }
-        dialog.Tell(QString::fromStdString(
-            result == CLogIn::MustChange
-                ? strText + " Choose it with: vexlo user passwd --login " + dialog.UserId()
-                : strText));
+        if (result == CLogIn::MustChange)
+            dialog.AskForNewPassword(
+                QString::fromStdString(strText) +
+                    QStringLiteral(" Type the password you have as the old one, then a new one "
+                                   "of your own, twice."),
+                QString::fromStdString(RulesText()));
+        else
+            dialog.Tell(QString::fromStdString(strText));
     }
     return false;
+}
+
+void CAccessLock::LoggedIn(const std::string& strText) {
+    m_pFrame->statusBar()->showMessage(QString::fromStdString(strText), 5000);
+    m_nIdleMinutes = m_pDoc->IdleMinutes();
+    m_bSignedBefore = false;
+    const std::string strUserId = m_pDoc->LoggedInUser();
+    CUserLedger ledger;
+    std::string strError;
+    QString strShown = QString::fromStdString(strUserId);
+    if (m_pDoc->ReadUsers(ledger, strError) && ledger.users.count(strUserId) != 0)
+        strShown = QString::fromStdString(UserText(ledger.users.at(strUserId)));
+    emit userChanged(QString::fromStdString(strUserId), strShown);
+    StartIdleTimer();
+}
+
+void CAccessLock::HidePanes() {
+    m_hidden.clear();
+    QList<QWidget*> panes{m_pFrame->centralWidget()};
+    for (QDockWidget* pDock : m_pFrame->findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly))
+        panes << pDock;
+    for (QDialog* pDialog : m_pFrame->findChildren<QDialog*>())
+        if (!pDialog->isModal())
+            panes << pDialog;
+    for (QWidget* pPane : panes)
+        if (pPane != nullptr && pPane->isVisible()) {
+            m_hidden.emplace_back(pPane);
+            pPane->hide();
+        }
+}
+
+void CAccessLock::ShowPanes() {
+    for (const QPointer<QWidget>& pPane : m_hidden)
+        if (pPane)
+            pPane->show();
+    m_hidden.clear();
+}
+
+void CAccessLock::LogOutAndWait(const std::string& strWhy, const QString& strIntro) {
+    const std::string strUserId = m_pDoc->LoggedInUser();
+    if (strUserId.empty()) {
+        ShowMessageBox(QStringLiteral("Nobody is logged in: the archive is not under access "
+                                      "control."),
+                       MB_OK_EXCLAMATION);
+        return;
+    }
+    if (m_pDoc->IsReading() || m_pDoc->IsSaving()) {
+        ShowMessageBox(QStringLiteral("The user stays logged in until the download or the save "
+                                      "has ended."),
+                       MB_OK_EXCLAMATION);
+        return;
+    }
+    m_idle.stop();
+    std::string strError;
+    if (!m_pDoc->LogOut(strWhy, strError))
+        ShowMessageBox(QStringLiteral("The log-out is not in the audit trail: ") +
+                           QString::fromStdString(strError),
+                       MB_OK_EXCLAMATION);
+    emit userChanged(QString(), QString());
+    HidePanes();
+    m_bLocked = true;
+    const bool bIn = LogInUntilDone(strIntro.arg(QString::fromStdString(strUserId)));
+    m_bLocked = false;
+    if (!bIn) {
+        m_hidden.clear();
+        m_pFrame->close();
+        return;
+    }
+    ShowPanes();
+}
+
+void CAccessLock::LogOut() {
+    LogOutAndWait("logged out", QStringLiteral("%1 is logged out. The next user logs in with "
+                                               "their user id and password; Quit ends the "
+                                               "program."));
+}
+
+void CAccessLock::SwitchUser() {
+    LogOutAndWait("switch user", QStringLiteral("%1 is logged out. The next user logs in with "
+                                                "their user id and password; Quit ends the "
+                                                "program."));
+}
+
+void CAccessLock::ChangePassword() {
+    const std::string strUserId = m_pDoc->LoggedInUser();
+    if (strUserId.empty()) {
+        ShowMessageBox(QStringLiteral("Nobody is logged in, so no password can be changed: the "
+                                      "archive is not under access control."),
+                       MB_OK_EXCLAMATION);
+        return;
+    }
+    CLogInDlg dialog(CLogInDlg::CPurpose::ChangePassword, QString(), strUserId, m_pFrame);
+    dialog.AskForNewPassword(
+        QStringLiteral("Your password: the one you have, then the new one, twice."),
+        QString::fromStdString(RulesText()));
+    while (dialog.exec() == QDialog::Accepted) {
+        std::string strText;
+        std::string strOld = dialog.TakePassword();
+        std::string strNew = dialog.TakeNewPassword();
+        const bool bChanged = m_pDoc->ChangeOwnPassword(strUserId, strOld, strNew, strText);
+        strOld.assign(strOld.size(), '\0');
+        strNew.assign(strNew.size(), '\0');
+        if (bChanged) {
+            m_bSignedBefore = false;
+            m_pFrame->statusBar()->showMessage(QStringLiteral("The password of %1 is changed.")
+                                                   .arg(QString::fromStdString(strUserId)),
+                                               10000);
+            return;
+        }
+        dialog.Tell(QString::fromStdString(strText));
+    }
+}
+
+void CAccessLock::ShowUsers() {
+    const bool bFirst = !m_pDoc->ArchiveIsControlled();
+    std::string strWhy;
+    if (!bFirst && !m_pDoc->Allows(CAction::ManageUsers, strWhy)) {
+        ShowMessageBox(QStringLiteral("The users are kept by an administrator: ") +
+                           QString::fromStdString(strWhy) + QStringLiteral("."),
+                       MB_OK_EXCLAMATION);
+        return;
+    }
+    if (bFirst && !m_pDoc->ArchiveSession()->HasArchive()) {
+        ShowMessageBox(QStringLiteral("No archive keeps the downloads (Archive Settings...): "
+                                      "users are kept in one."),
+                       MB_OK_EXCLAMATION);
+        return;
+    }
+    CUsersDlg dialog(bFirst, m_pFrame);
+    const auto Read = [this, &dialog] {
+        CUserLedger ledger;
+        std::string strError;
+        if (!m_pDoc->ReadUsers(ledger, strError)) {
+            ShowMessageBox(QString::fromStdString(strError), MB_OK_EXCLAMATION);
+            return false;
+        }
+        dialog.SetUsers(ledger, m_pDoc->LoggedInUser());
+        return true;
+    };
+    if (!Read())
+        return;
+    connect(&dialog, &CUsersDlg::changeRequested, this,
+            [this, &dialog, &Read](const CUserEntryRow& row, const QString& strPassword) {
+                CUserEntryRow change = row;
+                std::string strError, strNew = strPassword.toStdString();
+                const bool bDone = m_pDoc->ChangeUsers(change, strNew, strError);
+                strNew.assign(strNew.size(), '\0');
+                dialog.ChangeEnded(bDone, QString::fromStdString(strError));
+                if (bDone)
+                    Read();
+            });
+    dialog.exec();
+    // The first administrator put the archive under access control: from now on someone is
+    // logged in, or the program ends.
+    if (bFirst && m_pDoc->ArchiveIsControlled()) {
+        CUserLedger ledger;
+        std::string strError;
+        m_pDoc->ReadUsers(ledger, strError);
+        ShowMessageBox(QStringLiteral("The archive is now under access control, for good: every "
+                                      "change is made by a user logged in, every event names its "
+                                      "user, and verdicts can be signed.\n\nAnchor of its "
+                                      "users' ledger: %1\nKeep it outside the archive (in the "
+                                      "validation record, on paper): a users' ledger with "
+                                      "another anchor was replaced.")
+                           .arg(QString::fromStdString(ledger.strAnchor)),
+                       MB_OK_EXCLAMATION);
+        if (!LogInIfControlled())
+            m_pFrame->close();
+    }
 }
 
 void CAccessLock::StartIdleTimer() {
@@ -93,10 +291,7 @@ void CAccessLock::Lock() {
         return;
     m_bLocked = true;
     // Nothing of the records stays in view while the window is locked.
-    QWidget* pCentral = m_pFrame->centralWidget();
-    const bool bShown = pCentral != nullptr && pCentral->isVisible();
-    if (pCentral != nullptr)
-        pCentral->hide();
+    HidePanes();
     CLogInDlg dialog(CLogInDlg::CPurpose::Unlock,
                      QStringLiteral("The window locked itself after %1 minutes without input. "
                                     "Your password unlocks it.")
@@ -117,11 +312,12 @@ void CAccessLock::Lock() {
         std::string strError;
         if (!m_pDoc->LogOut("quit at the idle lock", strError))
             ShowMessageBox(QString::fromStdString(strError), MB_OK_EXCLAMATION);
+        emit userChanged(QString(), QString());
+        m_hidden.clear();
         m_pFrame->close();
         return;
     }
-    if (pCentral != nullptr && bShown)
-        pCentral->show();
+    ShowPanes();
     StartIdleTimer();
 }
 
@@ -189,6 +385,25 @@ void CAccessLock::SignVerdict() {
               [this, &verdict](const std::string& strMeaning, const std::string& strPassword,
                                std::string& strText) {
                   return m_pDoc->SignVerdict(verdict, strMeaning, strPassword, strText);
+              });
+}
+
+void CAccessLock::SignDownload() {
+    const std::int64_t nDownload = m_pDoc->ShownArchivedDownload();
+    if (nDownload == 0) {
+        ShowMessageBox(QStringLiteral("Only what the archive keeps is signed: this download is in "
+                                      "no archive (open one with File > Open...)."),
+                       MB_OK_EXCLAMATION);
+        return;
+    }
+    AskToSign(QStringLiteral("Sign download %1, its records as a whole, with your password: the "
+                             "signature keeps your name, the time and its meaning, bound to the "
+                             "SHA-256 of every record.")
+                  .arg(nDownload),
+              true,
+              [this](const std::string& strMeaning, const std::string& strPassword,
+                     std::string& strText) {
+                  return m_pDoc->SignDownload(strMeaning, strPassword, strText);
               });
 }
 

@@ -1,12 +1,16 @@
-// VexloSoft — the window under access control: the log-in at the start, the lock after the
-// archive's idle time (unlocked by the user's password), and the signature of the verdict shown
-// (the id and password at the session's first signature, the password alone later).
+// VexloSoft — the window under access control: the log-in at the start (a first or expired
+// password changed in place), the lock after the archive's idle time (unlocked by the user's
+// password), Log Out and Switch User, the user's own password, File > Users..., and the
+// signatures of the verdict or the download shown (the id and password at a log-in's first
+// signature, the password alone later).
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CMainFrame;
 class CPelkorVexloSoftwareDoc;
@@ -27,13 +31,37 @@ public slots:
     // the program).
     void Lock();
     void SignVerdict();
+    void SignDownload();
     // View > Audit Trail: the events, the reviews, Mark Reviewed... and the exports.
     void ShowAuditTrail();
+    // File > Users...: an administrator's changes of the users and rules (in an archive without
+    // users, its first administrator, who then logs in).
+    void ShowUsers();
+    // File > Change Password...: the user's own, the old one proving who asks.
+    void ChangePassword();
+    // File > Log Out and Switch User...: the log-in ends with its event, the panes hide, and
+    // the window waits for the next log-in (Quit ends the program).
+    void LogOut();
+    void SwitchUser();
+
+signals:
+    // The user logged in (strId "op", strShown "Oskar Operator (op), operator"); empty: nobody.
+    void userChanged(const QString& strId, const QString& strShown);
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    // The log-in dialog until a user is logged in or the user quits; strIntro says why.
+    bool LogInUntilDone(const QString& strIntro);
+    // After a log-in: the idle time, the user named, a first signature asks for the id again.
+    void LoggedIn(const std::string& strText);
+    void LogOutAndWait(const std::string& strWhy, const QString& strIntro);
+    // The central widget, the docks and the modeless dialogs (Data Info) hidden while nobody
+    // may see the records, and shown again as they were.
+    void HidePanes();
+    void ShowPanes();
+    std::string RulesText();
     void StartIdleTimer();
     // The password dialog of a signature (the id too at the session's first); the password
     // given to sign, which returns false with the reason to show for another try.
@@ -46,6 +74,7 @@ private:
     CMainFrame* m_pFrame;
     QTimer m_idle;
     bool m_bLocked = false;
+    std::vector<QPointer<QWidget>> m_hidden;
     bool m_bSignedBefore = false;  // this session's first signature asks for the id too
     // The archive's idle time, read at the log-in: never read again while a download may be
     // using the archive's connection.

@@ -220,9 +220,17 @@ void CMainFrame::OnArchiveSettings() {
 }
 
 void CMainFrame::OnTitleChanged(const QString& strTitle) {
-    // What is shown, then the program; nothing shown, the program alone.
-    setWindowTitle(strTitle.isEmpty() ? QStringLiteral("Pelkor Vexlo Software")
-                                      : strTitle + QStringLiteral(" - Pelkor Vexlo Software"));
+    // What is shown, then the program, then the user logged in; nothing shown, the program.
+    m_strTitle = strTitle;
+    setWindowTitle((strTitle.isEmpty() ? QString() : strTitle + QStringLiteral(" - ")) +
+                   QStringLiteral("Pelkor Vexlo Software") +
+                   (m_strUserId.isEmpty() ? QString() : QStringLiteral(" - ") + m_strUserId));
+}
+
+void CMainFrame::OnUserChanged(const QString& strId, const QString& strShown) {
+    m_strUserId = strId;
+    m_wndStatusBar->SetUser(strShown);
+    OnTitleChanged(m_strTitle);
 }
 void CMainFrame::OnFilePrint() {
     if (m_pDoc->RefusedUpFront(CAction::Print))
@@ -364,6 +372,24 @@ void CMainFrame::OnSignVerdict() {
 
 void CMainFrame::OnViewAuditTrail() {
     emit auditTrailRequested();
+}
+
+void CMainFrame::OnSignDownload() {
+    if (m_pDoc->IsReading() || g_nRecordCount <= 0)
+        return;
+    emit signDownloadRequested();
+}
+void CMainFrame::OnUsers() {
+    emit usersRequested();
+}
+void CMainFrame::OnChangePassword() {
+    emit changePasswordRequested();
+}
+void CMainFrame::OnSwitchUser() {
+    emit switchUserRequested();
+}
+void CMainFrame::OnLogOut() {
+    emit logOutRequested();
 }
 
 void CMainFrame::OnAssignToRoom() {

@@ -38,6 +38,11 @@ enum CCommandId : int {
     ID_LEVELS = 32806,
     ID_SIGN_VERDICT = 32807,
     ID_VIEW_AUDIT_TRAIL = 32808,
+    ID_SIGN_DOWNLOAD = 32809,
+    ID_USERS = 32810,
+    ID_CHANGE_PASSWORD = 32811,
+    ID_SWITCH_USER = 32812,
+    ID_LOG_OUT = 32813,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,
@@ -96,6 +101,11 @@ public:
     void OnPrevPane();
     void OnSignVerdict();
     void OnViewAuditTrail();
+    void OnSignDownload();
+    void OnUsers();
+    void OnChangePassword();
+    void OnSwitchUser();
+    void OnLogOut();
 
     QAction* Action(int nId) const { return m_actions.value(nId); }
     // The verdict that the report pane shows; false when it shows the counter's report, or the
@@ -107,14 +117,24 @@ signals:
     void signVerdictRequested();
     // View > Audit Trail was chosen.
     void auditTrailRequested();
+    // Sign Download... was chosen with an archived download shown.
+    void signDownloadRequested();
+    // File > Users..., Change Password..., Switch User... and Log Out.
+    void usersRequested();
+    void changePasswordRequested();
+    void switchUserRequested();
+    void logOutRequested();
 
 public slots:
     // Status-bar progress: 0 or 100 and above hide the bar, 1 to 99 show it; pane 3 the text.
     void OnProgressPercent(int nPercent);
     // Greys and enables the commands after the availability flags.
     void UpdateCommandUI();
-    // The title names the archived download that is open (empty: none).
+    // The title names the archived download that is open (empty: none), and the user logged in.
     void OnTitleChanged(const QString& strTitle);
+    // The user logged in, as the status bar and the title name them ("Oskar Operator (op),
+    // operator"; strId "op"); empty: nobody.
+    void OnUserChanged(const QString& strId, const QString& strShown);
     // The status bar tells the download's number in the archive.
     void OnDownloadArchived(qint64 nId, const QString& strWhere);
 
@@ -158,6 +178,7 @@ private:
     int m_nRangeFirst = -1, m_nRangeLast = -1;
     int m_nRecordToShow = -1;
     bool m_bDataInfoPlaced = false;
+    QString m_strTitle, m_strUserId;
     bool m_bSplitTracking = false;
     QList<int> m_splitSizesBefore;
 };

@@ -110,6 +110,18 @@ void CPelkorVexloSoftwareApp::InitInstance(std::unique_ptr<CCounterSession> pSes
                      &CAccessLock::SignVerdict);
     QObject::connect(m_pMainWnd.get(), &CMainFrame::auditTrailRequested, m_pAccess,
                      &CAccessLock::ShowAuditTrail);
+    QObject::connect(m_pMainWnd.get(), &CMainFrame::signDownloadRequested, m_pAccess,
+                     &CAccessLock::SignDownload);
+    QObject::connect(m_pMainWnd.get(), &CMainFrame::usersRequested, m_pAccess,
+                     &CAccessLock::ShowUsers);
+    QObject::connect(m_pMainWnd.get(), &CMainFrame::changePasswordRequested, m_pAccess,
+                     &CAccessLock::ChangePassword);
+    QObject::connect(m_pMainWnd.get(), &CMainFrame::switchUserRequested, m_pAccess,
+                     &CAccessLock::SwitchUser);
+    QObject::connect(m_pMainWnd.get(), &CMainFrame::logOutRequested, m_pAccess,
+                     &CAccessLock::LogOut);
+    QObject::connect(m_pAccess, &CAccessLock::userChanged, m_pMainWnd.get(),
+                     &CMainFrame::OnUserChanged);
     QObject::connect(m_pDoc.get(), &CPelkorVexloSoftwareDoc::archiveChanged, m_pAccess,
                      [this](const QString&) {
                          if (!m_pAccess->LogInIfControlled())

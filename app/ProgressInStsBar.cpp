@@ -35,6 +35,11 @@ CProgressInStsBar::CProgressInStsBar(QWidget* pParent) : QStatusBar(pParent) {
     m_pShownDownload->setObjectName(QStringLiteral("ShownDownload"));
     m_pShownDownload->setMinimumWidth(1);  // a narrow window clips it; its tip says it whole
     addPermanentWidget(m_pShownDownload);
+    m_pUser = new QLabel(this);
+    m_pUser->setObjectName(QStringLiteral("UserPane"));
+    m_pUser->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_pUser->hide();
+    addPermanentWidget(m_pUser);
     for (int n = 1; n <= 6; ++n)
         addPermanentWidget(m_panes[n]);
     // A message (a menu's tip, "Signed: ...") gets the bar's width while it shows: the pane of
@@ -58,6 +63,12 @@ CProgressInStsBar::CProgressInStsBar(QWidget* pParent) : QStatusBar(pParent) {
 void CProgressInStsBar::SetShownDownload(const QString& strText) {
     m_pShownDownload->setText(strText);
     m_pShownDownload->setToolTip(strText);
+}
+
+void CProgressInStsBar::SetUser(const QString& strShown) {
+    m_pUser->setText(strShown.isEmpty() ? QString() : QStringLiteral("User: ") + strShown);
+    m_pUser->setToolTip(m_pUser->text());
+    m_pUser->setVisible(!strShown.isEmpty());
 }
 
 QLabel* CProgressInStsBar::Pane(int nPane) const {

@@ -15,9 +15,13 @@ public:
     // Which download the window shows, and where it is kept: a pane of its own, which steps
     // aside while a message or tip shows. Empty when nothing is shown.
     void SetShownDownload(const QString& strText);
+    // The user logged in ("Oskar Operator (op), operator"), in a pane of its own that stays
+    // while messages show; empty: nobody, and the pane is hidden.
+    void SetUser(const QString& strShown);
     QProgressBar* m_wndProgress;
 
 private:
     QLabel* m_panes[7] = {};
     QLabel* m_pShownDownload = nullptr;
+    QLabel* m_pUser = nullptr;
 };

@@ -22,7 +22,8 @@ std::string UserLine(const CUserState& user) {
            (user.bDisabled    ? "disabled"
             : user.bLockedOut ? "locked out"
                               : "active") +
-           "\t" + LocalText(user.strPasswordSetAt) + "\n";
+           "\t" + LocalText(user.strPasswordSetAt) + "\t" +
+           (user.strLastLogIn.empty() ? std::string("never") : LocalText(user.strLastLogIn)) + "\n";
 }
 
 std::string UserJson(const CUserState& user) {
@@ -33,6 +34,7 @@ std::string UserJson(const CUserState& user) {
         .AddBool("disabled", user.bDisabled)
         .AddBool("locked_out", user.bLockedOut)
         .Add("password_set_at", user.strPasswordSetAt)
+        .Add("last_login", user.strLastLogIn)
         .Text();
 }
 
@@ -103,20 +105,13 @@ int RunUserList(const CUserOptions& options, CArchive& archive) {
         PrintOut(strOut + "]\n");
         return EXIT_OK;
     }
-    std::string strOut = "ID\tNAME\tROLE\tSTATE\tPASSWORD SET\n";
+    std::string strOut = "ID\tNAME\tROLE\tSTATE\tPASSWORD SET\tLAST LOG-IN\n";
     for (const auto& [strId, user] : ledger.users)
         strOut += UserLine(user);
     if (ledger.users.empty())
         strOut += "(none: the archive is not under access control)\n";
     else
-        strOut += "Passwords: at least " + std::to_string(LeastLength(ledger.rules)) +
-                  " characters, " +
-                  (ledger.rules.nExpiryDays > 0
-                       ? "changed every " + std::to_string(ledger.rules.nExpiryDays) + " days"
-                       : std::string("never expiring")) +
-                  "; the window locks after " + std::to_string(ledger.rules.nIdleMinutes) +
-                  " idle minutes; " + std::to_string(CPasswordRules::LOCKOUT_ATTEMPTS) +
-                  " failed attempts in a row lock a user out.\n";
+        strOut += RulesText(ledger.rules) + "\n";
     PrintOut(strOut);
     return EXIT_OK;
 }

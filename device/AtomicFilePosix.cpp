@@ -1,10 +1,12 @@
 // VexloSoft — replacing a file only once its new content is completely on disk: POSIX systems.
 #include "device/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +95,38 @@ std::string RandomSiblingName(const std::string& strFolder) {
     std::snprintf(szName, sizeof szName, ".vexlo-%02x%02x%02x%02x%02x%02x", bytes[0], bytes[1],
                   bytes[2], bytes[3], bytes[4], bytes[5]);
     return strFolder + "/" + szName;
+}
+
+// Whether strName is one that RandomSiblingName gives.
+bool IsSiblingName(const char* pszName) {
+    constexpr std::size_t PREFIX = 7, DIGITS = 12;
+    if (std::strncmp(pszName, ".vexlo-", PREFIX) != 0 || std::strlen(pszName) != PREFIX + DIGITS)
+        return false;
+    return std::strspn(pszName + PREFIX, "0123456789abcdef") == DIGITS;
+}
+
+// A writer holds its named file locked (flock) from before it has its name until it is renamed
+// over the target: a file killed by SIGKILL in that instant is the only one that nobody holds.
+// Each write removes such files from its folder first; a file still empty is left alone (a writer
+// of the fallback path locks its file only just after creating it).
+void RemoveKilledWritersFiles(const std::string& strFolder) {
+    DIR* pDir = ::opendir(strFolder.c_str());
+    if (pDir == nullptr)
+        return;
+    while (const dirent* pEntry = ::readdir(pDir)) {
+        if (!IsSiblingName(pEntry->d_name))
+            continue;
+        const std::string strFile = strFolder + "/" + pEntry->d_name;
+        const int fd = ::open(strFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size > 0 &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(strFile.c_str());
+        ::close(fd);
+    }
+    ::closedir(pDir);
 }
 
 // What is known of the target before the new file is made.
@@ -209,11 +243,17 @@ bool ReplaceRegular(const CTarget& target, const CFileContent& content, std::str
     const std::string strFolder = FolderOf(strPath);
     int nError = 0;
     std::string strContentError;
+    RemoveKilledWritersFiles(strFolder);
 
-    // An unnamed file never shows in the folder: a crash, even SIGKILL, leaves nothing.
+    // An unnamed file never shows in the folder while it is written: a crash, even SIGKILL,
+    // leaves nothing. It is named only for its rename, locked from before then.
     int fd = ::open(strFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) {
         bool bOk = FillTemporary(fd, target, content, nError, strContentError);
+        if (bOk && ::flock(fd, LOCK_EX) != 0) {
+            nError = errno;
+            bOk = false;
+        }
         std::string strTemp;
         if (bOk) {
             const CSignalHold hold;
@@ -254,6 +294,9 @@ bool ReplaceRegular(const CTarget& target, const CFileContent& content, std::str
         strError = "cannot write " + strPath + ": " + Reason(errno);
         return false;
     }
+    // Held locked until it is renamed (a second descriptor of the same file keeps the lock).
+    ::flock(fd, LOCK_EX);
+    const int fdLock = ::dup(fd);
     bool bOk = FillTemporary(fd, target, content, nError, strContentError);
     if (::close(fd) != 0 && bOk) {
         bOk = false;
@@ -263,6 +306,8 @@ bool ReplaceRegular(const CTarget& target, const CFileContent& content, std::str
         bOk = false;
         nError = errno;
     }
+    if (fdLock >= 0)
+        ::close(fdLock);
     if (!bOk) {
         ::unlink(strTemp.c_str());
         strError = WriteError(strPath, nError, strContentError);

@@ -148,10 +148,44 @@ CLogIn CPelkorVexloSoftwareDoc::LogIn(const std::string& strUserId, const std::s
     if (pArchive == nullptr || m_hReadThread != 0)
         return CLogIn::Failed;
     const CLogIn result = ::LogIn(*pArchive, strUserId, strPassword, strText);
-    if (m_pArchived)
-        if (CArchive* pOpened = m_pArchived->Archive(strText))
-            pOpened->SetWriteGuard(pArchive->WriteGuard());
+    ShareLogIn();
     return result;
+}
+
+void CPelkorVexloSoftwareDoc::ShareLogIn() {
+    std::string strError;
+    CArchive* pArchive = m_pCounter->Archive(strError);
+    if (m_pArchived && pArchive != nullptr)
+        if (CArchive* pOpened = m_pArchived->Archive(strError))
+            pOpened->SetWriteGuard(pArchive->WriteGuard());
+}
+
+bool CPelkorVexloSoftwareDoc::ChangeOwnPassword(const std::string& strUserId,
+                                                const std::string& strOldPassword,
+                                                const std::string& strNewPassword,
+                                                std::string& strError) {
+    CArchive* pArchive = m_pCounter->Archive(strError);
+    if (pArchive == nullptr)
+        return false;
+    if (m_hReadThread != 0) {
+        strError = "The password is changed once the download has ended.";
+        return false;
+    }
+    const bool bChanged =
+        ::ChangeOwnPassword(*pArchive, strUserId, strOldPassword, strNewPassword, strError);
+    ShareLogIn();
+    return bChanged;
+}
+
+bool CPelkorVexloSoftwareDoc::ReadUsers(CUserLedger& ledger, std::string& strError) {
+    const std::unique_ptr<CArchive> pOwn = ArchiveSession()->Connection(strError);
+    return pOwn && ::ReadUsers(*pOwn, ledger, strError);
+}
+
+bool CPelkorVexloSoftwareDoc::ChangeUsers(CUserEntryRow& row, const std::string& strNewPassword,
+                                          std::string& strError) {
+    const std::unique_ptr<CArchive> pOwn = ArchiveSession()->Connection(strError);
+    return pOwn && ::ChangeUsers(*pOwn, row, strNewPassword, strError);
 }
 
 CLogIn CPelkorVexloSoftwareDoc::Unlock(const std::string& strPassword, std::string& strText) {
@@ -179,7 +213,7 @@ int CPelkorVexloSoftwareDoc::IdleMinutes() {
     std::string strError;
     CArchive* pArchive = m_pCounter->Archive(strError);
     CUserLedger ledger;
-    return pArchive != nullptr && ReadUsers(*pArchive, ledger, strError)
+    return pArchive != nullptr && ::ReadUsers(*pArchive, ledger, strError)
                ? ledger.rules.nIdleMinutes
                : CPasswordRules().nIdleMinutes;
 }
@@ -208,6 +242,21 @@ bool CPelkorVexloSoftwareDoc::SignVerdict(const CVerdict& verdict, const std::st
     pEvidence->bAccessControlled = true;
     ReadSignatures(*pArchive, pEvidence->nDownloadId, pEvidence->signatures, strError);
     emit evidenceChanged(pEvidence);
+    return true;
+}
+
+bool CPelkorVexloSoftwareDoc::SignDownload(const std::string& strMeaning,
+                                           const std::string& strPassword, std::string& strText) {
+    if (m_hReadThread != 0 || m_pShown == nullptr || m_pShown->ShownDownload() == 0) {
+        strText = "Only a download that the archive keeps can be signed.";
+        return false;
+    }
+    CArchive* pArchive = m_pShown->Archive(strText);
+    CSignatureRow row;
+    if (pArchive == nullptr || !::SignDownload(*pArchive, m_pShown->ShownDownload(), strMeaning,
+                                               strPassword, row, strText))
+        return false;
+    strText = SignatureText(row, true);
     return true;
 }
 

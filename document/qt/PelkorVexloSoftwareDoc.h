@@ -55,12 +55,27 @@ public:
     // a connection of its own, since a download may be using the session's meanwhile.
     CLogIn Unlock(const std::string& strPassword, std::string& strText);
     std::string LoggedInUser();
+    // The user's own new password, the old one proving who asks; the user is logged in on the
+    // session afterwards (a first log-in, or an expired password, ends so). Not while a
+    // download runs.
+    bool ChangeOwnPassword(const std::string& strUserId, const std::string& strOldPassword,
+                           const std::string& strNewPassword, std::string& strError);
+    // The users and the rules, as the archive's ledger states them, on a connection of its own.
+    bool ReadUsers(CUserLedger& ledger, std::string& strError);
+    // A change of the users or the rules by the administrator logged in (in an archive without
+    // users: its first administrator), with its event, on a connection of its own.
+    bool ChangeUsers(CUserEntryRow& row, const std::string& strNewPassword, std::string& strError);
     // The minutes without input after which the window locks (the archive's rule).
     int IdleMinutes();
     // Signs the verdict of the records shown as the user logged in; the report then shows the
     // signature. False, with strText, when nothing was signed.
     bool SignVerdict(const CVerdict& verdict, const std::string& strMeaning,
                      const std::string& strPassword, std::string& strText);
+
+    // Signs the archived download shown, its records as a whole; false, with strText, when
+    // nothing was signed.
+    bool SignDownload(const std::string& strMeaning, const std::string& strPassword,
+                      std::string& strText);
 
     // The audit trail of the archive, and its signatures; false with the reason.
     bool ReadAuditTrail(std::vector<CEventRow>& events, std::vector<CSignatureRow>& signatures,
@@ -152,6 +167,8 @@ private:
     // and erases only when all of them match.
     void BackUpAndEraseThread();
     void StartReadWorker(CCounterSession* pSession, void (CPelkorVexloSoftwareDoc::*pfnWork)());
+    // The log-in of the counter's session, shared by the archived download opened.
+    void ShareLogIn();
     // Tells the window where a download was kept, or the user why it was not.
     void TellArchiving(const CDownloadOutcome& outcome);
     void SaveDataThread();

@@ -726,7 +726,8 @@ TEST_P(AccessOn, AnEventWithoutItsUsersKeyEndsNoLockoutAndIsForged) {
     CDatabase& db = m_pAdmin->Storage();
     const auto InsertEvent = [&](CEventRow event, const CSecret* pKey, const std::string& strKey) {
         event.nId = NextId(db, "event");
-        event.strAt = UtcNow();
+        if (event.strAt.empty())
+            event.strAt = UtcNow();
         event.strUser = "op";
         event.strHost = "desk-7";
         event.bNamesUser = true;
@@ -750,10 +751,16 @@ TEST_P(AccessOn, AnEventWithoutItsUsersKeyEndsNoLockoutAndIsForged) {
             false, &strError))
             << strError;
     };
+    CUserLedger before;
+    ASSERT_TRUE(ReadUsers(*m_pAdmin, before, strError)) << strError;
+    ASSERT_FALSE(before.users.at("op").strLastLogIn.empty());
     CEventRow login;
     login.strKind = "login";
     login.strDetails = "attempt 40: op (Full Name of op, operator)";
     login.strUserId = "op";
+    std::int64_t nNow = 0;
+    ASSERT_TRUE(UnixSecondsOfUtc(UtcNow(), nNow));
+    login.strAt = UtcText(nNow + 30);  // later than any log-in, within the server's allowance
     const std::int64_t nLogin = NextId(db, "event");
     InsertEvent(login, nullptr, "");
     EXPECT_EQ(LogIn(*pArchive, "op", "wrong-pass-5", strText), CLogIn::Refused);
@@ -763,6 +770,10 @@ TEST_P(AccessOn, AnEventWithoutItsUsersKeyEndsNoLockoutAndIsForged) {
     CUserLedger ledger;
     ASSERT_TRUE(ReadUsers(*m_pAdmin, ledger, strError)) << strError;
     const CUserState& op = ledger.users.at("op");
+    // The users' list shows the last log-in that op's key signed, never the row added.
+    EXPECT_EQ(op.strLastLogIn, before.users.at("op").strLastLogIn);
+    // The users' list shows the last log-in that op's key signed, never the row added.
+    EXPECT_EQ(op.strLastLogIn, before.users.at("op").strLastLogIn);
     const std::unique_ptr<CSecret> pOwnKey = KeyOf(op, "own-op-password");
     ASSERT_TRUE(pOwnKey);
     CEventRow exported;

@@ -24,11 +24,14 @@
 #include "access/AccessControl.h"
 #include "access/qt/AuditTrailDlg.h"
 #include "access/qt/LogInDlg.h"
+#include "access/qt/UserChangeDlg.h"
+#include "access/qt/UsersDlg.h"
 #include "app/MainFrame.h"
 #include "archive/Archive.h"
 #include "archive/qt/ArchiveOpenDlg.h"
 #include "device/RecordStore.h"
 #include "session/RoomTrends.h"
+#include "session/Signing.h"
 #include "trend/qt/AssignRoomDlg.h"
 #include "trend/qt/LevelsDlg.h"
 #include "trend/qt/RoomsDlg.h"
@@ -200,6 +203,70 @@ QStringList ReportText(const CGuiHarness& h) {
     return lines;
 }
 
+// With VEXLO_SCREENSHOT_DIR set, pWidget saved there as strName.png (strName-200.png at 200 %).
+void Screenshot(QWidget* pWidget, const QString& strName) {
+    const QByteArray dir = qgetenv("VEXLO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QTest::qWait(100);  // the layout takes in the last change
+    const QString strScale = pWidget->devicePixelRatioF() >= 2 ? QStringLiteral("-200") : QString();
+    QVERIFY(pWidget->grab().save(QString::fromUtf8(dir) + QLatin1Char('/') + strName + strScale +
+                                 QStringLiteral(".png")));
+}
+
+// In File > Users...: Add..., its fields typed, and Add.
+void AddUser(CUsersDlg* pUsers, const QString& strId, const QString& strName,
+             const QString& strRole, const QString& strPassword) {
+    OnNextDialog<CUserChangeDlg>([=](CUserChangeDlg* pDialog) {
+        Child<QLineEdit>(pDialog, "NewUserId")->setText(strId);
+        Child<QLineEdit>(pDialog, "FullName")->setText(strName);
+        Child<QComboBox>(pDialog, "Role")->setCurrentText(strRole);
+        Child<QLineEdit>(pDialog, "NewPassword")->setText(strPassword);
+        Child<QLineEdit>(pDialog, "RepeatPassword")->setText(strPassword);
+        Child<QLineEdit>(pDialog, "Reason")->setText(QStringLiteral("QA SOP-12 training record"));
+        pDialog->accept();
+    });
+    QTest::mouseClick(Child<QPushButton>(pUsers, "UserAdd"), Qt::LeftButton);
+}
+
+// A first log-in with the password an administrator gave: the dialog asks for a new one in
+// place, typed twice; the rules it showed are kept in strRules.
+void LogInChangingPassword(CLogInDlg* pDialog, const QString& strId, const QString& strGiven,
+                           const QString& strOwn, QString* pRules = nullptr) {
+    OnNextDialog<CLogInDlg>([=](CLogInDlg* pAgain) {
+        QVERIFY(pAgain->AsksForNewPassword());
+        Child<QLineEdit>(pAgain, "Password")->setText(strGiven);
+        Child<QLineEdit>(pAgain, "NewPassword")->setText(strOwn);
+        Child<QLineEdit>(pAgain, "RepeatPassword")->setText(strOwn);
+        if (pRules != nullptr) {
+            *pRules = Child<QLabel>(pAgain, "Rules")->text();
+            Screenshot(pAgain, QStringLiteral("password-change"));
+        }
+        pAgain->accept();
+    });
+    Answer(pDialog, strId, strGiven);
+}
+
+// The audit trail as View > Audit Trail lists it: "user kind" of each event (its user id alone,
+// without the account and host that the column adds), oldest first.
+QStringList AuditTrailRows(CGuiHarness& h) {
+    QStringList rows;
+    OnNextDialog<CAuditTrailDlg>([&rows](CAuditTrailDlg* pDialog) {
+        auto* pTable = pDialog->findChild<QTableWidget*>(QStringLiteral("Events"));
+        for (int nRow = 0; nRow < pTable->rowCount(); ++nRow)
+            rows << pTable->item(nRow, 2)->text().section(QLatin1Char(' '), 0, 0) +
+                        QLatin1Char(' ') + pTable->item(nRow, 3)->text();
+        pDialog->accept();
+    });
+    h.Frame()->Action(ID_VIEW_AUDIT_TRAIL)->trigger();
+    return rows;
+}
+
+QString UserPane(CGuiHarness& h) {
+    auto* pPane = h.StatusBar()->findChild<QLabel*>(QStringLiteral("UserPane"));
+    return pPane->isVisible() ? pPane->text() : QString();
+}
+
 }  // namespace
 
 class AccessTest : public QObject {
@@ -295,6 +362,259 @@ private slots:
             QTest::qWait(200);
             QVERIFY(h.Frame()->grab().save(QString::fromUtf8(screenshots) + "/signed-verdict.png"));
         }
+    }
+
+    // A whole controlled day in the window alone: the first administrator put in in File >
+    // Users, who adds an operator and a reviewer; the operator's first log-in changes the
+    // password in place; a download, signed Performed; Switch User; the reviewer's first log-in,
+    // and Approved; the audit trail names each step's user, and the status bar and the title the
+    // user logged in.
+    void aControlledDayInTheWindowAlone() {
+        QTemporaryDir dir;
+        const std::string strUri = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        qputenv("VEXLO_IDLE_LOCK_SECONDS", "600");
+        CGuiHarness h;
+        QVERIFY(h.bExposed);
+        h.Doc()->SetArchiving(strUri, true);  // no users yet: no log-in
+        QCOMPARE(UserPane(h), QString());
+
+        // The archive's first administrator, then the anchor told and the log-in.
+        QString strAnchorBox, strFirstStatus;
+        bool bOthersGreyed = false;
+        OnNextDialog<CUsersDlg>([&](CUsersDlg* pUsers) {
+            bOthersGreyed = !Child<QPushButton>(pUsers, "UserRole")->isEnabled();
+            AddUser(pUsers, QStringLiteral("admin"), QStringLiteral("Ada Admin"),
+                    QStringLiteral("administrator"), QStringLiteral("ada-first-pass-7"));
+            strFirstStatus = Child<QLabel>(pUsers, "UsersStatus")->text();
+            OnNextDialog<QMessageBox>([&](QMessageBox* pBox) {
+                strAnchorBox = pBox->text();
+                OnNextDialog<CLogInDlg>([](CLogInDlg* pLogIn) {
+                    Answer(pLogIn, QStringLiteral("admin"), QStringLiteral("ada-first-pass-7"));
+                });
+                pBox->accept();
+            });
+            pUsers->reject();
+        });
+        h.Frame()->Action(ID_USERS)->trigger();
+        QVERIFY(bOthersGreyed);
+        QCOMPARE(strFirstStatus, QStringLiteral("Added admin (Ada Admin, administrator)."));
+        QVERIFY2(strAnchorBox.contains(QStringLiteral("Anchor of its users' ledger: ")),
+                 qPrintable(strAnchorBox));
+        QCOMPARE(h.Doc()->LoggedInUser(), std::string("admin"));
+        QCOMPARE(UserPane(h), QStringLiteral("User: admin (Ada Admin, administrator)"));
+        QVERIFY2(h.Frame()->windowTitle().endsWith(QStringLiteral(" - admin")),
+                 qPrintable(h.Frame()->windowTitle()));
+
+        // The administrator adds the operator and the reviewer; a mistyped repetition is told
+        // in the dialog, which stays.
+        QStringList listed;
+        QString strMismatch;
+        OnNextDialog<CUsersDlg>([&](CUsersDlg* pUsers) {
+            OnNextDialog<CUserChangeDlg>([&](CUserChangeDlg* pDialog) {
+                Child<QLineEdit>(pDialog, "NewUserId")->setText(QStringLiteral("op"));
+                Child<QLineEdit>(pDialog, "FullName")->setText(QStringLiteral("Oskar Operator"));
+                Child<QLineEdit>(pDialog, "NewPassword")
+                    ->setText(QStringLiteral("op-given-pass-1"));
+                Child<QLineEdit>(pDialog, "RepeatPassword")
+                    ->setText(QStringLiteral("op-given-pass"));
+                Child<QLineEdit>(pDialog, "Reason")->setText(QStringLiteral("QA SOP-12"));
+                pDialog->accept();
+                strMismatch = Child<QLabel>(pDialog, "Message")->text();
+                pDialog->reject();
+            });
+            QTest::mouseClick(Child<QPushButton>(pUsers, "UserAdd"), Qt::LeftButton);
+            AddUser(pUsers, QStringLiteral("op"), QStringLiteral("Oskar Operator"),
+                    QStringLiteral("operator"), QStringLiteral("op-given-pass-1"));
+            AddUser(pUsers, QStringLiteral("rev"), QStringLiteral("Rita Reviewer"),
+                    QStringLiteral("reviewer"), QStringLiteral("rev-given-pass-1"));
+            auto* pList = Child<QTreeWidget>(pUsers, "UserList");
+            Screenshot(pUsers, QStringLiteral("users-dialog"));
+            for (int n = 0; n < pList->topLevelItemCount(); ++n)
+                listed << pList->topLevelItem(n)->text(0) + QLatin1Char(' ') +
+                              pList->topLevelItem(n)->text(2) + QLatin1Char(' ') +
+                              pList->topLevelItem(n)->text(3);
+            pUsers->reject();
+        });
+        h.Frame()->Action(ID_USERS)->trigger();
+        QCOMPARE(strMismatch,
+                 QStringLiteral("The password and its repetition differ: type it again."));
+        QCOMPARE(listed,
+                 QStringList({"admin administrator active", "op operator active, new password due",
+                              "rev reviewer active, new password due"}));
+
+        // Switch User: the operator's first log-in chooses their own password in place.
+        QString strRules;
+        OnNextDialog<CLogInDlg>([&strRules](CLogInDlg* pDialog) {
+            LogInChangingPassword(pDialog, QStringLiteral("op"), QStringLiteral("op-given-pass-1"),
+                                  QStringLiteral("oskar-own-pass-1"), &strRules);
+        });
+        h.Frame()->Action(ID_SWITCH_USER)->trigger();
+        QCOMPARE(h.Doc()->LoggedInUser(), std::string("op"));
+        QVERIFY2(strRules.startsWith(QStringLiteral("Passwords: at least 12 characters")),
+                 qPrintable(strRules));
+        QCOMPARE(UserPane(h), QStringLiteral("User: op (Oskar Operator, operator)"));
+        QVERIFY(h.Frame()->centralWidget()->isVisible());
+
+        // A download, signed Performed by the operator.
+        QVERIFY(h.ReadData());
+        QTRY_VERIFY(h.StatusBar()->currentMessage().startsWith("Archived as download 1"));
+        h.StatusBar()->clearMessage();
+        Screenshot(h.Frame(), QStringLiteral("status-bar-user"));
+        OnNextDialog<CLogInDlg>([](CLogInDlg* pDialog) {
+            QCOMPARE(Child<QComboBox>(pDialog, "Meaning")->currentText(),
+                     QStringLiteral("Performed"));
+            Answer(pDialog, QStringLiteral("op"), QStringLiteral("oskar-own-pass-1"));
+        });
+        h.Frame()->Action(ID_SIGN_DOWNLOAD)->trigger();
+        QVERIFY2(h.StatusBar()->currentMessage().startsWith(
+                     QStringLiteral("Signed: Performed by Oskar Operator (op), ")),
+                 qPrintable(h.StatusBar()->currentMessage()));
+
+        // Switch User: the reviewer, at a first log-in too, approves the download.
+        bool bHiddenBetween = false;
+        OnNextDialog<CLogInDlg>([&](CLogInDlg* pDialog) {
+            bHiddenBetween = !h.Frame()->centralWidget()->isVisible() && UserPane(h).isEmpty();
+            LogInChangingPassword(pDialog, QStringLiteral("rev"),
+                                  QStringLiteral("rev-given-pass-1"),
+                                  QStringLiteral("rita-own-pass-1"));
+        });
+        h.Frame()->Action(ID_SWITCH_USER)->trigger();
+        QVERIFY(bHiddenBetween);
+        QCOMPARE(h.Doc()->LoggedInUser(), std::string("rev"));
+        OnNextDialog<CLogInDlg>([](CLogInDlg* pDialog) {
+            Child<QComboBox>(pDialog, "Meaning")->setCurrentText(QStringLiteral("Approved"));
+            Answer(pDialog, QStringLiteral("rev"), QStringLiteral("rita-own-pass-1"));
+        });
+        h.Frame()->Action(ID_SIGN_DOWNLOAD)->trigger();
+        QVERIFY2(h.StatusBar()->currentMessage().startsWith(
+                     QStringLiteral("Signed: Approved by Rita Reviewer (rev), ")),
+                 qPrintable(h.StatusBar()->currentMessage()));
+
+        // The signatures hold, and the audit trail names each step's user.
+        std::string strError;
+        std::vector<CSignatureRow> signatures;
+        QVERIFY(ReadSignatures(*CArchive::Open(strUri, strError), 1, signatures, strError));
+        QCOMPARE(signatures.size(), std::size_t{2});
+        QCOMPARE(signatures[0].strMeaning + " " + signatures[0].strUserId,
+                 std::string("Performed op"));
+        QCOMPARE(signatures[1].strMeaning + " " + signatures[1].strUserId,
+                 std::string("Approved rev"));
+        QCOMPARE(SignatureText(signatures[1], true).rfind("Approved by Rita Reviewer (rev), ", 0),
+                 std::size_t{0});
+        const QStringList trail = AuditTrailRows(h);
+        QStringList steps;
+        for (const QString& strRow : trail)
+            if (!strRow.contains(QStringLiteral("attempt")) &&
+                !strRow.contains(QStringLiteral("expired")))
+                steps << strRow;
+        const QStringList expected = {"admin user",   "admin login", "admin user", "admin user",
+                                      "admin logout", "op user",     "op login",   "op download",
+                                      "op signed",    "op logout",   "rev user",   "rev login",
+                                      "rev signed"};
+        QStringList found;
+        for (const QString& strStep : steps)
+            if (expected.contains(strStep))
+                found << strStep;
+        QVERIFY2(found == expected, qPrintable(trail.join('\n')));
+    }
+
+    // File > Change Password...: a wrong old password and a mistyped repetition are told in the
+    // dialog, which stays; the new one then logs in. File > Users... tells an operator up front
+    // that an administrator keeps the users, and an administrator that a user who is not locked
+    // out has nothing to unlock, before any dialog asks.
+    void passwordsAndUsersAsTheRolesAllow() {
+        QTemporaryDir dir;
+        const std::string strUri = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        QVERIFY(MakeUsers(strUri));
+        qputenv("VEXLO_IDLE_LOCK_SECONDS", "600");
+        {
+            CGuiHarness h;
+            QVERIFY(LogInAs(h, strUri, QStringLiteral("op"), QStringLiteral("own-op-password")));
+            QStringList told;
+            OnNextDialog<CLogInDlg>([&told](CLogInDlg* pDialog) {
+                QCOMPARE(pDialog->windowTitle(), QStringLiteral("Change Password"));
+                const auto Type = [pDialog](const char* pszOld, const char* pszNew,
+                                            const char* pszRepeat) {
+                    Child<QLineEdit>(pDialog, "Password")->setText(QString::fromLatin1(pszOld));
+                    Child<QLineEdit>(pDialog, "NewPassword")->setText(QString::fromLatin1(pszNew));
+                    Child<QLineEdit>(pDialog, "RepeatPassword")
+                        ->setText(QString::fromLatin1(pszRepeat));
+                };
+                OnNextDialog<CLogInDlg>([&told, Type](CLogInDlg* pAgain) {
+                    told << Message(pAgain);
+                    Type("own-op-password", "oskar-second-pass", "oskar-second-pas");
+                    pAgain->accept();
+                    told << Message(pAgain);
+                    Type("own-op-password", "oskar-second-pass", "oskar-second-pass");
+                    pAgain->accept();
+                });
+                Type("not-my-password", "oskar-second-pass", "oskar-second-pass");
+                pDialog->accept();
+            });
+            h.Frame()->Action(ID_CHANGE_PASSWORD)->trigger();
+            QCOMPARE(told.size(), 2);
+            QVERIFY2(told[0].contains(QStringLiteral("wrong")), qPrintable(told[0]));
+            QCOMPARE(told[1],
+                     QStringLiteral("The new password and its repetition differ: type it again."));
+            QCOMPARE(h.StatusBar()->currentMessage(),
+                     QStringLiteral("The password of op is changed."));
+
+            // An operator is told before the users' dialog opens.
+            CBoxAnswerer boxes;
+            h.Frame()->Action(ID_USERS)->trigger();
+            QCOMPARE(boxes.texts,
+                     QStringList({"The users are kept by an administrator: the user op is an "
+                                  "operator, who may not manage users."}));
+        }
+        std::string strError, strText;
+        const std::unique_ptr<CArchive> pArchive = CArchive::Open(strUri, strError);
+        QCOMPARE(LogIn(*pArchive, "op", "oskar-second-pass", strText), CLogIn::LoggedIn);
+
+        CGuiHarness h;
+        QVERIFY(LogInAs(h, strUri, QStringLiteral("admin"), QStringLiteral("admin-pass-1")));
+        QString strUnlock, strSelf;
+        OnNextDialog<CUsersDlg>([&](CUsersDlg* pUsers) {
+            auto* pList = Child<QTreeWidget>(pUsers, "UserList");
+            for (const auto& [pszUser, pszButton, pQString] :
+                 {std::tuple{"op", "UserUnlock", &strUnlock},
+                  std::tuple{"admin", "UserDisable", &strSelf}}) {
+                pList->setCurrentItem(
+                    pList->findItems(QString::fromLatin1(pszUser), Qt::MatchExactly).value(0));
+                QTest::mouseClick(Child<QPushButton>(pUsers, pszButton), Qt::LeftButton);
+                *pQString = Child<QLabel>(pUsers, "UsersStatus")->text();
+            }
+            pUsers->reject();
+        });
+        h.Frame()->Action(ID_USERS)->trigger();
+        QCOMPARE(strUnlock, QStringLiteral("op is not locked out: there is nothing to unlock."));
+        QVERIFY2(strSelf.startsWith(QStringLiteral("Your own user is changed by another")),
+                 qPrintable(strSelf));
+    }
+
+    // Log Out hides the panes and the docks (View > Trends' too) and waits for the next log-in;
+    // Quit there ends the program, and the log-out is in the audit trail.
+    void logOutHidesEveryPaneUntilTheNextLogIn() {
+        QTemporaryDir dir;
+        const std::string strUri = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        QVERIFY(MakeUsers(strUri));
+        qputenv("VEXLO_IDLE_LOCK_SECONDS", "600");
+        CGuiHarness h;
+        QVERIFY(LogInAs(h, strUri, QStringLiteral("op"), QStringLiteral("own-op-password")));
+        h.Frame()->Action(ID_VIEW_TRENDS)->trigger();
+        auto* pTrends = h.Frame()->findChild<CTrendsPane*>();
+        QTRY_VERIFY(pTrends->isVisible());
+        bool bHidden = false;
+        QString strIntro;
+        OnNextDialog<CLogInDlg>([&](CLogInDlg* pDialog) {
+            bHidden = !pTrends->isVisible() && !h.Frame()->centralWidget()->isVisible();
+            strIntro = Child<QLabel>(pDialog, "Intro")->text();
+            pDialog->reject();  // Quit
+        });
+        h.Frame()->Action(ID_LOG_OUT)->trigger();
+        QVERIFY(bHidden);
+        QVERIFY2(strIntro.startsWith(QStringLiteral("op is logged out.")), qPrintable(strIntro));
+        QTRY_VERIFY(!h.Frame()->isVisible());
+        QCOMPARE(EventsOf(strUri, "logout"), QStringList{QStringLiteral("op: logged out")});
     }
 
     // At the idle lock Esc does nothing; Quit asks (Cancel, the default, keeps the lock), and

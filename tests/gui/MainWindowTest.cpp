@@ -198,11 +198,28 @@ private slots:
         QStringList file;
         for (QAction* pItem : h.Frame()->menuBar()->actions()[0]->menu()->actions())
             file << (pItem->isSeparator() ? QStringLiteral("-") : pItem->text());
-        QCOMPARE(file, QStringList({"&Read Data\tCtrl+R", "&Save All\tCtrl+S", "Save Se&lect Data",
-                                    "Export &Graph...", "&Delete All Data", "-", "&Open...\tCtrl+O",
-                                    "&Archive Settings...", "-", "&Print...\tCtrl+P",
-                                    "Print Pre&view", "Print Grap&h...", "Print Se&tup...", "-",
-                                    "Recent File", "-", "E&xit"}));
+        QCOMPARE(file, QStringList({"&Read Data\tCtrl+R",
+                                    "&Save All\tCtrl+S",
+                                    "Save Se&lect Data",
+                                    "Export &Graph...",
+                                    "&Delete All Data",
+                                    "-",
+                                    "&Open...\tCtrl+O",
+                                    "&Archive Settings...",
+                                    "-",
+                                    "&Print...\tCtrl+P",
+                                    "Print Pre&view",
+                                    "Print Grap&h...",
+                                    "Print Se&tup...",
+                                    "-",
+                                    "Us&ers...",
+                                    "&Change Password...",
+                                    "S&witch User...",
+                                    "Log O&ut",
+                                    "-",
+                                    "Recent File",
+                                    "-",
+                                    "E&xit"}));
         QCOMPARE(h.ToolBar()->actions().size(), 12);  // the table's 10, then the report's choice
         QCOMPARE(h.Frame()->Action(ID_READ_DATA)->toolTip(), QStringLiteral("Read Records"));
         QCOMPARE(h.Frame()->Action(ID_READ_DATA)->statusTip(), QStringLiteral("Read Test Data"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -173,7 +174,9 @@ TEST_F(SafeExport, EveryTargetKeepsTheRules) {
 }
 
 // Stopped at any moment, by a signal that can be caught or by SIGKILL, vexlo leaves the earlier
-// file or the complete new one, and nothing else.
+// file or the complete new one. A caught signal leaves nothing else; SIGKILL, in the instant
+// between the new file's naming and its rename, may leave that file, which the next write into
+// the folder removes (a file that a living writer holds locked stays).
 TEST_F(SafeExport, ASignalAtAnyMomentLeavesNoTemporaryFile) {
     const std::string strOne = ReadFile(std::string(VEXLO_TEST_DATA) + "/fixture.raw");
     std::string strDump;
@@ -234,8 +237,23 @@ TEST_F(SafeExport, ASignalAtAnyMomentLeavesNoTemporaryFile) {
             }
             std::set<std::string> names = Names();
             names.erase("out.raw");
+            if (nSignal == SIGKILL)
+                for (auto it = names.begin(); it != names.end();)
+                    it = it->rfind(".vexlo-", 0) == 0 ? names.erase(it) : std::next(it);
             EXPECT_EQ(names, (std::set<std::string>{"big.raw", "ref.csv", "out.csv"}))
                 << "signal " << nSignal << " at step " << nStep;
         }
     }
+
+    // A killed writer's file, and one that a living writer holds: the next write removes the
+    // first alone.
+    { std::ofstream(m_dir / ".vexlo-0123456789ab") << "a killed writer's file"; }
+    { std::ofstream(m_dir / ".vexlo-ba9876543210") << "a living writer's file"; }
+    const int fdHeld = ::open((m_dir / ".vexlo-ba9876543210").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fdHeld, LOCK_EX), 0);
+    ASSERT_EQ(Wait(Spawn("out.csv")), 0);
+    ::close(fdHeld);
+    EXPECT_EQ(ReadFile(m_dir / "out.csv"), strCsv);
+    EXPECT_EQ(Names(), (std::set<std::string>{".vexlo-ba9876543210", "big.raw", "ref.csv",
+                                              "out.csv", "out.raw"}));
 }
