@@ -107,6 +107,10 @@ const std::vector<CCommandRow>& CommandTable() {
          CMD_CHECKABLE | CMD_CHECKED | CMD_ON_TOGGLE},
         {ID_WINDOW_SPLIT, "S&plit", "Split the active window into panes\nSplit", nullptr, 0, Always,
          &CMainFrame::OnWindowSplit, 0},
+        // F1 opens the help at the section of the focus, in a dialog too (gui/HelpWindow).
+        {ID_HELP_TOPICS, "&Help Topics\tF1",
+         "Open VexloSoft's help at the section of what has the focus\nHelp", nullptr, 0, Always,
+         &CMainFrame::OnHelpTopics, 0},
         {ID_APP_ABOUT, "&About VexloSoft...",
          "Display program information, version number and copyright\nAbout", ":/about.xpm", 0,
          Always, &CMainFrame::OnAppAbout, 0},
@@ -151,7 +155,7 @@ const std::vector<CMenuLayout>& MenuLayout() {
          {ID_VIEW_DATA_INFO, ID_VIEW_DATA_GRAPH, ID_VIEW_TRENDS, ID_ROOM_ASSIGN, ID_ROOMS,
           ID_LEVELS, ID_REPORT_CHOOSER, ID_SIGN_VERDICT, ID_SIGN_DOWNLOAD, ID_VIEW_AUDIT_TRAIL, 0,
           ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_WINDOW_SPLIT}},
-        {"&Help", {0, ID_APP_ABOUT}},
+        {"&Help", {ID_HELP_TOPICS, 0, ID_APP_ABOUT}},
     };
     return s_menus;
 }

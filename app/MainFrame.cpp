@@ -29,6 +29,7 @@
 #include "device/RecordStore.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "gui/GuiThread.h"
+#include "gui/HelpWindow.h"
 #include "gui/UiState.h"
 #include "report/qt/ReportChooser.h"
 #include "report/qt/ReportView.h"
@@ -78,12 +79,14 @@ void CMainFrame::OnCreateClient() {
     m_wndSplitter->setChildrenCollapsible(false);
     m_pListView = new CPelkorVexloSoftwareFormView(m_wndSplitter);
     m_pReportView = new CPelkorVexloSoftwareView(m_wndSplitter);
+    SetHelpSection(m_pReportView, HELP_VERDICTS);
     m_wndSplitter->addWidget(m_pListView);
     m_wndSplitter->addWidget(m_pReportView);
     m_wndSplitter->setSizes({220, 380});
     setCentralWidget(m_wndSplitter);
     // The Data Graph beside the list and the report; shown as it was left.
     m_pGraphDock = new QDockWidget(QStringLiteral("Data Graph"), this);
+    SetHelpSection(m_pGraphDock, HELP_GRAPH);
     m_pGraphDock->setObjectName(QStringLiteral("DataGraphDock"));
     m_pGraphDock->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea |
                                   Qt::BottomDockWidgetArea);
@@ -94,6 +97,7 @@ void CMainFrame::OnCreateClient() {
         QSettings().value(QStringLiteral("DataGraph/Visible"), false).toBool());
     // View > Trends below, hidden until asked for.
     m_pTrendsDock = new QDockWidget(QStringLiteral("Trends"), this);
+    SetHelpSection(m_pTrendsDock, HELP_TRENDS);
     m_pTrendsDock->setObjectName(QStringLiteral("TrendsDock"));
     m_pTrends = new CTrendsPane(m_pTrendsDock);
     m_pTrendsDock->setWidget(m_pTrends);
@@ -372,6 +376,10 @@ void CMainFrame::OnSignVerdict() {
 
 void CMainFrame::OnViewAuditTrail() {
     emit auditTrailRequested();
+}
+
+void CMainFrame::OnHelpTopics() {
+    ShowHelp(this, HelpSectionOf(QApplication::focusWidget()));
 }
 
 void CMainFrame::OnSignDownload() {

@@ -43,6 +43,7 @@ enum CCommandId : int {
     ID_CHANGE_PASSWORD = 32811,
     ID_SWITCH_USER = 32812,
     ID_LOG_OUT = 32813,
+    ID_HELP_TOPICS = 32814,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,
@@ -102,6 +103,7 @@ public:
     void OnSignVerdict();
     void OnViewAuditTrail();
     void OnSignDownload();
+    void OnHelpTopics();
     void OnUsers();
     void OnChangePassword();
     void OnSwitchUser();

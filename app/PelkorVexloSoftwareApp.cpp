@@ -11,6 +11,7 @@
 #include "app/MainFrame.h"
 #include "device/RecordStore.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
+#include "gui/HelpWindow.h"
 #include "link/DeviceUri.h"
 #include "session/CounterSession.h"
 #include "store/ArchiveUri.h"
@@ -97,6 +98,7 @@ void CPelkorVexloSoftwareApp::InitInstance(std::unique_ptr<CCounterSession> pSes
     m_pDoc = std::make_unique<CPelkorVexloSoftwareDoc>(std::move(pSession));
     m_pDoc->OnNewDocument();
     m_pMainWnd = std::make_unique<CMainFrame>(m_pDoc.get());
+    InstallHelpKey();
     // The document's title is always empty, so the caption is " - " and the application title.
     m_pMainWnd->OnTitleChanged(QString());
     // 1000 x 680 where the screen has room (at 200 % scaling a 1280 x 900 screen has not).

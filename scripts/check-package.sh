@@ -20,6 +20,7 @@ expected="./usr/bin/Setup
 ./usr/lib/udev/rules.d/70-vexlo-k508.rules
 ./usr/lib/vexlosoft/vexlo_pdf.so
 ./usr/share/applications/$id.desktop
+./usr/share/doc/vexlosoft/README.md
 ./usr/share/doc/vexlosoft/copyright
 ./usr/share/icons/hicolor/128x128/apps/$id.png
 ./usr/share/icons/hicolor/256x256/apps/$id.png

@@ -1,6 +1,8 @@
 // VexloSoft — selecting a range of list rows by dragging over them, and the Ctrl rule.
 #include "views/DragSelect.h"
 
+#include <algorithm>
+
 #include "views/RecordList.h"
 
 bool g_bDragSelect = false;
@@ -10,9 +12,10 @@ int g_nDragLow = -1;
 int g_nDragAnchor = -1;
 bool g_bCtrlDown = false;
 
-void OnListBeginDrag() {
+void OnListBeginDrag(int nPressedRow) {
     g_bDragSelect = true;
-    g_nDragRow = g_nDragHigh = g_nDragLow = -1;
+    g_nDragRow = -1;
+    g_nDragHigh = g_nDragLow = g_nDragAnchor = nPressedRow;
 }
 
 void EndDragSelect() {
@@ -22,35 +25,27 @@ void EndDragSelect() {
 void OnDragMove(int r, CDragRows& rows) {
     if (!g_bDragSelect || r < 0)
         return;
-    if (g_nDragRow == -1)
+    if (g_nDragAnchor < 0)
         g_nDragHigh = g_nDragLow = g_nDragAnchor = r;
     g_nDragRow = r;
-    if (!rows.IsSelected(r)) {
-        rows.Select(r);
-        if (r > g_nDragHigh) {
-            g_nDragHigh = r;
-            if (r < g_nLastRow)
-                rows.ScrollIntoView(r + 1);
-        }
-        if (r < g_nDragLow) {
-            g_nDragLow = r;
-            if (r > 0)
-                rows.ScrollIntoView(r - 1);
-        }
-    }
-    if (rows.IsSelected(r) && g_nDragAnchor <= r && r < g_nDragHigh) {
-        if (rows.IsSelected(g_nDragHigh)) {
-            rows.Release(g_nDragHigh);
-            g_nDragHigh = r;
-            if (r > 0)
-                rows.ScrollIntoView(r - 1);
-        }
-    } else if (rows.IsSelected(r) && g_nDragLow < r && r <= g_nDragAnchor) {
-        if (rows.IsSelected(g_nDragLow)) {
-            rows.Release(g_nDragLow);
-            g_nDragLow = r;
-            if (r < g_nLastRow)
-                rows.ScrollIntoView(r + 1);
-        }
-    }
+    // Every row from the anchor to the pointer's, however many rows a quick move passed over.
+    const int nOldLow = g_nDragLow, nOldHigh = g_nDragHigh;
+    const int nLow = std::min(g_nDragAnchor, r), nHigh = std::max(g_nDragAnchor, r);
+    for (int n = nLow; n <= nHigh; ++n)
+        if (!rows.IsSelected(n))
+            rows.Select(n);
+    // What the range left, from its old end inwards.
+    for (int n = nOldHigh; n > nHigh; --n)
+        if (rows.IsSelected(n))
+            rows.Release(n);
+    for (int n = nOldLow; n < nLow; ++n)
+        if (rows.IsSelected(n))
+            rows.Release(n);
+    g_nDragLow = nLow;
+    g_nDragHigh = nHigh;
+    // The next row in the move's direction comes into view, never past the list's ends.
+    if ((nHigh > nOldHigh || nLow > nOldLow) && r < g_nLastRow)
+        rows.ScrollIntoView(r + 1);
+    else if ((nLow < nOldLow || nHigh < nOldHigh) && r > 0)
+        rows.ScrollIntoView(r - 1);
 }

@@ -19,8 +19,12 @@ public:
     virtual void ScrollIntoView(int nRow) = 0;
 };
 
-void OnListBeginDrag();
-// One mouse move over row nRow while a drag runs: the range grows at either end, or shrinks by
-// the one row at its old end, scrolling the next row into view but never past the list's ends.
+// A drag begins from the row that the button was pressed on (-1: from the row of its first
+// move): the pointer may be rows away by the time the move counts as a drag.
+void OnListBeginDrag(int nPressedRow = -1);
+// One mouse move over row nRow while a drag runs: the range becomes every row from the drag's
+// first row to nRow (a quick move that skipped rows takes them too; the rows it leaves are
+// released), scrolling the next row in the move's direction into view but never past the
+// list's ends.
 void OnDragMove(int nRow, CDragRows& rows);
 void EndDragSelect();

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "device/UtcTime.h"
+#include "gui/HelpWindow.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ CAuditTrailDlg::CAuditTrailDlg(QWidget* pParent)
       m_pReviews(new QLabel(this)),
       m_pStatus(new QLabel(this)) {
     setObjectName(QStringLiteral("AuditTrailDlg"));
+    SetHelpSection(this, HELP_USERS);
     setWindowTitle(QStringLiteral("Audit Trail"));
     m_pUser->setObjectName(QStringLiteral("FilterUser"));
     m_pKind->setObjectName(QStringLiteral("FilterKind"));

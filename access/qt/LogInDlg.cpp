@@ -8,6 +8,7 @@
 
 #include "access/qt/PasswordField.h"
 #include "gui/GuiThread.h"
+#include "gui/HelpWindow.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ CLogInDlg::CLogInDlg(CPurpose purpose, const QString& strWhat, const std::string
       m_pRules(new QLabel(this)),
       m_pForm(new QFormLayout) {
     setObjectName(QStringLiteral("LogInDlg"));
+    SetHelpSection(this, HELP_USERS);
     setWindowTitle(purpose == CPurpose::LogIn    ? QStringLiteral("Log In")
                    : purpose == CPurpose::Unlock ? QStringLiteral("Locked")
                    : purpose == CPurpose::Sign   ? QStringLiteral("Sign")

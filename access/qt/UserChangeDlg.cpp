@@ -9,6 +9,7 @@
 #include "access/UserRoles.h"
 #include "access/qt/PasswordField.h"
 #include "gui/DialogUnits.h"
+#include "gui/HelpWindow.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ CUserChangeDlg::CUserChangeDlg(const std::string& strKind, const CUserState* pUs
       m_pMessage(new QLabel(this)) {
     setObjectName(QStringLiteral("UserChangeDlg"));
     const CKindText& text = TextOf(strKind);
+    SetHelpSection(this, HELP_USERS);
     setWindowTitle(QString::fromLatin1(text.pszTitle));
     auto* pForm = new QFormLayout;
     const QString strUser = QString::fromStdString(m_strUserId);

@@ -11,6 +11,7 @@
 #include "access/qt/UserChangeDlg.h"
 #include "device/UtcTime.h"
 #include "gui/DialogUnits.h"
+#include "gui/HelpWindow.h"
 #include "gui/ScreenFit.h"
 
 namespace {
@@ -59,6 +60,7 @@ CUsersDlg::CUsersDlg(bool bFirst, QWidget* pParent)
       m_pStatus(new QLabel(this)),
       m_pAdd(new QPushButton(QStringLiteral("&Add..."), this)) {
     setObjectName(QStringLiteral("UsersDlg"));
+    SetHelpSection(this, HELP_USERS);
     setWindowTitle(QStringLiteral("Users"));
     m_pList->setObjectName(QStringLiteral("UserList"));
     m_pList->setRootIsDecorated(false);

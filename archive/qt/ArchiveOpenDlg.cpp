@@ -17,6 +17,7 @@
 #include "archive/EraseEvents.h"
 #include "gui/DialogUnits.h"
 #include "gui/GuiThread.h"
+#include "gui/HelpWindow.h"
 #include "session/ArchiveSession.h"
 #include "session/DumpImport.h"
 #include "store/ArchiveUri.h"
@@ -54,6 +55,7 @@ CArchiveOpenDlg::CArchiveOpenDlg(std::shared_ptr<CArchiveSession> pArchive, QWid
     : QDialog(pParent), m_pArchive(std::move(pArchive)) {
     setWindowFlags(DIALOG_FRAME | Qt::WindowMaximizeButtonHint);  // a list that may grow
     setObjectName(QStringLiteral("ArchiveOpen"));
+    SetHelpSection(this, HELP_ARCHIVE);
     setWindowTitle(QStringLiteral("Open an Archived Download"));
     auto* pLayout = new QVBoxLayout(this);
     auto* pWhere = new QLabel(

@@ -14,6 +14,7 @@
 
 #include "archive/Archive.h"
 #include "gui/DialogUnits.h"
+#include "gui/HelpWindow.h"
 #include "store/ArchiveUri.h"
 
 CArchiveSettingsDlg::CArchiveSettingsDlg(const std::string& strInUse, const std::string& strSetting,
@@ -21,6 +22,7 @@ CArchiveSettingsDlg::CArchiveSettingsDlg(const std::string& strInUse, const std:
     : QDialog(pParent) {
     setWindowFlags(DIALOG_FRAME);
     setObjectName(QStringLiteral("ArchiveSettings"));
+    SetHelpSection(this, HELP_ARCHIVE);
     setWindowTitle(QStringLiteral("Archive Settings"));
     auto* pLayout = new QVBoxLayout(this);
     auto* pInUse = new QLabel(

@@ -44,6 +44,7 @@
 #include "document/RecordRangeCheck.h"
 #include "document/qt/SaveDataDlg.h"
 #include "gui/GuiThread.h"
+#include "gui/HelpWindow.h"
 #include "gui/ShadeButton.h"
 #include "link/DeviceUri.h"
 #include "report/PrintPages.h"
@@ -51,6 +52,7 @@
 #include "report/qt/ReportPainter.h"
 #include "report/qt/ReportPrinter.h"
 #include "store/Sha256.h"
+#include "trend/qt/TrendsPane.h"
 #include "views/DragSelect.h"
 
 #include "verdict/ChosenReport.h"
@@ -1621,6 +1623,84 @@ private slots:
         QTest::keyRelease(pList, Qt::Key_Control);
         QTest::mouseClick(pViewport, Qt::LeftButton, {}, Centre(10));
         QCOMPARE(h.CurrentRecord(), 10);
+
+        // A quick drag whose moves land on every other row takes the rows between too.
+        QTest::mousePress(pViewport, Qt::LeftButton, {}, Centre(1));
+        for (int nRow : {1, 3, 5, 7})
+            Move(Centre(nRow) + QPoint(0, 1));
+        QTest::mouseRelease(pViewport, Qt::LeftButton, {}, Centre(7));
+        selected.clear();
+        for (const QModelIndex& index : pList->selectionModel()->selectedRows())
+            selected << index.row();
+        std::sort(selected.begin(), selected.end());
+        QCOMPARE(selected, QList<int>({1, 2, 3, 4, 5, 6, 7}));
+    }
+
+    // Tab moves from the list to the report, on to the panes shown, and round to the list again;
+    // Shift+Tab goes back.
+    void tabMovesBetweenTheListTheReportAndThePanes() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        h.Frame()->Action(ID_VIEW_TRENDS)->trigger();
+        h.Frame()->activateWindow();
+        h.List()->setFocus();
+        QTRY_VERIFY(h.List()->hasFocus());
+        QStringList visited;
+        for (int n = 0; n < 40 && (n == 0 || !h.List()->hasFocus()); ++n) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* pFocus = QApplication::focusWidget();
+            visited << (pFocus == h.Report() ? QStringLiteral("report")
+                        : pFocus == h.List() ? QStringLiteral("list")
+                        : h.Frame()->findChild<CTrendsPane*>()->isAncestorOf(pFocus)
+                            ? QStringLiteral("trends")
+                            : pFocus->metaObject()->className());
+        }
+        QVERIFY2(visited.size() >= 3 && visited.front() == QStringLiteral("report") &&
+                     visited.contains(QStringLiteral("trends")) &&
+                     visited.back() == QStringLiteral("list"),
+                 qPrintable(visited.join(' ')));
+        QTest::keyClick(h.List(), Qt::Key_Backtab);
+        QVERIFY(!h.List()->hasFocus());
+    }
+
+    // F1 opens the help at the section of what has the focus: the report's, and in a modal
+    // dialog the dialog's; every section that a window names is a heading of the README.
+    void f1OpensTheHelpAtTheSectionOfTheFocus() {
+        QVERIFY2(!HelpFile().isEmpty(), "README.md is not beside the test program");
+        for (const char* pszSection :
+             {HELP_START, HELP_VERDICTS, HELP_GRAPH, HELP_TRENDS, HELP_ARCHIVE, HELP_USERS}) {
+            const CHelpWindow help(HelpFile(), QString::fromUtf8(pszSection));
+            QCOMPARE(help.ShownSection(), QString::fromUtf8(pszSection));
+        }
+        const auto OpenHelp = [] {
+            for (QWidget* pWidget : QApplication::topLevelWidgets())
+                if (auto* pHelp = qobject_cast<CHelpWindow*>(pWidget); pHelp && pHelp->isVisible())
+                    return pHelp;
+            return static_cast<CHelpWindow*>(nullptr);
+        };
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        h.Frame()->activateWindow();
+        h.Report()->setFocus();
+        QTRY_VERIFY(h.Report()->hasFocus());
+        QTest::keyClick(h.Report(), Qt::Key_F1);
+        CHelpWindow* pHelp = OpenHelp();
+        QVERIFY(pHelp != nullptr);
+        QCOMPARE(pHelp->ShownSection(), QString::fromUtf8(HELP_VERDICTS));
+        pHelp->close();
+        QTRY_VERIFY(OpenHelp() == nullptr);
+
+        QString strInDialog;
+        OnNextDialog<CArchiveSettingsDlg>([&](CArchiveSettingsDlg* pDialog) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            if (CHelpWindow* pOver = OpenHelp()) {
+                strInDialog = pOver->ShownSection();
+                pOver->close();
+            }
+            pDialog->reject();
+        });
+        h.Frame()->Action(ID_ARCHIVE_SETTINGS)->trigger();
+        QCOMPARE(strInDialog, QString::fromUtf8(HELP_ARCHIVE));
     }
 
     // After a drag, a plain click selects its one row: the list has left its drag state.

@@ -56,6 +56,19 @@ TEST(DragSelect, UpThenBackReleasesFromTheTop) {
     EXPECT_EQ(g_nDragLow, 5);
 }
 
+// A quick drag reports every other row, or jumps: the range is every row from the first to the
+// pointer's all the same, and a jump back across the first row releases what it left.
+TEST(DragSelect, AQuickMoveTakesEveryRowItPassedOver) {
+    EXPECT_EQ(Drag({2, 4, 6, 8}).selected, (std::set<int>{2, 3, 4, 5, 6, 7, 8}));
+    CFakeRows rows = Drag({2, 8, 4});
+    EXPECT_EQ(rows.selected, (std::set<int>{2, 3, 4}));
+    EXPECT_EQ(rows.released, (std::vector<int>{8, 7, 6, 5}));
+    rows = Drag({5, 8, 3});
+    EXPECT_EQ(rows.selected, (std::set<int>{3, 4, 5}));
+    EXPECT_EQ(g_nDragLow, 3);
+    EXPECT_EQ(g_nDragHigh, 5);
+}
+
 TEST(DragSelect, ScrollsNoFurtherThanTheFirstOrLastRow) {
     CFakeRows rows = Drag({8, 9, 10}, 10);
     EXPECT_EQ(rows.scrolled, (std::vector<int>{10}));  // row 9 showed row 10; row 10 is the last

@@ -12,6 +12,7 @@
 #include "archive/Archive.h"
 #include "device/TextFormat.h"
 #include "gui/GuiThread.h"
+#include "gui/HelpWindow.h"
 #include "session/ArchiveSession.h"
 #include "session/RoomTrends.h"
 #include "trend/TrendText.h"
@@ -22,6 +23,7 @@ CAssignRoomDlg::CAssignRoomDlg(std::shared_ptr<CArchiveSession> pArchive,
                                QWidget* pParent)
     : QDialog(pParent), m_pArchive(std::move(pArchive)), m_assignment(assignment) {
     setObjectName(QStringLiteral("AssignRoomDialog"));
+    SetHelpSection(this, HELP_TRENDS);
     setWindowTitle(tr("Assign to Room"));
     CLedgerState state;
     m_bLoaded = ReadRoomArchive(m_pArchive.get(), state);

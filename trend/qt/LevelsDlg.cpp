@@ -19,6 +19,7 @@
 #include "device/TextFormat.h"
 #include "device/UtcTime.h"
 #include "gui/GuiThread.h"
+#include "gui/HelpWindow.h"
 #include "session/ArchiveSession.h"
 #include "session/RoomTrends.h"
 #include "trend/TrendText.h"
@@ -46,6 +47,7 @@ CLevelsDlg::CLevelsDlg(std::shared_ptr<CArchiveSession> pArchive, const QString&
                        QWidget* pParent)
     : QDialog(pParent), m_pArchive(std::move(pArchive)) {
     setObjectName(QStringLiteral("LevelsDialog"));
+    SetHelpSection(this, HELP_TRENDS);
     setWindowTitle(tr("Alert and Action Levels"));
     m_pRoom = new QComboBox(this);
     m_pRoom->setObjectName(QStringLiteral("LevelsRoom"));

@@ -19,6 +19,7 @@
 #include "archive/Archive.h"
 #include "device/TextFormat.h"
 #include "gui/GuiThread.h"
+#include "gui/HelpWindow.h"
 #include "session/ArchiveSession.h"
 #include "session/RoomTrends.h"
 #include "trend/qt/RoomArchive.h"
@@ -37,6 +38,7 @@ QString LabelsText(const CRoom& room) {
 CRoomsDlg::CRoomsDlg(std::shared_ptr<CArchiveSession> pArchive, QWidget* pParent)
     : QDialog(pParent), m_pArchive(std::move(pArchive)) {
     setObjectName(QStringLiteral("RoomsDialog"));
+    SetHelpSection(this, HELP_TRENDS);
     setWindowTitle(tr("Rooms"));
     m_pTable = new QTableWidget(0, 6, this);
     m_pTable->setObjectName(QStringLiteral("RoomsTable"));

@@ -17,6 +17,8 @@ CReportCtrl::CReportCtrl(QWidget* pParent) : QTableView(pParent) {
     setShowGrid(true);
     setSortingEnabled(false);
     setWordWrap(false);
+    // Tab leaves the list for the report and the panes; the arrows move between its rows.
+    setTabKeyNavigation(false);
     setIconSize(QSize(16, 16));
     verticalHeader()->hide();
     // Fixed row heights keep 9,999 rows cheap to lay out.
@@ -107,7 +109,7 @@ void CReportCtrl::mouseMoveEvent(QMouseEvent* pEvent) {
     if (m_bLeftPressed && !g_bDragSelect && (pEvent->buttons() & Qt::LeftButton) &&
         (pEvent->position().toPoint() - m_pressPos).manhattanLength() >=
             QApplication::startDragDistance())
-        OnListBeginDrag();
+        OnListBeginDrag(rowAt(m_pressPos.y()));
     if (!g_bDragSelect) {
         QTableView::mouseMoveEvent(pEvent);
         return;
