@@ -323,13 +323,22 @@ void CMainFrame::OnViewDataInfo() {
         pAction->setChecked(false);
         return;
     }
-    // Placed over the right half of the list when first shown: only then is the list laid out.
-    if (!m_bDataInfoPlaced) {
+    // Placed over the right half of the list when first shown (only then is the list laid out),
+    // and moved left or up as far as its frame needs to stay on the screen.
+    const bool bPlace = !m_bDataInfoPlaced;
+    if (bPlace) {
         m_bDataInfoPlaced = true;
         m_pDataInfo->move(
             m_pListView->mapToGlobal(QPoint(m_pListView->width() / 2, m_pListView->height() / 4)));
     }
     m_pDataInfo->ShowWindow(true);
+    if (bPlace) {
+        const QRect available = screen()->availableGeometry();
+        const QRect frame = m_pDataInfo->frameGeometry();
+        m_pDataInfo->move(m_pDataInfo->pos() +
+                          QPoint(std::min(0, available.right() - frame.right()),
+                                 std::min(0, available.bottom() - frame.bottom())));
+    }
     m_pDataInfo->SetRecord(m_pListView->MarkedRecord());
     pAction->setChecked(true);
 }

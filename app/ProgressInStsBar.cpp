@@ -38,6 +38,7 @@ CProgressInStsBar::CProgressInStsBar(QWidget* pParent) : QStatusBar(pParent) {
     m_pUser = new QLabel(this);
     m_pUser->setObjectName(QStringLiteral("UserPane"));
     m_pUser->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_pUser->setMinimumWidth(1);  // a narrow window clips it; its tip says it whole
     m_pUser->hide();
     addPermanentWidget(m_pUser);
     for (int n = 1; n <= 6; ++n)

@@ -16,6 +16,7 @@
 
 #include "device/UtcTime.h"
 #include "gui/HelpWindow.h"
+#include "gui/ScreenFit.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ CAuditTrailDlg::CAuditTrailDlg(QWidget* pParent)
     pLayout->addWidget(m_pReviews);
     pLayout->addWidget(m_pStatus);
     pLayout->addLayout(pButtons);
-    resize(980, 560);
+    resize(SizeWithinScreen(this, QSize(980, 560)));
 
     for (QLineEdit* pField : {m_pUser, m_pSince, m_pUntil, m_pDownload})
         connect(pField, &QLineEdit::textChanged, this, &CAuditTrailDlg::Refill);

@@ -18,6 +18,7 @@
 #include "gui/DialogUnits.h"
 #include "gui/GuiThread.h"
 #include "gui/HelpWindow.h"
+#include "gui/ScreenFit.h"
 #include "session/ArchiveSession.h"
 #include "session/DumpImport.h"
 #include "store/ArchiveUri.h"
@@ -130,7 +131,7 @@ CArchiveOpenDlg::CArchiveOpenDlg(std::shared_ptr<CArchiveSession> pArchive, QWid
     connect(m_pOpen, &QPushButton::clicked, this, &CArchiveOpenDlg::OnOpen);
     connect(pImport, &QPushButton::clicked, this, &CArchiveOpenDlg::OnImport);
     connect(pCancel, &QPushButton::clicked, this, &QDialog::reject);
-    resize(860, 420);
+    resize(SizeWithinScreen(this, QSize(860, 420)));
     Refill();
 }
 

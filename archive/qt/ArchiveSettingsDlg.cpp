@@ -15,6 +15,7 @@
 #include "archive/Archive.h"
 #include "gui/DialogUnits.h"
 #include "gui/HelpWindow.h"
+#include "gui/ScreenFit.h"
 #include "store/ArchiveUri.h"
 
 CArchiveSettingsDlg::CArchiveSettingsDlg(const std::string& strInUse, const std::string& strSetting,
@@ -25,17 +26,24 @@ CArchiveSettingsDlg::CArchiveSettingsDlg(const std::string& strInUse, const std:
     SetHelpSection(this, HELP_ARCHIVE);
     setWindowTitle(QStringLiteral("Archive Settings"));
     auto* pLayout = new QVBoxLayout(this);
-    auto* pInUse = new QLabel(
-        QStringLiteral("In use: ") + QString::fromStdString(MaskPasswords(strInUse)), this);
+    // A long path scrolls in its field, whole and selectable, however narrow the dialog.
+    auto* pInUseRow = new QHBoxLayout;
+    pInUseRow->addWidget(new QLabel(QStringLiteral("In use:"), this));
+    auto* pInUse = new QLineEdit(QString::fromStdString(MaskPasswords(strInUse)), this);
     pInUse->setObjectName(QStringLiteral("ArchiveInUse"));
-    pInUse->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    pLayout->addWidget(pInUse);
-    pLayout->addWidget(new QLabel(
+    pInUse->setReadOnly(true);
+    pInUse->setFrame(false);
+    pInUse->setCursorPosition(0);
+    pInUseRow->addWidget(pInUse, 1);
+    pLayout->addLayout(pInUseRow);
+    auto* pHelp = new QLabel(
         QStringLiteral("Keep every download in (sqlite:PATH, postgresql://host/database or none; "
-                       "empty for\n%1). A password is never stored: libpq reads it from "
+                       "empty for %1). A password is never stored: libpq reads it from "
                        "PGPASSWORD or ~/.pgpass.")
             .arg(QString::fromStdString(DefaultArchiveUri())),
-        this));
+        this);
+    pHelp->setWordWrap(true);
+    pLayout->addWidget(pHelp);
     auto* pUriRow = new QHBoxLayout;
     m_pUri = new QLineEdit(QString::fromStdString(strSetting), this);
     m_pUri->setObjectName(QStringLiteral("ArchiveUri"));
@@ -64,7 +72,7 @@ CArchiveSettingsDlg::CArchiveSettingsDlg(const std::string& strInUse, const std:
     connect(pBrowse, &QPushButton::clicked, this, &CArchiveSettingsDlg::OnBrowse);
     connect(pTest, &QPushButton::clicked, this, &CArchiveSettingsDlg::OnTest);
     connect(pCancel, &QPushButton::clicked, this, &QDialog::reject);
-    resize(620, sizeHint().height());
+    resize(SizeWithinScreen(this, QSize(620, sizeHint().height())));
 }
 
 bool CArchiveSettingsDlg::Resolve(std::string& strChosen, CArchiveLocation& location) {

@@ -30,6 +30,7 @@
 #include "archive/Archive.h"
 #include "archive/qt/ArchiveOpenDlg.h"
 #include "device/RecordStore.h"
+#include "gui/HelpWindow.h"
 #include "session/RoomTrends.h"
 #include "session/Signing.h"
 #include "trend/qt/AssignRoomDlg.h"
@@ -212,6 +213,46 @@ void Screenshot(QWidget* pWidget, const QString& strName) {
     const QString strScale = pWidget->devicePixelRatioF() >= 2 ? QStringLiteral("-200") : QString();
     QVERIFY(pWidget->grab().save(QString::fromUtf8(dir) + QLatin1Char('/') + strName + strScale +
                                  QStringLiteral(".png")));
+}
+
+// Where window pWindow does not fit its screen: "Title: 820 x 520 at (0, 0), on 640 x 450";
+// empty when its frame is inside the screen's free area.
+QString Misfit(QWidget* pWindow) {
+    QTest::qWait(50);  // laid out and placed
+    const QRect available = pWindow->screen()->availableGeometry();
+    const QRect frame = pWindow->frameGeometry();
+    if (available.contains(frame))
+        return QString();
+    return QStringLiteral("%1: %2 x %3 at (%4, %5) (at least %8 x %9), on %6 x %7")
+        .arg(pWindow->windowTitle())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(available.width())
+        .arg(available.height())
+        .arg(pWindow->minimumSizeHint().width())
+        .arg(pWindow->minimumSizeHint().height());
+}
+
+// The misfit of the modal dialog that trigger opens (then closed), and of those that inner
+// opens from it; "Title: nothing opened" when none came.
+QStringList MisfitsOf(const std::function<void()>& trigger, const QString& strWhat,
+                      const std::function<void(QDialog*, QStringList&)>& inner = nullptr) {
+    QStringList misfits;
+    bool bOpened = false;
+    OnNextDialog<QDialog>([&](QDialog* pDialog) {
+        bOpened = true;
+        misfits << Misfit(pDialog);
+        if (inner)
+            inner(pDialog, misfits);
+        pDialog->reject();
+    });
+    trigger();
+    if (!bOpened)
+        misfits << strWhat + QStringLiteral(": nothing opened");
+    misfits.removeAll(QString());
+    return misfits;
 }
 
 // In File > Users...: Add..., its fields typed, and Add.
@@ -615,6 +656,78 @@ private slots:
         QVERIFY2(strIntro.startsWith(QStringLiteral("op is logged out.")), qPrintable(strIntro));
         QTRY_VERIFY(!h.Frame()->isVisible());
         QCOMPARE(EventsOf(strUri, "logout"), QStringList{QStringLiteral("op: logged out")});
+    }
+
+    // Every dialog, opened as a user opens it, fits the screen with its frame: the test runs
+    // on the default screen, at 200 % on a 1280 x 900 screen and at 100 % on 1024 x 768.
+    void everyDialogFitsTheScreen() {
+        QTemporaryDir dir;
+        const std::string strUri = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        QVERIFY(MakeUsers(strUri));
+        qputenv("VEXLO_IDLE_LOCK_SECONDS", "600");
+        CGuiHarness h;
+        QStringList misfits;
+        OnNextDialog<CLogInDlg>([&misfits](CLogInDlg* pDialog) {
+            misfits << Misfit(pDialog);
+            Answer(pDialog, QStringLiteral("rev"), QStringLiteral("own-rev-password"));
+        });
+        h.Doc()->SetArchiving(strUri, true);
+        QCOMPARE(h.Doc()->LoggedInUser(), std::string("rev"));
+        QVERIFY(h.ReadData());
+        const auto Menu = [&h](int nId) {
+            return [&h, nId] { h.Frame()->Action(nId)->trigger(); };
+        };
+        for (const auto& [nId, pszWhat] : {std::pair{ID_ARCHIVE_SETTINGS, "Archive Settings"},
+                                           {ID_FILE_OPEN, "Open"},
+                                           {ID_ROOMS, "Rooms"},
+                                           {ID_LEVELS, "Levels"},
+                                           {ID_ROOM_ASSIGN, "Assign to Room"},
+                                           {ID_FILE_SAVE_AS, "Save Select Data"},
+                                           {ID_APP_ABOUT, "About"},
+                                           {ID_CHANGE_PASSWORD, "Change Password"},
+                                           {ID_SIGN_DOWNLOAD, "Sign Download"},
+                                           {ID_FILE_PRINT_PREVIEW, "Print Preview"},
+                                           {ID_FILE_PRINT_GRAPH, "Print Graph"}})
+            misfits << MisfitsOf(Menu(nId), QString::fromLatin1(pszWhat));
+        misfits << MisfitsOf(
+            Menu(ID_VIEW_AUDIT_TRAIL), QStringLiteral("Audit Trail"),
+            [](QDialog* pDialog, QStringList& inner) {
+                inner << MisfitsOf(
+                    [pDialog] { Child<QPushButton>(pDialog, "MarkReviewed")->click(); },
+                    QStringLiteral("Mark Reviewed"));
+            });
+        // The windows that stay beside the main window: Data Info, the help, the panes' docks.
+        h.Frame()->Action(ID_VIEW_DATA_INFO)->trigger();
+        misfits << Misfit(h.DataInfo());
+        h.DataInfo()->close();
+        h.Frame()->Action(ID_HELP_TOPICS)->trigger();
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            if (qobject_cast<CHelpWindow*>(pWidget) != nullptr && pWidget->isVisible()) {
+                misfits << Misfit(pWidget);
+                pWidget->close();
+            }
+        misfits << Misfit(h.Frame());
+
+        // An administrator's: the users and each change, and a message box.
+        OnNextDialog<CLogInDlg>([](CLogInDlg* pDialog) {
+            Answer(pDialog, QStringLiteral("admin"), QStringLiteral("admin-pass-1"));
+        });
+        h.Frame()->Action(ID_SWITCH_USER)->trigger();
+        QCOMPARE(h.Doc()->LoggedInUser(), std::string("admin"));
+        misfits << MisfitsOf(
+            Menu(ID_USERS), QStringLiteral("Users"), [](QDialog* pUsers, QStringList& inner) {
+                auto* pList = Child<QTreeWidget>(pUsers, "UserList");
+                pList->setCurrentItem(
+                    pList->findItems(QStringLiteral("op"), Qt::MatchExactly).value(0));
+                for (const char* pszButton :
+                     {"UserAdd", "UserRole", "UserReset", "UserDisable", "UserRulesChange"})
+                    inner << MisfitsOf(
+                        [pUsers, pszButton] { Child<QPushButton>(pUsers, pszButton)->click(); },
+                        QString::fromLatin1(pszButton));
+            });
+        misfits << MisfitsOf(Menu(ID_SIGN_DOWNLOAD), QStringLiteral("Nothing can be signed"));
+        misfits.removeAll(QString());
+        QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join('\n')));
     }
 
     // At the idle lock Esc does nothing; Quit asks (Cancel, the default, keeps the lock), and

@@ -20,6 +20,7 @@
 #include "device/UtcTime.h"
 #include "gui/GuiThread.h"
 #include "gui/HelpWindow.h"
+#include "gui/ScreenFit.h"
 #include "session/ArchiveSession.h"
 #include "session/RoomTrends.h"
 #include "trend/TrendText.h"
@@ -108,7 +109,7 @@ CLevelsDlg::CLevelsDlg(std::shared_ptr<CArchiveSession> pArchive, const QString&
     pLayout->addLayout(pForm);
     pLayout->addWidget(m_pStatus);
     pLayout->addLayout(pRow);
-    resize(820, 520);
+    resize(SizeWithinScreen(this, QSize(820, 520)));
 
     connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(pKeep, &QPushButton::clicked, this, &CLevelsDlg::OnKeep);

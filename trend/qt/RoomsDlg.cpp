@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "device/TextFormat.h"
 #include "gui/GuiThread.h"
 #include "gui/HelpWindow.h"
+#include "gui/ScreenFit.h"
 #include "session/ArchiveSession.h"
 #include "session/RoomTrends.h"
 #include "trend/qt/RoomArchive.h"
@@ -73,13 +75,14 @@ CRoomsDlg::CRoomsDlg(std::shared_ptr<CArchiveSession> pArchive, QWidget* pParent
     m_pLabels->setObjectName(QStringLiteral("RoomLabels"));
     m_pLabels->setPlaceholderText(tr("One a line, for example\n3: beside the filling line"));
     m_pLabels->setMaximumHeight(fontMetrics().height() * 5);
-    auto* pRules = new QHBoxLayout;
+    // Two by two: the dialog stays narrow enough for a small screen at 200 %.
+    auto* pRules = new QGridLayout;
     const char* rules[4] = {"in a row", "locations a day", "5 µm in a row", "days a window"};
     for (int n = 0; n < 4; ++n) {
         m_pRules[n] = new QSpinBox(this);
         m_pRules[n]->setRange(n == 3 ? 1 : 2, n == 3 ? 3660 : 100);
         m_pRules[n]->setSuffix(QStringLiteral(" ") + tr(rules[n]));
-        pRules->addWidget(m_pRules[n]);
+        pRules->addWidget(m_pRules[n], n / 2, n % 2);
     }
     m_pRules[0]->setObjectName(QStringLiteral("RoomRuleConsecutive"));
     m_pReason = new QLineEdit(this);
@@ -114,7 +117,7 @@ CRoomsDlg::CRoomsDlg(std::shared_ptr<CArchiveSession> pArchive, QWidget* pParent
     pLayout->addLayout(pForm);
     pLayout->addWidget(m_pStatus);
     pLayout->addLayout(pRow);
-    resize(760, 560);
+    resize(SizeWithinScreen(this, QSize(760, 560)));
 
     connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_pKeep, &QPushButton::clicked, this, &CRoomsDlg::OnKeep);

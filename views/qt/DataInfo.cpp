@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 #include "gui/DialogUnits.h"
 #include "views/DataInfoText.h"
@@ -80,9 +82,17 @@ CDataInfo::CDataInfo(QWidget* pParent)
     setObjectName(QStringLiteral("DataInfo"));
     setWindowTitle(QStringLiteral("Data Info"));
     setModal(false);
-    // The template's font is 8 points; the dialog units are measured in it.
+    // The template's font is 8 points; the dialog units are measured in it. On a screen that is
+    // narrower than the template (a small one at 200 %), a smaller font shrinks it whole.
     QFont dialogFont = font();
     dialogFont.setPointSize(8);
+    const QScreen* pScreen =
+        pParent != nullptr ? pParent->screen() : QGuiApplication::primaryScreen();
+    constexpr int FRAME_ROOM = 40;
+    while (pScreen != nullptr && dialogFont.pointSize() > 6 &&
+           DialogUnitsToPixels(dialogFont, 0, 0, 381, 160).width() + FRAME_ROOM >
+               pScreen->availableGeometry().width())
+        dialogFont.setPointSize(dialogFont.pointSize() - 1);
     setFont(dialogFont);
     setFixedSize(DialogUnitsToPixels(dialogFont, 0, 0, 381, 160).size());
     const auto Group = [this, &dialogFont](int x, int y, int cx, int cy, const char* pszTitle) {
