@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QSettings>
 #include <QShortcut>
+#include <QTimer>
 #include <thread>
 
 #include "app/AboutDlg.h"
@@ -359,9 +360,15 @@ void CMainFrame::OnViewTrends() {
     m_pTrendsDock->setVisible(bShow);
     if (!bShow)
         return;
-    // Below the list and the report, three fifths of the window's height.
-    if (!m_pTrendsDock->isFloating() && dockWidgetArea(m_pTrendsDock) == Qt::BottomDockWidgetArea)
-        resizeDocks({m_pTrendsDock}, {height() * 3 / 5}, Qt::Vertical);
+    // Below the list and the report, half the window's height; the list keeps three fifths of
+    // what is left, a handful of rows even in a 680-pixel window.
+    if (!m_pTrendsDock->isFloating() && dockWidgetArea(m_pTrendsDock) == Qt::BottomDockWidgetArea) {
+        resizeDocks({m_pTrendsDock}, {height() / 2}, Qt::Vertical);
+        QTimer::singleShot(0, this, [this] {
+            const int nTotal = m_wndSplitter->height();
+            m_wndSplitter->setSizes({nTotal * 3 / 5, nTotal - nTotal * 3 / 5});
+        });
+    }
     m_pTrends->Reload();
 }
 

@@ -50,8 +50,7 @@ void CMainFrame::ConnectPanes() {
     connect(m_pDoc, &Doc::recordsCleared, this,
             [this] { m_wndStatusBar->SetShownDownload(QString()); });
     connect(m_pDoc, &Doc::downloadEnded, this, [this](bool bFilled) {
-        m_wndStatusBar->SetShownDownload(
-            bFilled ? QStringLiteral("From the counter, kept in no archive") : QString());
+        m_wndStatusBar->SetShownDownload(bFilled ? m_pDoc->OriginText() : QString());
     });
     connect(m_pDoc, &Doc::titleChanged, this, [this](const QString& strTitle) {
         if (!strTitle.isEmpty())

@@ -221,3 +221,14 @@ CEvidence CCounterSession::EvidenceOf(int nFirst, int nLast) const {
         evidence.nDownloadId = m_nShown;
     return evidence;
 }
+
+std::string CCounterSession::OriginText() const {
+    if (ServedDownload() != 0)
+        return "Download " + std::to_string(ServedDownload()) + ", from the archive";
+    if (m_choice.bArchive)
+        return "From the counter, kept in no archive";
+    if (m_choice.strUri.empty() || m_choice.strUri == "none")
+        return "From the counter, kept in no archive: none is set (Archive Settings...)";
+    return "From the demo counter, kept in no archive: its records are kept only in an archive "
+           "named in Archive Settings...";
+}

@@ -93,6 +93,11 @@ public:
     std::int64_t ServedDownload() const { return m_nServed; }
     // The download shown: archived by this session, or served; 0 when in no archive.
     std::int64_t ShownDownload() const { return m_nShown; }
+    // Where the records shown came from and where they are kept, in a line: "Download 7, from
+    // the archive" for a served download; for the counter's, why it is kept in no archive
+    // (the demo counter's are kept only in an archive that the user named). A download kept
+    // since says so itself.
+    std::string OriginText() const;
 
     // The archive, opened on first need and then kept; null, with the reason, when there is
     // none or it cannot be opened. Its notices are returned once, by TakeNotices.

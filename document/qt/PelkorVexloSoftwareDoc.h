@@ -109,6 +109,8 @@ public:
     const std::shared_ptr<CArchiveSession>& ArchiveSession() const {
         return m_pCounter->ArchiveSession();
     }
+    // Where the counter's records shown came from, and why they are kept in no archive.
+    QString OriginText() const { return QString::fromStdString(m_pCounter->OriginText()); }
     // The archived download whose records are shown (0: they are in no archive); GUI thread.
     std::int64_t ShownArchivedDownload() const { return m_nShownId; }
 

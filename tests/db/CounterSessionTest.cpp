@@ -2,6 +2,8 @@
 // once, and every operation's outcome typed.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "ArchiveEngines.h"
 #include "archive/Archive.h"
 #include "device/CounterCheck.h"
@@ -78,6 +80,7 @@ TEST(CounterSession, AnArchivedDownloadIsServedKeptAndNeverErased) {
     std::unique_ptr<CCounterSession> pSession = OpenSession("archive:latest", place.Uri());
     ASSERT_TRUE(pSession);
     EXPECT_EQ(pSession->ServedDownload(), 1);
+    EXPECT_EQ(pSession->OriginText(), "Download 1, from the archive");
     EXPECT_FALSE(pSession->ArchivesDownloads());
     {
         std::unique_ptr<CCounterSession> pOther = OpenSession("sim", place.Uri());
@@ -128,3 +131,21 @@ TEST(CounterSession, AnArchiveThatFailsIsAnOutcomeNotASilence) {
 }
 
 }  // namespace
+
+// Where the records shown are kept, and why a counter's are in no archive, in the window's words.
+TEST(CounterSession, TheOriginSaysWhyACountersRecordsAreInNoArchive) {
+    std::string strError;
+    for (const auto& [pszDevice, pszArchive, bNamed, pszText] :
+         {std::tuple{"sim", "sqlite:/nowhere/a.sqlite", false,
+                     "From the demo counter, kept in no archive: its records are kept only in "
+                     "an archive named in Archive Settings..."},
+          std::tuple{"sim", "none", true,
+                     "From the counter, kept in no archive: none is set (Archive Settings...)"},
+          std::tuple{"sim", "sqlite:/nowhere/a.sqlite", true,
+                     "From the counter, kept in no archive"}}) {
+        const std::unique_ptr<CCounterSession> pSession =
+            CCounterSession::Open(pszDevice, pszArchive, bNamed, "vexlo test", strError);
+        ASSERT_TRUE(pSession) << strError;
+        EXPECT_EQ(pSession->OriginText(), pszText) << pszArchive << " named " << bNamed;
+    }
+}

@@ -15,6 +15,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -378,8 +379,21 @@ private slots:
             QTest::mouseClick(Child<QPushButton>(pDialog, "LevelsKeep"), Qt::LeftButton);
             QTRY_COMPARE(boxes.texts.size(), 2);
             Child<QLineEdit>(pDialog, "LevelsAlert")->setText(QStringLiteral("1500"));
+            Child<QLineEdit>(pDialog, "LevelsReason")
+                ->setText(QStringLiteral("first levels, after the filling line's qualification "
+                                         "(PQ-2026-11) and six months of routine monitoring"));
             QTest::mouseClick(Child<QPushButton>(pDialog, "LevelsKeep"), Qt::LeftButton);
-            QCOMPARE(Child<QTableWidget>(pDialog, "LevelsTable")->rowCount(), 1);
+            auto* pTable = Child<QTableWidget>(pDialog, "LevelsTable");
+            QCOMPARE(pTable->rowCount(), 1);
+            QVERIFY(Child<QLabel>(pDialog, "LevelsStatus")->text().startsWith("Kept the levels"));
+            // A long reason wraps in its column: nothing needs scrolling sideways.
+            QTest::qWait(50);
+            QCOMPARE(pTable->horizontalScrollBar()->maximum(), 0);
+            // A refusal after it leaves no line that says something was kept.
+            Child<QLineEdit>(pDialog, "LevelsAlert")->setText(QStringLiteral("no level"));
+            QTest::mouseClick(Child<QPushButton>(pDialog, "LevelsKeep"), Qt::LeftButton);
+            QTRY_COMPARE(boxes.texts.size(), 3);
+            QCOMPARE(Child<QLabel>(pDialog, "LevelsStatus")->text(), QString());
             pDialog->accept();
         });
         w.h.Frame()->Action(ID_LEVELS)->trigger();
@@ -391,6 +405,20 @@ private slots:
         QCOMPARE(version.dAlert, 1500.0);
         QCOMPARE(version.dSizeUm, 0.5);
         QCOMPARE(version.strFrom, std::string("2026-02-01 00:00:00"));
+    }
+
+    // View > Trends in a window 680 pixels high leaves the list a handful of rows.
+    void theTrendsPaneLeavesTheListItsRows() {
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        h.Frame()->resize(1000, 680);
+        h.Frame()->Action(ID_VIEW_TRENDS)->trigger();
+        auto* pTrends = h.Frame()->findChild<CTrendsPane*>();
+        QTRY_VERIFY(pTrends->isVisible());
+        QTest::qWait(50);
+        const int nRows = h.List()->viewport()->height() / h.List()->rowHeight(0);
+        QVERIFY2(nRows >= 5, qPrintable(QString::number(nRows)));
+        QVERIFY(pTrends->height() >= 260);
     }
 
     // The trend report: previewed on paper (its lines and a page a chart), and saved as PDF,

@@ -59,7 +59,9 @@ CLevelsDlg::CLevelsDlg(std::shared_ptr<CArchiveSession> pArchive, const QString&
                                          tr("Reason")});
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The reason takes what the other columns leave, and wraps there.
     m_pTable->horizontalHeader()->setStretchLastSection(true);
+    m_pTable->setWordWrap(true);
     m_pTable->verticalHeader()->hide();
 
     m_pLocation = new QSpinBox(this);
@@ -147,12 +149,17 @@ void CLevelsDlg::ShowVersions() {
             FromUtf8(SizeName(v.dSizeUm)),
             v.dAlert > 0 ? FromUtf8(FixedText(v.dAlert, 0)) : tr("none"),
             v.dAction > 0 ? FromUtf8(FixedText(v.dAction, 0)) : tr("the room's limit"),
-            FromUtf8(v.strUser + ", " + LocalText(v.strSetAt)),
+            FromUtf8(v.strUser + "\n" + LocalText(v.strSetAt)),  // two lines: a narrow column
             FromUtf8(v.strReason)};
         for (int nColumn = 0; nColumn < cells.size(); ++nColumn)
             m_pTable->setItem(static_cast<int>(n), nColumn, new QTableWidgetItem(cells[nColumn]));
     }
-    m_pTable->resizeColumnsToContents();
+    // Every column as wide as its content, but the reason's, which wraps in what is left.
+    const int nReason = m_pTable->columnCount() - 1;
+    for (int nColumn = 0; nColumn < nReason; ++nColumn)
+        m_pTable->resizeColumnToContents(nColumn);
+    m_pTable->horizontalHeader()->setSectionResizeMode(nReason, QHeaderView::Stretch);
+    m_pTable->resizeRowsToContents();
     m_pLocation->setMaximum(it == m_state.rooms.end() ? 0 : it->second.nLocations);
     UpdateLimitHint();
 }
@@ -169,6 +176,7 @@ void CLevelsDlg::UpdateLimitHint() {
 }
 
 void CLevelsDlg::OnKeep() {
+    m_pStatus->clear();  // what the last keep said no longer holds
     const std::string strRoom = ToUtf8(m_pRoom->currentText());
     if (strRoom.empty()) {
         ShowMessageBox(tr("There is no room to set levels for: add one in Rooms first."),
