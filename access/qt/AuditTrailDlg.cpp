@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <set>
 
+#include "access/qt/AuditTrailPdf.h"
 #include "device/UtcTime.h"
 #include "gui/HelpWindow.h"
 #include "gui/ScreenFit.h"
@@ -284,42 +285,31 @@ void CAuditTrailDlg::ExportPdf() {
         QPdfWriter pdf(&file);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageOrientation(QPageLayout::Landscape);
+        pdf.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
         pdf.setResolution(300);
         pdf.setTitle(QStringLiteral("Audit trail"));
-        QPainter painter(&pdf);
-        QFont font(QStringLiteral("Times New Roman"), 9);
-        painter.setFont(font);
-        const QFontMetrics metrics(font, &pdf);
-        const int nLine = metrics.lineSpacing();
-        const int nWidth = pdf.width();
-        int y = nLine;
-        const auto Line = [&](const QString& strText) {
-            const QRect bounds =
-                metrics.boundingRect(QRect(0, 0, nWidth, 100000), Qt::TextWordWrap, strText);
-            if (y + bounds.height() > pdf.height()) {
-                pdf.newPage();
-                y = nLine;
-            }
-            painter.drawText(QRect(0, y - metrics.ascent(), nWidth, bounds.height()),
-                             Qt::TextWordWrap, strText);
-            y += bounds.height();
-        };
-        Line(QStringLiteral("Audit trail of the archive, printed %1")
-                 .arg(QDateTime::currentDateTime().toString(Qt::ISODate)));
-        Line(QStringLiteral("Filter: user %1, kind %2, from %3, to %4, download %5")
-                 .arg(m_pUser->text().isEmpty() ? QStringLiteral("any") : m_pUser->text(),
-                      m_pKind->currentText(),
-                      m_pSince->text().isEmpty() ? QStringLiteral("the start") : m_pSince->text(),
-                      m_pUntil->text().isEmpty() ? QStringLiteral("today") : m_pUntil->text(),
-                      m_pDownload->text().isEmpty() ? QStringLiteral("any") : m_pDownload->text()));
-        Line(m_pReviews->text());
-        Line(QString());
+        CAuditTrailPrint print;
+        print.strTitle = QStringLiteral("Audit trail of the archive");
+        print.strPrinted = QString::fromStdString(LocalTextWithZone(UtcNow()));
+        print.header
+            << QStringLiteral("Filter: user %1, kind %2, from %3, to %4, download %5")
+                   .arg(m_pUser->text().isEmpty() ? QStringLiteral("any") : m_pUser->text(),
+                        m_pKind->currentText(),
+                        m_pSince->text().isEmpty() ? QStringLiteral("the start") : m_pSince->text(),
+                        m_pUntil->text().isEmpty() ? QStringLiteral("today") : m_pUntil->text(),
+                        m_pDownload->text().isEmpty() ? QStringLiteral("any") : m_pDownload->text())
+            << QStringLiteral("Times are local (%1).")
+                   .arg(QString::fromStdString(LocalTextWithZone(UtcNow())).section(' ', 2))
+            << m_pReviews->text();
+        for (int nColumn = 0; nColumn < m_pTable->columnCount(); ++nColumn)
+            print.columns << m_pTable->horizontalHeaderItem(nColumn)->text();
         for (int nRow = 0; nRow < m_pTable->rowCount(); ++nRow) {
             QStringList cells;
             for (int nColumn = 0; nColumn < m_pTable->columnCount(); ++nColumn)
                 cells << m_pTable->item(nRow, nColumn)->text();
-            Line(cells.join(QStringLiteral("   ")));
+            print.rows.push_back(cells);
         }
+        PaintAuditTrail(pdf, print);
     }
     if (!file.commit())
         return Tell(QStringLiteral("Failed to save the audit trail! %1").arg(file.errorString()),

@@ -13,9 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -861,6 +864,58 @@ private slots:
         QVERIFY(ReadSignatures(*CArchive::Open(strUri, strError), 0, signatures, strError));
         QCOMPARE(signatures.size(), std::size_t{1});
         QCOMPARE(signatures[0].strSubject, std::string(SIGNED_AUDIT_TRAIL));
+    }
+
+    // The audit trail as PDF: column headings on every page, "Page x of y" at every foot, the
+    // print time with its zone; every event shown is there.
+    void theAuditTrailPdfHasHeadingsAndPageNumbers() {
+        const QString strPdfToText = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (strPdfToText.isEmpty())
+            QSKIP("pdftotext is not installed here");
+        QTemporaryDir dir;
+        const std::string strUri = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        QVERIFY(MakeUsers(strUri));
+        {
+            std::string strError, strText;
+            const std::unique_ptr<CArchive> pArchive = CArchive::Open(strUri, strError);
+            QVERIFY(pArchive);
+            QCOMPARE(LogIn(*pArchive, "rev", "own-rev-password", strText), CLogIn::LoggedIn);
+            for (int n = 1; n <= 70; ++n)
+                QCOMPARE(LogEvent(*pArchive, "print", 0, "report " + std::to_string(n)).result,
+                         CLogResult::Logged);
+        }
+        qputenv("VEXLO_IDLE_LOCK_SECONDS", "600");
+        CGuiHarness h;
+        QVERIFY(LogInAs(h, strUri, QStringLiteral("rev"), QStringLiteral("own-rev-password")));
+        const QString strPdf = dir.filePath(QStringLiteral("trail.pdf"));
+        int nRows = 0;
+        OnNextDialog<CAuditTrailDlg>([&](CAuditTrailDlg* pDialog) {
+            nRows = Child<QTableWidget>(pDialog, "Events")->rowCount();
+            OnNextDialog<QFileDialog>([&](QFileDialog* pFiles) { ChooseFile(pFiles, strPdf); });
+            QTest::mouseClick(Child<QPushButton>(pDialog, "ExportPdf"), Qt::LeftButton);
+            pDialog->accept();
+        });
+        h.Frame()->Action(ID_VIEW_AUDIT_TRAIL)->trigger();
+        QVERIFY(nRows > 70);
+        QProcess text;
+        text.start(strPdfToText, {QStringLiteral("-layout"), strPdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QStringList pages = QString::fromUtf8(text.readAllStandardOutput())
+                                      .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
+        const QRegularExpression printed(
+            QStringLiteral(R"(printed \d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d\d:\d\d)"));
+        for (int n = 0; n < pages.size(); ++n) {
+            const QString& strPage = pages[n];
+            QVERIFY2(strPage.contains(QRegularExpression(
+                         QStringLiteral(R"(Event\s+Time\s+User\s+Kind\s+Download\s+Details)"))),
+                     qPrintable(strPage.left(400)));
+            QVERIFY2(strPage.contains(QStringLiteral("Page %1 of %2").arg(n + 1).arg(pages.size())),
+                     qPrintable(strPage.right(300)));
+            QVERIFY(strPage.contains(printed));
+        }
+        for (const char* pszDetails : {"report 1", "report 35", "report 70"})
+            QVERIFY2(pages.join(QString()).contains(QString::fromLatin1(pszDetails)), pszDetails);
     }
 
     // A reviewer keeps a room, its levels, a run assigned to it and an acknowledgement, saves
