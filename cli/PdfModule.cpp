@@ -39,9 +39,8 @@ std::unique_ptr<QGuiApplication> PaintingApplication() {
 extern "C" VEXLO_PDF_EXPORT bool VexloRenderReportPdf(const CPdfReportJob& job, std::string& strPdf,
                                                       std::string& strError, int& nPageCount) {
     const std::unique_ptr<QGuiApplication> pApplication = PaintingApplication();
-    // The layout of a high-resolution PDF printer: 1200 dpi, 10-point margins.
-    const QPageLayout layout(QPageSize(job.bLetter ? QPageSize::Letter : QPageSize::A4),
-                             QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+    // The layout of a high-resolution PDF printer: 1200 dpi, the reports' page.
+    const QPageLayout layout = ReportPageLayout(job.bLetter);
     if (job.charts.empty())
         return RenderReportPdf(layout, 1200, job.build, 0, 0, strPdf, strError, &nPageCount);
     const bool bRendered = RenderReportPdf(

@@ -144,6 +144,11 @@ bool LayOutReportPages(QPaintDevice& device, const CReportBuild& build, ReportLi
     return true;
 }
 
+QPageLayout ReportPageLayout(bool bLetter) {
+    return QPageLayout(QPageSize(bLetter ? QPageSize::Letter : QPageSize::A4),
+                       QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+}
+
 bool RenderReportPdf(const QPageLayout& pageLayout, int nResolution, const CReportBuild& build,
                      int nFromPage, int nToPage, std::string& strPdf, std::string& strError,
                      int* pnPageCount, const CMorePages& morePages) {

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QPageLayout>
 #include <string>
 
 #include "report/ReportLineTable.h"
@@ -61,6 +62,11 @@ int DrawnCellWidth(const QFont& font, const CReportCell& cell,
 // False, with the reason, when there is nothing to print.
 bool LayOutReportPages(QPaintDevice& device, const CReportBuild& build, ReportLineTable& table,
                        PrintLayout& layout, std::string& strError);
+
+// The page that reports are laid out on unless the user chose another (Print Setup): A4 (or
+// Letter), portrait, 10-point margins. vexlo's PDFs and the window's printer share it, so that
+// the print preview counts the pages that the PDF has.
+QPageLayout ReportPageLayout(bool bLetter = false);
 
 // The layout of a job on this device for a report of nLineCount lines.
 PrintLayout ReportPrintLayout(QPaintDevice& device, int nLineCount);

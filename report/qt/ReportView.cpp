@@ -14,6 +14,7 @@
 #include "report/PrintPages.h"
 #include "report/ReportContent.h"
 #include "report/ReportTarget.h"
+#include "report/qt/ReportPainter.h"
 #include "report/qt/ReportPrinter.h"
 #include "session/Signing.h"
 
@@ -223,8 +224,11 @@ QString CPelkorVexloSoftwareView::ReportName() const {
 }
 
 QPrinter& CPelkorVexloSoftwareView::Printer() {
-    if (!m_pPrinter)
+    if (!m_pPrinter) {
         m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // vexlo's page, whatever the system's default paper: Print Setup changes it.
+        m_pPrinter->setPageLayout(ReportPageLayout());
+    }
     return *m_pPrinter;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // While it lives, no file of this process may grow (a full disk: EFBIG, even for root).
@@ -24,6 +25,9 @@ private:
 // The tests run as a Windows program under wine.
 bool RunningUnderWine();
 
-// Runs `vexlo read --device sim --csv strCsv`; true when it succeeded. (On POSIX through the
-// shell's posix_spawn: ThreadSanitizer refuses QProcess's fork of a process with threads.)
+// Runs vexlo with these arguments, its output discarded; true when it ran and exited 0. (On
+// POSIX through the shell's posix_spawn: ThreadSanitizer refuses QProcess's fork of a process
+// with threads.)
+bool RunVexlo(const QString& strVexlo, const QStringList& arguments);
+// `vexlo read --device sim --csv strCsv`.
 bool RunVexloCsv(const QString& strVexlo, const QString& strCsv);

@@ -27,7 +27,14 @@ bool RunningUnderWine() {
 }
 
 bool RunVexloCsv(const QString& strVexlo, const QString& strCsv) {
-    const QString strCommand =
-        QStringLiteral("'%1' read --device sim --csv '%2' > /dev/null").arg(strVexlo, strCsv);
-    return std::system(strCommand.toLocal8Bit().constData()) == 0;
+    return RunVexlo(strVexlo, {QStringLiteral("read"), QStringLiteral("--device"),
+                               QStringLiteral("sim"), QStringLiteral("--csv"), strCsv});
+}
+
+bool RunVexlo(const QString& strVexlo, const QStringList& arguments) {
+    QString strCommand = QLatin1Char('\'') + strVexlo + QLatin1Char('\'');
+    for (const QString& strArgument : arguments)
+        strCommand += QStringLiteral(" '") + strArgument + QLatin1Char('\'');
+    return std::system((strCommand + QStringLiteral(" > /dev/null")).toLocal8Bit().constData()) ==
+           0;
 }

@@ -17,10 +17,14 @@ bool RunningUnderWine() {
 }
 
 bool RunVexloCsv(const QString& strVexlo, const QString& strCsv) {
+    return RunVexlo(strVexlo, {QStringLiteral("read"), QStringLiteral("--device"),
+                               QStringLiteral("sim"), QStringLiteral("--csv"), strCsv});
+}
+
+bool RunVexlo(const QString& strVexlo, const QStringList& arguments) {
     QProcess vexlo;
     vexlo.setStandardOutputFile(QProcess::nullDevice());
-    vexlo.start(strVexlo, {QStringLiteral("read"), QStringLiteral("--device"),
-                           QStringLiteral("sim"), QStringLiteral("--csv"), strCsv});
+    vexlo.start(strVexlo, arguments);
     return vexlo.waitForFinished(60000) && vexlo.exitStatus() == QProcess::NormalExit &&
            vexlo.exitCode() == 0;
 }

@@ -1366,6 +1366,17 @@ private slots:
         QVERIFY(nPages >= 2);
         QVERIFY(bInfoHidden);
         QVERIFY(h.DataInfo()->isVisible());
+        // The preview counts the pages that vexlo's PDF of the same report has, whatever the
+        // system's default paper.
+        QTemporaryDir pdfDir;
+        const QString strPdf = pdfDir.filePath(QStringLiteral("report.pdf"));
+        QVERIFY(RunVexlo(QStringLiteral(VEXLO_CLI_PATH),
+                         {QStringLiteral("report"), QStringLiteral("--device"),
+                          QStringLiteral("sim"), QStringLiteral("--record"),
+                          QString::number(nIsoRow + 1), QStringLiteral("--pdf"), strPdf}));
+        const QString strPdfText = QString::fromLatin1(ReadAll(strPdf));
+        QCOMPARE(strPdfText.count(QRegularExpression(QStringLiteral(R"(/Type\s*/Page\b)"))),
+                 nPages);
     }
 
     void printOpensThePrintDialog() {
