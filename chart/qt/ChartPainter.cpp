@@ -230,7 +230,14 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         painter.restore();
         return layout;
     }
-    frame = FrameChart(extent, view, ToRect(plot));
+    // The values land inside the plot by a marker's size: the first and the last sample, and a
+    // value on the top or the floor line, keep their whole marker. Bars stand on the axis.
+    const double dInsetX = model.xKind == CChartXKind::Time ? 4 * u : 0;
+    const double dInsetY = model.bars.empty() ? 4 * u : 0;
+    const auto Inner = [&plot, dInsetX, dInsetY] {
+        return ToRect(plot.adjusted(dInsetX, dInsetY, -dInsetX, -dInsetY));
+    };
+    frame = FrameChart(extent, view, Inner());
     std::vector<CAxisTick> yTicks = ValueTicks(frame, dLine);
     double dLabelWidth = 0;
     for (const CAxisTick& tick : yTicks)
@@ -238,9 +245,10 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
     if (frame.bFloorLine)
         dLabelWidth = std::max(dLabelWidth, metrics.horizontalAdvance(QStringLiteral("0")));
     plot.setLeft(dLeft + dLine + 4 * u + dLabelWidth + 6 * u);
-    frame = FrameChart(extent, view, ToRect(plot));
+    frame = FrameChart(extent, view, Inner());
     yTicks = ValueTicks(frame, dLine);
     layout.frame = frame;
+    layout.plot = plot;
 
     painter.fillRect(plot, QColor(0xFB, 0xFB, 0xFB));
     if (frame.bEmpty) {
@@ -340,7 +348,14 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(area);
     }
-    // Limit lines: each label once, at the right end of its last line.
+    // Limit lines: each label once, at the right end of its last line. The labels (and the
+    // moments') are drawn last, on a pale ground: no marker, bar or line hides them.
+    struct CLabel {
+        QPointF at;  // the base line's left end
+        QString strText;
+        QColor colour;
+    };
+    std::vector<CLabel> labels;
     std::vector<std::pair<int, std::string>> labelled;
     for (auto it = model.limits.rbegin(); it != model.limits.rend(); ++it) {
         const CChartLimit& limit = *it;
@@ -363,13 +378,14 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         if (std::find(labelled.begin(), labelled.end(), label) == labelled.end() &&
             !limit.strLabel.empty()) {
             labelled.push_back(label);
-            painter.setFont(small);
-            painter.setPen(colour);
+            // Above its line, or below it where the line runs along the plot's top.
             const QString strLabel = Text(limit.strLabel);
             const double dWidth = smallMetrics.horizontalAdvance(strLabel);
-            painter.drawText(
-                QPointF(std::max(plot.left() + 2 * u, x1 - dWidth - 2 * u), py - 3 * u), strLabel);
-            painter.setFont(font);
+            const double yBase = py - 3 * u - smallMetrics.ascent() < plot.top()
+                                     ? py + 3 * u + smallMetrics.ascent()
+                                     : py - 3 * u;
+            labels.push_back({QPointF(std::max(plot.left() + 2 * u, x1 - dWidth - 2 * u), yBase),
+                              strLabel, colour});
         }
     }
     // The series, decimated to the plot's columns; markers where the points are sparse.
@@ -486,9 +502,13 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
             const double px = std::floor(frame.x.ToPixel(moment.x)) + 0.5;
             painter.setPen(QPen(QColor(0x55, 0x55, 0x55), u, Qt::DashLine));
             painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
-            painter.setPen(QColor(0x33, 0x33, 0x33));
-            painter.drawText(QPointF(px + 3 * u, plot.top() + QFontMetricsF(small).ascent() + u),
-                             QString::fromStdString(moment.strLabel));
+            // Right of its line, or left of it where the plot ends first; below the top.
+            const QString strLabel = QString::fromStdString(moment.strLabel);
+            const double dWidth = smallMetrics.horizontalAdvance(strLabel);
+            const double x = px + 3 * u + dWidth > plot.right() ? px - 3 * u - dWidth : px + 3 * u;
+            labels.push_back({QPointF(std::max(plot.left() + 2 * u, x),
+                                      plot.top() + smallMetrics.ascent() + 3 * u),
+                              strLabel, QColor(0x33, 0x33, 0x33)});
         }
     }
     // The current record: a vertical line through its samples.
@@ -506,6 +526,16 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
             break;
         }
     }
+    painter.setFont(small);
+    for (const CLabel& label : labels) {
+        const QRectF ground(label.at.x() - u, label.at.y() - smallMetrics.ascent() - u,
+                            smallMetrics.horizontalAdvance(label.strText) + 2 * u,
+                            smallMetrics.height() + 2 * u);
+        painter.fillRect(ground, QColor(255, 255, 255, 210));
+        painter.setPen(label.colour);
+        painter.drawText(label.at, label.strText);
+    }
+    painter.setFont(font);
     painter.restore();
 
     painter.setPen(QPen(Qt::black, u));

@@ -15,6 +15,8 @@ class QPainter;
 // Where the painter put what a user may point at.
 struct CChartLayout {
     CChartFrame frame;
+    // The plot's frame as drawn: the values' area (frame.plot) lies inside it by a marker's size.
+    QRectF plot;
     struct CLegendEntry {
         int nSeries = 0;
         QRectF rect;

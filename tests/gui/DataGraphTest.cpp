@@ -124,14 +124,27 @@ private slots:
         h.Frame()->Action(ID_VIEW_DATA_GRAPH)->trigger();
         CDataGraphPane* pGraph = Graph(h);
         Drawn(pGraph);
-        const QPoint sample = SamplePosition(pGraph, 0, 20);
+        // A sample that no other record's shares its pixels with, near record 21.
+        const auto Alone = [pGraph](int nRecord) {
+            const QPoint at = SamplePosition(pGraph, 0, nRecord);
+            for (const CChartSeries& series : pGraph->Model().series)
+                for (const CChartPoint& point : series.points)
+                    if (point.nRecord != nRecord &&
+                        (SamplePosition(pGraph, 0, point.nRecord) - at).manhattanLength() < 8)
+                        return false;
+            return true;
+        };
+        int nRecord = 20;
+        while (nRecord < 41 && !Alone(nRecord))
+            ++nRecord;
+        const QPoint sample = SamplePosition(pGraph, 0, nRecord);
         QVERIFY(pGraph->Chart()->rect().contains(sample));
         QTest::mouseClick(pGraph->Chart(), Qt::LeftButton, {}, sample);
-        QCOMPARE(h.CurrentRecord(), 20);
-        QCOMPARE(h.List()->GetSelectionMark(), 20);
-        QCOMPARE(pGraph->View().nCurrentRecord, 20);
+        QCOMPARE(h.CurrentRecord(), nRecord);
+        QCOMPARE(h.List()->GetSelectionMark(), nRecord);
+        QCOMPARE(pGraph->View().nCurrentRecord, nRecord);
         h.Frame()->Action(ID_VIEW_DATA_INFO)->trigger();
-        QCOMPARE(h.DataInfo()->Record(), 20);
+        QCOMPARE(h.DataInfo()->Record(), nRecord);
         h.Frame()->Action(ID_VIEW_DATA_INFO)->trigger();
         // The list leads as well.
         ClickRow(h.List(), 5);
@@ -348,6 +361,12 @@ private slots:
         // Outside the rectangle: untouched.
         QCOMPARE(image.pixelColor(20, 20), QColor(0x12, 0x34, 0x56));
         QCOMPARE(image.pixelColor(880, 580), QColor(0x12, 0x34, 0x56));
+        // The first and the last sample, and the zero on the floor line, keep their whole
+        // marker (2.5 pixels across) inside the plot's frame.
+        constexpr double MARKER = 2.5;
+        QVERIFY(frame.x.ToPixel(0) - MARKER >= layout.plot.left());
+        QVERIFY(frame.x.ToPixel(540) + MARKER <= layout.plot.right());
+        QVERIFY(frame.y.FloorPixel() + MARKER <= layout.plot.bottom());
         // The limit line, in the channel's colour darkened, along its whole length.
         const QColor limitColour = QColor(0x00, 0x72, 0xB2).darker(130);
         const int yLimit = static_cast<int>(std::lround(frame.y.ToPixel(1000)));
