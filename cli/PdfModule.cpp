@@ -45,9 +45,9 @@ extern "C" VEXLO_PDF_EXPORT bool VexloRenderReportPdf(const CPdfReportJob& job, 
         return RenderReportPdf(layout, 1200, job.build, 0, 0, strPdf, strError, &nPageCount);
     const bool bRendered = RenderReportPdf(
         layout, 1200, job.build, 0, 0, strPdf, strError, &nPageCount,
-        [&job](QPainter& painter, QPagedPaintDevice& device, std::string& strWhy) {
+        [&job](QPainter& painter, QPagedPaintDevice& device, int nBefore, std::string& strWhy) {
             return PaintChartPages(painter, device, job.charts,
-                                   QString::fromStdString(job.strChartHeader), strWhy);
+                                   QString::fromStdString(job.strChartHeader), nBefore, strWhy);
         });
     nPageCount += static_cast<int>(job.charts.size());
     return bRendered;

@@ -59,16 +59,20 @@ bool PaintChartPage(QPagedPaintDevice& device, const CChartModel& model, const C
 
 bool PaintChartPages(QPainter& painter, QPagedPaintDevice& device,
                      const std::vector<CChartModel>& charts, const QString& strHeader,
-                     std::string& strError) {
-    const double dWidth = device.width(), dHeight = device.height();
+                     int nPagesBefore, std::string& strError) {
+    const int nPages = nPagesBefore + static_cast<int>(charts.size());
+    int nPage = nPagesBefore;
     for (const CChartModel& model : charts) {
         if (!device.newPage()) {
             strError = "the printer refused a new page";
             return false;
         }
-        // As wide as the page, in the proportions of a landscape page.
-        const QRectF area(0, 0, dWidth, std::min(dHeight, dWidth * 0.7));
-        CChartPainter::Paint(painter, area, model, CChartView(), strHeader);
+        ++nPage;
+        // The whole printable page, its number in the header as the report's pages have it.
+        const QRectF area(0, 0, device.width(), device.height());
+        CChartPainter::Paint(
+            painter, area, model, CChartView(),
+            strHeader + QStringLiteral("  -  page %1 of %2").arg(nPage).arg(nPages));
     }
     return true;
 }

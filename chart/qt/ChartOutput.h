@@ -22,11 +22,12 @@ bool EncodeChart(const CChartModel& model, const CChartView& view, CChartFileFor
                  int nWidth, int nHeight, QPageSize::PageSizeId pageSize, const QString& strHeader,
                  QByteArray& data, QString& strError);
 
-// Each chart on a page of its own after the page the painter is on, below strHeader, in the
-// upper part of a portrait page; false, with the reason, when the device refuses a page.
+// Each chart on a page of its own after the nPagesBefore pages painted, on the whole page below
+// strHeader and "page n of N" (N: those pages and the charts'); false, with the reason, when the
+// device refuses a page.
 bool PaintChartPages(QPainter& painter, QPagedPaintDevice& device,
                      const std::vector<CChartModel>& charts, const QString& strHeader,
-                     std::string& strError);
+                     int nPagesBefore, std::string& strError);
 
 // The chart on one page of device (a printer), below strHeader.
 bool PaintChartPage(QPagedPaintDevice& device, const CChartModel& model, const CChartView& view,

@@ -122,7 +122,7 @@ bool PaintReportPages(QPagedPaintDevice& device, const CReportBuild& build, int 
         for (const CReportCell& cell : PageCells(table, layout, nPage))
             DrawReportCell(painter, cell, nAscent, nHeight);
     }
-    if (morePages && nLast == nPageCount && !morePages(painter, device, strError)) {
+    if (morePages && nLast == nPageCount && !morePages(painter, device, nPageCount, strError)) {
         painter.end();
         return false;
     }

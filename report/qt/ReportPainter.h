@@ -71,11 +71,11 @@ QPageLayout ReportPageLayout(bool bLetter = false);
 // The layout of a job on this device for a report of nLineCount lines.
 PrintLayout ReportPrintLayout(QPaintDevice& device, int nLineCount);
 
-// Pages painted after a report's own, each begun by the painter's device's newPage (a trend
-// report's charts); false, with the reason, when one cannot be. They are painted when the report
-// is painted to its last page.
-using CMorePages =
-    std::function<bool(QPainter& painter, QPagedPaintDevice& device, std::string& strError)>;
+// Pages painted after a report's own nPagesBefore pages, each begun by the painter's device's
+// newPage (a trend report's charts); false, with the reason, when one cannot be. They are
+// painted when the report is painted to its last page.
+using CMorePages = std::function<bool(QPainter& painter, QPagedPaintDevice& device,
+                                      int nPagesBefore, std::string& strError)>;
 
 // Builds the report for the device and paints pages nFromPage to nToPage (from 1; 0 for either
 // end means the first or the last page), then morePages. False, with the reason, when nothing

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "../unit/CliRun.h"
@@ -711,6 +713,23 @@ TEST_P(RoomsOn, VexloKeepsRoomsAndShowsTheirTrends) {
     std::string strPdfStart(5, '\0');
     pdfFile.read(strPdfStart.data(), 5);
     EXPECT_EQ(strPdfStart, "%PDF-");
+    // Every page names itself among the pages, the charts' too.
+    const std::filesystem::path text = dir / "trend.txt";
+    if (std::system(("pdftotext -layout '" + pdf.string() + "' '" + text.string() + "'").c_str()) ==
+        0) {
+        std::ifstream textFile(text);
+        const std::string strText((std::istreambuf_iterator<char>(textFile)),
+                                  std::istreambuf_iterator<char>());
+        std::size_t nFrom = 0;
+        for (int nPage = 1; nPage <= 3; ++nPage) {
+            const std::size_t nEnd = std::min(strText.find('\f', nFrom), strText.size());
+            const std::string strPage = strText.substr(nFrom, nEnd - nFrom);
+            EXPECT_NE(strPage.find("page " + std::to_string(nPage) + " of 3"), std::string::npos)
+                << "page " << nPage << ":\n"
+                << strPage;
+            nFrom = nEnd + 1;
+        }
+    }
     run = Run("archive log");
     EXPECT_NE(
         run.strOut.find("the trend report of room Filling room (up to 2026-11-30) as PDF to " +

@@ -641,8 +641,9 @@ bool PaintTrendReport(QPagedPaintDevice& device, const CRoomTrend& trend,
             return true;
         },
         0, 0, strError, nullptr,
-        [&charts, &strHeader](QPainter& painter, QPagedPaintDevice& pages, std::string& strWhy) {
-            return PaintChartPages(painter, pages, charts, strHeader, strWhy);
+        [&charts, &strHeader](QPainter& painter, QPagedPaintDevice& pages, int nBefore,
+                              std::string& strWhy) {
+            return PaintChartPages(painter, pages, charts, strHeader, nBefore, strWhy);
         });
 }
 
@@ -713,8 +714,7 @@ void CTrendsPane::SaveReportPdf() {
              const std::vector<CChartModel> charts = TrendReportCharts(*pTrend);
              const QString strHeader = FromUtf8(TrendChartHeader(pTrend->room, facts));
              std::string strPdf, strError;
-             const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(10, 10, 10, 10), QPageLayout::Point);
+             const QPageLayout layout = ReportPageLayout();
              // The earlier file stays unless the whole document is written.
              bool bWritten =
                  RenderReportPdf(
@@ -725,9 +725,9 @@ void CTrendsPane::SaveReportPdf() {
                          return true;
                      },
                      0, 0, strPdf, strError, nullptr,
-                     [&charts, &strHeader](QPainter& painter, QPagedPaintDevice& pages,
+                     [&charts, &strHeader](QPainter& painter, QPagedPaintDevice& pages, int nBefore,
                                            std::string& strWhy) {
-                         return PaintChartPages(painter, pages, charts, strHeader, strWhy);
+                         return PaintChartPages(painter, pages, charts, strHeader, nBefore, strWhy);
                      }) &&
                  !pStop->load() && WriteFileAtomically(ToUtf8(strPath), strPdf, strError);
              if (pStop->load() && !bWritten)
