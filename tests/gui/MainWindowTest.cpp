@@ -871,7 +871,8 @@ private slots:
         QVERIFY(!bShownDuringPreview);
     }
 
-    // Data Info opens over the right half of the list, not over the menu and the toolbar.
+    // Data Info opens over the right half of the list, not over the menu and the toolbar, and
+    // as far left as it must to stay on the screen.
     void dataInfoOpensOverTheRightHalfOfTheList() {
         CGuiHarness h;
         QWidget* pList = h.ListView();
@@ -879,11 +880,18 @@ private slots:
         h.Frame()->Action(ID_VIEW_DATA_INFO)->trigger();
         QTRY_VERIFY(pDialog->isVisible());
         const QPoint listTopLeft = pList->mapToGlobal(QPoint(0, 0));
-        QVERIFY2(pDialog->frameGeometry().left() >= listTopLeft.x() + pList->width() / 2 - 8,
-                 qPrintable(QStringLiteral("left at %1, the list's middle at %2")
-                                .arg(pDialog->frameGeometry().left())
-                                .arg(listTopLeft.x() + pList->width() / 2)));
-        QVERIFY(pDialog->frameGeometry().top() >= listTopLeft.y());
+        const QRect available = h.Frame()->screen()->availableGeometry();
+        const QRect frame = pDialog->frameGeometry();
+        const int nLeft =
+            std::min(listTopLeft.x() + pList->width() / 2, available.right() + 1 - frame.width());
+        QVERIFY2(frame.left() >= nLeft - 8 && available.contains(frame),
+                 qPrintable(QStringLiteral("left at %1 (%2 wide), the list's middle at %3, the "
+                                           "screen %4 wide")
+                                .arg(frame.left())
+                                .arg(frame.width())
+                                .arg(listTopLeft.x() + pList->width() / 2)
+                                .arg(available.width())));
+        QVERIFY(frame.top() >= listTopLeft.y());
     }
 
     // Landscape chosen in Print Setup reaches Print, Print Preview and the next Print Setup.
