@@ -5,10 +5,12 @@
 #include <QSpacerItem>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QThread>
 #include <future>
 #include <memory>
+#include <thread>
 
 // Qt hands a queued call over with futexes that ThreadSanitizer does not see. Each hand-off is
 // a real synchronisation point (a mutex guards Qt's event queue), so it is told so here: the
@@ -60,6 +62,19 @@ void PostToGuiThread(QObject* pContext, std::function<void()> fn) {
         return;
     }
     QMetaObject::invokeMethod(pContext, CGuiCall(std::move(fn)), Qt::QueuedConnection);
+}
+
+void RunBeside(const std::function<void()>& work) {
+    QEventLoop loop;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::thread worker([&work, &loop] {
+        work();
+        // Queued: delivered once the loop runs, however soon the work ended.
+        PostToGuiThread(&loop, [&loop] { loop.quit(); });
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    QApplication::restoreOverrideCursor();
 }
 
 void SendToGuiThread(QObject* pContext, std::function<void()> fn) {

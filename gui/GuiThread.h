@@ -23,5 +23,11 @@ void PostToGuiThread(QObject* pContext, std::function<void()> fn);
 // same. Never used while the GUI thread waits for that worker without pumping events.
 void SendToGuiThread(QObject* pContext, std::function<void()> fn);
 
+// From the GUI thread: runs work on a thread of its own and returns once it has returned, while
+// the GUI thread goes on painting and running its timers (no input reaches the windows
+// meanwhile; the cursor waits). For a password's key derivation, which takes half a second: the
+// window never freezes. work must not touch a widget.
+void RunBeside(const std::function<void()>& work);
+
 // A modal box on the GUI thread, from any thread; returns IDOK or IDCANCEL.
 int ShowMessageBox(const QString& strText, int nStyle);

@@ -147,7 +147,8 @@ CLogIn CPelkorVexloSoftwareDoc::LogIn(const std::string& strUserId, const std::s
     CArchive* pArchive = m_pCounter->Archive(strText);
     if (pArchive == nullptr || m_hReadThread != 0)
         return CLogIn::Failed;
-    const CLogIn result = ::LogIn(*pArchive, strUserId, strPassword, strText);
+    CLogIn result = CLogIn::Failed;
+    RunBeside([&] { result = ::LogIn(*pArchive, strUserId, strPassword, strText); });
     ShareLogIn();
     return result;
 }
@@ -171,8 +172,11 @@ bool CPelkorVexloSoftwareDoc::ChangeOwnPassword(const std::string& strUserId,
         strError = "The password is changed once the download has ended.";
         return false;
     }
-    const bool bChanged =
-        ::ChangeOwnPassword(*pArchive, strUserId, strOldPassword, strNewPassword, strError);
+    bool bChanged = false;
+    RunBeside([&] {
+        bChanged =
+            ::ChangeOwnPassword(*pArchive, strUserId, strOldPassword, strNewPassword, strError);
+    });
     ShareLogIn();
     return bChanged;
 }
@@ -185,7 +189,10 @@ bool CPelkorVexloSoftwareDoc::ReadUsers(CUserLedger& ledger, std::string& strErr
 bool CPelkorVexloSoftwareDoc::ChangeUsers(CUserEntryRow& row, const std::string& strNewPassword,
                                           std::string& strError) {
     const std::unique_ptr<CArchive> pOwn = ArchiveSession()->Connection(strError);
-    return pOwn && ::ChangeUsers(*pOwn, row, strNewPassword, strError);
+    bool bChanged = false;
+    if (pOwn)
+        RunBeside([&] { bChanged = ::ChangeUsers(*pOwn, row, strNewPassword, strError); });
+    return bChanged;
 }
 
 CLogIn CPelkorVexloSoftwareDoc::Unlock(const std::string& strPassword, std::string& strText) {
@@ -200,7 +207,9 @@ CLogIn CPelkorVexloSoftwareDoc::Unlock(const std::string& strPassword, std::stri
         return CLogIn::Failed;
     // A log-in of its own: a wrong password here leaves the session's log-in as it is.
     pOwn->SetWriteGuard(nullptr);
-    return ::LogIn(*pOwn, strUserId, strPassword, strText);
+    CLogIn result = CLogIn::Failed;
+    RunBeside([&] { result = ::LogIn(*pOwn, strUserId, strPassword, strText); });
+    return result;
 }
 
 std::string CPelkorVexloSoftwareDoc::LoggedInUser() {
@@ -230,8 +239,13 @@ bool CPelkorVexloSoftwareDoc::SignVerdict(const CVerdict& verdict, const std::st
     evidence.strRunSha256 = kept.strRunSha256;
     CArchive* pArchive = m_pShown->Archive(strText);
     CSignatureRow row;
-    if (pArchive == nullptr ||
-        !::SignVerdict(*pArchive, verdict, evidence, strMeaning, strPassword, row, strText))
+    bool bSigned = false;
+    if (pArchive != nullptr)
+        RunBeside([&] {
+            bSigned =
+                ::SignVerdict(*pArchive, verdict, evidence, strMeaning, strPassword, row, strText);
+        });
+    if (!bSigned)
         return false;
     strText = SignatureText(row, true);
     // The report shows the signature: the evidence again, with the signatures as kept now.
@@ -253,8 +267,13 @@ bool CPelkorVexloSoftwareDoc::SignDownload(const std::string& strMeaning,
     }
     CArchive* pArchive = m_pShown->Archive(strText);
     CSignatureRow row;
-    if (pArchive == nullptr || !::SignDownload(*pArchive, m_pShown->ShownDownload(), strMeaning,
-                                               strPassword, row, strText))
+    bool bSigned = false;
+    const std::int64_t nDownload = m_pShown->ShownDownload();
+    if (pArchive != nullptr)
+        RunBeside([&] {
+            bSigned = ::SignDownload(*pArchive, nDownload, strMeaning, strPassword, row, strText);
+        });
+    if (!bSigned)
         return false;
     strText = SignatureText(row, true);
     return true;
@@ -281,7 +300,10 @@ bool CPelkorVexloSoftwareDoc::SignAuditReview(const CEventFilter& filter,
         !::ReadAuditTrail(*pArchive, 0, events, strText))
         return false;
     CSignatureRow row;
-    if (!::SignAuditReview(*pArchive, filter, events, strPassword, row, strText))
+    bool bSigned = false;
+    RunBeside(
+        [&] { bSigned = ::SignAuditReview(*pArchive, filter, events, strPassword, row, strText); });
+    if (!bSigned)
         return false;
     strText = SignatureText(row, true);
     return true;
