@@ -322,7 +322,7 @@ void CAccessLock::Lock() {
 }
 
 bool CAccessLock::AskToSign(
-    const QString& strWhat, bool bMeaning,
+    const QString& strWhat, bool bMeaning, bool bAwaitsApproval,
     const std::function<bool(const std::string&, const std::string&, std::string&)>& sign) {
     const std::string strUserId = m_pDoc->LoggedInUser();
     if (strUserId.empty()) {
@@ -333,7 +333,8 @@ bool CAccessLock::AskToSign(
         return false;
     }
     // What the role may sign is known before anything is asked: a role that may sign nothing is
-    // told so, and the meaning offered first is the one the role gives (a reviewer's, Reviewed).
+    // told so, and the meaning offered first is the one the role gives next (an operator's
+    // Performed; a reviewer's Reviewed, or Approved once what is signed was reviewed).
     std::string strWhy;
     const bool bReviews = m_pDoc->Allows(CAction::SignReviewed, strWhy);
     if (bMeaning && !bReviews && !m_pDoc->Allows(CAction::SignPerformed, strWhy)) {
@@ -345,7 +346,10 @@ bool CAccessLock::AskToSign(
     CLogInDlg dialog(CLogInDlg::CPurpose::Sign, strWhat,
                      m_bSignedBefore ? strUserId : std::string(), m_pFrame);
     if (bMeaning)
-        dialog.findChild<QComboBox*>(QStringLiteral("Meaning"))->setCurrentIndex(bReviews ? 1 : 0);
+        dialog.findChild<QComboBox*>(QStringLiteral("Meaning"))
+            ->setCurrentIndex(!bReviews         ? 0
+                              : bAwaitsApproval ? 2
+                                                : 1);
     if (!bMeaning) {
         dialog.findChild<QComboBox*>(QStringLiteral("Meaning"))->setCurrentIndex(1);
         dialog.findChild<QComboBox*>(QStringLiteral("Meaning"))->setEnabled(false);
@@ -381,7 +385,7 @@ void CAccessLock::SignVerdict() {
                   .arg(QString::fromLatin1(StandardTitle(verdict.standard)),
                        QString::fromLatin1(OutcomeText(verdict.outcome)))
                   .arg(verdict.nSlot + 1),
-              true,
+              true, false,
               [this, &verdict](const std::string& strMeaning, const std::string& strPassword,
                                std::string& strText) {
                   return m_pDoc->SignVerdict(verdict, strMeaning, strPassword, strText);
@@ -400,7 +404,7 @@ void CAccessLock::SignDownload() {
                              "signature keeps your name, the time and its meaning, bound to the "
                              "SHA-256 of every record.")
                   .arg(nDownload),
-              true,
+              true, m_pDoc->ShownDownloadAwaitsApproval(),
               [this](const std::string& strMeaning, const std::string& strPassword,
                      std::string& strText) {
                   return m_pDoc->SignDownload(strMeaning, strPassword, strText);
@@ -439,7 +443,7 @@ void CAccessLock::ShowAuditTrail() {
                 if (AskToSign(QStringLiteral("Sign the %1 events shown as Reviewed with your "
                                              "password.")
                                   .arg(nShown),
-                              false,
+                              false, false,
                               [this, &filter](const std::string&, const std::string& strPassword,
                                               std::string& strText) {
                                   return m_pDoc->SignAuditReview(filter, strPassword, strText);

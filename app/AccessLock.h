@@ -65,8 +65,10 @@ private:
     void StartIdleTimer();
     // The password dialog of a signature (the id too at the session's first); the password
     // given to sign, which returns false with the reason to show for another try.
+    // bAwaitsApproval: what is signed carries a Reviewed and no Approved, which is what a
+    // reviewer gives next.
     bool AskToSign(
-        const QString& strWhat, bool bMeaning,
+        const QString& strWhat, bool bMeaning, bool bAwaitsApproval,
         const std::function<bool(const std::string& strMeaning, const std::string& strPassword,
                                  std::string& strText)>& sign);
 

@@ -279,6 +279,23 @@ bool CPelkorVexloSoftwareDoc::SignDownload(const std::string& strMeaning,
     return true;
 }
 
+bool CPelkorVexloSoftwareDoc::ShownDownloadAwaitsApproval() {
+    std::string strError;
+    CArchive* pArchive =
+        m_hReadThread == 0 && m_pShown != nullptr ? m_pShown->Archive(strError) : nullptr;
+    std::vector<CSignatureRow> rows;
+    if (pArchive == nullptr || m_pShown->ShownDownload() == 0 ||
+        !ReadSignatures(*pArchive, m_pShown->ShownDownload(), rows, strError))
+        return false;
+    bool bReviewed = false, bApproved = false;
+    for (const CSignatureRow& row : rows)
+        if (row.strSubject == SIGNED_DOWNLOAD && row.strForged.empty()) {
+            bReviewed = bReviewed || row.strMeaning == MEANING_REVIEWED;
+            bApproved = bApproved || row.strMeaning == MEANING_APPROVED;
+        }
+    return bReviewed && !bApproved;
+}
+
 bool CPelkorVexloSoftwareDoc::ReadAuditTrail(std::vector<CEventRow>& events,
                                              std::vector<CSignatureRow>& signatures,
                                              std::string& strError) {

@@ -77,6 +77,10 @@ public:
     bool SignDownload(const std::string& strMeaning, const std::string& strPassword,
                       std::string& strText);
 
+    // Whether the archived download shown carries a Reviewed signature (one that holds) and no
+    // Approved.
+    bool ShownDownloadAwaitsApproval();
+
     // The audit trail of the archive, and its signatures; false with the reason.
     bool ReadAuditTrail(std::vector<CEventRow>& events, std::vector<CSignatureRow>& signatures,
                         std::string& strError);

@@ -525,11 +525,16 @@ private slots:
         h.Frame()->Action(ID_SWITCH_USER)->trigger();
         QVERIFY(bHiddenBetween);
         QCOMPARE(h.Doc()->LoggedInUser(), std::string("rev"));
-        OnNextDialog<CLogInDlg>([](CLogInDlg* pDialog) {
-            Child<QComboBox>(pDialog, "Meaning")->setCurrentText(QStringLiteral("Approved"));
-            Answer(pDialog, QStringLiteral("rev"), QStringLiteral("rita-own-pass-1"));
-        });
-        h.Frame()->Action(ID_SIGN_DOWNLOAD)->trigger();
+        // The reviewer is offered what the role gives next: Reviewed, then Approved.
+        QStringList offered;
+        for (const char* pszPassword : {"rita-own-pass-1", "rita-own-pass-1"}) {
+            OnNextDialog<CLogInDlg>([&offered, pszPassword](CLogInDlg* pDialog) {
+                offered << Child<QComboBox>(pDialog, "Meaning")->currentText();
+                Answer(pDialog, QStringLiteral("rev"), QString::fromLatin1(pszPassword));
+            });
+            h.Frame()->Action(ID_SIGN_DOWNLOAD)->trigger();
+        }
+        QCOMPARE(offered, QStringList({"Reviewed", "Approved"}));
         QVERIFY2(h.StatusBar()->currentMessage().startsWith(
                      QStringLiteral("Signed: Approved by Rita Reviewer (rev), ")),
                  qPrintable(h.StatusBar()->currentMessage()));
@@ -538,12 +543,14 @@ private slots:
         std::string strError;
         std::vector<CSignatureRow> signatures;
         QVERIFY(ReadSignatures(*CArchive::Open(strUri, strError), 1, signatures, strError));
-        QCOMPARE(signatures.size(), std::size_t{2});
+        QCOMPARE(signatures.size(), std::size_t{3});
         QCOMPARE(signatures[0].strMeaning + " " + signatures[0].strUserId,
                  std::string("Performed op"));
         QCOMPARE(signatures[1].strMeaning + " " + signatures[1].strUserId,
+                 std::string("Reviewed rev"));
+        QCOMPARE(signatures[2].strMeaning + " " + signatures[2].strUserId,
                  std::string("Approved rev"));
-        QCOMPARE(SignatureText(signatures[1], true).rfind("Approved by Rita Reviewer (rev), ", 0),
+        QCOMPARE(SignatureText(signatures[2], true).rfind("Approved by Rita Reviewer (rev), ", 0),
                  std::size_t{0});
         const QStringList trail = AuditTrailRows(h);
         QStringList steps;
@@ -554,7 +561,7 @@ private slots:
         const QStringList expected = {"admin user",   "admin login", "admin user", "admin user",
                                       "admin logout", "op user",     "op login",   "op download",
                                       "op signed",    "op logout",   "rev user",   "rev login",
-                                      "rev signed"};
+                                      "rev signed",   "rev signed"};
         QStringList found;
         for (const QString& strStep : steps)
             if (expected.contains(strStep))
