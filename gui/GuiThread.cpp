@@ -96,7 +96,12 @@ void SendToGuiThread(QObject* pContext, std::function<void()> fn) {
     done.wait();
 }
 
-int ShowMessageBox(const QString& strText, int nStyle) {
+int ShowMessageBox(const QString& strGiven, int nStyle) {
+    // A box says a sentence: a reason passed up as it came ("cannot write ...") begins it with
+    // a capital all the same.
+    QString strText = strGiven;
+    if (!strText.isEmpty() && strText.front().isLower())
+        strText.front() = strText.front().toUpper();
     int nResult = IDCANCEL;
     SendToGuiThread(QCoreApplication::instance(), [&] {
         const bool bCancel = (nStyle & ~MB_DEFBUTTON2) == MB_OKCANCEL_EXCLAMATION;

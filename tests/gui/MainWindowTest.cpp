@@ -267,7 +267,7 @@ private slots:
     }
 
     // A message box is a question: the program's icon, a title and a close button, never a
-    // minimise or maximise button.
+    // minimise or maximise button; its text a sentence.
     void aMessageBoxHasTheProgramsIconAndNoWindowButtons() {
         CGuiHarness h;
         Qt::WindowFlags flags;
@@ -284,6 +284,12 @@ private slots:
         QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QVERIFY(flags & Qt::WindowCloseButtonHint);
+        // A reason passed up as it came begins the box's sentence with a capital.
+        CBoxAnswerer boxes;
+        ShowMessageBox(QStringLiteral("cannot write /tmp/x.csv: No space left on device"),
+                       MB_OK_EXCLAMATION);
+        QCOMPARE(boxes.texts,
+                 QStringList{QStringLiteral("Cannot write /tmp/x.csv: No space left on device")});
     }
 
     void readDataFillsTheListAndEnablesTheExports() {
