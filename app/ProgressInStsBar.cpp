@@ -31,9 +31,10 @@ CProgressInStsBar::CProgressInStsBar(QWidget* pParent) : QStatusBar(pParent) {
     // The lock keys cannot be read portably; their panes show their names greyed.
     for (int n = 4; n <= 6; ++n)
         m_panes[n]->setEnabled(false);
-    m_pShownDownload = new QLabel(this);
+    // A narrow window cuts it in the middle (a long path keeps its file name); its tip says it
+    // whole.
+    m_pShownDownload = new CElidedLabel(this);
     m_pShownDownload->setObjectName(QStringLiteral("ShownDownload"));
-    m_pShownDownload->setMinimumWidth(1);  // a narrow window clips it; its tip says it whole
     addPermanentWidget(m_pShownDownload);
     m_pUser = new QLabel(this);
     m_pUser->setObjectName(QStringLiteral("UserPane"));
@@ -62,8 +63,7 @@ CProgressInStsBar::CProgressInStsBar(QWidget* pParent) : QStatusBar(pParent) {
 }
 
 void CProgressInStsBar::SetShownDownload(const QString& strText) {
-    m_pShownDownload->setText(strText);
-    m_pShownDownload->setToolTip(strText);
+    m_pShownDownload->SetFullText(strText);
 }
 
 void CProgressInStsBar::SetUser(const QString& strShown) {

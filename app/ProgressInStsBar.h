@@ -5,6 +5,8 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
+#include "gui/ElidedLabel.h"
+
 class CProgressInStsBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -22,6 +24,6 @@ public:
 
 private:
     QLabel* m_panes[7] = {};
-    QLabel* m_pShownDownload = nullptr;
+    CElidedLabel* m_pShownDownload = nullptr;
     QLabel* m_pUser = nullptr;
 };

@@ -43,6 +43,7 @@
 #include "archive/qt/ArchiveSettingsDlg.h"
 #include "document/RecordRangeCheck.h"
 #include "document/qt/SaveDataDlg.h"
+#include "gui/ElidedLabel.h"
 #include "gui/GuiThread.h"
 #include "gui/HelpWindow.h"
 #include "gui/ShadeButton.h"
@@ -623,18 +624,28 @@ private slots:
     // emptied the list (never the download that is gone).
     void theTitleNamesNothingAfterAnErase() {
         QTemporaryDir dir;
+        // A long path: the pane keeps its start and the file's name, cut in the middle.
+        const QString strFolder = QStringLiteral("cleanroom-monitoring-archives-of-building-7");
+        QVERIFY(QDir(dir.path()).mkpath(strFolder + QLatin1Char('/') + strFolder));
         CGuiHarness h;
-        h.Doc()->SetArchiving("sqlite:" + dir.filePath("a.sqlite").toStdString(), true);
-        const auto Shown = [&h] {
-            return h.StatusBar()->findChild<QLabel*>(QStringLiteral("ShownDownload"))->text();
-        };
+        h.Doc()->SetArchiving(
+            "sqlite:" + dir.filePath(strFolder + "/" + strFolder + "/a.sqlite").toStdString(),
+            true);
+        auto* pShownPane = h.StatusBar()->findChild<CElidedLabel*>(QStringLiteral("ShownDownload"));
+        const auto Shown = [pShownPane] { return pShownPane->FullText(); };
         QCOMPARE(Shown(), QString());
         QVERIFY(h.ReadData());
         QTRY_VERIFY2(Shown().startsWith("From the counter, archived as download 1 in sqlite:"),
                      qPrintable(Shown()));
+        h.StatusBar()->clearMessage();
+        QTRY_VERIFY(pShownPane->isVisible());
+        QVERIFY2(pShownPane->text().startsWith(QStringLiteral("From the counter")) &&
+                     pShownPane->text().endsWith(QStringLiteral("a.sqlite")) &&
+                     pShownPane->text().contains(QChar(0x2026)),
+                 qPrintable(pShownPane->text()));
+        QCOMPARE(pShownPane->toolTip(), Shown());
         // A tip or a message in the status bar has the bar's width (never squeezed to "Downlo"):
         // the pane steps aside, and comes back as it was.
-        auto* pShownPane = h.StatusBar()->findChild<QLabel*>(QStringLiteral("ShownDownload"));
         h.StatusBar()->showMessage(QStringLiteral("Read Test Data"));
         QVERIFY(!pShownPane->isVisible());
         h.StatusBar()->clearMessage();
