@@ -697,8 +697,11 @@ private slots:
                                            {ID_CHANGE_PASSWORD, "Change Password"},
                                            {ID_SIGN_DOWNLOAD, "Sign Download"},
                                            {ID_FILE_PRINT_PREVIEW, "Print Preview"},
-                                           {ID_FILE_PRINT_GRAPH, "Print Graph"}})
+                                           {ID_FILE_PRINT_GRAPH, "Print Graph"},
+                                           {ID_FILE_EXPORT_GRAPH, "Export Graph"}})
             misfits << MisfitsOf(Menu(nId), QString::fromLatin1(pszWhat));
+        // (Print Setup is the system's own page set-up, placed by the system, or none at all
+        // without a printer; Save All's file dialog is Export Graph's, opened by its worker.)
         misfits << MisfitsOf(
             Menu(ID_VIEW_AUDIT_TRAIL), QStringLiteral("Audit Trail"),
             [](QDialog* pDialog, QStringList& inner) {
