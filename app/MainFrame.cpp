@@ -360,13 +360,13 @@ void CMainFrame::OnViewTrends() {
     m_pTrendsDock->setVisible(bShow);
     if (!bShow)
         return;
-    // Below the list and the report, half the window's height; the list keeps three fifths of
-    // what is left, a handful of rows even in a 680-pixel window.
+    // Below the list and the report, nine twentieths of the window's height; the list keeps two
+    // thirds of what is left, a handful of rows even in a 680-pixel window.
     if (!m_pTrendsDock->isFloating() && dockWidgetArea(m_pTrendsDock) == Qt::BottomDockWidgetArea) {
-        resizeDocks({m_pTrendsDock}, {height() / 2}, Qt::Vertical);
+        resizeDocks({m_pTrendsDock}, {height() * 9 / 20}, Qt::Vertical);
         QTimer::singleShot(0, this, [this] {
             const int nTotal = m_wndSplitter->height();
-            m_wndSplitter->setSizes({nTotal * 3 / 5, nTotal - nTotal * 3 / 5});
+            m_wndSplitter->setSizes({nTotal * 2 / 3, nTotal - nTotal * 2 / 3});
         });
     }
     m_pTrends->Reload();

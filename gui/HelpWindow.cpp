@@ -32,7 +32,9 @@ protected:
             static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_F1 &&
             static_cast<QKeyEvent*>(pEvent)->modifiers() == Qt::NoModifier &&
             qobject_cast<QWidget*>(pWatched) != nullptr) {
-            ShowHelp(QApplication::activeWindow(), HelpSectionOf(QApplication::focusWidget()));
+            // The widget that the key reached: the focus, or its window where nothing has it.
+            auto* pWidget = static_cast<QWidget*>(pWatched);
+            ShowHelp(pWidget->window(), HelpSectionOf(pWidget));
             return true;
         }
         return QObject::eventFilter(pWatched, pEvent);

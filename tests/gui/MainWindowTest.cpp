@@ -1728,7 +1728,7 @@ private slots:
 
         QString strInDialog;
         OnNextDialog<CArchiveSettingsDlg>([&](CArchiveSettingsDlg* pDialog) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            QTest::keyClick(Child<QLineEdit>(pDialog, "ArchiveUri"), Qt::Key_F1);
             if (CHelpWindow* pOver = OpenHelp()) {
                 strInDialog = pOver->ShownSection();
                 pOver->close();
