@@ -345,11 +345,21 @@ bool CAccessLock::AskToSign(
     }
     CLogInDlg dialog(CLogInDlg::CPurpose::Sign, strWhat,
                      m_bSignedBefore ? strUserId : std::string(), m_pFrame);
-    if (bMeaning)
+    if (bMeaning) {
+        // The meanings that the role may not give are refused before the password is asked.
+        const CAction actions[3] = {CAction::SignPerformed, CAction::SignReviewed,
+                                    CAction::SignApproved};
+        for (int n = 0; n < 3; ++n) {
+            std::string strRefusal;
+            if (!m_pDoc->Allows(actions[n], strRefusal))
+                dialog.SetMeaningRefusal(n, QStringLiteral("Nothing was signed: %1.")
+                                                .arg(QString::fromStdString(strRefusal)));
+        }
         dialog.findChild<QComboBox*>(QStringLiteral("Meaning"))
             ->setCurrentIndex(!bReviews         ? 0
                               : bAwaitsApproval ? 2
                                                 : 1);
+    }
     if (!bMeaning) {
         dialog.findChild<QComboBox*>(QStringLiteral("Meaning"))->setCurrentIndex(1);
         dialog.findChild<QComboBox*>(QStringLiteral("Meaning"))->setEnabled(false);

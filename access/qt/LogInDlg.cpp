@@ -46,6 +46,13 @@ CLogInDlg::CLogInDlg(CPurpose purpose, const QString& strWhat, const std::string
     m_pMeaning->setObjectName(QStringLiteral("Meaning"));
     m_pMeaning->addItems(
         {QStringLiteral("Performed"), QStringLiteral("Reviewed"), QStringLiteral("Approved")});
+    // A meaning the role may not give is told as soon as it is chosen.
+    connect(m_pMeaning, &QComboBox::currentIndexChanged, this, [this](int nMeaning) {
+        if (nMeaning >= 0 && nMeaning < 3 && !m_meaningRefusals[nMeaning].isEmpty())
+            Tell(m_meaningRefusals[nMeaning]);
+        else
+            m_pMessage->hide();
+    });
     m_pMessage->setObjectName(QStringLiteral("Message"));
     m_pMessage->setWordWrap(true);
     m_pMessage->setStyleSheet(QStringLiteral("color: #a00000"));
@@ -107,7 +114,19 @@ void CLogInDlg::AskForNewPassword(const QString& strWhy, const QString& strRules
     (m_pPassword->text().isEmpty() ? m_pPassword : m_pNewPassword)->setFocus();
 }
 
+void CLogInDlg::SetMeaningRefusal(int nMeaning, const QString& strWhy) {
+    if (nMeaning >= 0 && nMeaning < 3)
+        m_meaningRefusals[nMeaning] = strWhy;
+}
+
 void CLogInDlg::accept() {
+    const int nMeaning = m_pMeaning->currentIndex();
+    if (m_purpose == CPurpose::Sign && nMeaning >= 0 && nMeaning < 3 &&
+        !m_meaningRefusals[nMeaning].isEmpty()) {
+        m_pPassword->clear();
+        Tell(m_meaningRefusals[nMeaning]);
+        return;
+    }
     if (m_bNewPassword && m_pNewPassword->text() != m_pRepeatPassword->text()) {
         m_pRepeatPassword->clear();
         Tell(QStringLiteral("The new password and its repetition differ: type it again."));

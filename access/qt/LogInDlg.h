@@ -32,6 +32,9 @@ public:
     // password typed so far is the old one, which proves who asks.
     void AskForNewPassword(const QString& strWhy, const QString& strRules);
     bool AsksForNewPassword() const { return m_bNewPassword; }
+    // Why the user may not sign with a meaning (empty: may), told as soon as it is chosen and
+    // again at Sign, before the password is checked.
+    void SetMeaningRefusal(int nMeaning, const QString& strWhy);
     // Shown under the fields after a refusal; the dialog stays for another try.
     void Tell(const QString& strText);
     // A new password that differs from its repetition is told, and the dialog stays.
@@ -53,4 +56,5 @@ private:
     QLabel* m_pRules;
     class QFormLayout* m_pForm;
     bool m_bNewPassword = false;
+    QString m_meaningRefusals[3];
 };

@@ -379,22 +379,28 @@ private slots:
             qPrintable(text.join('\n')));
 
         // The second signature of the session asks for the password alone; an operator may not
-        // approve, and is told so in the dialog.
-        QString strUserShown, strApproval;
+        // approve, and is told so in the dialog as soon as Approved is chosen, and at Sign,
+        // before the password is checked: no attempt is counted.
+        const int nAttempts = EventsOf(strUri, "password attempt").size();
+        QString strUserShown, strChosen, strApproval;
+        bool bStays = false;
         OnNextDialog<CLogInDlg>([&](CLogInDlg* pDialog) {
             auto* pUser = pDialog->findChild<QLineEdit*>(QStringLiteral("UserId"));
             strUserShown = pUser->isReadOnly() ? pUser->text() : QString();
             pDialog->findChild<QComboBox*>(QStringLiteral("Meaning"))->setCurrentIndex(2);
-            OnNextDialog<CLogInDlg>([&strApproval](CLogInDlg* pAgain) {
-                strApproval = Message(pAgain);
-                pAgain->reject();
-            });
+            strChosen = Message(pDialog);
             Answer(pDialog, QString(), QStringLiteral("own-op-password"));
+            bStays = pDialog->isVisible();
+            strApproval = Message(pDialog);
+            pDialog->reject();
         });
         h.Frame()->Action(ID_SIGN_VERDICT)->trigger();
         QCOMPARE(strUserShown, QStringLiteral("op"));
+        QVERIFY(bStays);
+        QCOMPARE(strChosen, strApproval);
         QVERIFY2(strApproval.contains(QStringLiteral("may not sign as Approved")),
                  qPrintable(strApproval));
+        QCOMPARE(EventsOf(strUri, "password attempt").size(), nAttempts);
         std::string strError;
         std::vector<CSignatureRow> signatures;
         QVERIFY(ReadSignatures(*CArchive::Open(strUri, strError), 1, signatures, strError));
