@@ -273,6 +273,14 @@ void CPelkorVexloSoftwareView::OnFilePrintPreview() {
         std::string strError;
         PrintReportPages(*pPrinter, Build(), 0, 0, strError);
     });
-    preview.exec();
+    // Printed from the preview's own print button: in the audit trail as any print is.
+    if (preview.exec() == QDialog::Accepted) {
+        QPrinter& printer = Printer();
+        emit printed(ReportName() +
+                     (printer.outputFormat() == QPrinter::PdfFormat
+                          ? QStringLiteral(" as PDF to ") + printer.outputFileName()
+                          : QStringLiteral(" on the printer ") + printer.printerName()) +
+                     QStringLiteral(", from the print preview"));
+    }
     emit printingEnded();
 }

@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -1402,6 +1403,16 @@ private slots:
         const QString strPdfText = QString::fromLatin1(ReadAll(strPdf));
         QCOMPARE(strPdfText.count(QRegularExpression(QStringLiteral(R"(/Type\s*/Page\b)"))),
                  nPages);
+        // Printed from the preview's own print button (which accepts the preview once the
+        // pages are out): the print is told, as File > Print's is, for the audit trail.
+        QSignalSpy printed(h.Report(), &CPelkorVexloSoftwareView::printed);
+        OnNextDialog<QPrintPreviewDialog>(
+            [](QPrintPreviewDialog* pPreview) { pPreview->accept(); });
+        h.Frame()->Action(ID_FILE_PRINT_PREVIEW)->trigger();
+        QCOMPARE(printed.size(), 1);
+        QVERIFY2(
+            printed.at(0).at(0).toString().endsWith(QStringLiteral(", from the print preview")),
+            qPrintable(printed.at(0).at(0).toString()));
     }
 
     void printOpensThePrintDialog() {
