@@ -102,10 +102,13 @@ void CAccessLock::LoggedIn(const std::string& strText) {
     const std::string strUserId = m_pDoc->LoggedInUser();
     CUserLedger ledger;
     std::string strError;
-    QString strShown = QString::fromStdString(strUserId);
-    if (m_pDoc->ReadUsers(ledger, strError) && ledger.users.count(strUserId) != 0)
-        strShown = QString::fromStdString(UserText(ledger.users.at(strUserId)));
-    emit userChanged(QString::fromStdString(strUserId), strShown);
+    QString strShown = QString::fromStdString(strUserId), strRole;
+    if (m_pDoc->ReadUsers(ledger, strError) && ledger.users.count(strUserId) != 0) {
+        const CUserState& user = ledger.users.at(strUserId);
+        strShown += QStringLiteral(" (%1)").arg(QString::fromStdString(user.strFullName));
+        strRole = QString::fromLatin1(RoleName(user.role));
+    }
+    emit userChanged(QString::fromStdString(strUserId), strShown, strRole);
     StartIdleTimer();
 }
 
@@ -151,7 +154,7 @@ void CAccessLock::LogOutAndWait(const std::string& strWhy, const QString& strInt
         ShowMessageBox(QStringLiteral("The log-out is not in the audit trail: ") +
                            QString::fromStdString(strError),
                        MB_OK_EXCLAMATION);
-    emit userChanged(QString(), QString());
+    emit userChanged(QString(), QString(), QString());
     HidePanes();
     m_bLocked = true;
     const bool bIn = LogInUntilDone(strIntro.arg(QString::fromStdString(strUserId)));
@@ -312,7 +315,7 @@ void CAccessLock::Lock() {
         std::string strError;
         if (!m_pDoc->LogOut("quit at the idle lock", strError))
             ShowMessageBox(QString::fromStdString(strError), MB_OK_EXCLAMATION);
-        emit userChanged(QString(), QString());
+        emit userChanged(QString(), QString(), QString());
         m_hidden.clear();
         m_pFrame->close();
         return;

@@ -45,8 +45,9 @@ public slots:
     void SwitchUser();
 
 signals:
-    // The user logged in (strId "op", strShown "Oskar Operator (op), operator"); empty: nobody.
-    void userChanged(const QString& strId, const QString& strShown);
+    // The user logged in (strId "op", strShown "op (Oskar Operator)", strRole "operator");
+    // empty: nobody.
+    void userChanged(const QString& strId, const QString& strShown, const QString& strRole);
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;

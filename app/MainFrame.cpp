@@ -232,9 +232,10 @@ void CMainFrame::OnTitleChanged(const QString& strTitle) {
                    (m_strUserId.isEmpty() ? QString() : QStringLiteral(" - ") + m_strUserId));
 }
 
-void CMainFrame::OnUserChanged(const QString& strId, const QString& strShown) {
+void CMainFrame::OnUserChanged(const QString& strId, const QString& strShown,
+                               const QString& strRole) {
     m_strUserId = strId;
-    m_wndStatusBar->SetUser(strShown);
+    m_wndStatusBar->SetUser(strShown, strRole);
     OnTitleChanged(m_strTitle);
 }
 void CMainFrame::OnFilePrint() {

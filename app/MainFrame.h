@@ -134,9 +134,9 @@ public slots:
     void UpdateCommandUI();
     // The title names the archived download that is open (empty: none), and the user logged in.
     void OnTitleChanged(const QString& strTitle);
-    // The user logged in, as the status bar and the title name them ("Oskar Operator (op),
-    // operator"; strId "op"); empty: nobody.
-    void OnUserChanged(const QString& strId, const QString& strShown);
+    // The user logged in, as the status bar and the title name them (strId "op", strShown
+    // "op (Oskar Operator)", strRole "operator"); empty: nobody.
+    void OnUserChanged(const QString& strId, const QString& strShown, const QString& strRole);
     // The status bar tells the download's number in the archive.
     void OnDownloadArchived(qint64 nId, const QString& strWhere);
 

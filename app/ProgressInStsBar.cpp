@@ -36,10 +36,13 @@ CProgressInStsBar::CProgressInStsBar(QWidget* pParent) : QStatusBar(pParent) {
     m_pShownDownload = new CElidedLabel(this);
     m_pShownDownload->setObjectName(QStringLiteral("ShownDownload"));
     addPermanentWidget(m_pShownDownload);
-    m_pUser = new QLabel(this);
+    m_pUser = new CElidedLabel(this);
     m_pUser->setObjectName(QStringLiteral("UserPane"));
     m_pUser->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_pUser->setMinimumWidth(1);  // a narrow window clips it; its tip says it whole
+    // Whole, never squeezed (the pane of the download shown gives way), up to 30 characters: a
+    // longer name is cut in the middle, so that the bar still fits a small screen at 200 %.
+    m_pUser->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    m_pUser->SetMostWidth(m_pUser->fontMetrics().averageCharWidth() * 30);
     m_pUser->hide();
     addPermanentWidget(m_pUser);
     for (int n = 1; n <= 6; ++n)
@@ -66,9 +69,10 @@ void CProgressInStsBar::SetShownDownload(const QString& strText) {
     m_pShownDownload->SetFullText(strText);
 }
 
-void CProgressInStsBar::SetUser(const QString& strShown) {
-    m_pUser->setText(strShown.isEmpty() ? QString() : QStringLiteral("User: ") + strShown);
-    m_pUser->setToolTip(m_pUser->text());
+void CProgressInStsBar::SetUser(const QString& strShown, const QString& strRole) {
+    m_pUser->SetFullText(strShown.isEmpty() ? QString() : QStringLiteral("User: ") + strShown);
+    if (!strRole.isEmpty())
+        m_pUser->setToolTip(QStringLiteral("Logged in: %1, %2").arg(strShown, strRole));
     m_pUser->setVisible(!strShown.isEmpty());
 }
 

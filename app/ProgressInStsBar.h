@@ -17,13 +17,13 @@ public:
     // Which download the window shows, and where it is kept: a pane of its own, which steps
     // aside while a message or tip shows. Empty when nothing is shown.
     void SetShownDownload(const QString& strText);
-    // The user logged in ("Oskar Operator (op), operator"), in a pane of its own that stays
-    // while messages show; empty: nobody, and the pane is hidden.
-    void SetUser(const QString& strShown);
+    // The user logged in ("op (Oskar Operator)"), in a pane of its own that stays while
+    // messages show, the role in its tip; empty: nobody, and the pane is hidden.
+    void SetUser(const QString& strShown, const QString& strRole);
     QProgressBar* m_wndProgress;
 
 private:
     QLabel* m_panes[7] = {};
     CElidedLabel* m_pShownDownload = nullptr;
-    QLabel* m_pUser = nullptr;
+    CElidedLabel* m_pUser = nullptr;
 };

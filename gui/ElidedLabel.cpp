@@ -2,6 +2,14 @@
 #include "gui/ElidedLabel.h"
 
 #include <QFontMetrics>
+#include <algorithm>
+
+namespace {
+
+// What the text leaves free inside the frame: a glyph's overhang is never cut.
+constexpr int ELIDE_ROOM = 4;
+
+}  // namespace
 
 CElidedLabel::CElidedLabel(QWidget* pParent) : QLabel(pParent) {}
 
@@ -18,9 +26,11 @@ QSize CElidedLabel::minimumSizeHint() const {
 
 QSize CElidedLabel::sizeHint() const {
     const QMargins margins = contentsMargins();
-    return QSize(fontMetrics().horizontalAdvance(m_strFull) + margins.left() + margins.right() +
-                     2 * margin() + 4,
-                 QLabel::sizeHint().height());
+    int nWidth = fontMetrics().horizontalAdvance(m_strFull) + 2 * frameWidth() + margins.left() +
+                 margins.right() + 2 * margin() + ELIDE_ROOM + 2;
+    if (m_nMostWidth > 0)
+        nWidth = std::min(nWidth, m_nMostWidth);
+    return QSize(nWidth, QLabel::sizeHint().height());
 }
 
 void CElidedLabel::resizeEvent(QResizeEvent* pEvent) {
@@ -29,5 +39,6 @@ void CElidedLabel::resizeEvent(QResizeEvent* pEvent) {
 }
 
 void CElidedLabel::Elide() {
-    setText(fontMetrics().elidedText(m_strFull, Qt::ElideMiddle, contentsRect().width() - 4));
+    setText(fontMetrics().elidedText(m_strFull, Qt::ElideMiddle,
+                                     contentsRect().width() - 2 * margin() - ELIDE_ROOM));
 }

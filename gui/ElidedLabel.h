@@ -10,6 +10,11 @@ public:
     explicit CElidedLabel(QWidget* pParent = nullptr);
 
     void SetFullText(const QString& strText);
+    // The widest it asks to be (0: as wide as its whole text).
+    void SetMostWidth(int nWidth) {
+        m_nMostWidth = nWidth;
+        updateGeometry();
+    }
     const QString& FullText() const { return m_strFull; }
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
@@ -20,4 +25,5 @@ protected:
 private:
     void Elide();
     QString m_strFull;
+    int m_nMostWidth = 0;
 };

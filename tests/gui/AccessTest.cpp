@@ -33,6 +33,7 @@
 #include "archive/Archive.h"
 #include "archive/qt/ArchiveOpenDlg.h"
 #include "device/RecordStore.h"
+#include "gui/ElidedLabel.h"
 #include "gui/HelpWindow.h"
 #include "session/RoomTrends.h"
 #include "session/Signing.h"
@@ -307,8 +308,8 @@ QStringList AuditTrailRows(CGuiHarness& h) {
 }
 
 QString UserPane(CGuiHarness& h) {
-    auto* pPane = h.StatusBar()->findChild<QLabel*>(QStringLiteral("UserPane"));
-    return pPane->isVisible() ? pPane->text() : QString();
+    auto* pPane = h.StatusBar()->findChild<CElidedLabel*>(QStringLiteral("UserPane"));
+    return pPane->isVisible() ? pPane->FullText() : QString();
 }
 
 }  // namespace
@@ -451,7 +452,7 @@ private slots:
         QVERIFY2(strAnchorBox.contains(QStringLiteral("Anchor of its users' ledger: ")),
                  qPrintable(strAnchorBox));
         QCOMPARE(h.Doc()->LoggedInUser(), std::string("admin"));
-        QCOMPARE(UserPane(h), QStringLiteral("User: admin (Ada Admin, administrator)"));
+        QCOMPARE(UserPane(h), QStringLiteral("User: admin (Ada Admin)"));
         QVERIFY2(h.Frame()->windowTitle().endsWith(QStringLiteral(" - admin")),
                  qPrintable(h.Frame()->windowTitle()));
 
@@ -502,13 +503,17 @@ private slots:
         QCOMPARE(h.Doc()->LoggedInUser(), std::string("op"));
         QVERIFY2(strRules.startsWith(QStringLiteral("Passwords: at least 12 characters")),
                  qPrintable(strRules));
-        QCOMPARE(UserPane(h), QStringLiteral("User: op (Oskar Operator, operator)"));
+        QCOMPARE(UserPane(h), QStringLiteral("User: op (Oskar Operator)"));
         QVERIFY(h.Frame()->centralWidget()->isVisible());
 
         // A download, signed Performed by the operator.
         QVERIFY(h.ReadData());
         QTRY_VERIFY(h.StatusBar()->currentMessage().startsWith("Archived as download 1"));
         h.StatusBar()->clearMessage();
+        // The user stays named whole beside the download shown, which gives way first.
+        auto* pUserPane = h.StatusBar()->findChild<CElidedLabel*>(QStringLiteral("UserPane"));
+        QTRY_COMPARE(pUserPane->text(), pUserPane->FullText());
+        QCOMPARE(pUserPane->toolTip(), QStringLiteral("Logged in: op (Oskar Operator), operator"));
         Screenshot(h.Frame(), QStringLiteral("status-bar-user"));
         OnNextDialog<CLogInDlg>([](CLogInDlg* pDialog) {
             QCOMPARE(Child<QComboBox>(pDialog, "Meaning")->currentText(),
