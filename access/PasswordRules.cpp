@@ -3,6 +3,7 @@
 
 #include "access/PasswordHash.h"
 #include "device/ShownText.h"
+#include "device/TextFormat.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ std::string RulesText(const CPasswordRules& rules) {
     return "Passwords: at least " + std::to_string(LeastLength(rules)) + " characters, " +
            (rules.nExpiryDays > 0 ? "changed every " + std::to_string(rules.nExpiryDays) + " days"
                                   : std::string("never expiring")) +
-           "; the window locks after " + std::to_string(rules.nIdleMinutes) + " idle minutes; " +
+           "; the window locks after " +
+           CountText(rules.nIdleMinutes, "idle minute", "idle minutes") + "; " +
            std::to_string(CPasswordRules::LOCKOUT_ATTEMPTS) +
            " failed attempts in a row lock a user out.";
 }

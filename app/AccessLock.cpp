@@ -14,6 +14,7 @@
 #include "access/qt/LogInDlg.h"
 #include "access/qt/UsersDlg.h"
 #include "app/MainFrame.h"
+#include "device/TextFormat.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "gui/GuiThread.h"
 #include "store/ArchiveUri.h"
@@ -295,11 +296,12 @@ void CAccessLock::Lock() {
     m_bLocked = true;
     // Nothing of the records stays in view while the window is locked.
     HidePanes();
-    CLogInDlg dialog(CLogInDlg::CPurpose::Unlock,
-                     QStringLiteral("The window locked itself after %1 minutes without input. "
-                                    "Your password unlocks it.")
-                         .arg(m_nIdleMinutes),
-                     strUserId, m_pFrame);
+    CLogInDlg dialog(
+        CLogInDlg::CPurpose::Unlock,
+        QStringLiteral("The window locked itself after %1 without input. Your "
+                       "password unlocks it.")
+            .arg(QString::fromStdString(CountText(m_nIdleMinutes, "minute", "minutes"))),
+        strUserId, m_pFrame);
     bool bUnlocked = false;
     while (!bUnlocked && dialog.exec() == QDialog::Accepted) {
         std::string strText;

@@ -31,6 +31,7 @@
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "gui/GuiThread.h"
 #include "gui/HelpWindow.h"
+#include "gui/StartFolder.h"
 #include "gui/UiState.h"
 #include "report/qt/ReportChooser.h"
 #include "report/qt/ReportView.h"
@@ -489,7 +490,7 @@ void CMainFrame::OnExportGraph() {
     }
     const QString strPng = QStringLiteral("PNG image (*.png)");
     const QString strPdf = QStringLiteral("PDF document (*.pdf)");
-    QFileDialog dialog(this, QStringLiteral("Export Graph"), QDir::currentPath(),
+    QFileDialog dialog(this, QStringLiteral("Export Graph"), StartFolder(),
                        strPng + QStringLiteral(";;") + strPdf);
     dialog.setObjectName(QStringLiteral("ExportGraphDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -502,6 +503,7 @@ void CMainFrame::OnExportGraph() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString strPath = dialog.selectedFiles().front();
+    RememberFolder(strPath);
     const bool bPdf = strPath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ||
                       (!strPath.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) &&
                        dialog.selectedNameFilter() == strPdf);

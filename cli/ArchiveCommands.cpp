@@ -19,6 +19,7 @@
 #include "device/LocalTime.h"
 #include "device/PlatformFile.h"
 #include "device/RawDump.h"
+#include "device/TextFormat.h"
 #include "device/UtcTime.h"
 #include "report/JsonText.h"
 #include "session/ArchiveSession.h"
@@ -320,14 +321,17 @@ int RunArchiveVerify(const CArchiveVerifyOptions& options, CArchive& archive) {
     if (!VerifyArchive(archive, report, strError, options.strHeadsPath.empty() ? nullptr : &kept))
         return FailToSave("The archive could not be verified.", strError);
     const std::string strCounts =
-        std::to_string(report.nRecords) + " records (" + std::to_string(report.nRecordBytes) +
-        " bytes), " + std::to_string(report.nDownloads) + " downloads, " +
-        std::to_string(report.nEvents) + " events" +
-        (report.nTrendEntries > 0 ? ", " + std::to_string(report.nTrendEntries) + " room entries"
-                                  : std::string()) +
-        (report.nUserEntries > 0 ? ", " + std::to_string(report.nUserEntries) + " user entries"
-                                 : std::string()) +
-        (report.nSignatures > 0 ? ", " + std::to_string(report.nSignatures) + " signatures"
+        CountText(report.nRecords, "record", "records") + " (" +
+        CountText(report.nRecordBytes, "byte", "bytes") + "), " +
+        CountText(report.nDownloads, "download", "downloads") + ", " +
+        CountText(report.nEvents, "event", "events") +
+        (report.nTrendEntries > 0
+             ? ", " + CountText(report.nTrendEntries, "room entry", "room entries")
+             : std::string()) +
+        (report.nUserEntries > 0
+             ? ", " + CountText(report.nUserEntries, "user entry", "user entries")
+             : std::string()) +
+        (report.nSignatures > 0 ? ", " + CountText(report.nSignatures, "signature", "signatures")
                                 : std::string());
     std::string strLogError;
     const CLogOutcome logged = LogEvent(

@@ -163,7 +163,7 @@ int RunUserSettings(const CUserOptions& options, CArchive& archive) {
     row.strReason = options.strReason;
     if (!ChangeUsers(archive, row, "", strError))
         return Fail(strError, "");
-    Tell("Settings: " + row.strSettings + ".\n");
+    Tell("Kept. " + RulesText(rules) + "\n");
     return EXIT_OK;
 }
 

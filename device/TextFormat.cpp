@@ -107,3 +107,7 @@ long long IntFromText(std::string_view strText) {
     }
     return bNegative ? -value : value;
 }
+
+std::string CountText(long long n, const char* pszOne, const char* pszMany) {
+    return std::to_string(n) + " " + (n == 1 ? pszOne : pszMany);
+}

@@ -8,6 +8,9 @@
 void AppendInt(std::string& strOut, long long v, int nWidth = 0);
 std::string IntText(long long v, int nWidth = 0);
 
+// A count and its noun: "1 download", "2 downloads", "0 events".
+std::string CountText(long long n, const char* pszOne, const char* pszMany);
+
 // "%.*f" of v in the C locale.
 void AppendFixed(std::string& strOut, double v, int nPrecision);
 std::string FixedText(double v, int nPrecision);

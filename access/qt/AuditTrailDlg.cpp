@@ -2,6 +2,7 @@
 #include "access/qt/AuditTrailDlg.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -18,6 +19,7 @@
 #include "device/UtcTime.h"
 #include "gui/HelpWindow.h"
 #include "gui/ScreenFit.h"
+#include "gui/StartFolder.h"
 
 namespace {
 
@@ -246,9 +248,13 @@ void CAuditTrailDlg::Tell(const QString& strText, bool bProblem) {
 QString CAuditTrailDlg::ExportPath(CEventFilter& filter, const QString& strName,
                                    const QString& strTypes) {
     QString strWhy = m_strNoExport;
-    if (strWhy.isEmpty() && Filter(filter, strWhy))
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Export the Audit Trail"), strName,
-                                            strTypes);
+    if (strWhy.isEmpty() && Filter(filter, strWhy)) {
+        const QString strPath =
+            QFileDialog::getSaveFileName(this, QStringLiteral("Export the Audit Trail"),
+                                         QDir(StartFolder()).filePath(strName), strTypes);
+        RememberFolder(strPath);
+        return strPath;
+    }
     Tell(strWhy, true);
     return QString();
 }

@@ -19,6 +19,7 @@
 #include "gui/GuiThread.h"
 #include "gui/HelpWindow.h"
 #include "gui/ScreenFit.h"
+#include "gui/StartFolder.h"
 #include "session/ArchiveSession.h"
 #include "session/DumpImport.h"
 #include "store/ArchiveUri.h"
@@ -229,7 +230,7 @@ void CArchiveOpenDlg::OnOpen() {
 }
 
 void CArchiveOpenDlg::OnImport() {
-    QFileDialog dialog(this, QStringLiteral("Import a Raw Dump"), QString(),
+    QFileDialog dialog(this, QStringLiteral("Import a Raw Dump"), StartFolder(),
                        QStringLiteral("Raw dumps (*.raw);;All files (*)"));
     dialog.setObjectName(QStringLiteral("ImportFileDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -237,6 +238,7 @@ void CArchiveOpenDlg::OnImport() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const std::string strPath = dialog.selectedFiles().front().toStdString();
+    RememberFolder(dialog.selectedFiles().front());
     std::string strError;
     std::unique_ptr<CArchive> pArchive = m_pArchive->Connection(strError);
     if (!pArchive) {

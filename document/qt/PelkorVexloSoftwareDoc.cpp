@@ -21,6 +21,7 @@
 #include "document/RecordRangeCheck.h"
 #include "document/qt/SaveDataDlg.h"
 #include "gui/GuiThread.h"
+#include "gui/StartFolder.h"
 #include "gui/UiState.h"
 #include "session/Signing.h"
 
@@ -519,11 +520,13 @@ void CPelkorVexloSoftwareDoc::SaveDataThread() {
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("csv"));
-        // The proposed name lies in the current folder, as a bare file name would.
-        dialog.setDirectory(QDir::currentPath());
+        // The proposed name lies in the folder of the last file saved (StartFolder).
+        dialog.setDirectory(StartFolder());
         dialog.selectFile(QString::fromStdString(ProposedCsvFileName(LocalTimeNow())));
-        if (dialog.exec() == QDialog::Accepted)
+        if (dialog.exec() == QDialog::Accepted) {
             strPath = dialog.selectedFiles().value(0);
+            RememberFolder(strPath);
+        }
     });
     if (strPath.isEmpty()) {
         Ended();

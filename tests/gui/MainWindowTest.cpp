@@ -760,6 +760,37 @@ private slots:
         QSettings().remove("Archive/Uri");
     }
 
+    // A save dialog starts in the folder of the last file saved; without one, never in the
+    // program's own folder (where a Start-menu shortcut starts it, and a user may not write).
+    void theFileDialogsStartWhereTheUserMayWrite() {
+        QTemporaryDir dir;
+        CGuiHarness h;
+        QVERIFY(h.ReadData());
+        const auto StartOfNextSave = [&h] {
+            QString strStart;
+            OnNextDialog<QFileDialog>([&strStart](QFileDialog* pDialog) {
+                strStart = QDir(pDialog->directory()).canonicalPath();
+                pDialog->reject();
+            });
+            h.Frame()->Action(ID_FILE_SAVE)->trigger();
+            (void)WaitForSave(h);
+            return strStart;
+        };
+        QSettings().remove(QStringLiteral("Files/LastFolder"));
+        const QString strBefore = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QCoreApplication::applicationDirPath()));
+        const QString strFirst = StartOfNextSave();
+        QDir::setCurrent(strBefore);
+        QVERIFY(!strFirst.isEmpty());
+        QVERIFY2(strFirst != QDir(QCoreApplication::applicationDirPath()).canonicalPath(),
+                 qPrintable(strFirst));
+        AnswerFileDialog(dir.filePath(QStringLiteral("first.csv")));
+        h.Frame()->Action(ID_FILE_SAVE)->trigger();
+        QVERIFY(WaitForSave(h));
+        QCOMPARE(StartOfNextSave(), QDir(dir.path()).canonicalPath());
+        QSettings().remove(QStringLiteral("Files/LastFolder"));
+    }
+
     // The counter's count may change after Read Data (erased on the device, another counter,
     // more samples): a Delete All Data that stops at "No data!" or is cancelled leaves the
     // records in the window, and Save All exports every one of them.

@@ -49,7 +49,7 @@ TEST_F(CliArchive, EveryDownloadIsKeptAndComesBackAsReceived) {
     EXPECT_NE(run.strOut.find("\"kind\": \"download\""), std::string::npos) << run.strOut;
     run = Run("archive verify");
     EXPECT_EQ(run.nExit, 0) << run.strErr;
-    EXPECT_NE(run.strOut.find("is intact: 5 records (960 bytes), 1 downloads"), std::string::npos)
+    EXPECT_NE(run.strOut.find("is intact: 5 records (960 bytes), 1 download"), std::string::npos)
         << run.strOut;
 
     // A command that only reads makes no archive where there is none: a mistyped path is told,

@@ -28,6 +28,7 @@
 #include "device/TextFormat.h"
 #include "device/UtcTime.h"
 #include "gui/GuiThread.h"
+#include "gui/StartFolder.h"
 #include "report/qt/ReportPainter.h"
 #include "session/ArchiveSession.h"
 #include "session/RoomTrends.h"
@@ -690,8 +691,7 @@ void CTrendsPane::PrintReport() {
 void CTrendsPane::SaveReportPdf() {
     if (!m_bHasTrend || RefusedUpFront(CAction::Export, tr("Nothing was saved: ")))
         return;
-    QFileDialog dialog(this, tr("Save Trend Report"), QDir::currentPath(),
-                       tr("PDF documents (*.pdf)"));
+    QFileDialog dialog(this, tr("Save Trend Report"), StartFolder(), tr("PDF documents (*.pdf)"));
     dialog.setObjectName(QStringLiteral("TrendPdfDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -700,6 +700,7 @@ void CTrendsPane::SaveReportPdf() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString strPath = dialog.selectedFiles().constFirst();
+    RememberFolder(strPath);
     // Made and written on a worker (a year of a busy room is hundreds of pages): the pane takes
     // input meanwhile, and Cancel keeps the earlier file as it was.
     auto pTrend = std::make_shared<const CRoomTrend>(m_trend);
