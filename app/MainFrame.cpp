@@ -502,7 +502,7 @@ void CMainFrame::OnExportGraph() {
     dialog.selectFile(QStringLiteral("graph.png"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString strPath = dialog.selectedFiles().front();
+    const QString strPath = QDir::toNativeSeparators(dialog.selectedFiles().front());
     RememberFolder(strPath);
     const bool bPdf = strPath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ||
                       (!strPath.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) &&

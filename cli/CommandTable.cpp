@@ -14,6 +14,7 @@
 #include "cli/GraphCommand.h"
 #include "cli/RoomCommands.h"
 #include "cli/UserCommands.h"
+#include "store/ArchiveUri.h"
 
 namespace {
 
@@ -27,8 +28,9 @@ const char* const FOOTER =
     "FILE - is standard output.\n"
     "\n"
     "Every download from a counter is kept in the archive that --archive URI names:\n"
-    "sqlite:PATH, postgresql://... or none (VEXLO_ARCHIVE when absent, else\n"
-    "~/.local/share/VexloSoft/archive.sqlite); from the demo counter sim only when an archive\n"
+    "sqlite:PATH, postgresql://... or none (VEXLO_ARCHIVE when absent, "
+    "else\n" VEXLO_DEFAULT_ARCHIVE_SHOWN
+    "); from the demo counter sim only when an archive\n"
     "is named. delete erases only after every record is archived and read back.\n"
     "\n"
     "Exit status: 0 success, 1 failure, 2 bad command line or range, 3 no data on the\n"
@@ -73,8 +75,8 @@ void AddCommon(CLI::App& app, CCommonOptions& common) {
         ->type_name("URI");
     app.add_flag("--verbose", common.bVerbose, "print the detail of a failure");
     app.add_option("--archive", common.strArchive,
-                   "sqlite:PATH, postgresql://... or none (default: VEXLO_ARCHIVE, else "
-                   "~/.local/share/VexloSoft/archive.sqlite)")
+                   "sqlite:PATH, postgresql://... or none (default: VEXLO_ARCHIVE, "
+                   "else " VEXLO_DEFAULT_ARCHIVE_SHOWN ")")
         ->type_name("URI");
     app.add_option("--login", common.strLogin,
                    "the user id, in an archive under access control (default: VEXLO_LOGIN, "

@@ -77,7 +77,8 @@ bool ParseArchiveUri(const std::string& strUri, CArchiveLocation& location, std:
             strError =
                 "the archive's URI may carry a password (a \":\" before an \"@\", or a "
                 "password parameter): leave it out, and give it to libpq through "
-                "PGPASSWORD, ~/.pgpass or a service file; a \"@\" or \":\" that belongs "
+                "PGPASSWORD, " VEXLO_PGPASS_SHOWN
+                " or a service file; a \"@\" or \":\" that belongs "
                 "elsewhere in the URI is written %40 or %3A";
             return false;
         }
@@ -92,7 +93,13 @@ bool ParseArchiveUri(const std::string& strUri, CArchiveLocation& location, std:
 
 std::string DefaultArchivePath() {
     const std::string strData = UserDataFolder();
-    return strData.empty() ? std::string() : strData + "/VexloSoft/archive.sqlite";
+    // In the platform's own separators: a Windows path reads as one, in the URI and the events.
+#if defined(_WIN32)
+    constexpr const char* TAIL = "\\VexloSoft\\archive.sqlite";
+#else
+    constexpr const char* TAIL = "/VexloSoft/archive.sqlite";
+#endif
+    return strData.empty() ? std::string() : strData + TAIL;
 }
 
 std::string DefaultArchiveUri() {

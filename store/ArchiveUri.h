@@ -20,6 +20,14 @@ bool ParseArchiveUri(const std::string& strUri, CArchiveLocation& location, std:
 // default URI is then "sqlite:", which is refused with the reason.
 std::string DefaultArchivePath();
 std::string DefaultArchiveUri();
+// Where the default archive and libpq's password file are, as the platform's users write them.
+#if defined(_WIN32)
+#define VEXLO_DEFAULT_ARCHIVE_SHOWN "%LOCALAPPDATA%\\VexloSoft\\archive.sqlite"
+#define VEXLO_PGPASS_SHOWN "%APPDATA%\\postgresql\\pgpass.conf"
+#else
+#define VEXLO_DEFAULT_ARCHIVE_SHOWN "~/.local/share/VexloSoft/archive.sqlite"
+#define VEXLO_PGPASS_SHOWN "~/.pgpass"
+#endif
 
 // The option, else VEXLO_ARCHIVE, else the default archive. bNamed: the user named one (option
 // or environment), as the built-in demo counter needs for its downloads to be archived.

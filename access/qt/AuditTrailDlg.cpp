@@ -249,9 +249,9 @@ QString CAuditTrailDlg::ExportPath(CEventFilter& filter, const QString& strName,
                                    const QString& strTypes) {
     QString strWhy = m_strNoExport;
     if (strWhy.isEmpty() && Filter(filter, strWhy)) {
-        const QString strPath =
+        const QString strPath = QDir::toNativeSeparators(
             QFileDialog::getSaveFileName(this, QStringLiteral("Export the Audit Trail"),
-                                         QDir(StartFolder()).filePath(strName), strTypes);
+                                         QDir(StartFolder()).filePath(strName), strTypes));
         RememberFolder(strPath);
         return strPath;
     }

@@ -39,7 +39,7 @@ CArchiveSettingsDlg::CArchiveSettingsDlg(const std::string& strInUse, const std:
     auto* pHelp = new QLabel(
         QStringLiteral("Keep every download in (sqlite:PATH, postgresql://host/database or none; "
                        "empty for %1). A password is never stored: libpq reads it from "
-                       "PGPASSWORD or ~/.pgpass.")
+                       "PGPASSWORD or " VEXLO_PGPASS_SHOWN ".")
             .arg(QString::fromStdString(DefaultArchiveUri())),
         this);
     pHelp->setWordWrap(true);
@@ -94,7 +94,9 @@ bool CArchiveSettingsDlg::Resolve(std::string& strChosen, CArchiveLocation& loca
         m_pUri->setText(QString::fromStdString(strChosen));
     }
     if (location.kind == CArchiveKind::Postgres && MaskPasswords(strChosen) != strChosen) {
-        Tell("Leave the password out of the URI: libpq reads it from PGPASSWORD or ~/.pgpass.");
+        Tell(
+            "Leave the password out of the URI: libpq reads it from PGPASSWORD "
+            "or " VEXLO_PGPASS_SHOWN ".");
         return false;
     }
     return true;

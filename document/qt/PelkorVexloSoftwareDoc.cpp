@@ -524,7 +524,8 @@ void CPelkorVexloSoftwareDoc::SaveDataThread() {
         dialog.setDirectory(StartFolder());
         dialog.selectFile(QString::fromStdString(ProposedCsvFileName(LocalTimeNow())));
         if (dialog.exec() == QDialog::Accepted) {
-            strPath = dialog.selectedFiles().value(0);
+            // In the platform's separators, as the events and messages show it.
+            strPath = QDir::toNativeSeparators(dialog.selectedFiles().value(0));
             RememberFolder(strPath);
         }
     });

@@ -1949,7 +1949,7 @@ private slots:
                      qPrintable(strAll));
             QVERIFY2(
                 strAll.contains(QStringLiteral("export: records 1 to 42 as CSV to %1 by VexloSoft ")
-                                    .arg(strCsv)),
+                                    .arg(QDir::toNativeSeparators(strCsv))),
                 qPrintable(strAll));
             QCOMPARE(pCombo->currentText(), QStringLiteral("ISO 14644-1:2015"));
 

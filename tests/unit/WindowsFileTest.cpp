@@ -1,7 +1,9 @@
 // VexloSoft tests — the file writer on Windows: devices written in place, read-only files
-// refused, UTF-8 names kept, files replaced whole with nothing left beside them.
+// refused, UTF-8 names kept, files replaced whole with nothing left beside them; the default
+// archive's path in Windows's separators.
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -9,6 +11,7 @@
 #include "device/AtomicFile.h"
 #include "device/PlatformFile.h"
 #include "gtest/gtest.h"
+#include "store/ArchiveUri.h"
 
 namespace fs = std::filesystem;
 
@@ -89,3 +92,13 @@ TEST_F(WindowsFile, FoldersAndMissingFoldersAreRefused) {
 }
 
 }  // namespace
+
+// The default archive is named in Windows's own separators, as every event and URI then shows it.
+TEST(WindowsArchivePath, TheDefaultArchiveIsAWindowsPath) {
+    const char* pszBefore = std::getenv("LOCALAPPDATA");
+    const std::string strBefore = pszBefore != nullptr ? pszBefore : "";
+    _putenv_s("LOCALAPPDATA", "C:\\Users\\op\\AppData\\Local");
+    const std::string strPath = DefaultArchivePath();
+    _putenv_s("LOCALAPPDATA", strBefore.c_str());
+    EXPECT_EQ(strPath, "C:\\Users\\op\\AppData\\Local\\VexloSoft\\archive.sqlite");
+}

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -699,7 +700,7 @@ void CTrendsPane::SaveReportPdf() {
     dialog.selectFile(QStringLiteral("trend.pdf"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString strPath = dialog.selectedFiles().constFirst();
+    const QString strPath = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
     RememberFolder(strPath);
     // Made and written on a worker (a year of a busy room is hundreds of pages): the pane takes
     // input meanwhile, and Cancel keeps the earlier file as it was.
