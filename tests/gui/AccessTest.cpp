@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -22,6 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <cstdlib>
 
 #include "GuiHarness.h"
 #include "access/AccessControl.h"
@@ -918,11 +918,18 @@ private slots:
         });
         h.Frame()->Action(ID_VIEW_AUDIT_TRAIL)->trigger();
         QVERIFY(nRows > 70);
-        QProcess text;
-        text.start(strPdfToText, {QStringLiteral("-layout"), strPdf, QStringLiteral("-")});
-        QVERIFY(text.waitForFinished(30000));
-        const QStringList pages = QString::fromUtf8(text.readAllStandardOutput())
-                                      .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        // Through the shell (posix_spawn): ThreadSanitizer refuses a fork of a process with
+        // threads, which QProcess would make.
+        const QString strText = dir.filePath(QStringLiteral("trail.txt"));
+        QCOMPARE(std::system(QStringLiteral("'%1' -layout '%2' '%3'")
+                                 .arg(strPdfToText, strPdf, strText)
+                                 .toLocal8Bit()
+                                 .constData()),
+                 0);
+        QFile textFile(strText);
+        QVERIFY(textFile.open(QIODevice::ReadOnly));
+        const QStringList pages =
+            QString::fromUtf8(textFile.readAll()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
         const QRegularExpression printed(
             QStringLiteral(R"(printed \d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d\d:\d\d)"));
