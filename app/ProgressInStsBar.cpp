@@ -49,8 +49,10 @@ CProgressInStsBar::CProgressInStsBar(QWidget* pParent) : QStatusBar(pParent) {
         addPermanentWidget(m_panes[n]);
     // A message (a menu's tip, "Signed: ...") gets the bar's width while it shows: the pane of
     // the download shown steps aside, and comes back with its text when the message goes.
+    // Nothing shown: no pane at all, not an empty box.
     connect(this, &QStatusBar::messageChanged, m_pShownDownload, [this](const QString& strMessage) {
-        m_pShownDownload->setVisible(strMessage.isEmpty());
+        m_pShownDownload->setVisible(strMessage.isEmpty() &&
+                                     !m_pShownDownload->FullText().isEmpty());
     });
 
     // The bar lives inside pane 2 and covers it exactly, whatever the window's size.
@@ -67,6 +69,7 @@ CProgressInStsBar::CProgressInStsBar(QWidget* pParent) : QStatusBar(pParent) {
 
 void CProgressInStsBar::SetShownDownload(const QString& strText) {
     m_pShownDownload->SetFullText(strText);
+    m_pShownDownload->setVisible(!strText.isEmpty() && currentMessage().isEmpty());
 }
 
 void CProgressInStsBar::SetUser(const QString& strShown, const QString& strRole) {
