@@ -11,6 +11,7 @@
 #include "app/MainFrame.h"
 #include "device/RecordStore.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
+#include "gui/GuiThread.h"
 #include "gui/HelpWindow.h"
 #include "link/DeviceUri.h"
 #include "session/CounterSession.h"
@@ -126,6 +127,7 @@ void CPelkorVexloSoftwareApp::InitInstance(std::unique_ptr<CCounterSession> pSes
                      &CMainFrame::OnUserChanged);
     QObject::connect(m_pDoc.get(), &CPelkorVexloSoftwareDoc::archiveChanged, m_pAccess,
                      [this](const QString&) {
+                         TellArchiveNotices();
                          if (!m_pAccess->LogInIfControlled())
                              m_pMainWnd->close();
                      });
@@ -142,7 +144,22 @@ void CPelkorVexloSoftwareApp::InitInstance(std::unique_ptr<CCounterSession> pSes
 }
 
 bool CPelkorVexloSoftwareApp::LogInAtStart() {
+    TellArchiveNotices();
     return m_pAccess->LogInIfControlled();
+}
+
+void CPelkorVexloSoftwareApp::TellArchiveNotices() {
+    const std::vector<std::string> notices = m_pDoc->TakeArchiveNotices();
+    if (notices.empty())
+        return;
+    QString strText = QStringLiteral("The archive %1:")
+                          .arg(QString::fromStdString(MaskPasswords(m_pDoc->ArchiveUri())));
+    for (const std::string& strNotice : notices) {
+        QString strLine = QString::fromStdString(strNotice);
+        strLine[0] = strLine[0].toUpper();
+        strText += QLatin1Char('\n') + strLine + QLatin1Char('.');
+    }
+    ShowMessageBox(strText, MB_OK_EXCLAMATION);
 }
 
 void CPelkorVexloSoftwareApp::FitIntoScreen() {

@@ -40,6 +40,9 @@ public:
 
 private:
     static void SetIdentity();
+    // What the archive just opened has to tell (a file open to others, a connection that is
+    // encrypted but not verified), in a box before anything else is asked, the log-in above all.
+    void TellArchiveNotices();
     // The window and its frame within the screen's free area.
     void FitIntoScreen();
     static std::string ProgramName();

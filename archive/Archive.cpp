@@ -409,7 +409,7 @@ std::unique_ptr<CArchive> CArchive::Open(const std::string& strUri, std::string&
         std::vector<std::string> notices;
         std::unique_ptr<CDatabase> pDb = location.kind == CArchiveKind::Sqlite
                                              ? OpenSqliteDatabase(location.strTarget, &notices)
-                                             : OpenPostgresDatabase(location.strTarget);
+                                             : OpenPostgresDatabase(location.strTarget, &notices);
         PrepareArchiveSchema(*pDb, strShown);
         const bool bReadOnly = !MayAppend(*pDb);
         std::unique_ptr<CArchive> pArchive(new CArchive(std::move(pDb), strUri, strShown));

@@ -61,8 +61,9 @@ build_sqlite() {
 }
 
 # libpq, PostgreSQL's client library, from Debian's postgresql-15 source at the version of the
-# host's libpq: the library alone (src/interfaces/libpq and what it needs), without TLS (no
-# OpenSSL for Windows here); the programs load it for a postgresql:// archive.
+# host's libpq: the library alone (src/interfaces/libpq and what it needs), with TLS through
+# OpenSSL for Windows (scripts/windows-openssl.sh), whose two DLLs go beside it; the programs
+# load it for a postgresql:// archive.
 build_libpq() {
     (cd "$work" && apt-get source -q "postgresql-15=$libpq_version" >/dev/null)
     local source_dir
@@ -71,12 +72,16 @@ build_libpq() {
     (
         cd "$source_dir"
         ./configure -q --host=$mingw CC=$mingw-gcc-posix --prefix="$prefix" --without-readline \
-            --without-zlib --without-icu --without-openssl --without-gssapi --without-ldap \
-            >/dev/null
+            --without-zlib --without-icu --with-ssl=openssl --without-gssapi --without-ldap \
+            --with-includes="$openssl/include" --with-libraries="$openssl/lib" >/dev/null
         make -s -C src/interfaces/libpq -j"$(nproc)" >/dev/null
         make -s -C src/interfaces/libpq install >/dev/null
         cp src/include/postgres_ext.h src/include/pg_config_ext.h "$prefix/include/"
     )
+    cp "$openssl/bin/libssl-3-x64.dll" "$openssl/bin/libcrypto-3-x64.dll" "$prefix/bin/"
+    # The programs use libpq's headers alone (libpq.dll brings its own imports): OpenSSL's
+    # pkg-config files, which this prefix has not, are no requirement of theirs.
+    sed -i '/^Requires.private:/d' "$prefix/lib/pkgconfig/libpq.pc"
 }
 
 # GoogleTest, from the sources that Debian's googletest package ships.
@@ -98,8 +103,12 @@ for v in libusb_version libsodium_version sqlite_version; do
     [ -n "${!v}" ] || { echo "windows-deps: no Debian source for ${v%_version}" >&2; exit 1; }
 done
 
+# OpenSSL for Windows, in a cache of its own (its version and recipe name its folder).
+openssl=$(scripts/windows-openssl.sh)
+
 key=$({
     echo "$libusb_version $libsodium_version $sqlite_version $libpq_version $gtest_version"
+    basename "$openssl"
     declare -f build_libusb build_libsodium build_sqlite build_libpq build_gtest
     cat "$toolchain"
 } | sha256sum | cut -c1-16)
@@ -116,7 +125,7 @@ fi
 
 # Built under the name it keeps (libtool and pkg-config files name their prefix), marked
 # complete only at the end: a prefix without the mark is built again from nothing.
-echo "Windows libraries: building libusb, libsodium, SQLite, libpq and GoogleTest from Debian's source" >&2
+echo "Windows libraries: building libusb, libsodium, SQLite, libpq (with TLS) and GoogleTest from Debian's source" >&2
 prefix=$final
 work=$(mktemp -d "${TMPDIR:-/tmp}/vexlo-windows-deps.XXXXXX")
 trap 'rm -rf "$work"' EXIT

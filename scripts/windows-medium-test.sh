@@ -80,6 +80,40 @@ actual=$([ -d "$installed" ] && cd "$installed" && find . -type f | LC_ALL=C sor
 [ "$(shortcut_count)" -eq 1 ] || fail "no Start-menu shortcut"
 [ "$(entries)" = "$version" ] || fail "Apps & features lists $(entries), not $version"
 
+# Every installed EXE and DLL, Setup.exe and Setup.msi: signed by the test CA of the run
+# (scripts/windows-sign.sh), with a timestamp of its timestamp authority. A file changed after
+# signing, a root that is not the signer's and an unsigned file are each told apart.
+signing=build/windows/signing
+verify() {
+    osslsigncode verify -CAfile "$signing/root.crt" -TSA-CAfile "$signing/tsa-root.crt" \
+        -in "$1" >"$work_sign/verify.log" 2>&1 && grep -q 'Timestamp time:' "$work_sign/verify.log"
+}
+work_sign=$(mktemp -d)
+signed=0
+while IFS= read -r -d '' file; do
+    if verify "$file"; then
+        signed=$((signed + 1))
+    else
+        fail "the signature of ${file#"$installed/"}: $(grep -v '^\s' "$work_sign/verify.log" | tail -n 2)"
+    fi
+done < <(find "$installed" "$medium" -type f \( -iname '*.exe' -o -iname '*.dll' -o -iname '*.msi' \) -print0)
+tampered=$work_sign/vexlo.exe
+cp "$installed/vexlo.exe" "$tampered"
+python3 - "$tampered" <<'PY'
+import sys
+with open(sys.argv[1], "r+b") as f:
+    f.seek(4096)
+    byte = f.read(1)
+    f.seek(4096)
+    f.write(bytes([byte[0] ^ 0xFF]))
+PY
+! verify "$tampered" || fail "a changed vexlo.exe passes its signature's check"
+osslsigncode verify -CAfile /etc/ssl/certs/ca-certificates.crt -in "$installed/vexlo.exe" \
+    >/dev/null 2>&1 && fail "vexlo.exe's signature passes with a root that is not its signer's"
+! verify build/windows/vexlo.exe || fail "the unsigned vexlo.exe of the build passes"
+rm -rf "$work_sign"
+echo "Signatures: $signed files of the medium and the installation verified"
+
 # The installed programs run with what the package brought.
 out=$(VEXLO_ARCHIVE=none wine "$installed/vexlo.exe" count --device sim </dev/null 2>&1) ||
     fail "the installed vexlo.exe count --device sim: $out"

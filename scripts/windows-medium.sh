@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Windows installation medium from the Windows build (scripts/windows.sh), laid out as
 # the original's: Setup.exe at the root, "Pelkor Vexlo Software/Setup.msi" (built with wixl from
-# packaging/windows/Setup.wxs), "Custom USB Device/" (the WinUSB INF and its README). Writes
+# packaging/windows/Setup.wxs), "Custom USB Device/" (the WinUSB INF and its README), every EXE,
+# DLL and the MSI signed (scripts/windows-sign.sh). Writes
 # build/windows/VexloSoft-VERSION-medium.zip and leaves the medium unpacked beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,10 @@ cmake --install $build --component program --prefix "$program" --strip >/dev/nul
 cmake --install $build --component launcher --prefix "$medium" --strip >/dev/null
 # The toolchain's runtime DLLs come with their debugging symbols.
 find "$program" "$medium" -name '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+# Every program and DLL signed (scripts/windows-sign.sh) before wixl packs them, stripped first:
+# a signature covers the file as shipped.
+find "$program" "$medium" -type f \( -name '*.exe' -o -name '*.dll' \) -print0 |
+    xargs -0 scripts/windows-sign.sh
 
 # Setup.msi: every file of the program folder, listed by wixl-heat.
 find "$program" -type f | LC_ALL=C sort |
@@ -28,6 +33,7 @@ mkdir -p "$medium/Pelkor Vexlo Software"
 (cd "$stage" && wixl -a x64 -D Version="$version" -D SourceDir=program -D Win64=yes \
     -o "$medium/Pelkor Vexlo Software/Setup.msi" "$OLDPWD/packaging/windows/Setup.wxs" \
     ProgramFiles.wxs)
+scripts/windows-sign.sh "$medium/Pelkor Vexlo Software/Setup.msi"
 
 # The USB driver's folder and the medium's README, with Windows line ends.
 crlf() { sed -e "s/@PROJECT_VERSION@/$version/" -e 's/$/\r/' "$1" >"$2"; }

@@ -98,8 +98,8 @@ wine "$windows" read --device sim:tests/data/fixture.raw $archive >/dev/null 2>&
     cmp -s "$work/exported.raw" tests/data/fixture.raw ||
     { echo "FAILED: the archive round trip on Windows"; failures=$((failures + 1)); }
 # A facility's PostgreSQL archive from a Windows desk: the server of libpq's environment
-# (pg_virtualenv in scripts/test.sh), through the libpq.dll shipped beside vexlo.exe. Without
-# TLS in that build, a URI that asks for it is refused with libpq's own words.
+# (pg_virtualenv in scripts/test.sh), through the libpq.dll shipped beside vexlo.exe; then TLS
+# against a server of its own (tests/db/tls-test.sh).
 if [ -n "${PGHOST:-}" ]; then
     pg=postgresql://
     wine "$windows" read --device sim:tests/data/gmp.raw --archive $pg >/dev/null 2>&1 &&
@@ -109,10 +109,7 @@ if [ -n "${PGHOST:-}" ]; then
         wine "$windows" archive export "$id" --raw - --archive $pg >"$work/exported.raw" \
             2>/dev/null && cmp -s "$work/exported.raw" tests/data/gmp.raw ||
         { echo "FAILED: the PostgreSQL archive round trip on Windows"; failures=$((failures + 1)); }
-    wine "$windows" archive list --archive "$pg?sslmode=require" >/dev/null 2>"$work/ssl.err" &&
-        { echo "FAILED: sslmode=require accepted without TLS"; failures=$((failures + 1)); }
-    grep -q 'SSL support is not compiled in' "$work/ssl.err" ||
-        { echo "FAILED: sslmode=require refused without saying why"; failures=$((failures + 1)); }
+    tests/db/tls-test.sh wine "$windows" || failures=$((failures + 1))
 elif [ "${VEXLO_REQUIRE_POSTGRES:-}" = 1 ]; then
     echo "FAILED: no PostgreSQL server for the Windows archive test"
     failures=$((failures + 1))

@@ -12,7 +12,8 @@ as_root=()
 export DEBIAN_FRONTEND=noninteractive
 
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64 googletest
-    dpkg-dev autoconf automake libtool make unzip tcl wixl msitools fonts-liberation2 xvfb xauth xdotool)
+    dpkg-dev autoconf automake libtool make unzip tcl wixl msitools osslsigncode fonts-liberation2
+    xvfb xauth xdotool)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

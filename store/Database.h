@@ -66,8 +66,11 @@ public:
 // *pNotices.
 std::unique_ptr<CDatabase> OpenSqliteDatabase(const std::string& strPath,
                                               std::vector<std::string>* pNotices = nullptr);
-// Connects with libpq's connection URI; the password comes from libpq's usual places.
-std::unique_ptr<CDatabase> OpenPostgresDatabase(const std::string& strUri);
+// Connects with libpq's connection URI; the password comes from libpq's usual places. Where the
+// URI does not say how the connection is secured, it is chosen (store/PostgresTls.h), and a
+// connection that is encrypted but not verified adds its warning to *pNotices.
+std::unique_ptr<CDatabase> OpenPostgresDatabase(const std::string& strUri,
+                                                std::vector<std::string>* pNotices = nullptr);
 
 // One snapshot for everything read while it lives.
 class CReadTransaction {

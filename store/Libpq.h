@@ -23,6 +23,9 @@ struct CLibpq {
     decltype(&::PQgetlength) PQgetlength;
     decltype(&::PQclear) PQclear;
     decltype(&::PQtransactionStatus) PQtransactionStatus;
+    decltype(&::PQconninfoParse) PQconninfoParse;
+    decltype(&::PQconninfoFree) PQconninfoFree;
+    decltype(&::PQfreemem) PQfreemem;
 };
 
 // The library, loaded once; throws CDatabaseError, saying why, when it cannot be loaded.

@@ -5,6 +5,7 @@
 #include "device/SharedLibrary.h"
 #include "store/Database.h"
 #include "store/Libpq.h"
+#include "store/OpensslFolders.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ CLoaded Load() {
     // On Windows the one shipped beside the program, never one that the search path finds.
     const std::string strPath =
         VEXLO_LIBPQ_BESIDE_PROGRAM ? ProgramFolder() + VEXLO_LIBPQ_NAME : VEXLO_LIBPQ_NAME;
+#if defined(_WIN32)
+    // The OpenSSL shipped beside it reads nothing from a folder that it compiled in.
+    KeepOpensslInFolder(ProgramFolder());
+#endif
     void* pLibrary = LoadSharedLibrary(strPath, loaded.strError);
     if (pLibrary == nullptr) {
         if (loaded.strError.empty())
@@ -51,6 +56,9 @@ CLoaded Load() {
     Find(pLibrary, "PQgetlength", f.PQgetlength, e);
     Find(pLibrary, "PQclear", f.PQclear, e);
     Find(pLibrary, "PQtransactionStatus", f.PQtransactionStatus, e);
+    Find(pLibrary, "PQconninfoParse", f.PQconninfoParse, e);
+    Find(pLibrary, "PQconninfoFree", f.PQconninfoFree, e);
+    Find(pLibrary, "PQfreemem", f.PQfreemem, e);
     return loaded;
 }
 

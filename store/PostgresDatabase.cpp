@@ -6,6 +6,7 @@
 #include "store/ArchiveUri.h"
 #include "store/Database.h"
 #include "store/Libpq.h"
+#include "store/PostgresTls.h"
 
 namespace {
 
@@ -17,6 +18,23 @@ std::string ErrorOf(PGconn* pConn) {
     while (!strText.empty() && (strText.back() == '\n' || strText.back() == ' '))
         strText.pop_back();
     return MaskPasswords(strText);
+}
+
+// The options the URI itself gives, as libpq reads it (none when it cannot: the connection
+// then says why).
+std::map<std::string, std::string> GivenOptions(const std::string& strUri) {
+    std::map<std::string, std::string> given;
+    char* pszError = nullptr;
+    PQconninfoOption* pOptions = Libpq().PQconninfoParse(strUri.c_str(), &pszError);
+    if (pOptions == nullptr) {
+        Libpq().PQfreemem(pszError);
+        return given;
+    }
+    for (const PQconninfoOption* p = pOptions; p->keyword != nullptr; ++p)
+        if (p->val != nullptr && p->val[0] != '\0')
+            given[p->keyword] = p->val;
+    Libpq().PQconninfoFree(pOptions);
+    return given;
 }
 
 class CPgResult {
@@ -144,14 +162,20 @@ private:
 
 class CPostgresDatabase : public CDatabase {
 public:
-    explicit CPostgresDatabase(const std::string& strUri) {
-        m_pConn = Libpq().PQconnectdb(strUri.c_str());
+    CPostgresDatabase(const std::string& strUri, std::vector<std::string>* pNotices) {
+        const CTlsChoice tls = ChooseTls(strUri, TlsFactsHere(GivenOptions(strUri)));
+        m_pConn = Libpq().PQconnectdb(tls.strUri.c_str());
         if (Libpq().PQstatus(m_pConn) != CONNECTION_OK) {
-            const std::string strReason = ErrorOf(m_pConn);
+            std::string strReason = ErrorOf(m_pConn);
             Libpq().PQfinish(m_pConn);
             m_pConn = nullptr;
+            const std::string strAdvice = TlsAdvice(strReason);
+            if (!strAdvice.empty())
+                strReason += "\n" + strAdvice;
             throw CDatabaseError(strReason);
         }
+        if (pNotices != nullptr && !tls.strWarning.empty())
+            pNotices->push_back(tls.strWarning);
         // The archive's statements are short lookups: compiling one for the JIT (which the
         // planner asks for when a batch of ranges looks large) costs more than it runs.
         Execute("SET client_min_messages = warning; SET jit = off");
@@ -200,6 +224,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<CDatabase> OpenPostgresDatabase(const std::string& strUri) {
-    return std::make_unique<CPostgresDatabase>(strUri);
+std::unique_ptr<CDatabase> OpenPostgresDatabase(const std::string& strUri,
+                                                std::vector<std::string>* pNotices) {
+    return std::make_unique<CPostgresDatabase>(strUri, pNotices);
 }

@@ -143,6 +143,13 @@ bool CPelkorVexloSoftwareDoc::ArchiveIsControlled() {
     return pArchive != nullptr && pArchive->ReadControlled(bControlled, strError) && bControlled;
 }
 
+std::vector<std::string> CPelkorVexloSoftwareDoc::TakeArchiveNotices() {
+    std::string strError;
+    if (!m_pCounter->ArchivesDownloads() || m_pCounter->Archive(strError) == nullptr)
+        return {};
+    return m_pCounter->TakeNotices();
+}
+
 CLogIn CPelkorVexloSoftwareDoc::LogIn(const std::string& strUserId, const std::string& strPassword,
                                       std::string& strText) {
     CArchive* pArchive = m_pCounter->Archive(strText);

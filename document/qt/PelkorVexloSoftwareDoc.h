@@ -47,6 +47,9 @@ public:
     // The archive that keeps the downloads under access control; from the GUI thread. Whether it
     // has users (false too when there is no archive, or it cannot be read).
     bool ArchiveIsControlled();
+    // The archive that keeps the downloads, opened if it was not, and what it has to tell once
+    // (a file open to others, a connection not verified); each notice is given once.
+    std::vector<std::string> TakeArchiveNotices();
     // Logs a user in on it (and on the archived download opened from then on); strText says
     // what happened, for the user. Not while a download runs.
     CLogIn LogIn(const std::string& strUserId, const std::string& strPassword,

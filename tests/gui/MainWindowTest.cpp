@@ -484,6 +484,33 @@ private slots:
         QCOMPARE(outcomes, QStringList({"complete, backup before an erase", "complete"}));
     }
 
+#if !defined(_WIN32)
+    // What an archive has to tell when it is chosen (here a file open to others, tightened; a
+    // facility archive's connection that is not verified alike) is told at once, and once.
+    void anArchiveNoticeIsToldWhenTheArchiveIsChosen() {
+        QTemporaryDir dir;
+        const QString strFile = dir.filePath("archive.sqlite");
+        std::string strError;
+        QVERIFY(CArchive::Open("sqlite:" + strFile.toStdString(), strError) != nullptr);
+        QVERIFY(QFile::setPermissions(
+            strFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        CGuiHarness h;
+        {
+            CBoxAnswerer boxes;
+            h.Doc()->SetArchiving("sqlite:" + strFile.toStdString(), true);
+            QTRY_COMPARE(boxes.texts.size(), 1);
+            QVERIFY2(
+                boxes.texts[0].startsWith("The archive sqlite:" + strFile + ":\nThe archive " +
+                                          strFile + " was open to others (mode 0644): now 0600."),
+                qPrintable(boxes.texts[0]));
+        }
+        CBoxAnswerer boxes;
+        QVERIFY(h.ReadData());
+        QTest::qWait(200);
+        QCOMPARE(boxes.texts, QStringList());
+    }
+#endif
+
     // An archive that cannot be written: the user is told, the records stay in the window and
     // nothing is erased.
     void anArchiveThatFailsKeepsTheRecordsAndTheCounter() {
