@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPageSetupDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSettings>
 #include <QShortcut>
@@ -33,6 +32,7 @@
 #include "gui/HelpWindow.h"
 #include "gui/StartFolder.h"
 #include "gui/UiState.h"
+#include "report/qt/PrintPreview.h"
 #include "report/qt/ReportChooser.h"
 #include "report/qt/ReportView.h"
 #include "store/ArchiveUri.h"
@@ -490,7 +490,7 @@ void CMainFrame::OnExportGraph() {
     }
     const QString strPng = QStringLiteral("PNG image (*.png)");
     const QString strPdf = QStringLiteral("PDF document (*.pdf)");
-    QFileDialog dialog(this, QStringLiteral("Export Graph"), StartFolder(),
+    QFileDialog dialog(this, QStringLiteral("Export Graph"), StartFolder(CFileKind::Graph),
                        strPng + QStringLiteral(";;") + strPdf);
     dialog.setObjectName(QStringLiteral("ExportGraphDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -503,7 +503,7 @@ void CMainFrame::OnExportGraph() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString strPath = QDir::toNativeSeparators(dialog.selectedFiles().front());
-    RememberFolder(strPath);
+    RememberFolder(CFileKind::Graph, strPath);
     const bool bPdf = strPath.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ||
                       (!strPath.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) &&
                        dialog.selectedNameFilter() == strPdf);
@@ -535,18 +535,20 @@ void CMainFrame::OnPrintGraph() {
     const QPageLayout::Orientation before = printer.pageLayout().orientation();
     printer.setPageOrientation(QPageLayout::Landscape);
     const QString strHeader = m_pDataGraph->Description();
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("GraphPrintPreview"));
-    preview.setWindowTitle(QStringLiteral("Print Graph"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, strHeader](QPrinter* p) {
-        PaintChartPage(*p, m_pDataGraph->Model(), m_pDataGraph->View(), strHeader);
-    });
     OnPrintingBegins();
-    const bool bPrinted = preview.exec() == QDialog::Accepted;
+    const CPreviewPrint outcome = RunPrintPreview(
+        printer, this, QStringLiteral("GraphPrintPreview"), QStringLiteral("Print Graph"),
+        QStringLiteral("graph.pdf"), [this, strHeader](QPagedPaintDevice& p) {
+            PaintChartPage(p, m_pDataGraph->Model(), m_pDataGraph->View(), strHeader);
+        });
     OnPrintingEnded();
     printer.setPageOrientation(before);
-    if (bPrinted)
-        m_pDoc->LogPrint(QStringLiteral("the graph of ") + strHeader);
+    if (!outcome.strError.isEmpty())
+        ShowMessageBox(QStringLiteral("The graph could not be saved:\n") + outcome.strError,
+                       MB_OK_EXCLAMATION);
+    else if (outcome.bPrinted)
+        m_pDoc->LogPrint(QStringLiteral("the graph of ") + strHeader + QLatin1Char(' ') +
+                         outcome.strWhere);
 }
 
 void CMainFrame::OnPrintingBegins() {

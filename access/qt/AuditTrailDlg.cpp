@@ -249,10 +249,10 @@ QString CAuditTrailDlg::ExportPath(CEventFilter& filter, const QString& strName,
                                    const QString& strTypes) {
     QString strWhy = m_strNoExport;
     if (strWhy.isEmpty() && Filter(filter, strWhy)) {
-        const QString strPath = QDir::toNativeSeparators(
-            QFileDialog::getSaveFileName(this, QStringLiteral("Export the Audit Trail"),
-                                         QDir(StartFolder()).filePath(strName), strTypes));
-        RememberFolder(strPath);
+        const QString strPath = QDir::toNativeSeparators(QFileDialog::getSaveFileName(
+            this, QStringLiteral("Export the Audit Trail"),
+            QDir(StartFolder(CFileKind::AuditTrail)).filePath(strName), strTypes));
+        RememberFolder(CFileKind::AuditTrail, strPath);
         return strPath;
     }
     Tell(strWhy, true);

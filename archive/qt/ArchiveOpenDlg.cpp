@@ -230,7 +230,7 @@ void CArchiveOpenDlg::OnOpen() {
 }
 
 void CArchiveOpenDlg::OnImport() {
-    QFileDialog dialog(this, QStringLiteral("Import a Raw Dump"), StartFolder(),
+    QFileDialog dialog(this, QStringLiteral("Import a Raw Dump"), StartFolder(CFileKind::Dump),
                        QStringLiteral("Raw dumps (*.raw);;All files (*)"));
     dialog.setObjectName(QStringLiteral("ImportFileDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -238,7 +238,7 @@ void CArchiveOpenDlg::OnImport() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const std::string strPath = dialog.selectedFiles().front().toStdString();
-    RememberFolder(dialog.selectedFiles().front());
+    RememberFolder(CFileKind::Dump, dialog.selectedFiles().front());
     std::string strError;
     std::unique_ptr<CArchive> pArchive = m_pArchive->Connection(strError);
     if (!pArchive) {

@@ -528,12 +528,12 @@ void CPelkorVexloSoftwareDoc::SaveDataThread() {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("csv"));
         // The proposed name lies in the folder of the last file saved (StartFolder).
-        dialog.setDirectory(StartFolder());
+        dialog.setDirectory(StartFolder(CFileKind::Csv));
         dialog.selectFile(QString::fromStdString(ProposedCsvFileName(LocalTimeNow())));
         if (dialog.exec() == QDialog::Accepted) {
             // In the platform's separators, as the events and messages show it.
             strPath = QDir::toNativeSeparators(dialog.selectedFiles().value(0));
-            RememberFolder(strPath);
+            RememberFolder(CFileKind::Csv, strPath);
         }
     });
     if (strPath.isEmpty()) {

@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -14,6 +13,7 @@
 #include "report/PrintPages.h"
 #include "report/ReportContent.h"
 #include "report/ReportTarget.h"
+#include "report/qt/PrintPreview.h"
 #include "report/qt/ReportPainter.h"
 #include "report/qt/ReportPrinter.h"
 #include "session/Signing.h"
@@ -267,20 +267,18 @@ void CPelkorVexloSoftwareView::OnFilePrint() {
 
 void CPelkorVexloSoftwareView::OnFilePrintPreview() {
     emit printingBegins();
-    QPrintPreviewDialog preview(&Printer(), this);
-    preview.setObjectName(QStringLiteral("PrintPreview"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pPrinter) {
-        std::string strError;
-        PrintReportPages(*pPrinter, Build(), 0, 0, strError);
-    });
+    std::string strError;
+    const CPreviewPrint outcome =
+        RunPrintPreview(Printer(), this, QStringLiteral("PrintPreview"), QString(),
+                        QStringLiteral("report.pdf"), [this, &strError](QPagedPaintDevice& device) {
+                            PaintReportPages(device, Build(), 0, 0, strError);
+                        });
     // Printed from the preview's own print button: in the audit trail as any print is.
-    if (preview.exec() == QDialog::Accepted) {
-        QPrinter& printer = Printer();
-        emit printed(ReportName() +
-                     (printer.outputFormat() == QPrinter::PdfFormat
-                          ? QStringLiteral(" as PDF to ") + printer.outputFileName()
-                          : QStringLiteral(" on the printer ") + printer.printerName()) +
+    if (!outcome.strError.isEmpty())
+        ShowMessageBox(QStringLiteral("The report could not be saved:\n") + outcome.strError,
+                       MB_OK_EXCLAMATION);
+    else if (outcome.bPrinted)
+        emit printed(ReportName() + QLatin1Char(' ') + outcome.strWhere +
                      QStringLiteral(", from the print preview"));
-    }
     emit printingEnded();
 }

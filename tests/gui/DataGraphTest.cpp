@@ -295,6 +295,8 @@ private slots:
                 QCOMPARE(image.size(), QSize(1600, 1000));
             } else {
                 QVERIFY(data.startsWith("%PDF-"));
+                // The title's bold face is embedded, not the regular one made to look bold.
+                QVERIFY(data.contains("/BaseFont /LiberationSans-Bold"));
             }
         }
         // A write that fails (no file may grow: a full disk) is told, nothing is said to be

@@ -787,10 +787,12 @@ private slots:
         QSettings().remove("Archive/Uri");
     }
 
-    // A save dialog starts in the folder of the last file saved; without one, never in the
-    // program's own folder (where a Start-menu shortcut starts it, and a user may not write).
+    // A save dialog starts in the folder of the last file of its kind saved, else of the last
+    // file of any kind; without one, never in the program's own folder (where a Start-menu
+    // shortcut starts it, and a user may not write).
     void theFileDialogsStartWhereTheUserMayWrite() {
         QTemporaryDir dir;
+        QTemporaryDir graphs;
         CGuiHarness h;
         QVERIFY(h.ReadData());
         const auto StartOfNextSave = [&h] {
@@ -801,6 +803,19 @@ private slots:
             });
             h.Frame()->Action(ID_FILE_SAVE)->trigger();
             (void)WaitForSave(h);
+            return strStart;
+        };
+        const auto StartOfNextGraph = [&h](const QString& strSaveAs) {
+            QString strStart;
+            OnNextDialog<QFileDialog>([&](QFileDialog* pDialog) {
+                strStart = QDir(pDialog->directory()).canonicalPath();
+                if (strSaveAs.isEmpty())
+                    pDialog->reject();
+                else
+                    ChooseFile(pDialog, strSaveAs);
+            });
+            CBoxAnswerer boxes;
+            h.Frame()->Action(ID_FILE_EXPORT_GRAPH)->trigger();
             return strStart;
         };
         QSettings().remove(QStringLiteral("Files/LastFolder"));
@@ -815,6 +830,12 @@ private slots:
         h.Frame()->Action(ID_FILE_SAVE)->trigger();
         QVERIFY(WaitForSave(h));
         QCOMPARE(StartOfNextSave(), QDir(dir.path()).canonicalPath());
+        // The graph, never exported yet, starts where the CSV went; exported elsewhere, each
+        // kind keeps its own folder.
+        QCOMPARE(StartOfNextGraph(graphs.filePath(QStringLiteral("day.png"))),
+                 QDir(dir.path()).canonicalPath());
+        QCOMPARE(StartOfNextSave(), QDir(dir.path()).canonicalPath());
+        QCOMPARE(StartOfNextGraph(QString()), QDir(graphs.path()).canonicalPath());
         QSettings().remove(QStringLiteral("Files/LastFolder"));
     }
 
@@ -1461,16 +1482,6 @@ private slots:
         const QString strPdfText = QString::fromLatin1(ReadAll(strPdf));
         QCOMPARE(strPdfText.count(QRegularExpression(QStringLiteral(R"(/Type\s*/Page\b)"))),
                  nPages);
-        // Printed from the preview's own print button (which accepts the preview once the
-        // pages are out): the print is told, as File > Print's is, for the audit trail.
-        QSignalSpy printed(h.Report(), &CPelkorVexloSoftwareView::printed);
-        OnNextDialog<QPrintPreviewDialog>(
-            [](QPrintPreviewDialog* pPreview) { pPreview->accept(); });
-        h.Frame()->Action(ID_FILE_PRINT_PREVIEW)->trigger();
-        QCOMPARE(printed.size(), 1);
-        QVERIFY2(
-            printed.at(0).at(0).toString().endsWith(QStringLiteral(", from the print preview")),
-            qPrintable(printed.at(0).at(0).toString()));
     }
 
     void printOpensThePrintDialog() {
@@ -1486,42 +1497,71 @@ private slots:
         QVERIFY(bDialog);
     }
 
-    // Print to a PDF file is an export: written whole or not at all, its failure told.
+    // Print to a PDF file is an export: written whole or not at all, its failure told; from
+    // File > Print and from the print preview's own print button alike, each print told for
+    // the audit trail.
     void printToAPdfFileNeverDestroysTheEarlierFile() {
         QTemporaryDir dir;
         const QString strPdf = dir.filePath(QStringLiteral("report.pdf"));
         CGuiHarness h;
         QVERIFY(h.ReadData());
         QTRY_VERIFY(h.Enabled(ID_FILE_PRINT));
-        const auto PrintToFile = [&] {
-            OnNextDialog<QPrintDialog>([&](QPrintDialog* pDialog) {
+        const auto PrintToFile = [&](bool bPreview) {
+            const auto answer = [&](QPrintDialog* pDialog) {
                 auto* pFile = pDialog->findChild<QLineEdit*>(QStringLiteral("filename"));
                 QVERIFY(pFile != nullptr);
                 pFile->setText(strPdf);
                 pDialog->accept();
+            };
+            if (!bPreview) {
+                OnNextDialog<QPrintDialog>(answer);
+                h.Frame()->Action(ID_FILE_PRINT)->trigger();
+                return;
+            }
+            OnNextDialog<QPrintPreviewDialog>([&](QPrintPreviewDialog* pPreview) {
+                QAction* pPrint = nullptr;
+                for (QAction* pAction : pPreview->findChildren<QAction*>())
+                    if (pAction->text() == QStringLiteral("Print"))
+                        pPrint = pAction;
+                QVERIFY(pPrint != nullptr);
+                OnNextDialog<QPrintDialog>(answer);
+                pPrint->trigger();
             });
-            h.Frame()->Action(ID_FILE_PRINT)->trigger();
+            h.Frame()->Action(ID_FILE_PRINT_PREVIEW)->trigger();
         };
-        {
-            CBoxAnswerer boxes;
-            PrintToFile();
-            QCOMPARE(boxes.texts, QStringList());
-        }
-        const QByteArray earlier = ReadAll(strPdf);
-        QVERIFY(earlier.startsWith("%PDF-"));
+        for (const bool bPreview : {false, true}) {
+            QFile::remove(strPdf);
+            QSignalSpy printed(h.Report(), &CPelkorVexloSoftwareView::printed);
+            {
+                CBoxAnswerer boxes;
+                PrintToFile(bPreview);
+                QCOMPARE(boxes.texts, QStringList());
+            }
+            const QByteArray earlier = ReadAll(strPdf);
+            QVERIFY(earlier.startsWith("%PDF-"));
+            QVERIFY(earlier.trimmed().endsWith("%%EOF"));
+            QCOMPARE(printed.size(), 1);
+            const QString strTold = printed.at(0).at(0).toString();
+            QVERIFY2(strTold.endsWith(
+                         QStringLiteral(" as PDF to ") + QDir::toNativeSeparators(strPdf) +
+                         (bPreview ? QStringLiteral(", from the print preview") : QString())),
+                     qPrintable(strTold));
 
-        CBoxAnswerer boxes;
-        {
-            const CNoFileMayGrow full;
-            QVERIFY(full.IsActive());
-            PrintToFile();
+            CBoxAnswerer boxes;
+            {
+                const CNoFileMayGrow full;
+                QVERIFY(full.IsActive());
+                PrintToFile(bPreview);
+            }
+            QTRY_COMPARE(boxes.texts, QStringList({QStringLiteral("The report could not be saved:\n"
+                                                                  "cannot write %1: File too large")
+                                                       .arg(strPdf)}));
+            QCOMPARE(ReadAll(strPdf), earlier);
+            QCOMPARE(printed.size(), 1);
+            QCOMPARE(
+                QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList({QStringLiteral("report.pdf")}));
         }
-        QTRY_COMPARE(boxes.texts, QStringList({QStringLiteral("The report could not be saved:\n"
-                                                              "cannot write %1: File too large")
-                                                   .arg(strPdf)}));
-        QCOMPARE(ReadAll(strPdf), earlier);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList({QStringLiteral("report.pdf")}));
     }
 
     void saveAllWritesWhatVexloWrites() {

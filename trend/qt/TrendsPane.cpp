@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrintPreviewDialog>
+
 #include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -30,6 +30,7 @@
 #include "device/UtcTime.h"
 #include "gui/GuiThread.h"
 #include "gui/StartFolder.h"
+#include "report/qt/PrintPreview.h"
 #include "report/qt/ReportPainter.h"
 #include "session/ArchiveSession.h"
 #include "session/RoomTrends.h"
@@ -671,28 +672,28 @@ void CTrendsPane::PrintReport() {
     if (!m_bHasTrend || RefusedUpFront(CAction::Print, tr("Nothing was printed: ")))
         return;
     const CTrendReportFacts facts = ReportFacts(PeriodText());
-    QPrintPreviewDialog preview(&m_printer, this);
-    preview.setObjectName(QStringLiteral("TrendPrintPreview"));
-    preview.setWindowTitle(tr("Print Trend Report"));
     std::string strError;
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this, &facts, &strError](QPrinter* pPrinter) {
-                PaintTrendReport(*pPrinter, m_trend, facts, strError);
-            });
-    if (preview.exec() != QDialog::Accepted)
+    const CPreviewPrint outcome = RunPrintPreview(
+        m_printer, this, QStringLiteral("TrendPrintPreview"), tr("Print Trend Report"),
+        QStringLiteral("trend.pdf"), [this, &facts, &strError](QPagedPaintDevice& device) {
+            PaintTrendReport(device, m_trend, facts, strError);
+        });
+    if (!outcome.bPrinted && outcome.strError.isEmpty())
         return;
-    if (!strError.empty()) {
-        ShowMessageBox(tr("The trend report was not printed: ") + FromUtf8(strError),
+    if (!strError.empty() || !outcome.strError.isEmpty()) {
+        ShowMessageBox(tr("The trend report was not printed: ") +
+                           (strError.empty() ? outcome.strError : FromUtf8(strError)),
                        MB_OK_EXCLAMATION);
         return;
     }
-    LogReport("printed on " + ToUtf8(m_printer.printerName()));
+    LogReport("printed " + ToUtf8(outcome.strWhere));
 }
 
 void CTrendsPane::SaveReportPdf() {
     if (!m_bHasTrend || RefusedUpFront(CAction::Export, tr("Nothing was saved: ")))
         return;
-    QFileDialog dialog(this, tr("Save Trend Report"), StartFolder(), tr("PDF documents (*.pdf)"));
+    QFileDialog dialog(this, tr("Save Trend Report"), StartFolder(CFileKind::Pdf),
+                       tr("PDF documents (*.pdf)"));
     dialog.setObjectName(QStringLiteral("TrendPdfDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -701,7 +702,7 @@ void CTrendsPane::SaveReportPdf() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString strPath = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
-    RememberFolder(strPath);
+    RememberFolder(CFileKind::Pdf, strPath);
     // Made and written on a worker (a year of a busy room is hundreds of pages): the pane takes
     // input meanwhile, and Cancel keeps the earlier file as it was.
     auto pTrend = std::make_shared<const CRoomTrend>(m_trend);
