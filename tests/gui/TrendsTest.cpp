@@ -24,6 +24,7 @@
 #include "GuiHarness.h"
 #include "archive/Archive.h"
 #include "chart/qt/ChartCanvas.h"
+#include "chart/qt/DataGraphPane.h"
 #include "session/RoomTrends.h"
 #include "trend/qt/AssignRoomDlg.h"
 #include "trend/qt/LevelsDlg.h"
@@ -407,18 +408,39 @@ private slots:
         QCOMPARE(version.strFrom, std::string("2026-02-01 00:00:00"));
     }
 
-    // View > Trends in a window 680 pixels high leaves the list a handful of rows.
+    // View > Trends in a window 680 pixels high leaves the list a handful of rows, alone and
+    // with the Data Graph beside it (opened before or after).
+    void theTrendsPaneLeavesTheListItsRows_data() {
+        QTest::addColumn<QList<int>>("views");
+        QTest::newRow("Trends") << QList<int>{ID_VIEW_TRENDS};
+        QTest::newRow("Data Graph, then Trends") << QList<int>{ID_VIEW_DATA_GRAPH, ID_VIEW_TRENDS};
+        QTest::newRow("Trends, then Data Graph") << QList<int>{ID_VIEW_TRENDS, ID_VIEW_DATA_GRAPH};
+    }
     void theTrendsPaneLeavesTheListItsRows() {
+        QFETCH(QList<int>, views);
         CGuiHarness h;
         QVERIFY(h.ReadData());
         h.Frame()->resize(1000, 680);
-        h.Frame()->Action(ID_VIEW_TRENDS)->trigger();
+        for (const int nView : views) {
+            h.Frame()->Action(nView)->trigger();
+            QTest::qWait(50);
+        }
         auto* pTrends = h.Frame()->findChild<CTrendsPane*>();
         QTRY_VERIFY(pTrends->isVisible());
         QTest::qWait(50);
         const int nRows = h.List()->viewport()->height() / h.List()->rowHeight(0);
         QVERIFY2(nRows >= 5, qPrintable(QString::number(nRows)));
-        QVERIFY(pTrends->height() >= 260);
+        QVERIFY2(pTrends->height() >= 260, qPrintable(QString::number(pTrends->height())));
+        if (views.contains(ID_VIEW_DATA_GRAPH)) {
+            auto* pGraph = h.Frame()->findChild<CDataGraphPane*>();
+            QVERIFY(pGraph->isVisible());
+            QVERIFY2(
+                pGraph->width() >= 300 && pGraph->height() >= 200,
+                qPrintable(QStringLiteral("%1 x %2").arg(pGraph->width()).arg(pGraph->height())));
+        }
+        // Closed again for the next test, whose window starts as this one left them.
+        for (const int nView : views)
+            h.Frame()->Action(nView)->trigger();
     }
 
     // The trend report: previewed on paper (its lines and a page a chart), and saved as PDF,
