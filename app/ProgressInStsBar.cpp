@@ -35,6 +35,7 @@ CProgressInStsBar::CProgressInStsBar(QWidget* pParent) : QStatusBar(pParent) {
     // whole.
     m_pShownDownload = new CElidedLabel(this);
     m_pShownDownload->setObjectName(QStringLiteral("ShownDownload"));
+    m_pShownDownload->hide();  // until a download is shown: a style may frame an empty pane
     addPermanentWidget(m_pShownDownload);
     m_pUser = new CElidedLabel(this);
     m_pUser->setObjectName(QStringLiteral("UserPane"));

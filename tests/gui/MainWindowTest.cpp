@@ -662,6 +662,7 @@ private slots:
         auto* pShownPane = h.StatusBar()->findChild<CElidedLabel*>(QStringLiteral("ShownDownload"));
         const auto Shown = [pShownPane] { return pShownPane->FullText(); };
         QCOMPARE(Shown(), QString());
+        QVERIFY(!pShownPane->isVisible());
         QVERIFY(h.ReadData());
         QTRY_VERIFY2(Shown().startsWith("From the counter, archived as download 1 in sqlite:"),
                      qPrintable(Shown()));
@@ -694,6 +695,7 @@ private slots:
         QTRY_COMPARE(h.List()->model()->rowCount(), 0);
         QCOMPARE(h.Frame()->windowTitle(), QStringLiteral("Pelkor Vexlo Software"));
         QCOMPARE(Shown(), QString());
+        QVERIFY(!pShownPane->isVisible());
     }
 
     // Dialogs have a title and a close box, no minimise or maximise box; a message box is as
