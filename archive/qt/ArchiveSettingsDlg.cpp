@@ -17,6 +17,7 @@
 #include "gui/HelpWindow.h"
 #include "gui/ScreenFit.h"
 #include "store/ArchiveUri.h"
+#include "store/PostgresTls.h"
 
 CArchiveSettingsDlg::CArchiveSettingsDlg(const std::string& strInUse, const std::string& strSetting,
                                          QWidget* pParent)
@@ -39,7 +40,9 @@ CArchiveSettingsDlg::CArchiveSettingsDlg(const std::string& strInUse, const std:
     auto* pHelp = new QLabel(
         QStringLiteral("Keep every download in (sqlite:PATH, postgresql://host/database or none; "
                        "empty for %1). A password is never stored: libpq reads it from "
-                       "PGPASSWORD or " VEXLO_PGPASS_SHOWN ".")
+                       "PGPASSWORD or " VEXLO_PGPASS_SHOWN
+                       ". A server elsewhere is verified by the facility's root certificate, "
+                       "saved as " VEXLO_ROOT_CERT_SHOWN ".")
             .arg(QString::fromStdString(DefaultArchiveUri())),
         this);
     pHelp->setWordWrap(true);
