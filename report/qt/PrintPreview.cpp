@@ -56,8 +56,8 @@ CPreviewPrint RunPrintPreview(QPrinter& printer, QWidget* pParent, const QString
     CPreviewPrint outcome;
     // The file that the print button proposes (Export to PDF, a printer that prints to a
     // file): in the folder of the last PDF, never the working folder (on Windows the
-    // program's own).
-    const QString strEarlier = printer.outputFileName();
+    // program's own). It stays proposed afterwards: an empty name would turn the printer to the
+    // system's native format, which on a machine without a printer prints nowhere.
     if (printer.outputFormat() == QPrinter::PdfFormat)
         printer.setOutputFileName(QDir(StartFolder(CFileKind::Pdf)).filePath(strFileName));
     QPrintPreviewDialog preview(&printer, pParent);
@@ -80,6 +80,5 @@ CPreviewPrint RunPrintPreview(QPrinter& printer, QWidget* pParent, const QString
             outcome.strWhere = QStringLiteral("on the printer ") + pPrinter->printerName();
         });
     preview.exec();
-    printer.setOutputFileName(strEarlier);
     return outcome;
 }

@@ -97,6 +97,13 @@ inline bool SetUpWindowTests() {
         QSettings::setPath(format, QSettings::UserScope, s_settings.path());
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QCoreApplication::setApplicationName(QStringLiteral("Pelkor Vexlo Software"));
+    // The file dialogs start in a folder of this process's own: none remembered by an earlier
+    // test program (Windows keeps the settings between processes), where a file of the same
+    // name may lie, and not the user's documents (under wine, Qt's dialog gathers the icons of
+    // its shell folders on a worker thread, and fails there now and then).
+    static QTemporaryDir s_files;
+    QSettings().remove(QStringLiteral("Files"));
+    QSettings().setValue(QStringLiteral("Files/LastFolder"), s_files.path());
     return LoadBundledFonts(QCoreApplication::applicationDirPath());
 }
 
