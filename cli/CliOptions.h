@@ -135,6 +135,18 @@ struct CLevelsSetOptions {
     std::string strRoom, strSize, strLocation, strAlert, strAction, strFrom, strReason;
 };
 
+struct CPlanShowOptions {
+    std::string strRoom;
+    bool bJson = false;
+};
+
+// plan set: the room-wide values, and those of the locations named (every location without).
+struct CPlanSetOptions {
+    std::string strRoom, strReason;
+    std::string strFloor, strSamples, strLitres;
+    std::string strLocations, strAt, strSizes, strEvery, strState, strVolume, strMinutes;
+};
+
 struct CTrendOptions {
     std::string strRoom, strSince, strUntil;
     bool bJson = false;

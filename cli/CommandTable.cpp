@@ -12,6 +12,7 @@
 #include "cli/CliOutput.h"
 #include "cli/Commands.h"
 #include "cli/GraphCommand.h"
+#include "cli/PlanCommands.h"
 #include "cli/RoomCommands.h"
 #include "cli/UserCommands.h"
 #include "store/ArchiveUri.h"
@@ -420,6 +421,45 @@ void DefineLevelsShow(CLI::App& command, CCliRunner& chosen) {
     command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunLevelsShow); });
 }
 
+void DefinePlanShow(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CPlanShowOptions>();
+    command.add_option("--room", p->strRoom, "the room")->required();
+    command.add_flag("--json", p->bJson, "as JSON");
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunPlanShow); });
+}
+
+void DefinePlanSet(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CPlanSetOptions>();
+    command.add_option("--room", p->strRoom, "the room")->required();
+    command.add_option("--reason", p->strReason, "why")->required();
+    command.add_option("--floor", p->strFloor, "the floor's outline for the sketch, metres")
+        ->type_name("WIDTHxDEPTH");
+    command.add_option("--samples", p->strSamples,
+                       "classification: the samples at each location (default 1)");
+    command.add_option("--litres", p->strLitres,
+                       "classification: a sample's least volume (default: ISO 14644-1 A.4.4's)");
+    command
+        .add_option("--location", p->strLocations,
+                    "the locations that the options below set (default: every location)")
+        ->type_name("N,N-M");
+    command
+        .add_option("--at", p->strAt, "the location's place on the floor, metres (none: no place)")
+        ->type_name("X,Y");
+    command
+        .add_option("--sizes", p->strSizes,
+                    "the particle sizes judged, µm (standard: the standard's own)")
+        ->type_name("0.5,5");
+    command.add_option("--every", p->strEvery,
+                       "monitoring: shift, day, week, month or N days (3d); none: not sampled");
+    command
+        .add_option("--state", p->strState,
+                    "the occupancy state of that schedule (default: the room's)")
+        ->type_name("at-rest|in-operation");
+    command.add_option("--volume", p->strVolume, "monitoring: a sample's least volume, litres");
+    command.add_option("--minutes", p->strMinutes, "monitoring: a sample's least duration");
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, false, RunPlanSet); });
+}
+
 void DefineTrend(CLI::App& command, CCliRunner& chosen) {
     auto p = std::make_shared<CTrendOptions>();
     command.add_option("--room", p->strRoom, "the room")->required();
@@ -617,6 +657,12 @@ const std::vector<CCliCommandRow>& CliCommandTable() {
         {"levels", "set", "a new version of a room's levels, from a time on (with --reason)",
          DefineLevelsSet},
         {"levels", "show", "every version of a room's levels", DefineLevelsShow},
+        {"", "plan", "a room's sampling plan: where, how much and how often; show, set", nullptr},
+        {"plan", "show", "the room's sampling plan, with what Table A.1 and A.4.4 ask",
+         DefinePlanShow},
+        {"plan", "set",
+         "a new version of the room's sampling plan (with --reason): the values given change",
+         DefinePlanSet},
         {"", "trend",
          "a room's samples judged against its levels, its excursions and adverse-trend flags "
          "(exit 7 when a flag is open)",

@@ -26,6 +26,7 @@
 #include "trend/TrendReport.h"
 #include "trend/TrendText.h"
 #include "trend/TrendTime.h"
+#include "verdict/StandardTables.h"
 #include "verdict/Verdict.h"
 
 namespace {
@@ -77,6 +78,14 @@ std::string LevelJson(const CLevelVersion& version) {
         .Text();
 }
 
+// An acknowledgement, under the flag or excursion it names.
+std::string AcknowledgedLine(const CAcknowledgement& ack) {
+    return "        acknowledged by " + ack.strUser + " on " + LocalText(ack.strAt) + ": " +
+           ack.strComment + "\n";
+}
+
+}  // namespace
+
 // An archive of an older schema, which this connection could not upgrade: told, EXIT_FAILED.
 int KeepsNoRooms(const CArchive& archive) {
     return Fail("The archive " + archive.ShownUri() + " keeps no rooms.",
@@ -120,14 +129,6 @@ const CRoom* ReadRoom(CArchive& archive, const std::string& strName, CLedgerStat
                       int& nExit) {
     return ReadState(archive, state, nExit) ? FindRoom(state, strName, nExit) : nullptr;
 }
-
-// An acknowledgement, under the flag or excursion it names.
-std::string AcknowledgedLine(const CAcknowledgement& ack) {
-    return "        acknowledged by " + ack.strUser + " on " + LocalText(ack.strAt) + ": " +
-           ack.strComment + "\n";
-}
-
-}  // namespace
 
 int RunRoomAdd(const CRoomAddOptions& options, CArchive& archive) {
     CRoom room;
@@ -178,6 +179,11 @@ int RunRoomAdd(const CRoomAddOptions& options, CArchive& archive) {
                                    "The room was not kept:", strError))
         return nExit;
     Tell("Kept the room " + RoomLine(room) + " in " + archive.ShownUri() + ".\n");
+    // What a classification of the room asks, before a plan is made for it.
+    if (const int nRequired = MinimumLocations(room.dAreaM2); room.nLocations < nRequired)
+        TellNotes({"ISO 14644-1:2015 Table A.1 asks for " + IntText(nRequired) +
+                   " sampling locations in " + ShortestText(room.dAreaM2) + " m²; the room has " +
+                   IntText(room.nLocations) + ", and its sampling plan needs them"});
     return EXIT_OK;
 }
 

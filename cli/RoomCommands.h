@@ -2,10 +2,26 @@
 // and action levels, the records assigned to them, their trends and the flags acknowledged.
 #pragma once
 
+#include <string>
+
 #include "cli/CliOptions.h"
 
 class CArchive;
 struct CCommandContext;
+
+struct CLedgerState;
+struct CRoom;
+enum class CKeepResult;
+
+// An archive of an older schema, which this connection could not upgrade: told, EXIT_FAILED.
+int KeepsNoRooms(const CArchive& archive);
+// The ledger, read; false with the failure told (nExit set).
+bool ReadState(CArchive& archive, CLedgerState& state, int& nExit);
+// The ledger, read, and a room of it; null with the failure told (nExit set).
+const CRoom* ReadRoom(CArchive& archive, const std::string& strName, CLedgerState& state,
+                      int& nExit);
+// The exit status of a change: refused for what it asked (EXIT_USAGE), or failed in the archive.
+int KeepExit(CKeepResult result, const std::string& strWhat, const std::string& strError);
 
 int RunRoomAdd(const CRoomAddOptions& options, CArchive& archive);
 int RunRoomList(const CRoomShowOptions& options, CArchive& archive);

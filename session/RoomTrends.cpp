@@ -117,12 +117,49 @@ CKeepResult KeepRoom(CArchive& archive, const CRoom& room, const std::string& st
         strError = "the room " + room.strName + " is kept already: a change needs a reason";
         return CKeepResult::Refused;
     }
-    return Keep(archive, LEDGER_ROOM, room.strName, 0, strReason, RoomContent(room),
+    // The room's sampling plan stays with it, and must still fit it.
+    const auto itPlan = state.plans.find(room.strName);
+    const CSamplingPlan plan = itPlan != state.plans.end() ? itPlan->second : CSamplingPlan();
+    if (plan.nVersion > 0)
+        if (std::string strProblem = PlanProblem(room, plan); !strProblem.empty()) {
+            strError = "the room's sampling plan (version " + IntText(plan.nVersion) +
+                       ") would no longer hold: " + strProblem + "; change the plan first";
+            return CKeepResult::Refused;
+        }
+    return Keep(archive, LEDGER_ROOM, room.strName, 0, strReason, RoomContent(room, plan),
                 std::string(bChange ? "room changed: " : "room defined: ") + room.strName + " (" +
                     RoomClassText(room) + ", " + OccupancyText(room.occupancy) + ", " +
                     ShortestText(room.dAreaM2) + " m², " + IntText(room.nLocations) +
                     " locations)" + ReasonText(strReason),
                 nullptr, strError);
+}
+
+CKeepResult KeepPlan(CArchive& archive, const std::string& strRoom, CSamplingPlan& plan,
+                     const std::string& strReason, std::string& strError) {
+    CLedgerState state;
+    if (!ReadRoomLedger(archive, state, strError))
+        return CKeepResult::Failed;
+    const auto itRoom = state.rooms.find(strRoom);
+    if (itRoom == state.rooms.end()) {
+        strError = "there is no room \"" + strRoom + "\"";
+        return CKeepResult::Refused;
+    }
+    if (!HasText(strReason)) {
+        strError = "a sampling plan is kept with a reason";
+        return CKeepResult::Refused;
+    }
+    if (std::string strProblem = PlanProblem(itRoom->second, plan); !strProblem.empty()) {
+        strError = strProblem;
+        return CKeepResult::Refused;
+    }
+    const auto itPlan = state.plans.find(strRoom);
+    plan.nVersion = itPlan != state.plans.end() ? itPlan->second.nVersion + 1 : 1;
+    return Keep(
+        archive, LEDGER_ROOM, strRoom, 0, strReason, RoomContent(itRoom->second, plan),
+        "sampling plan kept: " + strRoom + " (version " + IntText(plan.nVersion) + ", " +
+            CountText(static_cast<long long>(plan.locations.size()), "location", "locations") +
+            " planned)" + ReasonText(strReason),
+        nullptr, strError);
 }
 
 CKeepResult KeepLevels(CArchive& archive, const std::string& strRoom, const CLevelVersion& version,

@@ -25,6 +25,10 @@ enum class CKeepResult { Kept, Refused, Failed, NotAFlag };
 // A new room, or a change of one (which needs a reason).
 CKeepResult KeepRoom(CArchive& archive, const CRoom& room, const std::string& strReason,
                      std::string& strError);
+// A new version of a room's sampling plan (plan.nVersion is set), with a reason, checked first
+// against the room (PlanProblem); kept with the room's definition.
+CKeepResult KeepPlan(CArchive& archive, const std::string& strRoom, CSamplingPlan& plan,
+                     const std::string& strReason, std::string& strError);
 // A new version of a room's levels, checked first (LevelProblem).
 CKeepResult KeepLevels(CArchive& archive, const std::string& strRoom, const CLevelVersion& version,
                        std::string& strError);

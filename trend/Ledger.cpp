@@ -99,8 +99,10 @@ std::string Field(const std::map<std::string, std::string>& fields, const char* 
     return it == fields.end() ? std::string() : it->second;
 }
 
-bool ParseRoom(const CLedgerEntry& entry, CRoom& room) {
+bool ParseRoom(const CLedgerEntry& entry, CRoom& room, CSamplingPlan& plan) {
     const auto fields = ContentFields(entry.strContent);
+    if (!ReadPlanContent(fields, plan))
+        return false;
     room = CRoom();
     room.nId = entry.nId;
     room.strName = entry.strRoom;
@@ -161,7 +163,7 @@ bool ParseAssignment(const CLedgerEntry& entry, CAssignment& assignment) {
 
 }  // namespace
 
-std::string RoomContent(const CRoom& room) {
+std::string RoomContent(const CRoom& room, const CSamplingPlan& plan) {
     CContentWriter writer;
     writer.Add("class", RoomClassText(room))
         .Add("occupancy", OccupancyText(room.occupancy))
@@ -173,7 +175,7 @@ std::string RoomContent(const CRoom& room) {
         .Add("rule.locations-one-day", room.rules.nLocationsOneDay)
         .Add("rule.five-micron", room.rules.nConsecutiveFiveMicron)
         .Add("rule.window-days", room.rules.nWindowDays);
-    return writer.Text();
+    return writer.Text() + PlanContent(plan);
 }
 
 std::string LevelContent(const CLevelVersion& version) {
@@ -207,13 +209,24 @@ CLedgerState ReadLedger(const std::vector<CLedgerEntry>& entries) {
         bool bRead = true;
         if (entry.strKind == LEDGER_ROOM) {
             CRoom room;
-            bRead = ParseRoom(entry, room);
+            CSamplingPlan plan;
+            bRead = ParseRoom(entry, room, plan);
             if (bRead) {
                 // A room keeps the number of its first definition.
                 const auto it = state.rooms.find(room.strName);
                 if (it != state.rooms.end())
                     room.nId = it->second.nId;
                 state.rooms[room.strName] = room;
+                // A plan is a version of its own where it changed (its number says so).
+                if (plan.nVersion > 0) {
+                    std::vector<CPlanVersion>& versions = state.planVersions[room.strName];
+                    if (versions.empty() || versions.back().plan.nVersion != plan.nVersion)
+                        versions.push_back(
+                            {plan, entry.nId, entry.strAt, entry.strUser, entry.strReason});
+                    state.plans[room.strName] = plan;
+                } else {
+                    state.plans.erase(room.strName);
+                }
             }
         } else if (entry.strKind == LEDGER_LEVELS) {
             CLevelVersion version;

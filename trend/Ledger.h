@@ -10,6 +10,7 @@
 
 #include "trend/Levels.h"
 #include "trend/Room.h"
+#include "trend/SamplingPlan.h"
 
 // What the ledger calls each kind of entry (the archive's trend_entry.kind).
 constexpr const char* LEDGER_ROOM = "room";
@@ -46,15 +47,25 @@ struct CAcknowledgement {
 
 // The canonical texts: "key=value" lines in a fixed order, a value's backslashes and line
 // breaks escaped. The room's name, the reason and the download are columns of their own.
-std::string RoomContent(const CRoom& room);
+// A room's content carries its sampling plan (none: nVersion 0).
+std::string RoomContent(const CRoom& room, const CSamplingPlan& plan = CSamplingPlan());
 std::string LevelContent(const CLevelVersion& version);
 std::string AssignmentContent(const CAssignment& assignment);
 std::string AcknowledgementContent(const CAcknowledgement& acknowledgement);
 
 // What the entries add up to, in their order. An entry whose content cannot be read is named in
 // problems and otherwise left out (verify says whether it was changed).
+// A version of a room's plan, and when it was kept (UTC) and by whom, with why.
+struct CPlanVersion {
+    CSamplingPlan plan;
+    std::int64_t nEntry = 0;
+    std::string strAt, strUser, strReason;
+};
+
 struct CLedgerState {
-    std::map<std::string, CRoom> rooms;  // by name: the latest definition
+    std::map<std::string, CRoom> rooms;          // by name: the latest definition
+    std::map<std::string, CSamplingPlan> plans;  // by room: the latest plan (rooms with one)
+    std::map<std::string, std::vector<CPlanVersion>> planVersions;  // by room, oldest first
     std::map<std::string, std::vector<CLevelVersion>> levels;
     std::vector<CAssignment> assignments;  // in force: none later replaces them
     std::vector<CAcknowledgement> acknowledgements;

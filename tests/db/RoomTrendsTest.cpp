@@ -56,6 +56,22 @@ protected:
         m_pArchive = CArchive::Open(m_pPlace->Uri(), strError);
         ASSERT_TRUE(m_pArchive) << strError;
     }
+    // vexlo on the test's archive (closed here, so that vexlo is its only writer), in a folder
+    // of its own that TearDown removes.
+    CCliRun Vexlo(const std::string& strArgs) {
+        if (m_vexloDir.empty()) {
+            m_pArchive.reset();
+            char szDir[] = "/tmp/vexlo-rooms-XXXXXX";
+            EXPECT_NE(::mkdtemp(szDir), nullptr);
+            m_vexloDir = szDir;
+        }
+        return RunVexlo(m_vexloDir, strArgs + " --archive '" + m_pPlace->Uri() + "'");
+    }
+    void TearDown() override {
+        if (!m_vexloDir.empty())
+            std::filesystem::remove_all(m_vexloDir);
+    }
+    std::filesystem::path m_vexloDir;
     // The parts asked, read through the archive, collected.
     struct CPart {
         std::vector<std::int64_t> ids;
@@ -648,14 +664,7 @@ TEST_P(RoomsOn, KeptHeadsCatchALedgerCutBack) {
 // vexlo end to end: a room added, a run of the demo counter assigned to it, levels set, the
 // trend as JSON with its flags (exit 7 while one is open), acknowledgements; and what it refuses.
 TEST_P(RoomsOn, VexloKeepsRoomsAndShowsTheirTrends) {
-    m_pArchive.reset();
-    char szDir[] = "/tmp/vexlo-rooms-XXXXXX";
-    ASSERT_NE(::mkdtemp(szDir), nullptr);
-    const std::filesystem::path dir = szDir;
-    const std::string strArchive = " --archive '" + m_pPlace->Uri() + "'";
-    const auto Run = [&](const std::string& strArgs) {
-        return RunVexlo(dir, strArgs + strArchive);
-    };
+    const auto Run = [this](const std::string& strArgs) { return Vexlo(strArgs); };
     CCliRun run = Run("read --device sim");
     ASSERT_EQ(run.nExit, 0) << run.strErr;
     // The run of records 22 to 25: grade B at rest, 24 m², 2 locations.
@@ -703,7 +712,7 @@ TEST_P(RoomsOn, VexloKeepsRoomsAndShowsTheirTrends) {
           "\"level_value\": 1000, \"levels_entry\": 3}"})
         EXPECT_NE(run.strOut.find(pszPart), std::string::npos) << pszPart << "\n" << run.strOut;
     // The trend report as PDF: its pages, the exit status of the flags, and its audit event.
-    const std::filesystem::path pdf = dir / "trend.pdf";
+    const std::filesystem::path pdf = m_vexloDir / "trend.pdf";
     run = Run("trend --room 'Filling room' --until 2026-11-30 --pdf '" + pdf.string() + "'");
     EXPECT_EQ(run.nExit, 7) << run.strErr;
     EXPECT_NE(run.strOut.find("Saved the trend report of Filling room (3 pages) to "),
@@ -714,7 +723,7 @@ TEST_P(RoomsOn, VexloKeepsRoomsAndShowsTheirTrends) {
     pdfFile.read(strPdfStart.data(), 5);
     EXPECT_EQ(strPdfStart, "%PDF-");
     // Every page names itself among the pages, the charts' too.
-    const std::filesystem::path text = dir / "trend.txt";
+    const std::filesystem::path text = m_vexloDir / "trend.txt";
     if (std::system(("pdftotext -layout '" + pdf.string() + "' '" + text.string() + "'").c_str()) ==
         0) {
         std::ifstream textFile(text);
@@ -796,7 +805,102 @@ TEST_P(RoomsOn, VexloKeepsRoomsAndShowsTheirTrends) {
     EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
     // A room, an assignment, levels, five acknowledgements.
     EXPECT_EQ(report.nTrendEntries, 8);
-    std::filesystem::remove_all(dir);
+}
+
+// vexlo plan: a plan refused while the room has fewer locations than Table A.1 asks, then kept
+// version by version, shown as text and JSON; the room changed with its plan kept, and a change
+// that the plan would no longer fit refused; each version in the audit trail and verified.
+TEST_P(RoomsOn, VexloKeepsARoomsSamplingPlan) {
+    const auto Run = [this](const std::string& strArgs) { return Vexlo(strArgs); };
+    CCliRun run =
+        Run("room add 'Filling room' --class 'Grade B' --occupancy at-rest --area 24 "
+            "--locations 2 --label '1=by the door'");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    run = Run("plan show --room 'Filling room'");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("(ISO 14644-1:2015 Table A.1: at least 6)\nNo sampling plan is "
+                              "kept for Filling room"),
+              std::string::npos)
+        << run.strOut;
+    run = Run("plan set --room 'Filling room' --reason 'first plan' --every day");
+    EXPECT_EQ(run.nExit, 2);
+    EXPECT_NE(run.strErr.find("The sampling plan was not kept: the room's 24 m² need 6 sampling "
+                              "locations (ISO 14644-1:2015 Table A.1), and it has 2"),
+              std::string::npos)
+        << run.strErr;
+    run =
+        Run("room add 'Filling room' --class 'Grade B' --occupancy at-rest --area 24 "
+            "--locations 6 --label '1=by the door' --reason 'Table A.1'");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    run =
+        Run("plan set --room 'Filling room' --reason 'first plan' --floor 6x4 --samples 2 "
+            "--every day --volume 28.3 --minutes 1");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_EQ(run.strOut, "Kept version 1 of the sampling plan of Filling room.\n");
+    run =
+        Run("plan set --room 'Filling room' --reason 'the door in operation' --location 1 "
+            "--at 0.5,3.5 --sizes 0.5,5 --every shift --state in-operation --volume 28.3");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    // Refused, each with what it asks: nothing kept.
+    const struct {
+        const char* pszArgs;
+        const char* pszSays;
+    } refusals[] = {
+        {"--location 2 --at 7,1", "location 2 at 7, 1 m lies off the floor (6 x 4 m)"},
+        {"--litres 2",
+         "a classification sample of 2 L is too small at location 1: ISO "
+         "14644-1:2015 A.4.4 asks for 5.69 L"},
+        {"--location 3 --sizes 0.3", "Grade B sets no limit at 0.3 µm (location 3)"},
+        {"--location 7 --every day", "the room has no location 7 (it has 6 locations)"},
+        {"--at 1,1", "--at places one location: name it with --location N"},
+        {"--every fortnightly", "--every wants shift, day, week, month or N days"},
+        {"--volume 10", "--volume and --minutes belong to a schedule: give --every too"},
+    };
+    for (const auto& refusal : refusals) {
+        run =
+            Run(std::string("plan set --room 'Filling room' --reason refused ") + refusal.pszArgs);
+        EXPECT_EQ(run.nExit, 2) << refusal.pszArgs << "\n" << run.strErr;
+        EXPECT_NE(run.strErr.find(refusal.pszSays), std::string::npos) << refusal.pszArgs << "\n"
+                                                                       << run.strErr;
+    }
+    // The room changed (another label): its plan stays, the same version.
+    run =
+        Run("room add 'Filling room' --class 'Grade B' --occupancy at-rest --area 24 "
+            "--locations 6 --label '1=by the door' --label '6=by the hatch' --reason label");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    run =
+        Run("room add 'Filling room' --class 'Grade B' --occupancy at-rest --area 10 "
+            "--locations 5 --reason 'smaller'");
+    EXPECT_EQ(run.nExit, 2);
+    EXPECT_NE(run.strErr.find("the room's sampling plan (version 2) would no longer hold: the "
+                              "room has no location 6 (it has 5 locations); change the plan "
+                              "first"),
+              std::string::npos)
+        << run.strErr;
+    run = Run("plan show --room 'Filling room' --json");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    for (const char* pszPart :
+         {"\"required_locations\": 6", "\"version\": 2", "\"reason\": \"the door in operation\"",
+          "\"floor_m\": [6, 4]", "\"samples_per_location\": 2",
+          "{\"location\": 1, \"label\": \"by the door\", \"x_m\": 0.5, \"y_m\": 3.5, "
+          "\"sizes_um\": [0.5, 5], \"classification_litres\": 5.69, \"schedules\": "
+          "[{\"state\": \"at rest\", \"every\": \"day\", \"days\": null, \"volume_litres\": "
+          "28.3, \"minutes\": 1}, {\"state\": \"in operation\", \"every\": \"shift\"",
+          "{\"location\": 6, \"label\": \"by the hatch\", \"x_m\": null"})
+        EXPECT_NE(run.strOut.find(pszPart), std::string::npos) << pszPart << "\n" << run.strOut;
+    run = Run("archive log --kind room");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("sampling plan kept: Filling room (version 2, 6 locations "
+                              "planned); reason: the door in operation"),
+              std::string::npos)
+        << run.strOut;
+    std::string strError;
+    m_pArchive = CArchive::Open(m_pPlace->Uri(), strError);
+    ASSERT_TRUE(m_pArchive) << strError;
+    CVerifyReport report;
+    ASSERT_TRUE(VerifyArchive(*m_pArchive, report, strError)) << strError;
+    EXPECT_TRUE(report.bIntact) << report.strFirstBroken;
+    EXPECT_EQ(report.nTrendEntries, 5);  // the room thrice, the plan twice
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RoomsOn, ::testing::Values("sqlite", "postgres"),
