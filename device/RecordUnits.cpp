@@ -39,6 +39,11 @@ double ShownValue(double dRaw, std::string_view strUnit, long long nSeconds) {
     return dFactor == 0.0 ? dRaw : dRaw * dFactor / static_cast<double>(nSeconds);
 }
 
+double SampleLitres(long long nSeconds) {
+    // A count per second times the factor of "/L" is per litre: the flow is its inverse.
+    return nSeconds > 0 ? static_cast<double>(nSeconds) / UnitFactor("/L") : 0.0;
+}
+
 double ShownPerCubicMetre(double dShown, const char* pszUnit, long long nSeconds) {
     const std::string_view strUnit = pszUnit;
     if (PerCubicMetre(strUnit) > 0)

@@ -13,5 +13,7 @@ double PerCubicMetre(std::string_view strUnit);
 // The value that a record in strUnit, sampling for nSeconds, shows for a raw count: the count
 // itself in CNT, 0 for a sample of no seconds.
 double ShownValue(double dRaw, std::string_view strUnit, long long nSeconds);
+// The air that a sample of nSeconds draws at the counter's flow (0.1 ft³/min, 2.83 L/min), litres.
+double SampleLitres(long long nSeconds);
 // A sampling time "hh:mm:ss" (the hours may take three digits) in seconds; -1 for another form.
 long long DurationSeconds(std::string_view strDuration);

@@ -18,6 +18,7 @@ struct CTrendSample {
     std::int64_t nRun = 0;         // the assignment of the classification run it is of; 0: none
     double t = 0;                  // on the counter's clock (ParseClockTime)
     int nLocation = 0;
+    double dMinutes = 0, dLitres = 0;  // how long it sampled, and the air it drew
     int nChannels = 0;
     std::array<double, TREND_CHANNELS> sizesUm{};  // of each channel
     std::array<double, TREND_CHANNELS> values{};   // particles/m³; NaN: none

@@ -3,6 +3,7 @@
 
 #include "device/ClockTime.h"
 #include "device/RecordSample.h"
+#include "device/RecordUnits.h"
 
 bool TrendSampleOf(const CRecordBlock& block, std::int64_t nRecordId, std::int64_t nDownloadId,
                    int nSlot, CTrendSample& sample) {
@@ -15,6 +16,8 @@ bool TrendSampleOf(const CRecordBlock& block, std::int64_t nRecordId, std::int64
     sample.nDownloadId = nDownloadId;
     sample.nSlot = nSlot;
     sample.nLocation = values.nLocation;
+    sample.dMinutes = static_cast<double>(values.nSeconds) / 60;
+    sample.dLitres = SampleLitres(values.nSeconds);
     sample.nChannels = TREND_CHANNELS;
     for (std::size_t k = 0; k < TREND_CHANNELS; ++k) {
         sample.sizesUm[k] = values.sizesUm[k];

@@ -1,0 +1,138 @@
+// A room's sampling plan against the samples of its assigned records: each period that a
+// schedule asks for a sample in, done, late, missed, too small or still due; the unplanned.
+#include <gtest/gtest.h>
+
+#include "device/ClockTime.h"
+#include "trend/PlanCheck.h"
+#include "trend/TrendTime.h"
+
+namespace {
+
+double At(const char* pszTime) {
+    double t = 0;
+    EXPECT_TRUE(ParseClockTime(pszTime, t)) << pszTime;
+    return t;
+}
+
+CTrendSample Sample(int nLocation, const char* pszTime, double dLitres = 30, double dMinutes = 1,
+                    std::int64_t nRun = 0) {
+    static std::int64_t s_nRecord = 0;
+    CTrendSample sample;
+    sample.nRecordId = ++s_nRecord;
+    sample.nLocation = nLocation;
+    sample.t = At(pszTime);
+    sample.dLitres = dLitres;
+    sample.dMinutes = dMinutes;
+    sample.nRun = nRun;
+    return sample;
+}
+
+CPlanLocation Scheduled(int nLocation, const char* pszEvery,
+                        COccupancy occupancy = COccupancy::AtRest) {
+    CPlanLocation location;
+    location.nLocation = nLocation;
+    CPlanSchedule schedule;
+    EXPECT_TRUE(ParsePlanEvery(pszEvery, schedule));
+    schedule.occupancy = occupancy;
+    schedule.dVolumeLitres = 28.3;
+    schedule.dMinutes = 1;
+    location.schedules.push_back(schedule);
+    return location;
+}
+
+CRoom Room() {
+    CRoom room;
+    room.strName = "Filling room";
+    room.nIsoClass = 7;
+    room.dAreaM2 = 24;
+    room.nLocations = 6;
+    return room;
+}
+
+// What became of each period of location nLocation, in time order.
+std::vector<CPlannedOutcome> Outcomes(const CPlanCheck& check, int nLocation) {
+    std::vector<CPlannedOutcome> outcomes;
+    for (const CPlannedSample& planned : check.planned)
+        if (planned.nLocation == nLocation)
+            outcomes.push_back(planned.outcome);
+    return outcomes;
+}
+
+using O = CPlannedOutcome;
+
+TEST(PlanCheck, EachPeriodOfEachScheduleIsDoneLateMissedTooSmallOrDue) {
+    CSamplingPlan plan;
+    plan.nVersion = 3;
+    plan.locations = {
+        Scheduled(1, "day"), Scheduled(3, "week"), Scheduled(4, "3 days"),
+        Scheduled(5, "in operation" == std::string() ? "day" : "day", COccupancy::InOperation)};
+    std::vector<CTrendSample> samples = {
+        // 2026-11-02 is a Monday.
+        Sample(1, "2026-11-02 10:00:00"),
+        Sample(1, "2026-11-03 10:00:00", 20),  // a smaller one the same day: the larger serves
+        Sample(1, "2026-11-03 11:00:00"),
+        Sample(4, "2026-11-03 12:00:00"),
+        Sample(1, "2026-11-04 10:00:00"),
+        Sample(6, "2026-11-04 11:00:00"),            // location 6 has no schedule
+        Sample(6, "2026-11-04 11:30:00", 30, 1, 7),  // a classification run's
+        Sample(1, "2026-11-05 10:00:00", 10),        // too small
+        Sample(3, "2026-11-05 10:00:00"),            // the week of the 2nd
+        Sample(1, "2026-11-07 02:00:00"),            // the 6th's, late; and the 7th's
+        Sample(1, "2026-11-07 10:00:00", 30, 0.5),   // too short, but the earlier serves
+    };
+    // Checked over two weeks as of Sunday the 8th at noon: the 8th is due.
+    const CPlanCheck check = CheckPlan(Room(), plan, samples, At("2026-11-02"), At("2026-11-16"),
+                                       At("2026-11-08 12:00:00"));
+    EXPECT_EQ(check.nPlanVersion, 3);
+    EXPECT_EQ(Outcomes(check, 1),
+              (std::vector<O>{O::Done, O::Done, O::Done, O::TooSmall, O::Late, O::Done, O::Due,
+                              O::Due, O::Due, O::Due, O::Due, O::Due, O::Due, O::Due}));
+    EXPECT_EQ(Outcomes(check, 3), (std::vector<O>{O::Done, O::Due}));
+    // Every 3 days from the first day: the 2nd to the 4th done; the 5th to the 7th missed (the
+    // sample on the 7th is location 1's); from the 8th on due, the last one too (it ends after
+    // the check, but after now as well).
+    EXPECT_EQ(Outcomes(check, 4), (std::vector<O>{O::Done, O::Missed, O::Due, O::Due, O::Due}));
+    // In operation, while the room is kept at rest: not checked, and said so.
+    EXPECT_TRUE(Outcomes(check, 5).empty());
+    ASSERT_EQ(check.notes.size(), 1u);
+    EXPECT_NE(check.notes[0].find("location 5 in operation is not checked"), std::string::npos)
+        << check.notes[0];
+    ASSERT_EQ(check.unplanned.size(), 1u);
+    EXPECT_EQ(samples[check.unplanned[0]].nLocation, 6);
+    EXPECT_EQ(samples[check.unplanned[0]].nRun, 0);
+    EXPECT_EQ(check.Count(O::Done), 6);
+    EXPECT_EQ(check.Count(O::Missed), 1);
+    // The flags' keys: the missed period's start, the too small sample's record.
+    std::vector<std::string> keys;
+    for (const CPlannedSample& planned : check.planned)
+        if (!PlannedKey(planned, samples).empty())
+            keys.push_back(PlannedKey(planned, samples));
+    EXPECT_EQ(keys, (std::vector<std::string>{"small/" + std::to_string(samples[7].nRecordId),
+                                              "missed/4/2026-11-05 00:00:00"}));
+}
+
+TEST(PlanCheck, ShiftsWeeksAndMonthsStartWhereTheyDo) {
+    CSamplingPlan plan;
+    plan.nVersion = 1;
+    plan.locations = {Scheduled(2, "shift"), Scheduled(3, "week"), Scheduled(5, "month")};
+    const std::vector<CTrendSample> samples = {
+        Sample(2, "2026-11-02 07:00:00"),  // 06:00 to 14:00
+        Sample(2, "2026-11-02 23:00:00"),  // 22:00 to 06:00; and late for 14:00 to 22:00
+        Sample(3, "2026-11-08 23:59:59"),  // Sunday: still the week from Monday the 2nd
+        Sample(3, "2026-11-09 00:00:00"),  // Monday: the next week
+        Sample(5, "2026-12-31 23:00:00"),
+    };
+    const CPlanCheck shifts =
+        CheckPlan(Room(), plan, samples, At("2026-11-02"), At("2026-11-03"), At("2027-06-01"));
+    EXPECT_EQ(Outcomes(shifts, 2), (std::vector<O>{O::Done, O::Late, O::Done}));
+    const CPlanCheck months =
+        CheckPlan(Room(), plan, samples, At("2026-11-01"), At("2027-01-01"), At("2027-06-01"));
+    EXPECT_EQ(Outcomes(months, 5), (std::vector<O>{O::Missed, O::Done}));
+    // Weeks from the first Monday on: the 2nd and the 9th, each with its sample; the six from
+    // the 16th to the 21st of December without one, missed; the 28th's ends after the check's
+    // end, not judged.
+    EXPECT_EQ(Outcomes(months, 3), (std::vector<O>{O::Done, O::Done, O::Missed, O::Missed,
+                                                   O::Missed, O::Missed, O::Missed, O::Missed}));
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// VexloSoft — a room's sampling plan against what was done.
+#include "trend/PlanCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "device/ClockTime.h"
+#include "device/TextFormat.h"
+
+namespace {
+
+constexpr double HOUR = 3600.0;
+constexpr double SHIFT = 8 * HOUR;
+constexpr double FIRST_SHIFT = 6 * HOUR;
+
+// The start of the period of the schedule that holds t, and the start of the next.
+void PeriodAround(const CPlanSchedule& schedule, double tFirstDay, double t, double& tFrom,
+                  double& tUntil) {
+    const double tDay = std::floor(t / CLOCK_DAY) * CLOCK_DAY;
+    switch (schedule.every) {
+        case CPlanEvery::Shift:
+            tFrom = std::floor((t - FIRST_SHIFT) / SHIFT) * SHIFT + FIRST_SHIFT;
+            tUntil = tFrom + SHIFT;
+            return;
+        case CPlanEvery::Day:
+            tFrom = tDay;
+            tUntil = tDay + CLOCK_DAY;
+            return;
+        case CPlanEvery::Week: {
+            // 1970-01-01 was a Thursday: three days after a Monday.
+            const long long nDay = static_cast<long long>(tDay / CLOCK_DAY);
+            const long long nSinceMonday = ((nDay + 3) % 7 + 7) % 7;
+            tFrom = tDay - static_cast<double>(nSinceMonday) * CLOCK_DAY;
+            tUntil = tFrom + 7 * CLOCK_DAY;
+            return;
+        }
+        case CPlanEvery::Month: {
+            long long y = 0;
+            unsigned m = 0, d = 0;
+            CivilFromDays(static_cast<long long>(tDay / CLOCK_DAY), y, m, d);
+            tFrom = static_cast<double>(DaysFromCivil(y, m, 1)) * CLOCK_DAY;
+            tUntil =
+                static_cast<double>(DaysFromCivil(m == 12 ? y + 1 : y, m == 12 ? 1 : m + 1, 1)) *
+                CLOCK_DAY;
+            return;
+        }
+        case CPlanEvery::Days: {
+            const double dLength = std::max(1, schedule.nDays) * CLOCK_DAY;
+            tFrom = tFirstDay + std::floor((t - tFirstDay) / dLength) * dLength;
+            tUntil = tFrom + dLength;
+            return;
+        }
+    }
+}
+
+bool LargeEnough(const CTrendSample& sample, const CPlanSchedule& schedule) {
+    return sample.dLitres + 1e-9 >= schedule.dVolumeLitres &&
+           sample.dMinutes + 1e-9 >= schedule.dMinutes;
+}
+
+}  // namespace
+
+int CPlanCheck::Count(CPlannedOutcome outcome) const {
+    return static_cast<int>(
+        std::count_if(planned.begin(), planned.end(),
+                      [outcome](const CPlannedSample& p) { return p.outcome == outcome; }));
+}
+
+const char* PlannedOutcomeText(CPlannedOutcome outcome) {
+    switch (outcome) {
+        case CPlannedOutcome::Done:
+            return "done";
+        case CPlannedOutcome::Late:
+            return "late";
+        case CPlannedOutcome::Missed:
+            return "missed";
+        case CPlannedOutcome::TooSmall:
+            return "too small";
+        case CPlannedOutcome::Due:
+            return "due";
+    }
+    return "";
+}
+
+std::string PlannedKey(const CPlannedSample& planned, const std::vector<CTrendSample>& samples) {
+    if (planned.outcome == CPlannedOutcome::Missed)
+        return "missed/" + IntText(planned.nLocation) + "/" + ClockText(planned.tFrom);
+    if (planned.outcome == CPlannedOutcome::TooSmall && planned.nSample >= 0 &&
+        static_cast<std::size_t>(planned.nSample) < samples.size())
+        return "small/" + IntText(samples[static_cast<std::size_t>(planned.nSample)].nRecordId);
+    return "";
+}
+
+CPlanCheck CheckPlan(const CRoom& room, const CSamplingPlan& plan,
+                     const std::vector<CTrendSample>& samples, double tSince, double tUntil,
+                     double tNow) {
+    CPlanCheck check;
+    check.nPlanVersion = plan.nVersion;
+    // The monitoring samples of each location, in time order (a classification run's are
+    // checked against the plan's locations and volumes by the verdict).
+    std::map<int, std::vector<std::size_t>> byLocation;
+    for (std::size_t n = 0; n < samples.size(); ++n)
+        if (samples[n].nRun == 0 && samples[n].t >= tSince && samples[n].t < tUntil)
+            byLocation[samples[n].nLocation].push_back(n);
+    const double tFirstDay = std::floor(tSince / CLOCK_DAY) * CLOCK_DAY;
+    std::map<int, bool> scheduled;
+    for (const CPlanLocation& location : plan.locations) {
+        for (const CPlanSchedule& schedule : location.schedules) {
+            if (schedule.occupancy != room.occupancy) {
+                check.notes.push_back("the schedule of location " + IntText(location.nLocation) +
+                                      " " + OccupancyText(schedule.occupancy) +
+                                      " is not checked: the room is kept " +
+                                      OccupancyText(room.occupancy) +
+                                      ", and its records do not say the state they were taken in");
+                continue;
+            }
+            scheduled[location.nLocation] = true;
+            const std::vector<std::size_t>& own = byLocation[location.nLocation];
+            const auto FirstFrom = [&](double t) {
+                return std::lower_bound(own.begin(), own.end(), t, [&](std::size_t n, double tAt) {
+                    return samples[n].t < tAt;
+                });
+            };
+            double tFrom = 0, tEnd = 0;
+            PeriodAround(schedule, tFirstDay, tSince, tFrom, tEnd);
+            // The first whole period from the check's start on.
+            if (tFrom < tSince)
+                PeriodAround(schedule, tFirstDay, tEnd, tFrom, tEnd);
+            for (; tFrom < tUntil; PeriodAround(schedule, tFirstDay, tEnd, tFrom, tEnd)) {
+                CPlannedSample planned{location.nLocation,
+                                       schedule.occupancy,
+                                       tFrom,
+                                       tEnd,
+                                       CPlannedOutcome::Missed,
+                                       -1};
+                // The largest sample of the period serves it.
+                for (auto it = FirstFrom(tFrom); it != own.end() && samples[*it].t < tEnd; ++it)
+                    if (planned.nSample < 0 ||
+                        samples[*it].dLitres >
+                            samples[static_cast<std::size_t>(planned.nSample)].dLitres)
+                        planned.nSample = static_cast<std::ptrdiff_t>(*it);
+                if (planned.nSample >= 0) {
+                    planned.outcome =
+                        LargeEnough(samples[static_cast<std::size_t>(planned.nSample)], schedule)
+                            ? CPlannedOutcome::Done
+                            : CPlannedOutcome::TooSmall;
+                } else if (tEnd > tNow) {
+                    planned.outcome = CPlannedOutcome::Due;
+                } else if (tEnd > tUntil) {
+                    continue;  // its end lies after the check's: not judged
+                } else {
+                    const double tGrace = tEnd + (tEnd - tFrom) / 4;
+                    const auto it = FirstFrom(tEnd);
+                    if (it != own.end() && samples[*it].t < std::min(tGrace, tUntil)) {
+                        planned.nSample = static_cast<std::ptrdiff_t>(*it);
+                        planned.outcome = CPlannedOutcome::Late;
+                    }
+                }
+                check.planned.push_back(planned);
+            }
+        }
+    }
+    for (const auto& [nLocation, own] : byLocation)
+        if (!scheduled.count(nLocation))
+            check.unplanned.insert(check.unplanned.end(), own.begin(), own.end());
+    std::sort(check.unplanned.begin(), check.unplanned.end());
+    return check;
+}

@@ -1,0 +1,49 @@
+// VexloSoft — a room's sampling plan against what was done: every sample that the plan's
+// monitoring schedules ask for over a period, matched to the samples of the records assigned to
+// the room; the missed, late, too small and unplanned ones. A missed or too small sample is a
+// flag, acknowledged as the adverse-trend flags are.
+//
+// The periods that a schedule asks for a sample in, on the counter's clock: a shift is one of
+// three of 8 hours from 06:00 (06:00, 14:00, 22:00); a day from midnight; a week from Monday; a
+// month from its first; N days in steps of N from the start of the check's first day. A sample
+// in its period serves it; one that comes within a quarter of the period after it, where none
+// came in it, serves it late. A period that has not ended by now is due, not missed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "trend/Excursions.h"
+#include "trend/SamplingPlan.h"
+
+enum class CPlannedOutcome { Done, Late, Missed, TooSmall, Due };
+
+struct CPlannedSample {
+    int nLocation = 0;
+    COccupancy occupancy = COccupancy::AtRest;
+    double tFrom = 0, tUntil = 0;  // the period it is asked for in
+    CPlannedOutcome outcome = CPlannedOutcome::Missed;
+    std::ptrdiff_t nSample = -1;  // the sample that served it (the largest); -1: none
+};
+
+struct CPlanCheck {
+    int nPlanVersion = 0;
+    std::vector<CPlannedSample> planned;  // by location, state and time
+    std::vector<std::size_t> unplanned;   // samples at a location that no schedule asks for
+    std::vector<std::string> notes;       // what the check could not judge, and why
+    int Count(CPlannedOutcome outcome) const;
+};
+
+// "missed/LOCATION/YYYY-MM-DD HH:MM:SS" (the period's start), "small/RECORD": the keys that
+// acknowledge a missed or too small sample; empty for a sample that raises no flag.
+std::string PlannedKey(const CPlannedSample& planned, const std::vector<CTrendSample>& samples);
+const char* PlannedOutcomeText(CPlannedOutcome outcome);
+
+// The plan's monitoring schedules over [tSince, tUntil) against the samples (in time order, of
+// records assigned to the room, each taken in the room's occupancy state), as of tNow. A
+// schedule of another occupancy state than the room's is not checked: the records do not say
+// the state they were taken in (noted).
+CPlanCheck CheckPlan(const CRoom& room, const CSamplingPlan& plan,
+                     const std::vector<CTrendSample>& samples, double tSince, double tUntil,
+                     double tNow);
