@@ -460,6 +460,16 @@ void DefinePlanSet(CLI::App& command, CCliRunner& chosen) {
     command.callback([p, &chosen] { ChooseOnArchive(chosen, p, false, RunPlanSet); });
 }
 
+void DefinePlanCheck(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CPlanCheckOptions>();
+    command.add_option("--room", p->strRoom, "the room")->required();
+    command.add_option("--since", p->strSince, "from this day (or time) on")
+        ->type_name("YYYY-MM-DD");
+    command.add_option("--until", p->strUntil, "up to this day (or time)")->type_name("YYYY-MM-DD");
+    command.add_flag("--json", p->bJson, "as JSON");
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunPlanCheck); });
+}
+
 void DefineTrend(CLI::App& command, CCliRunner& chosen) {
     auto p = std::make_shared<CTrendOptions>();
     command.add_option("--room", p->strRoom, "the room")->required();
@@ -663,6 +673,10 @@ const std::vector<CCliCommandRow>& CliCommandTable() {
         {"plan", "set",
          "a new version of the room's sampling plan (with --reason): the values given change",
          DefinePlanSet},
+        {"plan", "check",
+         "the samples the plan asked for over a period: done, late, missed, too small, due; "
+         "and the unplanned (exit 7 while a missed or too small one is open)",
+         DefinePlanCheck},
         {"", "trend",
          "a room's samples judged against its levels, its excursions and adverse-trend flags "
          "(exit 7 when a flag is open)",

@@ -9,10 +9,13 @@
 #include "cli/CliOutput.h"
 #include "cli/RoomCommands.h"
 #include "cli/StandardOutput.h"
+#include "device/ClockTime.h"
 #include "device/TextFormat.h"
 #include "device/UtcTime.h"
 #include "report/JsonText.h"
 #include "session/RoomTrends.h"
+#include "trend/PlanCheck.h"
+#include "trend/TrendTime.h"
 #include "verdict/StandardTables.h"
 
 namespace {
@@ -330,4 +333,128 @@ int RunPlanSet(const CPlanSetOptions& options, CArchive& archive) {
     Tell("Kept version " + IntText(plan.nVersion) + " of the sampling plan of " + options.strRoom +
          ".\n");
     return EXIT_OK;
+}
+
+namespace {
+
+// What a planned sample's line says of the sample that served it.
+std::string ServedText(const CPlannedSample& planned, const CRoomTrend& trend) {
+    if (planned.nSample < 0)
+        return "";
+    const CTrendSample& sample = trend.samples[static_cast<std::size_t>(planned.nSample)];
+    return ", sampled " + ClockText(sample.t) + ", " +
+           ShortestText(std::round(sample.dLitres * 10) / 10) + " L in " +
+           ShortestText(std::round(sample.dMinutes * 10) / 10) + " min (download " +
+           IntText(sample.nDownloadId) + ", record " + IntText(sample.nSlot + 1) + ")";
+}
+
+}  // namespace
+
+int RunPlanCheck(const CPlanCheckOptions& options, CArchive& archive) {
+    double tSince = 0, tUntil = 0;
+    if (const int nUsage = ReadPeriod(options.strSince, options.strUntil, tSince, tUntil))
+        return nUsage;
+    if (std::isfinite(tUntil))
+        tUntil += 1;  // the period ends at the next second: a day's end is its midnight
+    const double tNow = ClockNow();
+    CRoomTrend trend;
+    int nExit = EXIT_OK;
+    if (!LoadTrend(archive, options.strRoom, tSince, tUntil, tNow,
+                   "The plan cannot be checked:", trend, nExit))
+        return nExit;
+    if (trend.plan.nVersion <= 0)
+        return Fail("The room " + options.strRoom + " has no sampling plan to check against.", "",
+                    EXIT_USAGE);
+    const CPlanCheck check = CheckRoomPlan(trend, tSince, tUntil, tNow);
+    TellNotes(check.notes);
+    const std::vector<int> acknowledgements = PlanAcknowledgements(check, trend);
+    const int nOpen = OpenPlanFlags(check, trend);
+    const long long nPlanned = static_cast<long long>(check.planned.size());
+    if (options.bJson) {
+        std::vector<std::string> items, unplanned;
+        for (std::size_t n = 0; n < check.planned.size(); ++n) {
+            const CPlannedSample& planned = check.planned[n];
+            CJsonObject item;
+            item.Add("location", planned.nLocation)
+                .Add("state", OccupancyText(planned.occupancy))
+                .Add("from", ClockText(planned.tFrom))
+                .Add("until", ClockText(planned.tUntil))
+                .Add("outcome", PlannedOutcomeText(planned.outcome))
+                .Add("key", PlannedKey(planned, trend.samples))
+                .AddRaw("open", acknowledgements[n] == -1 ? "true" : "false");
+            if (planned.nSample >= 0) {
+                const CTrendSample& sample =
+                    trend.samples[static_cast<std::size_t>(planned.nSample)];
+                item.Add("sampled_at", ClockText(sample.t))
+                    .Add("download", sample.nDownloadId)
+                    .Add("record", sample.nSlot + 1)
+                    .AddRaw("litres", ShortestText(std::round(sample.dLitres * 100) / 100))
+                    .AddRaw("minutes", ShortestText(std::round(sample.dMinutes * 100) / 100));
+            }
+            items.push_back(item.Text());
+        }
+        for (const std::size_t nSample : check.unplanned) {
+            const CTrendSample& sample = trend.samples[nSample];
+            unplanned.push_back(CJsonObject()
+                                    .Add("location", sample.nLocation)
+                                    .Add("sampled_at", ClockText(sample.t))
+                                    .Add("download", sample.nDownloadId)
+                                    .Add("record", sample.nSlot + 1)
+                                    .Text());
+        }
+        PrintOut(CJsonObject()
+                     .Add("room", options.strRoom)
+                     .Add("plan_version", check.nPlanVersion)
+                     .Add("since", std::isfinite(tSince) ? ClockText(tSince) : "")
+                     .Add("until", std::isfinite(tUntil) ? ClockText(tUntil) : "")
+                     .Add("planned", nPlanned)
+                     .Add("done", check.Count(CPlannedOutcome::Done))
+                     .Add("late", check.Count(CPlannedOutcome::Late))
+                     .Add("missed", check.Count(CPlannedOutcome::Missed))
+                     .Add("too_small", check.Count(CPlannedOutcome::TooSmall))
+                     .Add("due", check.Count(CPlannedOutcome::Due))
+                     .Add("unplanned", static_cast<long long>(check.unplanned.size()))
+                     .Add("open_flags", nOpen)
+                     .AddRaw("planned_samples", JsonList(items))
+                     .AddRaw("unplanned_samples", JsonList(unplanned))
+                     .Text() +
+                 "\n");
+        return nOpen > 0 ? EXIT_OPEN_FLAGS : EXIT_OK;
+    }
+    std::string strOut =
+        "Sampling plan of " + options.strRoom + ", version " + IntText(check.nPlanVersion) + "\n";
+    strOut +=
+        "Planned: " + IntText(nPlanned) + "; done " + IntText(check.Count(CPlannedOutcome::Done)) +
+        ", late " + IntText(check.Count(CPlannedOutcome::Late)) + ", missed " +
+        IntText(check.Count(CPlannedOutcome::Missed)) + ", too small " +
+        IntText(check.Count(CPlannedOutcome::TooSmall)) + ", due " +
+        IntText(check.Count(CPlannedOutcome::Due)) + "; unplanned samples " +
+        IntText(static_cast<long long>(check.unplanned.size())) + "; " + IntText(nOpen) + " open\n";
+    for (std::size_t n = 0; n < check.planned.size(); ++n) {
+        const CPlannedSample& planned = check.planned[n];
+        if (planned.outcome == CPlannedOutcome::Done || planned.outcome == CPlannedOutcome::Due)
+            continue;
+        const char* pszMark = acknowledgements[n] == -1  ? "  OPEN  "
+                              : acknowledgements[n] >= 0 ? "  ACK   "
+                                                         : "        ";
+        strOut += pszMark + std::string(PlannedOutcomeText(planned.outcome)) + "  location " +
+                  IntText(planned.nLocation) + ", " + ClockText(planned.tFrom) + " to " +
+                  ClockText(planned.tUntil) + ServedText(planned, trend);
+        const std::string strKey = PlannedKey(planned, trend.samples);
+        strOut += (strKey.empty() ? "" : "  [" + strKey + "]") + std::string("\n");
+        if (acknowledgements[n] >= 0) {
+            const CAcknowledgement& ack =
+                trend.acknowledgements[static_cast<std::size_t>(acknowledgements[n])];
+            strOut += "        acknowledged by " + ack.strUser + " on " + LocalText(ack.strAt) +
+                      ": " + ack.strComment + "\n";
+        }
+    }
+    for (const std::size_t nSample : check.unplanned) {
+        const CTrendSample& sample = trend.samples[nSample];
+        strOut += "        unplanned  location " + IntText(sample.nLocation) + ", sampled " +
+                  ClockText(sample.t) + " (download " + IntText(sample.nDownloadId) + ", record " +
+                  IntText(sample.nSlot + 1) + ")\n";
+    }
+    PrintOut(strOut);
+    return nOpen > 0 ? EXIT_OPEN_FLAGS : EXIT_OK;
 }

@@ -8,3 +8,6 @@ class CArchive;
 int RunPlanShow(const CPlanShowOptions& options, CArchive& archive);
 // A new version of the plan: the room-wide values given, and those of the locations named.
 int RunPlanSet(const CPlanSetOptions& options, CArchive& archive);
+// The plan against the samples assigned to the room over the period: EXIT_OPEN_FLAGS while a
+// missed or too small sample is not acknowledged.
+int RunPlanCheck(const CPlanCheckOptions& options, CArchive& archive);

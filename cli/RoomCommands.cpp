@@ -22,6 +22,7 @@
 #include "session/CounterSession.h"
 #include "session/RoomTrends.h"
 #include "store/Identity.h"
+#include "trend/PlanCheck.h"
 #include "trend/RunAssignment.h"
 #include "trend/TrendReport.h"
 #include "trend/TrendText.h"
@@ -415,30 +416,58 @@ int RunRoomAssign(const CRoomAssignOptions& options, CCommandContext& context) {
     return EXIT_OK;
 }
 
-int RunTrend(const CTrendOptions& options, CArchive& archive) {
-    double tSince = -std::numeric_limits<double>::infinity();
-    double tUntil = std::numeric_limits<double>::infinity();
-    if (!options.strSince.empty() && !ParseClockTime(options.strSince, tSince))
+int ReadPeriod(const std::string& strSince, const std::string& strUntil, double& tSince,
+               double& tUntil) {
+    tSince = -std::numeric_limits<double>::infinity();
+    tUntil = std::numeric_limits<double>::infinity();
+    if (!strSince.empty() && !ParseClockTime(strSince, tSince))
         return RefuseUsage("--since wants a date, for example --since 2026-01-01");
-    if (!options.strUntil.empty()) {
-        if (!ParseClockTime(options.strUntil, tUntil))
+    if (!strUntil.empty()) {
+        if (!ParseClockTime(strUntil, tUntil))
             return RefuseUsage("--until wants a date, for example --until 2026-03-31");
-        if (options.strUntil.size() == 10)
+        if (strUntil.size() == 10)
             tUntil += 86399;  // the whole day
     }
     if (tUntil < tSince)
         return RefuseUsage("--until is before --since");
+    return EXIT_OK;
+}
+
+bool LoadTrend(CArchive& archive, const std::string& strRoom, double tSince, double tUntil,
+               double tNow, const char* pszCannot, CRoomTrend& trend, int& nExit) {
+    if (!archive.KeepsRooms()) {
+        nExit = KeepsNoRooms(archive);
+        return false;
+    }
+    std::string strError;
+    if (!LoadRoomTrend(archive, strRoom, tSince, tUntil, tNow, trend, strError)) {
+        nExit = Fail(std::string(pszCannot) + " " + strError + ".", "",
+                     strError.rfind("there is no room", 0) == 0 ? EXIT_USAGE : EXIT_FAILED);
+        return false;
+    }
+    TellNotes(trend.notes);
+    return true;
+}
+
+int RunTrend(const CTrendOptions& options, CArchive& archive) {
+    double tSince = 0, tUntil = 0;
+    if (const int nUsage = ReadPeriod(options.strSince, options.strUntil, tSince, tUntil))
+        return nUsage;
     // The rolling windows end now, or at --until.
     const double tNow = std::isfinite(tUntil) ? tUntil : ClockNow();
-    if (!archive.KeepsRooms())
-        return KeepsNoRooms(archive);
     CRoomTrend trend;
+    int nLoadExit = EXIT_OK;
+    if (!LoadTrend(archive, options.strRoom, tSince, tUntil, tNow,
+                   "The trend cannot be shown:", trend, nLoadExit))
+        return nLoadExit;
     std::string strError;
-    if (!LoadRoomTrend(archive, options.strRoom, tSince, tUntil, tNow, trend, strError))
-        return Fail("The trend cannot be shown: " + strError + ".", "",
-                    strError.rfind("there is no room", 0) == 0 ? EXIT_USAGE : EXIT_FAILED);
-    TellNotes(trend.notes);
-    const int nExit = trend.OpenFlags() > 0 ? EXIT_OPEN_FLAGS : EXIT_OK;
+    // The plan's missed and too small samples are flags too, as plan check finds them: the
+    // period ends at the next second (a day's end is its midnight), and what is still due is
+    // due as of now.
+    const int nOpenPlanFlags = OpenPlanFlags(
+        CheckRoomPlan(trend, tSince, std::isfinite(tUntil) ? tUntil + 1 : tUntil, ClockNow()),
+        trend);
+    const int nExit = trend.OpenFlags() + nOpenPlanFlags > 0 ? EXIT_OPEN_FLAGS : EXIT_OK;
     if (!options.strPdfPath.empty()) {
 #ifdef VEXLO_WITH_PDF
         CTrendReportFacts facts;
@@ -527,6 +556,7 @@ int RunTrend(const CTrendOptions& options, CArchive& archive) {
                      .AddRaw("excursions", JsonList(excursions))
                      .AddRaw("flags", JsonList(flags))
                      .Add("open_flags", trend.OpenFlags())
+                     .Add("open_plan_flags", nOpenPlanFlags)
                      .Text() +
                  "\n");
     } else {
@@ -563,6 +593,9 @@ int RunTrend(const CTrendOptions& options, CArchive& archive) {
                     trend
                         .acknowledgements[static_cast<std::size_t>(trend.flagAcknowledgements[n])]);
         }
+        if (trend.plan.nVersion > 0)
+            strOut += "Sampling plan: " + IntText(nOpenPlanFlags) +
+                      " missed or too small samples open (plan check lists them)\n";
         PrintOut(strOut);
     }
     return nExit;

@@ -23,6 +23,16 @@ const CRoom* ReadRoom(CArchive& archive, const std::string& strName, CLedgerStat
 // The exit status of a change: refused for what it asked (EXIT_USAGE), or failed in the archive.
 int KeepExit(CKeepResult result, const std::string& strWhat, const std::string& strError);
 
+// --since and --until as times on the counter's clock (a date's whole day for --until; open
+// ends infinite); a usage problem told (non-zero returned).
+int ReadPeriod(const std::string& strSince, const std::string& strUntil, double& tSince,
+               double& tUntil);
+
+// The room's trend over the period; false with the failure told after pszCannot (nExit set).
+struct CRoomTrend;
+bool LoadTrend(CArchive& archive, const std::string& strRoom, double tSince, double tUntil,
+               double tNow, const char* pszCannot, CRoomTrend& trend, int& nExit);
+
 int RunRoomAdd(const CRoomAddOptions& options, CArchive& archive);
 int RunRoomList(const CRoomShowOptions& options, CArchive& archive);
 int RunRoomShow(const CRoomShowOptions& options, CArchive& archive);

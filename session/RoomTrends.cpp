@@ -1,6 +1,8 @@
 // VexloSoft — the rooms of an archive.
 #include "session/RoomTrends.h"
 
+#include "trend/PlanCheck.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -254,6 +256,8 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
         return false;
     }
     trend.room = itRoom->second;
+    if (const auto itPlan = state.plans.find(strRoom); itPlan != state.plans.end())
+        trend.plan = itPlan->second;
     trend.notes = state.problems;
     // The assigned records, download by download.
     std::map<std::int64_t, std::vector<const CAssignment*>> byDownload;
@@ -409,6 +413,12 @@ std::string AcknowledgementProblem(const CRoomTrend& trend, const std::string& s
             "rising/" + IntText(sample.nRecordId) == strKey)
             return "";
     }
+    // A missed or too small sample of the plan, over every sample the room has.
+    const CPlanCheck check = CheckRoomPlan(trend, -std::numeric_limits<double>::infinity(),
+                                           std::numeric_limits<double>::infinity(), ClockNow());
+    for (const CPlannedSample& planned : check.planned)
+        if (PlannedKey(planned, trend.samples) == strKey)
+            return "";
     return "The room " + trend.room.strName + " has no flag or excursion " + strKey +
-           " (vexlo trend shows their keys).";
+           " (vexlo trend and plan check show their keys).";
 }

@@ -103,7 +103,7 @@ CPlanCheck CheckPlan(const CRoom& room, const CSamplingPlan& plan,
     for (std::size_t n = 0; n < samples.size(); ++n)
         if (samples[n].nRun == 0 && samples[n].t >= tSince && samples[n].t < tUntil)
             byLocation[samples[n].nLocation].push_back(n);
-    const double tFirstDay = std::floor(tSince / CLOCK_DAY) * CLOCK_DAY;
+    const double tFirstDay = 4 * CLOCK_DAY;  // Monday 1970-01-05
     std::map<int, bool> scheduled;
     for (const CPlanLocation& location : plan.locations) {
         for (const CPlanSchedule& schedule : location.schedules) {
@@ -166,4 +166,30 @@ CPlanCheck CheckPlan(const CRoom& room, const CSamplingPlan& plan,
             check.unplanned.insert(check.unplanned.end(), own.begin(), own.end());
     std::sort(check.unplanned.begin(), check.unplanned.end());
     return check;
+}
+
+CPlanCheck CheckRoomPlan(const CRoomTrend& trend, double tSince, double tUntil, double tNow) {
+    if (trend.plan.nVersion <= 0)
+        return CPlanCheck();
+    if (!std::isfinite(tSince))
+        tSince = trend.samples.empty()
+                     ? std::floor(tNow / CLOCK_DAY) * CLOCK_DAY
+                     : std::floor(trend.samples.front().t / CLOCK_DAY) * CLOCK_DAY;
+    if (!std::isfinite(tUntil))
+        tUntil = tNow;
+    return CheckPlan(trend.room, trend.plan, trend.samples, tSince, tUntil, tNow);
+}
+
+std::vector<int> PlanAcknowledgements(const CPlanCheck& check, const CRoomTrend& trend) {
+    std::vector<int> acknowledgements;
+    for (const CPlannedSample& planned : check.planned) {
+        const std::string strKey = PlannedKey(planned, trend.samples);
+        acknowledgements.push_back(strKey.empty() ? -2 : trend.AcknowledgementOf(strKey));
+    }
+    return acknowledgements;
+}
+
+int OpenPlanFlags(const CPlanCheck& check, const CRoomTrend& trend) {
+    const std::vector<int> acknowledgements = PlanAcknowledgements(check, trend);
+    return static_cast<int>(std::count(acknowledgements.begin(), acknowledgements.end(), -1));
 }

@@ -5,7 +5,8 @@
 //
 // The periods that a schedule asks for a sample in, on the counter's clock: a shift is one of
 // three of 8 hours from 06:00 (06:00, 14:00, 22:00); a day from midnight; a week from Monday; a
-// month from its first; N days in steps of N from the start of the check's first day. A sample
+// month from its first; N days in steps of N from Monday 1970-01-05 (so that the periods are
+// the same whatever span is checked). A sample
 // in its period serves it; one that comes within a quarter of the period after it, where none
 // came in it, serves it late. A period that has not ended by now is due, not missed.
 #pragma once
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "trend/Excursions.h"
+#include "trend/RoomTrend.h"
 #include "trend/SamplingPlan.h"
 
 enum class CPlannedOutcome { Done, Late, Missed, TooSmall, Due };
@@ -47,3 +49,11 @@ const char* PlannedOutcomeText(CPlannedOutcome outcome);
 CPlanCheck CheckPlan(const CRoom& room, const CSamplingPlan& plan,
                      const std::vector<CTrendSample>& samples, double tSince, double tUntil,
                      double tNow);
+
+// The room's plan against the trend's samples over [tSince, tUntil) as of tNow; an open end is
+// the first sample's day, or now. Empty for a room without a plan.
+CPlanCheck CheckRoomPlan(const CRoomTrend& trend, double tSince, double tUntil, double tNow);
+// Per planned sample, its acknowledgement in the trend; -1: open (a flag not acknowledged); -2:
+// no flag (done, late or due).
+std::vector<int> PlanAcknowledgements(const CPlanCheck& check, const CRoomTrend& trend);
+int OpenPlanFlags(const CPlanCheck& check, const CRoomTrend& trend);

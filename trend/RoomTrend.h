@@ -11,6 +11,7 @@
 // A room's trend over a period, with the levels, excursions and flags as of tNow.
 struct CRoomTrend {
     CRoom room;
+    CSamplingPlan plan;                 // the room's latest plan; nVersion 0: none
     std::vector<CLevelVersion> levels;  // every version, in the order they start
     std::vector<CTrendSample> samples;  // in time order
     std::vector<CExcursion> excursions;

@@ -903,6 +903,108 @@ TEST_P(RoomsOn, VexloKeepsARoomsSamplingPlan) {
     EXPECT_EQ(report.nTrendEntries, 5);  // the room thrice, the plan twice
 }
 
+// A month of monitoring against the plan: every period counted (done, late, missed, too small),
+// the unplanned samples, vexlo plan check and trend exiting 7 while a missed or too small sample
+// is open, and its acknowledgement.
+TEST_P(RoomsOn, VexloChecksAMonthAgainstThePlan) {
+    // January 2026 (the 1st a Thursday): location 1 daily, 10 minutes (28.3 L) at 08:00, but
+    // none on the 5th, the 10th's early on the 11th, and the 20th's five minutes only;
+    // location 2 on the 6th, the 13th and the 27th; location 3 unplanned.
+    const auto At = [](unsigned nLocation, unsigned nDay, unsigned nHour, unsigned nMinutes) {
+        CSimRecord r;
+        r.nSerial = 508117;
+        r.nLocation = nLocation;
+        r.nTotalLocations = 4;
+        r.nDay = nDay;
+        r.nHour = nHour;
+        r.nSampleM = nMinutes;
+        return r.Encode();
+    };
+    std::vector<CRecordBlock> records;
+    for (unsigned nDay = 1; nDay <= 31; ++nDay) {
+        if (nDay == 5)
+            continue;
+        if (nDay == 10)
+            records.push_back(At(1, 11, 3, 10));
+        else
+            records.push_back(At(1, nDay, 8, nDay == 20 ? 5 : 10));
+        if (nDay == 6 || nDay == 13 || nDay == 27)
+            records.push_back(At(2, nDay, 9, 10));
+        if (nDay == 7 || nDay == 8 || nDay == 9)
+            records.push_back(At(3, nDay, 10, 10));
+    }
+    const std::int64_t nDownload = Store(records);
+    const auto Run = [this](const std::string& strArgs) { return Vexlo(strArgs); };
+    CCliRun run =
+        Run("room add 'Plan room' --class 'ISO 7' --occupancy at-rest --area 8 "
+            "--locations 4");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    run = Run("room assign --device archive:" + std::to_string(nDownload) + " --range 1-" +
+              std::to_string(records.size()) + " --room 'Plan room'");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    run =
+        Run("plan set --room 'Plan room' --reason 'monitoring' --location 1 --every day "
+            "--volume 28.3 --minutes 10");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    run = Run("plan set --room 'Plan room' --reason 'monitoring' --location 2 --every week");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+    run = Run("plan set --room 'Plan room' --reason 'monitoring' --location 4 --every month");
+    ASSERT_EQ(run.nExit, 0) << run.strErr;
+
+    const std::string strCheck =
+        "plan check --room 'Plan room' --since 2026-01-01 --until 2026-01-31";
+    run = Run(strCheck + " --json");
+    EXPECT_EQ(run.nExit, 7) << run.strErr;
+    for (const char* pszPart :
+         {"\"plan_version\": 3", "\"planned\": 36", "\"done\": 31", "\"late\": 2", "\"missed\": 2",
+          "\"too_small\": 1", "\"due\": 0", "\"unplanned\": 3", "\"open_flags\": 3",
+          "{\"location\": 1, \"state\": \"at rest\", \"from\": \"2026-01-05 00:00:00\", "
+          "\"until\": \"2026-01-06 00:00:00\", \"outcome\": \"missed\", \"key\": "
+          "\"missed/1/2026-01-05 00:00:00\", \"open\": true}",
+          "\"from\": \"2026-01-10 00:00:00\", \"until\": \"2026-01-11 00:00:00\", "
+          "\"outcome\": \"late\", \"key\": \"\", \"open\": false, \"sampled_at\": "
+          "\"2026-01-11 03:00:00\"",
+          "\"outcome\": \"too small\"", "\"litres\": 14.16, \"minutes\": 5",
+          "{\"location\": 2, \"state\": \"at rest\", \"from\": \"2026-01-19 00:00:00\", "
+          "\"until\": \"2026-01-26 00:00:00\", \"outcome\": \"late\"",
+          "{\"location\": 4, \"state\": \"at rest\", \"from\": \"2026-01-01 00:00:00\", "
+          "\"until\": \"2026-02-01 00:00:00\", \"outcome\": \"missed\""})
+        EXPECT_NE(run.strOut.find(pszPart), std::string::npos) << pszPart << "\n" << run.strOut;
+    run = Run("trend --room 'Plan room' --since 2026-01-01 --until 2026-01-31");
+    EXPECT_EQ(run.nExit, 7) << run.strErr;
+    EXPECT_NE(run.strOut.find("Sampling plan: 3 missed or too small samples open"),
+              std::string::npos)
+        << run.strOut;
+
+    // Acknowledged one by one: open until the last.
+    run = Run("ack --room 'Plan room' --flag 'missed/9/2026-01-05 00:00:00' --comment x");
+    EXPECT_EQ(run.nExit, 2);
+    EXPECT_NE(run.strErr.find("has no flag or excursion missed/9/2026-01-05 00:00:00"),
+              std::string::npos)
+        << run.strErr;
+    run = Run(strCheck + " --json");
+    std::string strSmall = run.strOut.substr(run.strOut.find("\"key\": \"small/") + 8);
+    strSmall = strSmall.substr(0, strSmall.find('"'));
+    for (const std::string& strKey : {std::string("missed/1/2026-01-05 00:00:00"),
+                                      std::string("missed/4/2026-01-01 00:00:00"), strSmall}) {
+        run = Run(strCheck);
+        EXPECT_EQ(run.nExit, 7) << strKey;
+        run = Run("ack --room 'Plan room' --flag '" + strKey + "' --comment 'sampled again'");
+        ASSERT_EQ(run.nExit, 0) << strKey << "\n" << run.strErr;
+    }
+    run = Run(strCheck);
+    EXPECT_EQ(run.nExit, 0) << run.strOut;
+    EXPECT_NE(run.strOut.find("  ACK   missed  location 1, 2026-01-05 00:00:00 to 2026-01-06 "
+                              "00:00:00  [missed/1/2026-01-05 00:00:00]\n        acknowledged by "),
+              std::string::npos)
+        << run.strOut;
+    EXPECT_NE(run.strOut.find("unplanned  location 3, sampled 2026-01-07 10:00:00"),
+              std::string::npos)
+        << run.strOut;
+    run = Run("trend --room 'Plan room' --since 2026-01-01 --until 2026-01-31");
+    EXPECT_EQ(run.nExit, 0) << run.strOut;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RoomsOn, ::testing::Values("sqlite", "postgres"),
                          [](const auto& info) { return std::string(info.param); });
 

@@ -88,10 +88,9 @@ TEST(PlanCheck, EachPeriodOfEachScheduleIsDoneLateMissedTooSmallOrDue) {
               (std::vector<O>{O::Done, O::Done, O::Done, O::TooSmall, O::Late, O::Done, O::Due,
                               O::Due, O::Due, O::Due, O::Due, O::Due, O::Due, O::Due}));
     EXPECT_EQ(Outcomes(check, 3), (std::vector<O>{O::Done, O::Due}));
-    // Every 3 days from the first day: the 2nd to the 4th done; the 5th to the 7th missed (the
-    // sample on the 7th is location 1's); from the 8th on due, the last one too (it ends after
-    // the check, but after now as well).
-    EXPECT_EQ(Outcomes(check, 4), (std::vector<O>{O::Done, O::Missed, O::Due, O::Due, O::Due}));
+    // Every 3 days, counted from Monday 1970-01-05: the 1st to the 3rd began before the check
+    // (its sample on the 3rd is not judged); the 4th to the 6th missed; from the 7th on due.
+    EXPECT_EQ(Outcomes(check, 4), (std::vector<O>{O::Missed, O::Due, O::Due, O::Due}));
     // In operation, while the room is kept at rest: not checked, and said so.
     EXPECT_TRUE(Outcomes(check, 5).empty());
     ASSERT_EQ(check.notes.size(), 1u);
@@ -100,7 +99,7 @@ TEST(PlanCheck, EachPeriodOfEachScheduleIsDoneLateMissedTooSmallOrDue) {
     ASSERT_EQ(check.unplanned.size(), 1u);
     EXPECT_EQ(samples[check.unplanned[0]].nLocation, 6);
     EXPECT_EQ(samples[check.unplanned[0]].nRun, 0);
-    EXPECT_EQ(check.Count(O::Done), 6);
+    EXPECT_EQ(check.Count(O::Done), 5);
     EXPECT_EQ(check.Count(O::Missed), 1);
     // The flags' keys: the missed period's start, the too small sample's record.
     std::vector<std::string> keys;
@@ -108,7 +107,7 @@ TEST(PlanCheck, EachPeriodOfEachScheduleIsDoneLateMissedTooSmallOrDue) {
         if (!PlannedKey(planned, samples).empty())
             keys.push_back(PlannedKey(planned, samples));
     EXPECT_EQ(keys, (std::vector<std::string>{"small/" + std::to_string(samples[7].nRecordId),
-                                              "missed/4/2026-11-05 00:00:00"}));
+                                              "missed/4/2026-11-04 00:00:00"}));
 }
 
 TEST(PlanCheck, ShiftsWeeksAndMonthsStartWhereTheyDo) {
