@@ -24,6 +24,7 @@
 #include "device/UtcTime.h"
 #include "session/ArchiveSession.h"
 #include "session/RoomTrends.h"
+#include "trend/PlanCheck.h"
 #include "trend/TrendChart.h"
 #include "trend/TrendTime.h"
 
@@ -302,6 +303,35 @@ int main(int argc, char** argv) {
         "year %d, %zu samples: %.0f ms; all of it, %zu samples (%.1f %% excursions): %.0f ms\n",
         nDownloads, nTrendRuns, nYear, nYearSamples, dYear, nAllSamples,
         nAllSamples > 0 ? 100.0 * static_cast<double>(nExcursions) / nAllSamples : 0.0, dAll);
+    // The year against the room's sampling plan (a sample a day, at least 20 L): read and
+    // checked, as vexlo plan check does.
+    CSamplingPlan plan;
+    if (!bReuse) {
+        CPlanLocation location;
+        location.nLocation = 1;
+        CPlanSchedule schedule;
+        schedule.occupancy = room.occupancy;
+        schedule.dVolumeLitres = 20;
+        location.schedules.push_back(schedule);
+        plan.locations.push_back(location);
+        if (KeepPlan(*pArchive, room.strName, plan, "benchmark", strError) != CKeepResult::Kept)
+            return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
+    }
+    std::vector<double> planTimes;
+    std::size_t nPeriods = 0;
+    for (int nRun = 0; nRun < nTrendRuns; ++nRun) {
+        const auto start = CClock::now();
+        CRoomTrend trend;
+        if (!LoadRoomTrend(*pArchive, room.strName, tYear0, tYear1 + 1, tYear1 + 1, trend,
+                           strError))
+            return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
+        nPeriods = CheckRoomPlan(trend, tYear0, tYear1 + 1, tYear1 + 1).planned.size();
+        planTimes.push_back(MillisecondsSince(start));
+    }
+    std::printf(
+        "the year %d against the room's sampling plan, read and checked (median of %d): "
+        "%zu periods, %.0f ms\n",
+        nYear, nTrendRuns, nPeriods, Median(planTimes));
     if (!bReuse) {
         const auto start = CClock::now();
         if (!pArchive->StoreDownload(Facts(), DistinctBenchRecords(9999, nDownloads), nId,

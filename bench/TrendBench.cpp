@@ -1,10 +1,11 @@
 // VexloSoft benchmarks — a year of a 20-location room: its samples judged against the levels in
-// force (several versions) and its adverse-trend flags found.
+// force (several versions), its adverse-trend flags found, and its sampling plan checked.
 #include <benchmark/benchmark.h>
 
 #include <random>
 
 #include "trend/Excursions.h"
+#include "trend/PlanCheck.h"
 #include "trend/TrendFlags.h"
 #include "trend/TrendTime.h"
 
@@ -90,5 +91,40 @@ void BM_FlagsYearOf20Locations(benchmark::State& state) {
     state.counters["flags"] = static_cast<double>(nFlags);
 }
 BENCHMARK(BM_FlagsYearOf20Locations)->Unit(benchmark::kMillisecond);
+
+// The year against a plan that asks each location for a sample every shift (21,900 periods),
+// at least 28.3 L: each period matched to its samples.
+void BM_PlanCheckYearOf20Locations(benchmark::State& state) {
+    const CYearOfRoom& year = Year();
+    std::vector<CTrendSample> samples = year.samples;
+    for (CTrendSample& sample : samples) {
+        sample.dLitres = 28.3;
+        sample.dMinutes = 10;
+    }
+    CSamplingPlan plan;
+    plan.nVersion = 1;
+    for (int nLocation = 1; nLocation <= 20; ++nLocation) {
+        CPlanLocation location;
+        location.nLocation = nLocation;
+        CPlanSchedule schedule;
+        schedule.occupancy = year.room.occupancy;
+        schedule.every = CPlanEvery::Shift;
+        schedule.dVolumeLitres = 28.3;
+        location.schedules.push_back(schedule);
+        plan.locations.push_back(location);
+    }
+    double tSince = 0, tUntil = 0;
+    ParseClockTime("2026-01-01 00:00:00", tSince);
+    ParseClockTime("2027-01-01 00:00:00", tUntil);
+    std::size_t nPlanned = 0;
+    for (auto _ : state) {
+        const CPlanCheck check = CheckPlan(year.room, plan, samples, tSince, tUntil, tUntil);
+        nPlanned = check.planned.size();
+        benchmark::DoNotOptimize(check.planned.data());
+    }
+    state.counters["samples"] = static_cast<double>(samples.size());
+    state.counters["periods"] = static_cast<double>(nPlanned);
+}
+BENCHMARK(BM_PlanCheckYearOf20Locations)->Unit(benchmark::kMillisecond);
 
 }  // namespace
