@@ -147,6 +147,11 @@ struct CPlanSetOptions {
     std::string strLocations, strAt, strSizes, strEvery, strState, strVolume, strMinutes;
 };
 
+struct CPlanDueOptions {
+    std::string strRoom, strDays;
+    bool bJson = false;
+};
+
 struct CPlanCheckOptions {
     std::string strRoom, strSince, strUntil;
     bool bJson = false;

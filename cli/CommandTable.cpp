@@ -470,6 +470,14 @@ void DefinePlanCheck(CLI::App& command, CCliRunner& chosen) {
     command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunPlanCheck); });
 }
 
+void DefinePlanDue(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CPlanDueOptions>();
+    command.add_option("--room", p->strRoom, "the room")->required();
+    command.add_option("--days", p->strDays, "the days ahead (default 7)")->type_name("N");
+    command.add_flag("--json", p->bJson, "as JSON");
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunPlanDue); });
+}
+
 void DefineTrend(CLI::App& command, CCliRunner& chosen) {
     auto p = std::make_shared<CTrendOptions>();
     command.add_option("--room", p->strRoom, "the room")->required();
@@ -677,6 +685,9 @@ const std::vector<CCliCommandRow>& CliCommandTable() {
          "the samples the plan asked for over a period: done, late, missed, too small, due; "
          "and the unplanned (exit 7 while a missed or too small one is open)",
          DefinePlanCheck},
+        {"plan", "due",
+         "the samples the plan asks for from now to some days ahead that none has served yet",
+         DefinePlanDue},
         {"", "trend",
          "a room's samples judged against its levels, its excursions and adverse-trend flags "
          "(exit 7 when a flag is open)",

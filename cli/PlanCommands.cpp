@@ -1,6 +1,7 @@
 // VexloSoft — `vexlo plan show` and `plan set`: a room's sampling plan.
 #include "cli/PlanCommands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -457,4 +458,61 @@ int RunPlanCheck(const CPlanCheckOptions& options, CArchive& archive) {
     }
     PrintOut(strOut);
     return nOpen > 0 ? EXIT_OPEN_FLAGS : EXIT_OK;
+}
+
+int RunPlanDue(const CPlanDueOptions& options, CArchive& archive) {
+    double dDays = 7;
+    if (!options.strDays.empty() && (!ParseNumber(options.strDays, dDays) || dDays < 0 ||
+                                     dDays > 366 || dDays != std::floor(dDays)))
+        return RefuseUsage("--days wants the days ahead, 0 to 366, for example --days 7");
+    const double tNow = ClockNow();
+    // More than a year back, so that every period that holds now (a month's, or one of up to
+    // 366 days) is among those checked.
+    const double tSince = std::floor(tNow / CLOCK_DAY) * CLOCK_DAY - 400 * CLOCK_DAY;
+    const double tUntil = std::floor(tNow / CLOCK_DAY) * CLOCK_DAY + (dDays + 1) * CLOCK_DAY;
+    CRoomTrend trend;
+    int nExit = EXIT_OK;
+    if (!LoadTrend(archive, options.strRoom, tSince, tUntil, tNow,
+                   "What is due cannot be read:", trend, nExit))
+        return nExit;
+    if (trend.plan.nVersion <= 0)
+        return Fail("The room " + options.strRoom + " has no sampling plan.", "", EXIT_USAGE);
+    const CPlanCheck check = CheckRoomPlan(trend, tSince, tUntil, tNow);
+    TellNotes(check.notes);
+    std::vector<const CPlannedSample*> due;
+    for (const CPlannedSample& planned : check.planned)
+        if (planned.outcome == CPlannedOutcome::Due && planned.tFrom < tUntil)
+            due.push_back(&planned);
+    std::sort(due.begin(), due.end(), [](const CPlannedSample* a, const CPlannedSample* b) {
+        return a->tUntil != b->tUntil ? a->tUntil < b->tUntil : a->nLocation < b->nLocation;
+    });
+    const CRoom& room = trend.room;
+    if (options.bJson) {
+        std::vector<std::string> items;
+        for (const CPlannedSample* pDue : due)
+            items.push_back(CJsonObject()
+                                .Add("location", pDue->nLocation)
+                                .Add("name", LocationName(room, pDue->nLocation))
+                                .Add("state", OccupancyText(pDue->occupancy))
+                                .Add("from", ClockText(pDue->tFrom))
+                                .Add("until", ClockText(pDue->tUntil))
+                                .Text());
+        PrintOut(CJsonObject()
+                     .Add("room", options.strRoom)
+                     .Add("plan_version", check.nPlanVersion)
+                     .Add("now", ClockText(tNow))
+                     .AddRaw("due", JsonList(items))
+                     .Text() +
+                 "\n");
+        return EXIT_OK;
+    }
+    std::string strOut =
+        "Due in " + options.strRoom + " up to the end of " + ClockText(tUntil - 1, true) + " (" +
+        CountText(static_cast<long long>(due.size()), "sample", "samples") + "):\n";
+    for (const CPlannedSample* pDue : due)
+        strOut += "  " + ClockText(pDue->tFrom) + " to " + ClockText(pDue->tUntil) + "  " +
+                  LocationName(room, pDue->nLocation) + " (" + OccupancyText(pDue->occupancy) +
+                  ")\n";
+    PrintOut(strOut);
+    return EXIT_OK;
 }
