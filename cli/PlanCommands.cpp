@@ -403,9 +403,23 @@ int RunPlanCheck(const CPlanCheckOptions& options, CArchive& archive) {
                                     .Add("record", sample.nSlot + 1)
                                     .Text());
         }
+        std::vector<std::string> runs;
+        for (const CRunAgainstPlan& run :
+             CheckRunsAgainstPlan(trend.room, trend.plan, trend.samples)) {
+            std::vector<std::string> shortfalls;
+            for (const std::string& strShortfall : run.shortfalls)
+                shortfalls.push_back(JsonString(strShortfall));
+            runs.push_back(CJsonObject()
+                               .Add("entry", run.nRun)
+                               .Add("first_sampled_at", ClockText(run.tFirst))
+                               .Add("last_sampled_at", ClockText(run.tLast))
+                               .AddRaw("shortfalls", JsonList(shortfalls))
+                               .Text());
+        }
         PrintOut(CJsonObject()
                      .Add("room", options.strRoom)
                      .Add("plan_version", check.nPlanVersion)
+                     .AddRaw("classification_runs", JsonList(runs))
                      .Add("since", std::isfinite(tSince) ? ClockText(tSince) : "")
                      .Add("until", std::isfinite(tUntil) ? ClockText(tUntil) : "")
                      .Add("planned", nPlanned)
@@ -455,6 +469,16 @@ int RunPlanCheck(const CPlanCheckOptions& options, CArchive& archive) {
         strOut += "        unplanned  location " + IntText(sample.nLocation) + ", sampled " +
                   ClockText(sample.t) + " (download " + IntText(sample.nDownloadId) + ", record " +
                   IntText(sample.nSlot + 1) + ")\n";
+    }
+    for (const CRunAgainstPlan& run : CheckRunsAgainstPlan(trend.room, trend.plan, trend.samples)) {
+        strOut += "Classification run of entry " + IntText(run.nRun) + ", " +
+                  ClockText(run.tFirst) + " to " + ClockText(run.tLast) + ": " +
+                  (run.shortfalls.empty() ? std::string("as the plan asks\n")
+                                          : CountText(static_cast<long long>(run.shortfalls.size()),
+                                                      "shortfall", "shortfalls") +
+                                                " against the plan\n");
+        for (const std::string& strShortfall : run.shortfalls)
+            strOut += "        " + strShortfall + "\n";
     }
     PrintOut(strOut);
     return nOpen > 0 ? EXIT_OPEN_FLAGS : EXIT_OK;

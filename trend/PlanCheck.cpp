@@ -193,3 +193,50 @@ int OpenPlanFlags(const CPlanCheck& check, const CRoomTrend& trend) {
     const std::vector<int> acknowledgements = PlanAcknowledgements(check, trend);
     return static_cast<int>(std::count(acknowledgements.begin(), acknowledgements.end(), -1));
 }
+
+std::vector<CRunAgainstPlan> CheckRunsAgainstPlan(const CRoom& room, const CSamplingPlan& plan,
+                                                  const std::vector<CTrendSample>& samples) {
+    std::map<std::int64_t, std::vector<const CTrendSample*>> runs;
+    for (const CTrendSample& sample : samples)
+        if (sample.nRun != 0)
+            runs[sample.nRun].push_back(&sample);
+    std::vector<CRunAgainstPlan> checked;
+    for (const auto& [nRun, own] : runs) {
+        CRunAgainstPlan run;
+        run.nRun = nRun;
+        run.tFirst = own.front()->t;
+        run.tLast = own.back()->t;
+        std::map<int, std::vector<const CTrendSample*>> byLocation;
+        for (const CTrendSample* pSample : own)
+            byLocation[pSample->nLocation].push_back(pSample);
+        for (int nLocation = 1; nLocation <= room.nLocations; ++nLocation) {
+            CPlanLocation none;
+            none.nLocation = nLocation;
+            const CPlanLocation* pPlanned = PlanLocation(plan, nLocation);
+            const CPlanLocation& location = pPlanned != nullptr ? *pPlanned : none;
+            const double dLitres =
+                std::max(plan.dClassificationLitres, ClassificationLitres(room, location));
+            const std::vector<const CTrendSample*>& taken = byLocation[nLocation];
+            const std::string strWhere = "location " + IntText(nLocation);
+            if (static_cast<int>(taken.size()) < plan.nSamplesPerLocation)
+                run.shortfalls.push_back(
+                    strWhere + ": " +
+                    CountText(static_cast<long long>(taken.size()), "sample", "samples") +
+                    ", the plan asks for " + IntText(plan.nSamplesPerLocation));
+            for (const CTrendSample* pSample : taken)
+                if (pSample->dLitres + 1e-9 < dLitres || pSample->dMinutes + 1e-9 < 1)
+                    run.shortfalls.push_back(
+                        strWhere + ": a sample of " +
+                        ShortestText(std::round(pSample->dLitres * 100) / 100) + " L in " +
+                        ShortestText(std::round(pSample->dMinutes * 100) / 100) +
+                        " min, the plan asks for " + ShortestText(std::ceil(dLitres * 100) / 100) +
+                        " L and a minute at least (ISO 14644-1:2015 A.4.4)");
+        }
+        for (const auto& [nLocation, taken] : byLocation)
+            if (nLocation < 1 || nLocation > room.nLocations)
+                run.shortfalls.push_back("location " + IntText(nLocation) +
+                                         " is no location of the room");
+        checked.push_back(run);
+    }
+    return checked;
+}

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,3 +58,14 @@ CPlanCheck CheckRoomPlan(const CRoomTrend& trend, double tSince, double tUntil, 
 // no flag (done, late or due).
 std::vector<int> PlanAcknowledgements(const CPlanCheck& check, const CRoomTrend& trend);
 int OpenPlanFlags(const CPlanCheck& check, const CRoomTrend& trend);
+
+// A classification run assigned to the room against the plan: the run's samples (nRun) at each
+// planned location, as many as the plan asks, each at least the volume it asks (A.4.4's, or
+// more) and a minute long. What falls short, a line each; empty when the run is as planned.
+struct CRunAgainstPlan {
+    std::int64_t nRun = 0;  // the assignment
+    double tFirst = 0, tLast = 0;
+    std::vector<std::string> shortfalls;
+};
+std::vector<CRunAgainstPlan> CheckRunsAgainstPlan(const CRoom& room, const CSamplingPlan& plan,
+                                                  const std::vector<CTrendSample>& samples);

@@ -134,4 +134,42 @@ TEST(PlanCheck, ShiftsWeeksAndMonthsStartWhereTheyDo) {
                                                    O::Missed, O::Missed, O::Missed, O::Missed}));
 }
 
+// A classification run against the plan's locations, samples and volumes (ISO 7 judged at
+// 0.5, 1 and 5 µm: 20 particles at 2,930 /m³ ask for 6.83 L).
+TEST(PlanCheck, AClassificationRunIsCheckedAgainstThePlan) {
+    CRoom room = Room();
+    room.dAreaM2 = 8;
+    room.nLocations = 4;
+    CSamplingPlan plan;
+    plan.nVersion = 1;
+    plan.nSamplesPerLocation = 2;
+    std::vector<CTrendSample> samples = {
+        Sample(1, "2026-11-02 08:00:00", 28.3, 10, 5),
+        Sample(1, "2026-11-02 08:10:00", 28.3, 10, 5),
+        Sample(2, "2026-11-02 08:20:00", 28.3, 10, 5),
+        Sample(3, "2026-11-02 08:30:00", 28.3, 10, 5), Sample(3, "2026-11-02 08:40:00", 2.83, 1, 5),
+        Sample(9, "2026-11-02 08:50:00", 28.3, 10, 5),
+        // A second run, as planned; and monitoring, which is no run.
+        Sample(1, "2026-11-03 08:00:00", 6.84, 2.5, 6), Sample(1, "2026-11-03 08:05:00", 7, 2.5, 6),
+        Sample(2, "2026-11-03 08:10:00", 7, 2.5, 6), Sample(2, "2026-11-03 08:15:00", 7, 2.5, 6),
+        Sample(3, "2026-11-03 08:20:00", 7, 2.5, 6), Sample(3, "2026-11-03 08:25:00", 7, 2.5, 6),
+        Sample(4, "2026-11-03 08:30:00", 7, 2.5, 6), Sample(4, "2026-11-03 08:35:00", 7, 2.5, 6),
+        Sample(4, "2026-11-04 08:00:00", 1, 1)};
+    const std::vector<CRunAgainstPlan> runs = CheckRunsAgainstPlan(room, plan, samples);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].nRun, 5);
+    EXPECT_EQ(runs[0].shortfalls,
+              (std::vector<std::string>{
+                  "location 2: 1 sample, the plan asks for 2",
+                  "location 3: a sample of 2.83 L in 1 min, the plan asks for 6.83 L and a minute "
+                  "at least (ISO 14644-1:2015 A.4.4)",
+                  "location 4: 0 samples, the plan asks for 2",
+                  "location 9 is no location of the room"}));
+    EXPECT_TRUE(runs[1].shortfalls.empty());
+    EXPECT_EQ(runs[1].tFirst, At("2026-11-03 08:00:00"));
+    // A plan that asks for more than A.4.4: the second run's samples fall short of it.
+    plan.dClassificationLitres = 10;
+    EXPECT_EQ(CheckRunsAgainstPlan(room, plan, samples)[1].shortfalls.size(), 8u);
+}
+
 }  // namespace
