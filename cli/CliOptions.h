@@ -129,6 +129,7 @@ struct CRoomAssignOptions {
     std::string strRange;     // START-END of routine monitoring
     std::string strReplaces;  // the assignment corrected
     std::string strReason;
+    std::string strState;  // the occupancy state the records were taken in (default: the room's)
 };
 
 struct CLevelsSetOptions {

@@ -396,6 +396,10 @@ void DefineRoomAssign(CLI::App& command, CCliRunner& chosen) {
     command.add_option("--replaces", p->strReplaces, "the assignment that this corrects")
         ->type_name("ENTRY");
     command.add_option("--reason", p->strReason, "why (needed for a correction)");
+    command
+        .add_option("--state", p->strState,
+                    "the occupancy state the records were taken in (default: the room's)")
+        ->type_name("at-rest|in-operation");
     command.callback([p, &chosen] { ChooseOnCounter(chosen, p, false, RunRoomAssign); });
 }
 

@@ -345,6 +345,11 @@ int RunRoomAssign(const CRoomAssignOptions& options, CCommandContext& context) {
     assignment.strRoom = options.strRoom == "none" ? std::string() : options.strRoom;
     assignment.nReplaces = nReplaces;
     assignment.strReason = options.strReason;
+    if (!options.strState.empty()) {
+        if (!ParseOccupancy(options.strState, assignment.occupancy))
+            return RefuseUsage("--state wants at-rest or in-operation");
+        assignment.bState = true;
+    }
     CRunToAssign run;
     if (!options.strRecord.empty()) {
         int nRecord = 0;

@@ -326,6 +326,8 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
             return;
         }
         sample.nRun = assignment.bRun ? assignment.nId : 0;
+        sample.bState = assignment.bState;
+        sample.occupancy = assignment.occupancy;
         if (sample.t >= tSince && sample.t <= tUntil)
             trend.samples.push_back(sample);
     };

@@ -19,6 +19,8 @@ struct CTrendSample {
     double t = 0;                  // on the counter's clock (ParseClockTime)
     int nLocation = 0;
     double dMinutes = 0, dLitres = 0;  // how long it sampled, and the air it drew
+    bool bState = false;               // its assignment says the occupancy state it was taken in
+    COccupancy occupancy = COccupancy::AtRest;
     int nChannels = 0;
     std::array<double, TREND_CHANNELS> sizesUm{};  // of each channel
     std::array<double, TREND_CHANNELS> values{};   // particles/m³; NaN: none

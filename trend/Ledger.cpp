@@ -158,6 +158,11 @@ bool ParseAssignment(const CLedgerEntry& entry, CAssignment& assignment) {
     assignment.nLast = static_cast<int>(nLast);
     assignment.nReplaces = nReplaces;
     assignment.bRun = strKind == "run";
+    if (const auto it = fields.find("state"); it != fields.end()) {
+        assignment.bState = true;
+        if (!ParseOccupancy(it->second, assignment.occupancy))
+            return false;
+    }
     return true;
 }
 
@@ -190,11 +195,13 @@ std::string LevelContent(const CLevelVersion& version) {
 
 std::string AssignmentContent(const CAssignment& assignment) {
     return CContentWriter()
-        .Add("kind", assignment.bRun ? "run" : "range")
-        .Add("first", assignment.nFirst)
-        .Add("last", assignment.nLast)
-        .Add("replaces", assignment.nReplaces)
-        .Text();
+               .Add("kind", assignment.bRun ? "run" : "range")
+               .Add("first", assignment.nFirst)
+               .Add("last", assignment.nLast)
+               .Add("replaces", assignment.nReplaces)
+               .Text() +
+           (assignment.bState ? std::string("state=") + OccupancyText(assignment.occupancy) + "\n"
+                              : std::string());
 }
 
 std::string AcknowledgementContent(const CAcknowledgement& acknowledgement) {

@@ -36,6 +36,10 @@ struct CAssignment {
     std::int64_t nDownloadId = 0;
     int nFirst = 0, nLast = 0;  // the records' places in the download, from 0
     bool bRun = false;          // a classification run, else a range of monitoring
+    // The occupancy state the records were taken in, where the assignment says it (older ones
+    // do not: the room's state stands for it).
+    bool bState = false;
+    COccupancy occupancy = COccupancy::AtRest;
     std::int64_t nReplaces = 0;
     std::string strReason, strUser, strAt;
 };

@@ -97,26 +97,21 @@ CPlanCheck CheckPlan(const CRoom& room, const CSamplingPlan& plan,
                      double tNow) {
     CPlanCheck check;
     check.nPlanVersion = plan.nVersion;
-    // The monitoring samples of each location, in time order (a classification run's are
-    // checked against the plan's locations and volumes by the verdict).
-    std::map<int, std::vector<std::size_t>> byLocation;
+    // The monitoring samples of each location and occupancy state (the assignment's, else the
+    // room's), in time order (a classification run's are checked by CheckRunsAgainstPlan).
+    std::map<std::pair<int, COccupancy>, std::vector<std::size_t>> byLocation;
     for (std::size_t n = 0; n < samples.size(); ++n)
         if (samples[n].nRun == 0 && samples[n].t >= tSince && samples[n].t < tUntil)
-            byLocation[samples[n].nLocation].push_back(n);
+            byLocation[{samples[n].nLocation,
+                        samples[n].bState ? samples[n].occupancy : room.occupancy}]
+                .push_back(n);
     const double tFirstDay = 4 * CLOCK_DAY;  // Monday 1970-01-05
-    std::map<int, bool> scheduled;
+    std::map<std::pair<int, COccupancy>, bool> scheduled;
     for (const CPlanLocation& location : plan.locations) {
         for (const CPlanSchedule& schedule : location.schedules) {
-            if (schedule.occupancy != room.occupancy) {
-                check.notes.push_back("the schedule of location " + IntText(location.nLocation) +
-                                      " " + OccupancyText(schedule.occupancy) +
-                                      " is not checked: the room is kept " +
-                                      OccupancyText(room.occupancy) +
-                                      ", and its records do not say the state they were taken in");
-                continue;
-            }
-            scheduled[location.nLocation] = true;
-            const std::vector<std::size_t>& own = byLocation[location.nLocation];
+            scheduled[{location.nLocation, schedule.occupancy}] = true;
+            const std::vector<std::size_t>& own =
+                byLocation[{location.nLocation, schedule.occupancy}];
             const auto FirstFrom = [&](double t) {
                 return std::lower_bound(own.begin(), own.end(), t, [&](std::size_t n, double tAt) {
                     return samples[n].t < tAt;
@@ -161,8 +156,8 @@ CPlanCheck CheckPlan(const CRoom& room, const CSamplingPlan& plan,
             }
         }
     }
-    for (const auto& [nLocation, own] : byLocation)
-        if (!scheduled.count(nLocation))
+    for (const auto& [where, own] : byLocation)
+        if (!scheduled.count(where))
             check.unplanned.insert(check.unplanned.end(), own.begin(), own.end());
     std::sort(check.unplanned.begin(), check.unplanned.end());
     return check;

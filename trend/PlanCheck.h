@@ -44,9 +44,9 @@ std::string PlannedKey(const CPlannedSample& planned, const std::vector<CTrendSa
 const char* PlannedOutcomeText(CPlannedOutcome outcome);
 
 // The plan's monitoring schedules over [tSince, tUntil) against the samples (in time order, of
-// records assigned to the room, each taken in the room's occupancy state), as of tNow. A
-// schedule of another occupancy state than the room's is not checked: the records do not say
-// the state they were taken in (noted).
+// records assigned to the room), as of tNow: a schedule in an occupancy state is served by the
+// samples taken in it, as their assignment says (the records of monitoring do not say it), else
+// in the room's state.
 CPlanCheck CheckPlan(const CRoom& room, const CSamplingPlan& plan,
                      const std::vector<CTrendSample>& samples, double tSince, double tUntil,
                      double tNow);

@@ -888,16 +888,19 @@ TEST_P(RoomsOn, VexloKeepsARoomsSamplingPlan) {
           "28.3, \"minutes\": 1}, {\"state\": \"in operation\", \"every\": \"shift\"",
           "{\"location\": 6, \"label\": \"by the hatch\", \"x_m\": null"})
         EXPECT_NE(run.strOut.find(pszPart), std::string::npos) << pszPart << "\n" << run.strOut;
-    // What is due: nothing sampled yet, so each location's day, today and tomorrow; the
-    // schedule in operation is not checked while the room is kept at rest, and says so.
+    // What is due: nothing sampled yet, so each location's day at rest, today and tomorrow
+    // (and the door's shifts in operation that have not ended).
     run = Run("plan due --room 'Filling room' --days 1");
     ASSERT_EQ(run.nExit, 0) << run.strErr;
-    EXPECT_NE(run.strOut.find("(12 samples):\n"), std::string::npos) << run.strOut;
+    std::size_t nAtRest = 0;
+    for (std::size_t n = run.strOut.find("(at rest)\n"); n != std::string::npos;
+         n = run.strOut.find("(at rest)\n", n + 1))
+        ++nAtRest;
+    EXPECT_EQ(nAtRest, 12u) << run.strOut;
     EXPECT_NE(run.strOut.find(" 00:00:00  1: by the door (at rest)\n"), std::string::npos)
         << run.strOut;
-    EXPECT_NE(run.strErr.find("the schedule of location 1 in operation is not checked"),
-              std::string::npos)
-        << run.strErr;
+    EXPECT_NE(run.strOut.find(" 22:00:00  1: by the door (in operation)\n"), std::string::npos)
+        << run.strOut;
     run = Run("plan due --room 'Filling room' --days 400");
     EXPECT_EQ(run.nExit, 2);
     EXPECT_NE(run.strErr.find("--days wants the days ahead, 0 to 366"), std::string::npos)

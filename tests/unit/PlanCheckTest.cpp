@@ -63,16 +63,17 @@ using O = CPlannedOutcome;
 TEST(PlanCheck, EachPeriodOfEachScheduleIsDoneLateMissedTooSmallOrDue) {
     CSamplingPlan plan;
     plan.nVersion = 3;
-    plan.locations = {
-        Scheduled(1, "day"), Scheduled(3, "week"), Scheduled(4, "3 days"),
-        Scheduled(5, "in operation" == std::string() ? "day" : "day", COccupancy::InOperation)};
+    plan.locations = {Scheduled(1, "day"), Scheduled(3, "week"), Scheduled(4, "3 days"),
+                      Scheduled(5, "day", COccupancy::InOperation)};
     std::vector<CTrendSample> samples = {
         // 2026-11-02 is a Monday.
         Sample(1, "2026-11-02 10:00:00"),
         Sample(1, "2026-11-03 10:00:00", 20),  // a smaller one the same day: the larger serves
         Sample(1, "2026-11-03 11:00:00"),
         Sample(4, "2026-11-03 12:00:00"),
+        Sample(5, "2026-11-03 13:00:00"),  // at rest (the room's state): no schedule asks
         Sample(1, "2026-11-04 10:00:00"),
+        Sample(5, "2026-11-04 10:00:00"),            // assigned as taken in operation (below)
         Sample(6, "2026-11-04 11:00:00"),            // location 6 has no schedule
         Sample(6, "2026-11-04 11:30:00", 30, 1, 7),  // a classification run's
         Sample(1, "2026-11-05 10:00:00", 10),        // too small
@@ -80,6 +81,8 @@ TEST(PlanCheck, EachPeriodOfEachScheduleIsDoneLateMissedTooSmallOrDue) {
         Sample(1, "2026-11-07 02:00:00"),            // the 6th's, late; and the 7th's
         Sample(1, "2026-11-07 10:00:00", 30, 0.5),   // too short, but the earlier serves
     };
+    samples[6].bState = true;
+    samples[6].occupancy = COccupancy::InOperation;
     // Checked over two weeks as of Sunday the 8th at noon: the 8th is due.
     const CPlanCheck check = CheckPlan(Room(), plan, samples, At("2026-11-02"), At("2026-11-16"),
                                        At("2026-11-08 12:00:00"));
@@ -91,22 +94,23 @@ TEST(PlanCheck, EachPeriodOfEachScheduleIsDoneLateMissedTooSmallOrDue) {
     // Every 3 days, counted from Monday 1970-01-05: the 1st to the 3rd began before the check
     // (its sample on the 3rd is not judged); the 4th to the 6th missed; from the 7th on due.
     EXPECT_EQ(Outcomes(check, 4), (std::vector<O>{O::Missed, O::Due, O::Due, O::Due}));
-    // In operation, while the room is kept at rest: not checked, and said so.
-    EXPECT_TRUE(Outcomes(check, 5).empty());
-    ASSERT_EQ(check.notes.size(), 1u);
-    EXPECT_NE(check.notes[0].find("location 5 in operation is not checked"), std::string::npos)
-        << check.notes[0];
-    ASSERT_EQ(check.unplanned.size(), 1u);
-    EXPECT_EQ(samples[check.unplanned[0]].nLocation, 6);
-    EXPECT_EQ(samples[check.unplanned[0]].nRun, 0);
-    EXPECT_EQ(check.Count(O::Done), 5);
-    EXPECT_EQ(check.Count(O::Missed), 1);
+    // In operation, while the room is kept at rest: served by the sample assigned as taken in
+    // operation alone.
+    std::vector<O> inOperation = {O::Missed, O::Missed, O::Done, O::Missed, O::Missed, O::Missed};
+    inOperation.resize(14, O::Due);
+    EXPECT_EQ(Outcomes(check, 5), inOperation);
+    EXPECT_TRUE(check.notes.empty());
+    ASSERT_EQ(check.unplanned.size(), 2u);
+    EXPECT_EQ(check.unplanned[0], 4u);  // location 5 at rest
+    EXPECT_EQ(check.unplanned[1], 7u);  // location 6, not the run's sample
+    EXPECT_EQ(check.Count(O::Done), 6);
+    EXPECT_EQ(check.Count(O::Missed), 6);
     // The flags' keys: the missed period's start, the too small sample's record.
     std::vector<std::string> keys;
     for (const CPlannedSample& planned : check.planned)
-        if (!PlannedKey(planned, samples).empty())
+        if (!PlannedKey(planned, samples).empty() && planned.nLocation != 5)
             keys.push_back(PlannedKey(planned, samples));
-    EXPECT_EQ(keys, (std::vector<std::string>{"small/" + std::to_string(samples[7].nRecordId),
+    EXPECT_EQ(keys, (std::vector<std::string>{"small/" + std::to_string(samples[9].nRecordId),
                                               "missed/4/2026-11-04 00:00:00"}));
 }
 

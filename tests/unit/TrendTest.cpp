@@ -467,6 +467,28 @@ TEST(TrendLedger, EntriesAddUpToTheState) {
             << c.assignment.nFirst << "-" << c.assignment.nLast;
 }
 
+// An assignment may say the occupancy state its records were taken in; one kept before it could
+// says none, and a state that is none is no assignment.
+TEST(TrendLedger, AnAssignmentKeepsTheStateItsRecordsWereTakenIn) {
+    CAssignment inOperation = Assign("Filling room", 12, 0, 9);
+    inOperation.bState = true;
+    inOperation.occupancy = COccupancy::InOperation;
+    const CAssignment older = Assign("Filling room", 13, 0, 4);
+    CLedgerEntry garbled =
+        Entry(4, LEDGER_ASSIGNMENT, "Filling room", 14, "",
+              AssignmentContent(Assign("Filling room", 14, 0, 4)) + "state=as built\n");
+    const CLedgerState state = ReadLedger(
+        {Entry(1, LEDGER_ROOM, "Filling room", 0, "new room", RoomContent(GradeB())),
+         Entry(2, LEDGER_ASSIGNMENT, "Filling room", 12, "", AssignmentContent(inOperation)),
+         Entry(3, LEDGER_ASSIGNMENT, "Filling room", 13, "", AssignmentContent(older)), garbled});
+    ASSERT_EQ(state.assignments.size(), 2u);
+    EXPECT_TRUE(state.assignments[0].bState);
+    EXPECT_EQ(state.assignments[0].occupancy, COccupancy::InOperation);
+    EXPECT_FALSE(state.assignments[1].bState);
+    EXPECT_EQ(AssignmentContent(older).find("state="), std::string::npos);
+    EXPECT_EQ(state.problems.size(), 1u);
+}
+
 TEST(TrendLedger, ARunIsProposedTheRoomsThatMatchIt) {
     CLedgerState state;
     const auto Add = [&state](const char* pszName, const char* pszClass, COccupancy occupancy,
