@@ -469,9 +469,9 @@ int RunTrend(const CTrendOptions& options, CArchive& archive) {
     // The plan's missed and too small samples are flags too, as plan check finds them: the
     // period ends at the next second (a day's end is its midnight), and what is still due is
     // due as of now.
-    const int nOpenPlanFlags = OpenPlanFlags(
-        CheckRoomPlan(trend, tSince, std::isfinite(tUntil) ? tUntil + 1 : tUntil, ClockNow()),
-        trend);
+    const CPlanCheck planCheck =
+        CheckRoomPlan(trend, tSince, std::isfinite(tUntil) ? tUntil + 1 : tUntil, ClockNow());
+    const int nOpenPlanFlags = OpenPlanFlags(planCheck, trend);
     const int nExit = trend.OpenFlags() + nOpenPlanFlags > 0 ? EXIT_OPEN_FLAGS : EXIT_OK;
     if (!options.strPdfPath.empty()) {
 #ifdef VEXLO_WITH_PDF
@@ -479,6 +479,7 @@ int RunTrend(const CTrendOptions& options, CArchive& archive) {
         facts.strPeriod = PeriodText(options.strSince, options.strUntil);
         facts.strMadeBy = LocalUser() + " on " + LocalHost() + ", with vexlo";
         facts.strMadeAt = LocalText(UtcNow());
+        facts.planCheck = planCheck;
         std::string strPdf;
         int nPages = 0;
         if (!RenderPdfDocument(

@@ -26,6 +26,69 @@ std::string AcknowledgedText(const CAcknowledgement& ack) {
     return "acknowledged by " + ack.strUser + " on " + LocalText(ack.strAt) + ": " + ack.strComment;
 }
 
+// The room's sampling plan and what of it was done over the period: each schedule, the counts,
+// every period not done as planned (with its acknowledgement) and the classification runs
+// against the plan.
+void AddPlanSection(CReportLines& out, const CRoomTrend& trend, const CPlanCheck& check) {
+    const CSamplingPlan& plan = trend.plan;
+    out.Line();
+    out.Line(SOLID_RULE);
+    const std::vector<int> acknowledgements = PlanAcknowledgements(check, trend);
+    out.Wrapped("", "SAMPLING PLAN, version " + IntText(plan.nVersion) + ": " +
+                        IntText(static_cast<long long>(check.planned.size())) +
+                        " samples planned in the period; done " +
+                        IntText(check.Count(CPlannedOutcome::Done)) + ", late " +
+                        IntText(check.Count(CPlannedOutcome::Late)) + ", missed " +
+                        IntText(check.Count(CPlannedOutcome::Missed)) + ", too small " +
+                        IntText(check.Count(CPlannedOutcome::TooSmall)) + ", due " +
+                        IntText(check.Count(CPlannedOutcome::Due)) + "; unplanned " +
+                        IntText(static_cast<long long>(check.unplanned.size())) + "; " +
+                        IntText(OpenPlanFlags(check, trend)) + " open");
+    for (const CPlanLocation& location : plan.locations) {
+        std::string strSchedules;
+        for (const CPlanSchedule& schedule : location.schedules)
+            strSchedules +=
+                std::string(strSchedules.empty() ? "" : "; ") + OccupancyText(schedule.occupancy) +
+                " every " + PlanEveryText(schedule) +
+                (schedule.dVolumeLitres > 0
+                     ? ", at least " + ShortestText(schedule.dVolumeLitres) + " L"
+                     : std::string()) +
+                (schedule.dMinutes > 0 ? ", at least " + ShortestText(schedule.dMinutes) + " min"
+                                       : std::string());
+        out.Wrapped("  ", LocationName(trend.room, location.nLocation) +
+                              (location.bPlaced ? " (at " + ShortestText(location.dXm) + ", " +
+                                                      ShortestText(location.dYm) + " m)"
+                                                : std::string()) +
+                              ": " + (strSchedules.empty() ? "not monitored" : strSchedules));
+    }
+    for (std::size_t n = 0; n < check.planned.size(); ++n) {
+        const CPlannedSample& planned = check.planned[n];
+        if (planned.outcome == CPlannedOutcome::Done || planned.outcome == CPlannedOutcome::Due)
+            continue;
+        const char* pszLead = acknowledgements[n] == -1  ? "  OPEN  "
+                              : acknowledgements[n] >= 0 ? "  ACK   "
+                                                         : "        ";
+        out.Wrapped(pszLead, std::string(PlannedOutcomeText(planned.outcome)) + ": " +
+                                 LocationName(trend.room, planned.nLocation) + ", " +
+                                 OccupancyText(planned.occupancy) + ", " +
+                                 ClockText(planned.tFrom) + " to " + ClockText(planned.tUntil));
+        if (acknowledgements[n] >= 0)
+            out.Wrapped("        ",
+                        AcknowledgedText(
+                            trend.acknowledgements[static_cast<std::size_t>(acknowledgements[n])]));
+    }
+    for (const CRunAgainstPlan& run : CheckRunsAgainstPlan(trend.room, plan, trend.samples)) {
+        out.Wrapped("  ", "Classification run of entry " + IntText(run.nRun) + ", " +
+                              ClockText(run.tFirst) + " to " + ClockText(run.tLast) + ": " +
+                              (run.shortfalls.empty() ? std::string("as the plan asks")
+                                                      : "short of the plan"));
+        for (const std::string& strShortfall : run.shortfalls)
+            out.Wrapped("      ", strShortfall);
+    }
+    for (const std::string& strNote : check.notes)
+        out.Wrapped("Note: ", strNote);
+}
+
 }  // namespace
 
 void BuildTrendReport(const CReportTarget& target, const CRoomTrend& trend,
@@ -113,6 +176,9 @@ void BuildTrendReport(const CReportTarget& target, const CRoomTrend& trend,
                         AcknowledgedText(trend.acknowledgements[static_cast<std::size_t>(
                             trend.flagAcknowledgements[n])]));
     }
+
+    if (trend.plan.nVersion > 0)
+        AddPlanSection(out, trend, facts.planCheck);
 
     const std::vector<double> sizes = TrendReportSizes(trend);
     if (!sizes.empty()) {

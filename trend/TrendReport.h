@@ -1,6 +1,7 @@
 // VexloSoft — a room's trend report, as report lines for the screen, the printer and a PDF
 // document: the room, the period, who made the report and when, the levels' versions, the
-// excursions and the adverse-trend flags with their acknowledgements; and its charts, one for
+// excursions and the adverse-trend flags with their acknowledgements, the sampling plan and what
+// of it was done; and its charts, one for
 // each particle size the room is judged at, on the pages after the lines.
 #pragma once
 
@@ -9,12 +10,14 @@
 
 #include "chart/ChartModel.h"
 #include "report/ReportLineTable.h"
+#include "trend/PlanCheck.h"
 #include "trend/RoomTrend.h"
 
 struct CTrendReportFacts {
     std::string strPeriod;  // "2026-11-01 to 2026-11-30", "every sample kept"
     std::string strMadeBy;  // "ann on LAB-PC-3"
     std::string strMadeAt;  // the local time, "2026-12-18 10:04:11"
+    CPlanCheck planCheck;   // the room's sampling plan over the period (CheckRoomPlan)
 };
 
 void BuildTrendReport(const CReportTarget& target, const CRoomTrend& trend,

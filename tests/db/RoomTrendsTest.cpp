@@ -992,6 +992,26 @@ TEST_P(RoomsOn, VexloChecksAMonthAgainstThePlan) {
     EXPECT_NE(run.strOut.find("Sampling plan: 3 missed or too small samples open"),
               std::string::npos)
         << run.strOut;
+    // On paper: the trend report's sampling plan, each line within the page.
+    const std::filesystem::path pdf = m_vexloDir / "plan.pdf";
+    run = Run("trend --room 'Plan room' --since 2026-01-01 --until 2026-01-31 --pdf '" +
+              pdf.string() + "'");
+    EXPECT_EQ(run.nExit, 7) << run.strErr;
+    const std::filesystem::path text = m_vexloDir / "plan.txt";
+    ASSERT_EQ(
+        std::system(("pdftotext -layout '" + pdf.string() + "' '" + text.string() + "'").c_str()),
+        0);
+    std::ifstream textFile(text);
+    const std::string strText((std::istreambuf_iterator<char>(textFile)),
+                              std::istreambuf_iterator<char>());
+    for (const char* pszPart :
+         {"SAMPLING PLAN, version 3: 36 samples planned in the period; done 31, late 2, missed 2,",
+          "1: at rest every day, at least 28.3 L, at least 10 min", "2: at rest every week",
+          "OPEN missed: 1, at rest, 2026-01-05 00:00:00 to 2026-01-06 00:00:00",
+          "late: 2, at rest, 2026-01-19 00:00:00 to 2026-01-26 00:00:00",
+          "OPEN too small: 1, at rest, 2026-01-20 00:00:00 to 2026-01-21 00:00:00",
+          "OPEN missed: 4, at rest, 2026-01-01 00:00:00 to 2026-02-01 00:00:00"})
+        EXPECT_NE(strText.find(pszPart), std::string::npos) << pszPart << "\n" << strText;
 
     // Acknowledged one by one: open until the last.
     run = Run("ack --room 'Plan room' --flag 'missed/9/2026-01-05 00:00:00' --comment x");

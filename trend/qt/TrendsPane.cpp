@@ -246,6 +246,7 @@ struct CTrendsPane::CLoaded {
     std::vector<std::string> rooms;
     std::string strRoom;
     CRoomTrend trend;
+    CPlanCheck planCheck;  // the room's sampling plan over the period
     bool bHasTrend = false;
     std::string strWhyEmpty;
 };
@@ -359,6 +360,7 @@ void CTrendsPane::ShowLoaded(const CLoaded& loaded) {
         m_pRoom->addItem(FromUtf8(strName));
     m_pRoom->setCurrentIndex(std::max(0, m_pRoom->findText(strChosen)));
     m_trend = loaded.trend;
+    m_planCheck = loaded.planCheck;
     m_bHasTrend = loaded.bHasTrend;
     m_strWhyEmpty = FromUtf8(loaded.strWhyEmpty);
     if (m_bHasTrend) {
@@ -415,6 +417,9 @@ void CTrendsPane::ReadTrend(CArchiveSession& session, const std::string& strChos
                                      strError, &reading);
     if (!loaded.bHasTrend)
         loaded.strWhyEmpty = "The trend cannot be shown: " + strError;
+    else
+        loaded.planCheck = CheckRoomPlan(loaded.trend, tSince,
+                                         std::isfinite(tUntil) ? tUntil + 1 : tUntil, ClockNow());
 }
 
 void CTrendsPane::ShowChart() {
@@ -650,8 +655,9 @@ bool PaintTrendReport(QPagedPaintDevice& device, const CRoomTrend& trend,
         });
 }
 
-CTrendReportFacts ReportFacts(const std::string& strPeriod) {
+CTrendReportFacts ReportFacts(const std::string& strPeriod, const CPlanCheck& planCheck) {
     CTrendReportFacts facts;
+    facts.planCheck = planCheck;
     facts.strPeriod = strPeriod;
     facts.strMadeBy = LocalUser() + " on " + LocalHost() + ", with VexloSoft";
     facts.strMadeAt = LocalText(UtcNow());
@@ -671,7 +677,7 @@ bool CTrendsPane::RefusedUpFront(CAction action, const QString& strNothing) {
 void CTrendsPane::PrintReport() {
     if (!m_bHasTrend || RefusedUpFront(CAction::Print, tr("Nothing was printed: ")))
         return;
-    const CTrendReportFacts facts = ReportFacts(PeriodText());
+    const CTrendReportFacts facts = ReportFacts(PeriodText(), m_planCheck);
     std::string strError;
     const CPreviewPrint outcome = RunPrintPreview(
         m_printer, this, QStringLiteral("TrendPrintPreview"), tr("Print Trend Report"),
@@ -706,7 +712,7 @@ void CTrendsPane::SaveReportPdf() {
     // Made and written on a worker (a year of a busy room is hundreds of pages): the pane takes
     // input meanwhile, and Cancel keeps the earlier file as it was.
     auto pTrend = std::make_shared<const CRoomTrend>(m_trend);
-    const CTrendReportFacts facts = ReportFacts(PeriodText());
+    const CTrendReportFacts facts = ReportFacts(PeriodText(), m_planCheck);
     auto pStop = std::make_shared<std::atomic<bool>>(false);
     auto pDone = std::make_shared<std::atomic<bool>>(false);
     m_pSaveStop = pStop;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "access/UserRoles.h"
+#include "trend/PlanCheck.h"
 #include "trend/RoomTrend.h"
 
 class CArchiveSession;
@@ -101,6 +102,7 @@ private:
 
     std::shared_ptr<CArchiveSession> m_pArchive;
     CRoomTrend m_trend;
+    CPlanCheck m_planCheck;  // of m_trend's room and period
     bool m_bHasTrend = false;
     bool m_bMeans = false;
     std::vector<CTrendSample> m_means;
