@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang clang-format libclang-rt-14-dev
     qt6-base-dev libgl-dev fonts-liberation2 xvfb xauth poppler-utils
-    time python3 python3-nacl
+    time python3 python3-nacl openssl
     umockdev libumockdev-dev
     dpkg-dev file groff-base desktop-file-utils appstream
 )
