@@ -2,7 +2,6 @@
 #include "cli/PlanCommands.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <sstream>
 
@@ -20,12 +19,6 @@
 #include "verdict/StandardTables.h"
 
 namespace {
-
-bool ParseNumber(const std::string& strText, double& d) {
-    const char* pEnd = strText.data() + strText.size();
-    const auto [p, ec] = std::from_chars(strText.data(), pEnd, d);
-    return ec == std::errc() && p == pEnd && std::isfinite(d);
-}
 
 // "1.5,2" or "1.5 2": numbers, as many as there are.
 bool ParseNumbers(const std::string& strText, std::vector<double>& values) {
@@ -490,17 +483,20 @@ int RunPlanDue(const CPlanDueOptions& options, CArchive& archive) {
                                      dDays > 366 || dDays != std::floor(dDays)))
         return RefuseUsage("--days wants the days ahead, 0 to 366, for example --days 7");
     const double tNow = ClockNow();
-    // More than a year back, so that every period that holds now (a month's, or one of up to
-    // 366 days) is among those checked.
-    const double tSince = std::floor(tNow / CLOCK_DAY) * CLOCK_DAY - 400 * CLOCK_DAY;
     const double tUntil = std::floor(tNow / CLOCK_DAY) * CLOCK_DAY + (dDays + 1) * CLOCK_DAY;
-    CRoomTrend trend;
+    // The plan first, to read the samples back to the earliest period that holds now, no more.
+    CLedgerState state;
     int nExit = EXIT_OK;
+    if (ReadRoom(archive, options.strRoom, state, nExit) == nullptr)
+        return nExit;
+    const auto itPlan = state.plans.find(options.strRoom);
+    if (itPlan == state.plans.end())
+        return Fail("The room " + options.strRoom + " has no sampling plan.", "", EXIT_USAGE);
+    const double tSince = EarliestPeriodAt(itPlan->second, tNow);
+    CRoomTrend trend;
     if (!LoadTrend(archive, options.strRoom, tSince, tUntil, tNow,
                    "What is due cannot be read:", trend, nExit))
         return nExit;
-    if (trend.plan.nVersion <= 0)
-        return Fail("The room " + options.strRoom + " has no sampling plan.", "", EXIT_USAGE);
     const CPlanCheck check = CheckRoomPlan(trend, tSince, tUntil, tNow);
     TellNotes(check.notes);
     std::vector<const CPlannedSample*> due;

@@ -32,13 +32,6 @@
 
 namespace {
 
-// A number typed whole: digits, a point, an exponent; nothing else around it.
-bool ParseNumber(const std::string& strText, double& d) {
-    const char* pEnd = strText.data() + strText.size();
-    const auto [p, ec] = std::from_chars(strText.data(), pEnd, d);
-    return ec == std::errc() && p == pEnd && std::isfinite(d);
-}
-
 bool ParseWhole(const std::string& strText, long long& n) {
     const char* pEnd = strText.data() + strText.size();
     const auto [p, ec] = std::from_chars(strText.data(), pEnd, n);
@@ -86,6 +79,13 @@ std::string AcknowledgedLine(const CAcknowledgement& ack) {
 }
 
 }  // namespace
+
+// A number typed whole: digits, a point, an exponent; nothing else around it.
+bool ParseNumber(const std::string& strText, double& d) {
+    const char* pEnd = strText.data() + strText.size();
+    const auto [p, ec] = std::from_chars(strText.data(), pEnd, d);
+    return ec == std::errc() && p == pEnd && std::isfinite(d);
+}
 
 // An archive of an older schema, which this connection could not upgrade: told, EXIT_FAILED.
 int KeepsNoRooms(const CArchive& archive) {

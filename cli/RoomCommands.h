@@ -23,6 +23,8 @@ const CRoom* ReadRoom(CArchive& archive, const std::string& strName, CLedgerStat
 // The exit status of a change: refused for what it asked (EXIT_USAGE), or failed in the archive.
 int KeepExit(CKeepResult result, const std::string& strWhat, const std::string& strError);
 
+// A number typed whole: digits, a point, an exponent; nothing else around it.
+bool ParseNumber(const std::string& strText, double& d);
 // --since and --until as times on the counter's clock (a date's whole day for --until; open
 // ends infinite); a usage problem told (non-zero returned).
 int ReadPeriod(const std::string& strSince, const std::string& strUntil, double& tSince,

@@ -13,6 +13,7 @@ namespace {
 constexpr double HOUR = 3600.0;
 constexpr double SHIFT = 8 * HOUR;
 constexpr double FIRST_SHIFT = 6 * HOUR;
+constexpr double FIRST_DAYS_FROM = 4 * 86400.0;  // Monday 1970-01-05: where N days count from
 
 // The start of the period of the schedule that holds t, and the start of the next.
 void PeriodAround(const CPlanSchedule& schedule, double tFirstDay, double t, double& tFrom,
@@ -105,7 +106,7 @@ CPlanCheck CheckPlan(const CRoom& room, const CSamplingPlan& plan,
             byLocation[{samples[n].nLocation,
                         samples[n].bState ? samples[n].occupancy : room.occupancy}]
                 .push_back(n);
-    const double tFirstDay = 4 * CLOCK_DAY;  // Monday 1970-01-05
+    const double tFirstDay = FIRST_DAYS_FROM;
     std::map<std::pair<int, COccupancy>, bool> scheduled;
     for (const CPlanLocation& location : plan.locations) {
         for (const CPlanSchedule& schedule : location.schedules) {
@@ -173,6 +174,17 @@ CPlanCheck CheckRoomPlan(const CRoomTrend& trend, double tSince, double tUntil, 
     if (!std::isfinite(tUntil))
         tUntil = tNow;
     return CheckPlan(trend.room, trend.plan, trend.samples, tSince, tUntil, tNow);
+}
+
+double EarliestPeriodAt(const CSamplingPlan& plan, double t) {
+    double tEarliest = std::floor(t / CLOCK_DAY) * CLOCK_DAY;
+    for (const CPlanLocation& location : plan.locations)
+        for (const CPlanSchedule& schedule : location.schedules) {
+            double tFrom = 0, tUntil = 0;
+            PeriodAround(schedule, FIRST_DAYS_FROM, t, tFrom, tUntil);
+            tEarliest = std::min(tEarliest, tFrom);
+        }
+    return tEarliest;
 }
 
 std::vector<int> PlanAcknowledgements(const CPlanCheck& check, const CRoomTrend& trend) {

@@ -51,6 +51,10 @@ CPlanCheck CheckPlan(const CRoom& room, const CSamplingPlan& plan,
                      const std::vector<CTrendSample>& samples, double tSince, double tUntil,
                      double tNow);
 
+// The start of the earliest period of the plan's schedules that holds at t: what a look at the
+// periods due from t on needs to read back to.
+double EarliestPeriodAt(const CSamplingPlan& plan, double t);
+
 // The room's plan against the trend's samples over [tSince, tUntil) as of tNow; an open end is
 // the first sample's day, or now. Empty for a room without a plan.
 CPlanCheck CheckRoomPlan(const CRoomTrend& trend, double tSince, double tUntil, double tNow);

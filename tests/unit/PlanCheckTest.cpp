@@ -138,6 +138,19 @@ TEST(PlanCheck, ShiftsWeeksAndMonthsStartWhereTheyDo) {
                                                    O::Missed, O::Missed, O::Missed, O::Missed}));
 }
 
+// What a look at the periods due needs to read back to: the start of the longest period that
+// holds now (the month's here), never before it; a plan of shifts alone, today's shift.
+TEST(PlanCheck, WhatIsDueReadsBackToTheEarliestPeriodThatHoldsNow) {
+    CSamplingPlan plan;
+    plan.locations = {Scheduled(1, "shift"), Scheduled(2, "week")};
+    EXPECT_EQ(EarliestPeriodAt(plan, At("2026-11-18 12:00:00")), At("2026-11-16 00:00:00"));
+    plan.locations.push_back(Scheduled(3, "month"));
+    EXPECT_EQ(EarliestPeriodAt(plan, At("2026-11-18 12:00:00")), At("2026-11-01 00:00:00"));
+    plan.locations = {Scheduled(1, "shift")};
+    EXPECT_EQ(EarliestPeriodAt(plan, At("2026-11-18 03:00:00")), At("2026-11-17 22:00:00"));
+    EXPECT_EQ(EarliestPeriodAt(plan, At("2026-11-18 12:00:00")), At("2026-11-18 00:00:00"));
+}
+
 // A classification run against the plan's locations, samples and volumes (ISO 7 judged at
 // 0.5, 1 and 5 µm: 20 particles at 2,930 /m³ ask for 6.83 L).
 TEST(PlanCheck, AClassificationRunIsCheckedAgainstThePlan) {
