@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    ChooseFontEngine();
     QApplication application(argc, argv);
     // --device URI chooses the counter; --smoke downloads it and quits (0 when records arrived),
     // for the test of a build or an installation. The other switches of the original's framework

@@ -30,6 +30,9 @@ bool Overlaps(double a0, double a1, double x0, double x1) {
 
 // The share of the plot's height that a log axis gives its floor line below the lowest decade.
 constexpr double FLOOR_SHARE = 0.08;
+// A floor's axes reach this much past its farthest wall or place before they are widened to
+// their step.
+constexpr double FLOOR_MARGIN = 1.04;
 
 }  // namespace
 
@@ -62,6 +65,12 @@ bool ModelXRange(const CChartModel& model, double& x0, double& x1) {
         Take(band.x0, band.x1);
     if (!bAny)
         return false;
+    if (model.xKind == CChartXKind::Floor) {
+        // From the floor's corner to a step past its far wall: a place on the wall keeps its
+        // whole marker.
+        NiceLinearRange(std::min(x0, 0.0), std::max(x1, 1.0) * FLOOR_MARGIN, x0, x1);
+        return true;
+    }
     if (x1 - x0 < 1) {
         // One moment: a minute either side of it.
         x0 -= 60;
@@ -154,6 +163,7 @@ CChartExtent MeasureChart(const CChartModel& model, const CChartView& view) {
         extent.x1 = view.x1;
     }
     extent.bValues = ModelValueRange(model, view, extent.x0, extent.x1, extent.values);
+    extent.bFloor = model.xKind == CChartXKind::Floor;
     return extent;
 }
 
@@ -167,7 +177,12 @@ CChartFrame FrameChart(const CChartExtent& extent, const CChartView& view, const
     frame.x = CAxisScale::Linear(frame.x0, frame.x1, plot.left, plot.right);
     frame.bEmpty = !extent.bValues;
     const CValueRange& range = extent.values;
-    if (view.bLogarithmic) {
+    if (extent.bFloor) {
+        double v0 = 0, v1 = 1;
+        NiceLinearRange(std::min(range.dMin, 0.0), std::max(range.dMax, 1.0) * FLOOR_MARGIN, v0,
+                        v1);
+        frame.y = CAxisScale::Linear(v0, v1, plot.bottom, plot.top);
+    } else if (view.bLogarithmic) {
         double v0 = 1, v1 = 10;
         NiceLogRange(range.dMinPositive, range.dMax, v0, v1);
         frame.bFloorLine = range.bZeros;

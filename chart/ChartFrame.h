@@ -55,6 +55,7 @@ struct CChartExtent {
     double x0 = 0, x1 = 0;
     bool bValues = false;  // something is shown in the range
     CValueRange values;
+    bool bFloor = false;  // a floor's metres: both axes linear from 0
 };
 CChartExtent MeasureChart(const CChartModel& model, const CChartView& view);
 CChartFrame FrameChart(const CChartExtent& extent, const CChartView& view, const CChartRect& plot);

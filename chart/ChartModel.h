@@ -9,9 +9,11 @@
 #include <vector>
 
 // What the horizontal axis holds: seconds of a clock (sampling times, local to the counter,
-// counted from 1970-01-01 00:00:00 as if that clock were UTC), or numbered categories (the
-// locations of a run) at x = 0, 1, 2, ...
-enum class CChartXKind { Time, Category };
+// counted from 1970-01-01 00:00:00 as if that clock were UTC), numbered categories (the
+// locations of a run) at x = 0, 1, 2, ..., or metres of a floor (a room's sampling locations):
+// then both axes are metres on one linear scale from 0, and the points are places, drawn as
+// markers alone.
+enum class CChartXKind { Time, Category, Floor };
 
 struct CChartPoint {
     double x = 0;
@@ -94,6 +96,12 @@ struct CChartModel {
         std::string strLabel;
     };
     std::vector<CMoment> moments;
+    // Texts beside places of the plot (a location's name beside its marker).
+    struct CPlaceLabel {
+        double x = 0, y = 0;
+        std::string strText;
+    };
+    std::vector<CPlaceLabel> labels;
     std::vector<std::string> notes;  // what is not drawn, and why
 };
 

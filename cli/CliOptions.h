@@ -156,6 +156,7 @@ struct CPlanDueOptions {
 struct CPlanCheckOptions {
     std::string strRoom, strSince, strUntil;
     bool bJson = false;
+    std::string strPdfPath, strPageSize;  // the sampling plan report as PDF
 };
 
 struct CTrendOptions {

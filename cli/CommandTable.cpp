@@ -470,8 +470,13 @@ void DefinePlanCheck(CLI::App& command, CCliRunner& chosen) {
     command.add_option("--since", p->strSince, "from this day (or time) on")
         ->type_name("YYYY-MM-DD");
     command.add_option("--until", p->strUntil, "up to this day (or time)")->type_name("YYYY-MM-DD");
-    command.add_flag("--json", p->bJson, "as JSON");
-    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunPlanCheck); });
+    CLI::Option* pJson = command.add_flag("--json", p->bJson, "as JSON");
+    AddPdfOptions(command, p->strPdfPath, p->strPageSize,
+                  "write the sampling plan report (the plan, its check, the floor sketch) as PDF")
+        ->excludes(pJson);
+    command.callback([p, &chosen] {
+        ChooseOnArchive(chosen, p, p->bJson || IsStandardOutput(p->strPdfPath), RunPlanCheck);
+    });
 }
 
 void DefinePlanDue(CLI::App& command, CCliRunner& chosen) {

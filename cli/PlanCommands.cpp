@@ -363,6 +363,12 @@ int RunPlanCheck(const CPlanCheckOptions& options, CArchive& archive) {
     TellNotes(check.notes);
     const std::vector<int> acknowledgements = PlanAcknowledgements(check, trend);
     const int nOpen = OpenPlanFlags(check, trend);
+    if (!options.strPdfPath.empty()) {
+        const int nSaved =
+            SaveRoomReportPdf(archive, trend, check, true, options.strSince, options.strUntil,
+                              options.strPdfPath, options.strPageSize);
+        return nSaved != EXIT_OK ? nSaved : nOpen > 0 ? EXIT_OPEN_FLAGS : EXIT_OK;
+    }
     const long long nPlanned = static_cast<long long>(check.planned.size());
     if (options.bJson) {
         std::vector<std::string> items, unplanned;

@@ -23,6 +23,7 @@
 #include "session/RoomTrends.h"
 #include "store/Identity.h"
 #include "trend/PlanCheck.h"
+#include "trend/PlanSketch.h"
 #include "trend/RunAssignment.h"
 #include "trend/TrendReport.h"
 #include "trend/TrendText.h"
@@ -454,6 +455,54 @@ bool LoadTrend(CArchive& archive, const std::string& strRoom, double tSince, dou
     return true;
 }
 
+int SaveRoomReportPdf(CArchive& archive, const CRoomTrend& trend, const CPlanCheck& planCheck,
+                      bool bPlanReport, const std::string& strSince, const std::string& strUntil,
+                      const std::string& strPdfPath, const std::string& strPageSize) {
+#ifdef VEXLO_WITH_PDF
+    const std::string strReport = bPlanReport ? "sampling plan report" : "trend report";
+    CTrendReportFacts facts;
+    facts.strPeriod = PeriodText(strSince, strUntil);
+    facts.strMadeBy = LocalUser() + " on " + LocalHost() + ", with vexlo";
+    facts.strMadeAt = LocalText(UtcNow());
+    facts.planCheck = planCheck;
+    std::string strPdf, strError;
+    int nPages = 0;
+    const std::string& strRoom = trend.room.strName;
+    if (!RenderPdfDocument(
+            [&trend, &facts, bPlanReport](const CReportTarget& target, ReportLineTable& table,
+                                          std::string&) {
+                if (bPlanReport)
+                    BuildPlanReport(target, trend, facts, table);
+                else
+                    BuildTrendReport(target, trend, facts, table);
+                return true;
+            },
+            strPageSize.empty() ? "A4" : strPageSize, strPdf, strError, nPages,
+            bPlanReport
+                ? std::vector<CChartModel>{BuildPlanSketch(trend, planCheck, facts.strPeriod)}
+                : TrendReportCharts(trend, facts),
+            bPlanReport ? PlanReportHeader(trend.room, facts)
+                        : TrendChartHeader(trend.room, facts)))
+        return FailToSave("The " + strReport + " cannot be printed.", strError);
+    if (!WriteTarget(strPdfPath, strPdf, strError))
+        return FailToSave("Failed to save the " + strReport + "!", strError);
+    const std::string strWhere =
+        strPdfPath == STDOUT_NAME ? std::string("standard output") : AbsolutePath(strPdfPath);
+    Tell("Saved the " + strReport + " of " + strRoom + " (" + IntText(nPages) + " pages) to " +
+         strWhere + ".\n");
+    if (const CLogOutcome logged = LogTrendReport(archive, strRoom, facts.strPeriod,
+                                                  "as PDF to " + strWhere, "vexlo", strReport);
+        logged.result != CLogResult::Logged)
+        return Fail("The " + strReport + " was saved, but it is not in the audit trail.",
+                    logged.strText);
+    return EXIT_OK;
+#else
+    (void)archive, (void)trend, (void)planCheck, (void)bPlanReport, (void)strSince, (void)strUntil,
+        (void)strPdfPath, (void)strPageSize;
+    return Fail("This vexlo was built without PDF output.", "", EXIT_USAGE);
+#endif
+}
+
 int RunTrend(const CTrendOptions& options, CArchive& archive) {
     double tSince = 0, tUntil = 0;
     if (const int nUsage = ReadPeriod(options.strSince, options.strUntil, tSince, tUntil))
@@ -474,39 +523,10 @@ int RunTrend(const CTrendOptions& options, CArchive& archive) {
     const int nOpenPlanFlags = OpenPlanFlags(planCheck, trend);
     const int nExit = trend.OpenFlags() + nOpenPlanFlags > 0 ? EXIT_OPEN_FLAGS : EXIT_OK;
     if (!options.strPdfPath.empty()) {
-#ifdef VEXLO_WITH_PDF
-        CTrendReportFacts facts;
-        facts.strPeriod = PeriodText(options.strSince, options.strUntil);
-        facts.strMadeBy = LocalUser() + " on " + LocalHost() + ", with vexlo";
-        facts.strMadeAt = LocalText(UtcNow());
-        facts.planCheck = planCheck;
-        std::string strPdf;
-        int nPages = 0;
-        if (!RenderPdfDocument(
-                [&trend, &facts](const CReportTarget& target, ReportLineTable& table,
-                                 std::string&) {
-                    BuildTrendReport(target, trend, facts, table);
-                    return true;
-                },
-                options.strPageSize.empty() ? "A4" : options.strPageSize, strPdf, strError, nPages,
-                TrendReportCharts(trend), TrendChartHeader(trend.room, facts)))
-            return FailToSave("The trend report cannot be printed.", strError);
-        if (!WriteTarget(options.strPdfPath, strPdf, strError))
-            return FailToSave("Failed to save the trend report!", strError);
-        const std::string strWhere = options.strPdfPath == STDOUT_NAME
-                                         ? std::string("standard output")
-                                         : AbsolutePath(options.strPdfPath);
-        Tell("Saved the trend report of " + options.strRoom + " (" + IntText(nPages) +
-             " pages) to " + strWhere + ".\n");
-        if (const CLogOutcome logged = LogTrendReport(archive, options.strRoom, facts.strPeriod,
-                                                      "as PDF to " + strWhere, "vexlo");
-            logged.result != CLogResult::Logged)
-            return Fail("The trend report was saved, but it is not in the audit trail.",
-                        logged.strText);
-        return nExit;
-#else
-        return Fail("This vexlo was built without PDF output.", "", EXIT_USAGE);
-#endif
+        const int nSaved =
+            SaveRoomReportPdf(archive, trend, planCheck, false, options.strSince, options.strUntil,
+                              options.strPdfPath, options.strPageSize);
+        return nSaved != EXIT_OK ? nSaved : nExit;
     }
     const auto SampleWhere = [&trend](std::size_t nSample) {
         const CTrendSample& sample = trend.samples[nSample];

@@ -35,6 +35,14 @@ struct CRoomTrend;
 bool LoadTrend(CArchive& archive, const std::string& strRoom, double tSince, double tUntil,
                double tNow, const char* pszCannot, CRoomTrend& trend, int& nExit);
 
+// The trend report (or, bPlanReport, the sampling plan report) of the trend over --since and
+// --until as PDF to strPdfPath ("-": standard output), told and in the audit trail; a failure
+// told (non-zero returned).
+struct CPlanCheck;
+int SaveRoomReportPdf(CArchive& archive, const CRoomTrend& trend, const CPlanCheck& planCheck,
+                      bool bPlanReport, const std::string& strSince, const std::string& strUntil,
+                      const std::string& strPdfPath, const std::string& strPageSize);
+
 int RunRoomAdd(const CRoomAddOptions& options, CArchive& archive);
 int RunRoomList(const CRoomShowOptions& options, CArchive& archive);
 int RunRoomShow(const CRoomShowOptions& options, CArchive& archive);

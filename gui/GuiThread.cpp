@@ -77,6 +77,12 @@ void RunBeside(const std::function<void()>& work) {
     QApplication::restoreOverrideCursor();
 }
 
+std::unique_ptr<QThread> StartWorker(std::function<void()> work) {
+    std::unique_ptr<QThread> pThread(QThread::create(std::move(work)));
+    pThread->start();
+    return pThread;
+}
+
 void SendToGuiThread(QObject* pContext, std::function<void()> fn) {
     if (pContext == nullptr)
         return;

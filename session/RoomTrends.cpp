@@ -399,9 +399,9 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
 
 CLogOutcome LogTrendReport(CArchive& archive, const std::string& strRoom,
                            const std::string& strPeriod, const std::string& strHow,
-                           const std::string& strProgram) {
+                           const std::string& strProgram, const std::string& strReport) {
     return LogEvent(archive, "print", 0,
-                    "the trend report of room " + strRoom + " (" + strPeriod + ") " + strHow +
+                    "the " + strReport + " of room " + strRoom + " (" + strPeriod + ") " + strHow +
                         " by " + strProgram);
 }
 

@@ -55,11 +55,13 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
                    double tNow, CRoomTrend& trend, std::string& strError,
                    const CTrendReading* pReading = nullptr);
 
-// The trend report of strRoom over strPeriod (PeriodText), printed or saved as strHow says
-// ("as PDF to PATH", "printed on PRINTER"), in the audit trail.
+// The trend report (or another report of a room: "sampling plan report") of strRoom over
+// strPeriod (PeriodText), printed or saved as strHow says ("as PDF to PATH", "printed on
+// PRINTER"), in the audit trail.
 [[nodiscard]] CLogOutcome LogTrendReport(CArchive& archive, const std::string& strRoom,
                                          const std::string& strPeriod, const std::string& strHow,
-                                         const std::string& strProgram);
+                                         const std::string& strProgram,
+                                         const std::string& strReport = "trend report");
 
 // What is wrong with acknowledging strKey in a room's trend (loaded over all its samples, as of
 // now), for the user; empty when the key names one of its flags or excursions, or a rising flag

@@ -9,6 +9,7 @@
 #include "device/TextFormat.h"
 #include "device/UtcTime.h"
 #include "report/ReportLines.h"
+#include "trend/PlanSketch.h"
 #include "trend/TrendChart.h"
 #include "trend/TrendText.h"
 #include "trend/TrendTime.h"
@@ -44,6 +45,15 @@ void AddPlanSection(CReportLines& out, const CRoomTrend& trend, const CPlanCheck
                         IntText(check.Count(CPlannedOutcome::Due)) + "; unplanned " +
                         IntText(static_cast<long long>(check.unplanned.size())) + "; " +
                         IntText(OpenPlanFlags(check, trend)) + " open");
+    double dLeastLitres = plan.dClassificationLitres;
+    for (const CPlanLocation& location : plan.locations)
+        dLeastLitres = std::max(dLeastLitres, ClassificationLitres(trend.room, location));
+    out.Wrapped("  ",
+                "Classification: " + CountText(plan.nSamplesPerLocation, "sample", "samples") +
+                    " at each planned location, each at least 1 minute and " +
+                    ShortestText(std::ceil(dLeastLitres * 100) / 100) + " L" +
+                    (plan.dClassificationLitres > 0 ? std::string(" (the plan's)")
+                                                    : std::string(" (ISO 14644-1 A.4.4)")));
     for (const CPlanLocation& location : plan.locations) {
         std::string strSchedules;
         for (const CPlanSchedule& schedule : location.schedules)
@@ -188,12 +198,48 @@ void BuildTrendReport(const CReportTarget& target, const CRoomTrend& trend,
         out.Line();
         out.Wrapped("", "The charts of every location at " + strSizes +
                             " follow on their own pages, the levels drawn over the spans they "
-                            "held.");
+                            "held" +
+                            (trend.plan.nVersion > 0
+                                 ? std::string("; then the floor sketch of the sampling plan.")
+                                 : std::string(".")));
+    } else if (trend.plan.nVersion > 0) {
+        out.Line();
+        out.Wrapped("", "The floor sketch of the sampling plan follows on its own page.");
     }
     out.Line(SOLID_RULE);
     table.SetLineCount(out.Count());
     table.SetPageHeader(TrendChartHeader(trend.room, facts));
-    table.SetPagesAfter(static_cast<int>(sizes.size()));
+    table.SetPagesAfter(static_cast<int>(sizes.size()) + (trend.plan.nVersion > 0 ? 1 : 0));
+}
+
+void BuildPlanReport(const CReportTarget& target, const CRoomTrend& trend,
+                     const CTrendReportFacts& facts, ReportLineTable& table) {
+    const ReportLayout layout = ReportLayout::For(target);
+    table.EmptyLines();
+    CReportLines out(target, layout, table);
+    const auto Fact = [&](const std::string& strName, const std::string& strValue) {
+        out.Line(strName).At(layout.x0 + FACT_COLUMN * layout.w0, strValue);
+    };
+    out.Line("|=======+=======+++ SAMPLING PLAN REPORT +++=======+=======|");
+    out.Line();
+    Fact("Room:", RoomLine(trend.room));
+    Fact("Period:", facts.strPeriod);
+    Fact("Samples:", IntText(static_cast<long long>(trend.samples.size())));
+    Fact("Report made by:", facts.strMadeBy);
+    Fact("Report made on:", facts.strMadeAt);
+    for (const std::string& strNote : trend.notes)
+        out.Wrapped("Note: ", strNote);
+    AddPlanSection(out, trend, facts.planCheck);
+    out.Line();
+    out.Wrapped("", "The floor sketch follows on its own page.");
+    out.Line(SOLID_RULE);
+    table.SetLineCount(out.Count());
+    table.SetPageHeader(PlanReportHeader(trend.room, facts));
+    table.SetPagesAfter(1);
+}
+
+std::string PlanReportHeader(const CRoom& room, const CTrendReportFacts& facts) {
+    return "Sampling plan report, " + room.strName + ", " + facts.strPeriod;
 }
 
 std::string TrendChartHeader(const CRoom& room, const CTrendReportFacts& facts) {
@@ -220,7 +266,8 @@ std::vector<double> TrendReportSizes(const CRoomTrend& trend) {
     return sizes;
 }
 
-std::vector<CChartModel> TrendReportCharts(const CRoomTrend& trend) {
+std::vector<CChartModel> TrendReportCharts(const CRoomTrend& trend,
+                                           const CTrendReportFacts& facts) {
     const CLevelBook book(trend.room, trend.levels);
     std::vector<CChartModel> charts;
     for (double dSize : TrendReportSizes(trend)) {
@@ -228,5 +275,7 @@ std::vector<CChartModel> TrendReportCharts(const CRoomTrend& trend) {
         request.dSizeUm = dSize;
         charts.push_back(BuildTrendChart(book, trend.samples, trend.excursions, request));
     }
+    if (trend.plan.nVersion > 0)
+        charts.push_back(BuildPlanSketch(trend, facts.planCheck, facts.strPeriod));
     return charts;
 }

@@ -29,5 +29,13 @@ std::string TrendChartHeader(const CRoom& room, const CTrendReportFacts& facts);
 // The sizes the report charts: those the levels name and those the room's limit covers, of which
 // a sample has a value, from the smallest.
 std::vector<double> TrendReportSizes(const CRoomTrend& trend);
-// The chart of every location at each of those sizes.
-std::vector<CChartModel> TrendReportCharts(const CRoomTrend& trend);
+// The chart of every location at each of those sizes, then the plan's floor sketch (PlanSketch.h)
+// where the room has a plan.
+std::vector<CChartModel> TrendReportCharts(const CRoomTrend& trend, const CTrendReportFacts& facts);
+
+// The sampling plan report: the room, the period, who made it and when, the plan's section of the
+// trend report; the floor sketch (BuildPlanSketch) on the page after.
+void BuildPlanReport(const CReportTarget& target, const CRoomTrend& trend,
+                     const CTrendReportFacts& facts, ReportLineTable& table);
+// "Sampling plan report, Filling room, 2026-11-01 to 2026-11-30": above each page.
+std::string PlanReportHeader(const CRoom& room, const CTrendReportFacts& facts);

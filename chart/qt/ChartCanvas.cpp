@@ -188,6 +188,8 @@ void CChartCanvas::keyPressEvent(QKeyEvent* pEvent) {
 }
 
 void CChartCanvas::SetZoom(double x0, double x1) {
+    if (m_model.xKind == CChartXKind::Floor)
+        return;  // a floor is shown whole, a metre as long across as up
     m_view.bZoomed = true;
     m_view.x0 = x0;
     m_view.x1 = x1;

@@ -86,13 +86,16 @@ void DrawMarker(QPainter& painter, CMarkerShape shape, const QPointF& c, double 
 }
 
 // The legend's sample of a series: a short line in its dash with its marker.
-void DrawSample(QPainter& painter, int nStyle, const QRectF& rect, double u, bool bShown) {
+// A series' sample in the legend: its line and marker, or its marker alone (bLine false: places).
+void DrawSample(QPainter& painter, int nStyle, const QRectF& rect, double u, bool bShown,
+                bool bLine) {
     QPen pen = SeriesPen(nStyle, 1.5 * u);
     if (!bShown)
         pen.setColor(Qt::lightGray);
     painter.setPen(pen);
     const double y = rect.center().y();
-    painter.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
+    if (bLine)
+        painter.drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
     painter.setPen(QPen(bShown ? Qt::black : Qt::lightGray, 0.75 * u));
     painter.setBrush(bShown ? QBrush(Rgb(SeriesStyle(nStyle).nRgb)) : QBrush(Qt::white));
     DrawMarker(painter, SeriesStyle(nStyle).marker, rect.center(), 3 * u);
@@ -120,6 +123,11 @@ std::vector<CAxisTick> XTicks(const CChartModel& model, const CChartFrame& frame
             if (n >= frame.x0 - 0.5 && n <= frame.x1 + 0.5)
                 ticks.push_back({static_cast<double>(n), model.categories[n], true});
         return ticks;
+    }
+    if (model.xKind == CChartXKind::Floor) {
+        const double dLabelWidth = metrics.horizontalAdvance(QStringLiteral("88.5")) + 24 * u;
+        return LinearTicks(frame.x0, frame.x1,
+                           std::max(2, static_cast<int>(frame.plot.Width() / dLabelWidth)));
     }
     const double dLabelWidth = metrics.horizontalAdvance(QStringLiteral("2026-11-02")) + 14 * u;
     return TimeTicks(frame.x0, frame.x1, frame.plot.Width(), dLabelWidth);
@@ -190,7 +198,8 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         }
         const QRectF entry(x, y, dWidth - 10 * u, dLine);
         const bool bShown = view.Shown(s);
-        DrawSample(painter, model.series[s].nStyle, QRectF(x, y, dSample, dLine), u, bShown);
+        DrawSample(painter, model.series[s].nStyle, QRectF(x, y, dSample, dLine), u, bShown,
+                   model.xKind != CChartXKind::Floor);
         painter.setPen(bShown ? Qt::black : Qt::gray);
         painter.drawText(QRectF(x + dSample + 4 * u, y, dWidth, dLine),
                          Qt::AlignLeft | Qt::AlignVCenter, strName);
@@ -232,8 +241,9 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
     }
     // The values land inside the plot by a marker's size: the first and the last sample, and a
     // value on the top or the floor line, keep their whole marker. Bars stand on the axis.
+    const bool bFloor = model.xKind == CChartXKind::Floor;
     const double dInsetX = model.xKind == CChartXKind::Time ? 4 * u : 0;
-    const double dInsetY = model.bars.empty() ? 4 * u : 0;
+    const double dInsetY = model.bars.empty() && !bFloor ? 4 * u : 0;
     const auto Inner = [&plot, dInsetX, dInsetY] {
         return ToRect(plot.adjusted(dInsetX, dInsetY, -dInsetX, -dInsetY));
     };
@@ -246,6 +256,14 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         dLabelWidth = std::max(dLabelWidth, metrics.horizontalAdvance(QStringLiteral("0")));
     plot.setLeft(dLeft + dLine + 4 * u + dLabelWidth + 6 * u);
     frame = FrameChart(extent, view, Inner());
+    if (bFloor && !frame.bEmpty) {
+        // A metre is as long across as up: the plot keeps the floor's proportions.
+        const double dScale = std::min(plot.width() / (frame.x1 - frame.x0),
+                                       plot.height() / (frame.y.High() - frame.y.Low()));
+        plot.setWidth(dScale * (frame.x1 - frame.x0));
+        plot.setHeight(dScale * (frame.y.High() - frame.y.Low()));
+        frame = FrameChart(extent, view, Inner());
+    }
     yTicks = ValueTicks(frame, dLine);
     layout.frame = frame;
     layout.plot = plot;
@@ -254,7 +272,8 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
     if (frame.bEmpty) {
         painter.setPen(Qt::darkGray);
         painter.drawText(plot, Qt::AlignCenter,
-                         model.series.empty() && model.bars.empty()
+                         bFloor ? QStringLiteral("No location has a place on the floor")
+                         : model.series.empty() && model.bars.empty()
                              ? QStringLiteral("Nothing to draw")
                              : QStringLiteral("Nothing is shown here: every series is switched off "
                                               "or the range holds no sample"));
@@ -287,7 +306,7 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         const double px = frame.x.ToPixel(tick.v);
         if (px < plot.left() - 0.5 || px > plot.right() + 0.5)
             continue;
-        if (model.xKind == CChartXKind::Time) {
+        if (model.xKind != CChartXKind::Category) {
             painter.setPen(QPen(QColor(0xE4, 0xE4, 0xE4), u));
             painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
         }
@@ -315,13 +334,21 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
 
     // What the plot holds, clipped to it.
     painter.save();
-    painter.setClipRect(plot.adjusted(-u, -u, u, u));
+    // A place on a floor's wall keeps its whole marker.
+    const double dOver = bFloor ? 8 * u : u;
+    painter.setClipRect(plot.adjusted(-dOver, -dOver, dOver, dOver));
     for (const CChartBand& band : model.bands) {
         const QRectF area(QPointF(frame.x.ToPixel(band.x0), frame.y.ToPixel(band.y1)),
                           QPointF(frame.x.ToPixel(band.x1), frame.y.ToPixel(band.y0)));
         QColor colour = Rgb(band.nRgb);
         colour.setAlpha(90);
         painter.fillRect(area.normalized(), colour);
+        if (bFloor) {
+            // The room's walls.
+            painter.setPen(QPen(QColor(0x44, 0x44, 0x44), 2 * u));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(area.normalized());
+        }
     }
     for (std::size_t b = 0; b < model.bars.size(); ++b) {
         const CChartBar& bar = model.bars[b];
@@ -394,6 +421,16 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         if (!view.Shown(s))
             continue;
         const CChartSeries& series = model.series[s];
+        if (bFloor) {
+            // Places, not a course: each a marker of its own, none joined.
+            painter.setPen(QPen(Qt::black, u));
+            painter.setBrush(Rgb(SeriesStyle(series.nStyle).nRgb));
+            for (const CChartPoint& point : series.points)
+                DrawMarker(painter, SeriesStyle(series.nStyle).marker,
+                           QPointF(frame.x.ToPixel(point.x), frame.y.ToPixel(point.y)), 5 * u);
+            painter.setBrush(Qt::NoBrush);
+            continue;
+        }
         DecimateColumns(series, frame, kept);
         QPolygonF line;
         line.reserve(static_cast<int>(kept.size()));
@@ -525,6 +562,16 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
             painter.drawLine(QPointF(px, plot.top()), QPointF(px, plot.bottom()));
             break;
         }
+    }
+    // The places' names, right of their markers (left where the plot ends first).
+    for (const CChartModel::CPlaceLabel& place : model.labels) {
+        const QString strLabel = Text(place.strText);
+        const double dWidth = smallMetrics.horizontalAdvance(strLabel);
+        const double px = frame.x.ToPixel(place.x), py = frame.y.ToPixel(place.y);
+        const double x =
+            px + 8 * u + dWidth > plot.right() + dOver ? px - 8 * u - dWidth : px + 8 * u;
+        labels.push_back(
+            {QPointF(x, py + smallMetrics.ascent() / 2 - u), strLabel, QColor(0x22, 0x22, 0x22)});
     }
     painter.setFont(small);
     for (const CLabel& label : labels) {

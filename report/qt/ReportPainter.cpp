@@ -77,6 +77,13 @@ QFont ReportFont() {
     return font;
 }
 
+void ChooseFontEngine() {
+#if defined(_WIN32)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+#endif
+}
+
 bool LoadBundledFonts(const QString& strProgramFolder) {
     const QDir fonts(strProgramFolder + QStringLiteral("/fonts"));
     bool bLoaded = true;

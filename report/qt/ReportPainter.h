@@ -49,6 +49,11 @@ QFont ReportFont();
 // installation ships Liberation Serif there; on Linux the system's fonts-liberation serves).
 // Called once a Qt GUI application exists; false when a font in that folder cannot be loaded.
 bool LoadBundledFonts(const QString& strProgramFolder);
+// Before the window's Qt GUI application exists: on Windows its fonts are FreeType's, as
+// vexlo's PDFs are (the platform's own font engine draws a bundled font's bold by emboldening
+// its regular face, and a PDF then embeds the regular face alone). Where QT_QPA_PLATFORM names
+// a platform, it is left as it is.
+void ChooseFontEngine();
 
 // Draws a cell in the painter's font (a banner in its bold, on its colour, after its symbol);
 // nAscent and nHeight are the font's on the painter's device.

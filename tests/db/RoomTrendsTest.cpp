@@ -37,6 +37,18 @@ CRecordBlock Sample(unsigned nLocation, unsigned nDay, unsigned nHour, unsigned 
     return r.Encode();
 }
 
+// A PDF's text as pdftotext lays it out (pages apart by form feeds); empty when it cannot be read.
+std::string PdfText(const std::filesystem::path& pdf) {
+    std::filesystem::path text = pdf;
+    text.replace_extension(".txt");
+    if (std::system(("pdftotext -layout '" + pdf.string() + "' '" + text.string() + "'").c_str()) !=
+        0)
+        return "";
+    std::ifstream textFile(text);
+    return std::string((std::istreambuf_iterator<char>(textFile)),
+                       std::istreambuf_iterator<char>());
+}
+
 double T(const char* pszAt) {
     double t = 0;
     EXPECT_TRUE(ParseClockTime(pszAt, t)) << pszAt;
@@ -997,13 +1009,7 @@ TEST_P(RoomsOn, VexloChecksAMonthAgainstThePlan) {
     run = Run("trend --room 'Plan room' --since 2026-01-01 --until 2026-01-31 --pdf '" +
               pdf.string() + "'");
     EXPECT_EQ(run.nExit, 7) << run.strErr;
-    const std::filesystem::path text = m_vexloDir / "plan.txt";
-    ASSERT_EQ(
-        std::system(("pdftotext -layout '" + pdf.string() + "' '" + text.string() + "'").c_str()),
-        0);
-    std::ifstream textFile(text);
-    const std::string strText((std::istreambuf_iterator<char>(textFile)),
-                              std::istreambuf_iterator<char>());
+    const std::string strText = PdfText(pdf);
     for (const char* pszPart :
          {"SAMPLING PLAN, version 3: 36 samples planned in the period; done 31, late 2, missed 2,",
           "1: at rest every day, at least 28.3 L, at least 10 min", "2: at rest every week",
@@ -1012,6 +1018,33 @@ TEST_P(RoomsOn, VexloChecksAMonthAgainstThePlan) {
           "OPEN too small: 1, at rest, 2026-01-20 00:00:00 to 2026-01-21 00:00:00",
           "OPEN missed: 4, at rest, 2026-01-01 00:00:00 to 2026-02-01 00:00:00"})
         EXPECT_NE(strText.find(pszPart), std::string::npos) << pszPart << "\n" << strText;
+
+    // The sampling plan report: the plan's section, then the floor sketch with each placed
+    // location in its state's series and the one without a place named below it.
+    ASSERT_EQ(Run("plan set --room 'Plan room' --reason 'sketch' --floor 4x2 --location 1 "
+                  "--at 0.5,0.5")
+                  .nExit,
+              0);
+    ASSERT_EQ(Run("plan set --room 'Plan room' --reason 'sketch' --location 2 --at 3.5,1.5").nExit,
+              0);
+    const std::filesystem::path planPdf = m_vexloDir / "plan-report.pdf";
+    run = Run(strCheck + " --pdf '" + planPdf.string() + "'");
+    EXPECT_EQ(run.nExit, 7) << run.strErr;
+    EXPECT_NE(run.strOut.find("Saved the sampling plan report of Plan room (2 pages) to "),
+              std::string::npos)
+        << run.strOut;
+    const std::string strPlanText = PdfText(planPdf);
+    for (const char* pszPart :
+         {"SAMPLING PLAN REPORT", "Sampling plan report, Plan room, 2026-01-01 to 2026-01-31",
+          "SAMPLING PLAN, version 5: 36 samples planned", "1 (at 0.5, 0.5 m): at rest every day",
+          "Plan room: sampling plan version 5 over 2026-01-01 to 2026-01-31", "Sampled",
+          "Missed or too small", "Excursion", "Not sampled",
+          "Without a place on the floor: 3 (Sampled); 4 (Missed or too small)."})
+        EXPECT_NE(strPlanText.find(pszPart), std::string::npos) << pszPart << "\n" << strPlanText;
+    EXPECT_NE(Run("archive log")
+                  .strOut.find("the sampling plan report of room Plan room (2026-01-01 to "
+                               "2026-01-31) as PDF to "),
+              std::string::npos);
 
     // Acknowledged one by one: open until the last.
     run = Run("ack --room 'Plan room' --flag 'missed/9/2026-01-05 00:00:00' --comment x");

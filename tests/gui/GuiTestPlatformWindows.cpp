@@ -6,6 +6,15 @@
 
 #include "GuiTestPlatform.h"
 
+#include "report/qt/ReportPainter.h"
+
+namespace {
+
+// The window's fonts as VexloSoft.exe has them, chosen before QTEST_MAIN makes the application.
+[[maybe_unused]] const bool g_bFontEngine = (ChooseFontEngine(), true);
+
+}  // namespace
+
 struct CNoFileMayGrow::CPrevious {};
 
 CNoFileMayGrow::CNoFileMayGrow() = default;

@@ -2,8 +2,10 @@
 // schedule asks for a sample in, done, late, missed, too small or still due; the unplanned.
 #include <gtest/gtest.h>
 
+#include "chart/ChartFrame.h"
 #include "device/ClockTime.h"
 #include "trend/PlanCheck.h"
+#include "trend/PlanSketch.h"
 #include "trend/TrendTime.h"
 
 namespace {
@@ -190,3 +192,80 @@ TEST(PlanCheck, AClassificationRunIsCheckedAgainstThePlan) {
 }
 
 }  // namespace
+
+// The floor sketch: each location in its worst state over the period (an excursion, then a
+// missed or too small sample, then sampled), a placed one as a marker of that state's series,
+// one without a place named in a note; the floor's outline a band, both axes metres from 0.
+TEST(PlanSketch, EachLocationIsDrawnInItsWorstStateOverThePeriod) {
+    CRoomTrend trend;
+    trend.room = Room();
+    trend.room.labels[2] = "Filling line";
+    CSamplingPlan& plan = trend.plan;
+    plan.nVersion = 2;
+    plan.dWidthM = 6;
+    plan.dDepthM = 4;
+    plan.locations = {Scheduled(1, "day"), Scheduled(2, "day"), Scheduled(3, "day"),
+                      Scheduled(4, "day")};
+    const double places[][2] = {{1, 1}, {5.5, 3.5}, {3, 2}};
+    for (std::size_t n = 0; n < 3; ++n) {
+        plan.locations[n].bPlaced = true;
+        plan.locations[n].dXm = places[n][0];
+        plan.locations[n].dYm = places[n][1];
+    }
+    trend.samples = {Sample(1, "2026-11-02 10:00:00"), Sample(1, "2026-11-03 10:00:00"),
+                     Sample(2, "2026-11-02 10:00:00"), Sample(4, "2026-11-02 10:00:00"),
+                     Sample(4, "2026-11-03 10:00:00")};
+    CExcursion excursion;
+    excursion.nSample = 1;  // location 1's second sample
+    trend.excursions = {excursion};
+    const CPlanCheck check = CheckPlan(trend.room, plan, trend.samples, At("2026-11-02 00:00:00"),
+                                       At("2026-11-04 00:00:00"), At("2026-12-01 00:00:00"));
+
+    const std::vector<CLocationOverPeriod> states = LocationStates(trend, check);
+    ASSERT_EQ(states.size(), 6u);  // the room's six, planned or not
+    using S = CLocationState;
+    const S expected[] = {S::Excursion, S::Missed,     S::Missed,
+                          S::Sampled,   S::NotSampled, S::NotSampled};
+    for (std::size_t n = 0; n < states.size(); ++n) {
+        EXPECT_EQ(states[n].nLocation, static_cast<int>(n) + 1);
+        EXPECT_EQ(states[n].state, expected[n]) << "location " << n + 1;
+    }
+    EXPECT_EQ(states[1].nMissed, 1);  // the 3rd
+    EXPECT_EQ(states[0].nSamples, 2);
+    EXPECT_EQ(states[4].pPlanned, nullptr);
+
+    const CChartModel sketch = BuildPlanSketch(trend, check, "2026-11-02 to 2026-11-03");
+    EXPECT_EQ(sketch.xKind, CChartXKind::Floor);
+    EXPECT_EQ(sketch.strTitle,
+              "Filling room: sampling plan version 2 over 2026-11-02 to 2026-11-03");
+    ASSERT_EQ(sketch.series.size(), 4u);
+    const auto Places = [&sketch](const char* pszSeries) {
+        std::vector<std::pair<double, double>> places;
+        for (const CChartSeries& series : sketch.series)
+            if (series.strName == pszSeries)
+                for (const CChartPoint& point : series.points)
+                    places.emplace_back(point.x, point.y);
+        return places;
+    };
+    using P = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(Places("Excursion"), (P{{1, 1}}));
+    EXPECT_EQ(Places("Missed or too small"), (P{{3, 2}, {5.5, 3.5}}));  // in increasing x
+    EXPECT_TRUE(Places("Sampled").empty());
+    ASSERT_EQ(sketch.labels.size(), 3u);
+    EXPECT_EQ(sketch.labels[1].strText, "2: Filling line");
+    ASSERT_EQ(sketch.bands.size(), 1u);
+    EXPECT_EQ(sketch.bands[0].x1, 6);
+    EXPECT_EQ(sketch.bands[0].y1, 4);
+    EXPECT_EQ(sketch.notes,
+              (std::vector<std::string>{"Without a place on the floor: 4 (Sampled); 5 (Not "
+                                        "sampled); 6 (Not sampled)."}));
+
+    // Both axes metres, linear from the corner past the far wall, whatever the view's scale.
+    CChartView view;  // logarithmic by default
+    const CChartFrame frame = FrameChart(sketch, view, CChartRect{0, 0, 600, 400});
+    EXPECT_FALSE(frame.y.IsLogarithmic());
+    EXPECT_EQ(frame.x0, 0);
+    EXPECT_GT(frame.x1, 6);
+    EXPECT_EQ(frame.y.Low(), 0);
+    EXPECT_GT(frame.y.High(), 4);
+}

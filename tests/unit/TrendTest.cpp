@@ -640,8 +640,8 @@ TEST(TrendReport, StatesWhatAnAuditorAsksFor) {
         EXPECT_NE(strText.find(strPart), std::string::npos) << strPart << "\n" << strText;
     EXPECT_EQ(table.PageHeader(), "Trend report, Filling room, 2026-02-01 to 2026-02-28");
     EXPECT_EQ(table.PagesAfter(), 2);
-    ASSERT_EQ(TrendReportCharts(trend).size(), 2u);
-    EXPECT_EQ(TrendReportCharts(trend)[1].strTitle, "Filling room (Grade B), 5 µm");
+    ASSERT_EQ(TrendReportCharts(trend, facts).size(), 2u);
+    EXPECT_EQ(TrendReportCharts(trend, facts)[1].strTitle, "Filling room (Grade B), 5 µm");
 
     // An ISO room is judged at the sizes of its class that samples have: 0.5 µm and 5 µm here
     // (1 µm has no value), and at a size its levels name.

@@ -257,7 +257,7 @@ CTrendsPane::~CTrendsPane() {
     if (m_pStop)
         m_pStop->store(true);
     for (CLoader& loader : m_loaders)
-        loader.thread.join();
+        loader.pThread->wait();
 }
 
 void CTrendsPane::ShowBusy() {
@@ -302,7 +302,7 @@ void CTrendsPane::Reload() {
                                    [](CLoader& loader) {
                                        if (!loader.pDone->load())
                                            return false;
-                                       loader.thread.join();
+                                       loader.pThread->wait();
                                        return true;
                                    }),
                     m_loaders.end());
@@ -331,7 +331,7 @@ void CTrendsPane::Reload() {
     ShowBusy();
     std::shared_ptr<CArchiveSession> pArchive = m_pArchive;
     m_loaders.push_back(
-        {std::thread([this, pArchive, pStop, pDone, nLoad, strChosen, tSince, tUntil, tNow] {
+        {StartWorker([this, pArchive, pStop, pDone, nLoad, strChosen, tSince, tUntil, tNow] {
              CTrendReading reading;
              reading.pStop = pStop.get();
              reading.progress = [this, nLoad](std::size_t nRead, std::size_t nOf) {
@@ -640,7 +640,7 @@ namespace {
 // The report's lines and charts on a paged device: the lines, then a page a chart.
 bool PaintTrendReport(QPagedPaintDevice& device, const CRoomTrend& trend,
                       const CTrendReportFacts& facts, std::string& strError) {
-    const std::vector<CChartModel> charts = TrendReportCharts(trend);
+    const std::vector<CChartModel> charts = TrendReportCharts(trend, facts);
     const QString strHeader = FromUtf8(TrendChartHeader(trend.room, facts));
     return PaintReportPages(
         device,
@@ -719,8 +719,8 @@ void CTrendsPane::SaveReportPdf() {
     m_pStatus->setText(tr("Saving the trend report as PDF..."));
     ShowBusy();
     m_loaders.push_back(
-        {std::thread([this, pTrend, facts, strPath, pStop, pDone] {
-             const std::vector<CChartModel> charts = TrendReportCharts(*pTrend);
+        {StartWorker([this, pTrend, facts, strPath, pStop, pDone] {
+             const std::vector<CChartModel> charts = TrendReportCharts(*pTrend, facts);
              const QString strHeader = FromUtf8(TrendChartHeader(pTrend->room, facts));
              std::string strPdf, strError;
              const QPageLayout layout = ReportPageLayout();

@@ -7,11 +7,11 @@
 #pragma once
 
 #include <QPrinter>
+#include <QThread>
 #include <QWidget>
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "access/UserRoles.h"
@@ -123,9 +123,11 @@ private:
     QPushButton* m_pCancel;
     QPrinter m_printer;
     // The workers that read trends, each with its own stop flag; the newest one's result alone
-    // is shown (m_nLoad), and every one is joined before the pane goes.
+    // is shown (m_nLoad), and every one is joined before the pane goes. Qt's threads, not
+    // std::thread: a thread that drew text ends its font engines on itself (on Windows an
+    // adopted thread's are ended later, by another thread, while the next worker draws).
     struct CLoader {
-        std::thread thread;
+        std::unique_ptr<QThread> pThread;
         std::shared_ptr<std::atomic<bool>> pDone;
     };
     std::vector<CLoader> m_loaders;
