@@ -489,7 +489,7 @@ int RunPlanDue(const CPlanDueOptions& options, CArchive& archive) {
                                      dDays > 366 || dDays != std::floor(dDays)))
         return RefuseUsage("--days wants the days ahead, 0 to 366, for example --days 7");
     const double tNow = ClockNow();
-    const double tUntil = std::floor(tNow / CLOCK_DAY) * CLOCK_DAY + (dDays + 1) * CLOCK_DAY;
+    const double tUntil = DueUntil(tNow, static_cast<int>(dDays));
     // The plan first, to read the samples back to the earliest period that holds now, no more.
     CLedgerState state;
     int nExit = EXIT_OK;
@@ -505,23 +505,17 @@ int RunPlanDue(const CPlanDueOptions& options, CArchive& archive) {
         return nExit;
     const CPlanCheck check = CheckRoomPlan(trend, tSince, tUntil, tNow);
     TellNotes(check.notes);
-    std::vector<const CPlannedSample*> due;
-    for (const CPlannedSample& planned : check.planned)
-        if (planned.outcome == CPlannedOutcome::Due && planned.tFrom < tUntil)
-            due.push_back(&planned);
-    std::sort(due.begin(), due.end(), [](const CPlannedSample* a, const CPlannedSample* b) {
-        return a->tUntil != b->tUntil ? a->tUntil < b->tUntil : a->nLocation < b->nLocation;
-    });
+    const std::vector<CPlannedSample> due = DueSamples(check, tUntil);
     const CRoom& room = trend.room;
     if (options.bJson) {
         std::vector<std::string> items;
-        for (const CPlannedSample* pDue : due)
+        for (const CPlannedSample& sample : due)
             items.push_back(CJsonObject()
-                                .Add("location", pDue->nLocation)
-                                .Add("name", LocationName(room, pDue->nLocation))
-                                .Add("state", OccupancyText(pDue->occupancy))
-                                .Add("from", ClockText(pDue->tFrom))
-                                .Add("until", ClockText(pDue->tUntil))
+                                .Add("location", sample.nLocation)
+                                .Add("name", LocationName(room, sample.nLocation))
+                                .Add("state", OccupancyText(sample.occupancy))
+                                .Add("from", ClockText(sample.tFrom))
+                                .Add("until", ClockText(sample.tUntil))
                                 .Text());
         PrintOut(CJsonObject()
                      .Add("room", options.strRoom)
@@ -535,9 +529,9 @@ int RunPlanDue(const CPlanDueOptions& options, CArchive& archive) {
     std::string strOut =
         "Due in " + options.strRoom + " up to the end of " + ClockText(tUntil - 1, true) + " (" +
         CountText(static_cast<long long>(due.size()), "sample", "samples") + "):\n";
-    for (const CPlannedSample* pDue : due)
-        strOut += "  " + ClockText(pDue->tFrom) + " to " + ClockText(pDue->tUntil) + "  " +
-                  LocationName(room, pDue->nLocation) + " (" + OccupancyText(pDue->occupancy) +
+    for (const CPlannedSample& sample : due)
+        strOut += "  " + ClockText(sample.tFrom) + " to " + ClockText(sample.tUntil) + "  " +
+                  LocationName(room, sample.nLocation) + " (" + OccupancyText(sample.occupancy) +
                   ")\n";
     PrintOut(strOut);
     return EXIT_OK;

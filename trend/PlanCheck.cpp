@@ -187,6 +187,21 @@ double EarliestPeriodAt(const CSamplingPlan& plan, double t) {
     return tEarliest;
 }
 
+double DueUntil(double tNow, int nDays) {
+    return std::floor(tNow / CLOCK_DAY) * CLOCK_DAY + (nDays + 1) * CLOCK_DAY;
+}
+
+std::vector<CPlannedSample> DueSamples(const CPlanCheck& check, double tUntil) {
+    std::vector<CPlannedSample> due;
+    for (const CPlannedSample& planned : check.planned)
+        if (planned.outcome == CPlannedOutcome::Due && planned.tFrom < tUntil)
+            due.push_back(planned);
+    std::stable_sort(due.begin(), due.end(), [](const CPlannedSample& a, const CPlannedSample& b) {
+        return a.tUntil != b.tUntil ? a.tUntil < b.tUntil : a.nLocation < b.nLocation;
+    });
+    return due;
+}
+
 std::vector<int> PlanAcknowledgements(const CPlanCheck& check, const CRoomTrend& trend) {
     std::vector<int> acknowledgements;
     for (const CPlannedSample& planned : check.planned) {

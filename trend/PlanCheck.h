@@ -55,6 +55,12 @@ CPlanCheck CheckPlan(const CRoom& room, const CSamplingPlan& plan,
 // periods due from t on needs to read back to.
 double EarliestPeriodAt(const CSamplingPlan& plan, double t);
 
+// What is due from now to nDays ahead: the end of the look (the midnight after the last day),
+// and, from a check of the plan from EarliestPeriodAt(now) to that end as of now, the planned
+// samples still due that begin before it, the soonest to end first.
+double DueUntil(double tNow, int nDays);
+std::vector<CPlannedSample> DueSamples(const CPlanCheck& check, double tUntil);
+
 // The room's plan against the trend's samples over [tSince, tUntil) as of tNow; an open end is
 // the first sample's day, or now. Empty for a room without a plan.
 CPlanCheck CheckRoomPlan(const CRoomTrend& trend, double tSince, double tUntil, double tNow);

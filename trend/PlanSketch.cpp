@@ -73,7 +73,7 @@ CChartModel BuildPlanSketch(const CRoomTrend& trend, const CPlanCheck& check,
     model.xKind = CChartXKind::Floor;
     model.strTitle = trend.room.strName + ": sampling plan version " + IntText(plan.nVersion) +
                      " over " + strPeriod;
-    model.strYTitle = "metres from the room's corner";
+    model.strYTitle = "metres";
     for (const CStateSeries& state : STATE_SERIES) {
         CChartSeries series;
         series.strName = state.pszName;

@@ -334,9 +334,8 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
 
     // What the plot holds, clipped to it.
     painter.save();
-    // A place on a floor's wall keeps its whole marker.
-    const double dOver = bFloor ? 8 * u : u;
-    painter.setClipRect(plot.adjusted(-dOver, -dOver, dOver, dOver));
+    // A floor is drawn whole (a place on its wall keeps its marker, a name may reach past it).
+    painter.setClipRect(bFloor ? rect : plot.adjusted(-u, -u, u, u));
     for (const CChartBand& band : model.bands) {
         const QRectF area(QPointF(frame.x.ToPixel(band.x0), frame.y.ToPixel(band.y1)),
                           QPointF(frame.x.ToPixel(band.x1), frame.y.ToPixel(band.y0)));
@@ -568,8 +567,7 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
         const QString strLabel = Text(place.strText);
         const double dWidth = smallMetrics.horizontalAdvance(strLabel);
         const double px = frame.x.ToPixel(place.x), py = frame.y.ToPixel(place.y);
-        const double x =
-            px + 8 * u + dWidth > plot.right() + dOver ? px - 8 * u - dWidth : px + 8 * u;
+        const double x = px + 8 * u + dWidth > dRight ? px - 8 * u - dWidth : px + 8 * u;
         labels.push_back(
             {QPointF(x, py + smallMetrics.ascent() / 2 - u), strLabel, QColor(0x22, 0x22, 0x22)});
     }
@@ -590,7 +588,9 @@ CChartLayout CChartPainter::Paint(QPainter& painter, const QRectF& rect, const C
     painter.drawRect(plot);
     painter.setFont(small);
     painter.setPen(Qt::black);
-    double yNote = rect.bottom() - dMargin - dNotes;
+    // Below the axis's labels on a floor (whose plot keeps the floor's proportions, not the
+    // height), else at the foot.
+    double yNote = bFloor ? plot.bottom() + dXLabels : rect.bottom() - dMargin - dNotes;
     for (std::size_t n = 0; n < notes.size(); ++n) {
         painter.drawText(QRectF(dLeft, yNote, dRight - dLeft, noteHeights[n]), nWrap, notes[n]);
         yNote += noteHeights[n];

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -25,9 +27,11 @@
 #include "archive/Archive.h"
 #include "chart/qt/ChartCanvas.h"
 #include "chart/qt/DataGraphPane.h"
+#include "device/ClockTime.h"
 #include "session/RoomTrends.h"
 #include "trend/qt/AssignRoomDlg.h"
 #include "trend/qt/LevelsDlg.h"
+#include "trend/qt/PlanPane.h"
 #include "trend/qt/RoomsDlg.h"
 #include "trend/qt/TrendsPane.h"
 
@@ -51,6 +55,33 @@ CRoom Store() {
     room.dAreaM2 = 40;
     room.nLocations = 4;
     return room;
+}
+
+// The filling room as 4 m² (two locations are Table A.1's least there), with a plan: location 1
+// at 1.5, 1 m sampled daily at rest, location 2 (no place) daily in operation, on a floor of
+// 2 x 2 m.
+bool KeepPlanOfTheFillingRoom(CArchive& archive, std::string& strError) {
+    CRoom room = FillingRoom();
+    room.dAreaM2 = 4;
+    if (KeepRoom(archive, room, "the room measured again", strError) != CKeepResult::Kept)
+        return false;
+    CSamplingPlan plan;
+    plan.dWidthM = 2;
+    plan.dDepthM = 2;
+    for (int n = 1; n <= 2; ++n) {
+        CPlanLocation location;
+        location.nLocation = n;
+        location.bPlaced = n == 1;
+        location.dXm = n == 1 ? 1.5 : 0;
+        location.dYm = n == 1 ? 1 : 0;
+        CPlanSchedule schedule;
+        schedule.occupancy = n == 1 ? COccupancy::AtRest : COccupancy::InOperation;
+        schedule.every = CPlanEvery::Day;
+        location.schedules.push_back(schedule);
+        plan.locations.push_back(location);
+    }
+    return KeepPlan(archive, "Filling room", plan, "monitoring plan", strError) ==
+           CKeepResult::Kept;
 }
 
 // The window with the demo counter read into an archive of its own that keeps the rooms given,
@@ -481,6 +512,87 @@ private slots:
     }
 
     // For people: View > Trends with its excursions and an open flag.
+    // The Plan tab: the floor sketch with each placed location in its state over the period,
+    // every location listed (one without a place too), what is due in the coming days; a missed
+    // sample is a flag in the list below, acknowledged as the others are. (The room's records
+    // are a classification run's, which serves no monitoring schedule: both days' samples are
+    // missed.)
+    void thePlanTabDrawsTheFloorAndListsWhatIsDue() {
+        CRoomWindow w(true);
+        QVERIFY(w.bReady);
+        {
+            std::string strError;
+            const std::unique_ptr<CArchive> pArchive = CArchive::Open(w.strUri, strError);
+            QVERIFY(pArchive);
+            QVERIFY2(KeepPlanOfTheFillingRoom(*pArchive, strError), strError.c_str());
+        }
+        w.ShowTrends();
+        CTrendsPane* pTrends = w.Trends();
+        // The run's day alone.
+        const QString strDay =
+            QString::fromStdString(ClockText(pTrends->Trend().samples.front().t).substr(0, 10));
+        Child<QLineEdit>(pTrends, "TrendSince")->setText(strDay);
+        Child<QLineEdit>(pTrends, "TrendUntil")->setText(strDay);
+        QTest::mouseClick(Child<QPushButton>(pTrends, "TrendShow"), Qt::LeftButton);
+        QVERIFY(w.Loaded());
+        auto* pViews = Child<QTabWidget>(pTrends, "TrendViews");
+        QTest::mouseClick(pViews->tabBar(), Qt::LeftButton, {},
+                          pViews->tabBar()->tabRect(1).center());
+        CPlanPane* pPlan = pTrends->Plan();
+        QVERIFY(pPlan->isVisible());
+        QVERIFY2(pPlan->SummaryText().contains(
+                     QStringLiteral("2 planned in the period; done 0, late 0, missed 2")),
+                 qPrintable(pPlan->SummaryText()));
+        const CChartModel& sketch = pPlan->Sketch()->Model();
+        QCOMPARE(sketch.xKind, CChartXKind::Floor);
+        QCOMPARE(sketch.series[2].strName, std::string("Excursion"));  // above the alert level
+        QCOMPARE(sketch.series[2].points.size(), std::size_t{1});
+        QCOMPARE(sketch.series[2].points[0].x, 1.5);
+        QVERIFY(sketch.notes.back().find("Without a place on the floor: 2 (Excursion)") !=
+                std::string::npos);
+        auto* pLocations = Child<QTreeWidget>(pPlan, "PlanLocations");
+        QCOMPARE(pLocations->topLevelItemCount(), 2);
+        QCOMPARE(pLocations->topLevelItem(0)->text(5), QStringLiteral("1.5, 1"));
+        QCOMPARE(pLocations->topLevelItem(1)->text(5), QStringLiteral("no place"));
+        QCOMPARE(pLocations->topLevelItem(1)->text(3), QStringLiteral("1"));  // in operation
+        QCOMPARE(pLocations->topLevelItem(1)->text(2), QStringLiteral("2"));  // of the run
+        // Today and the next 7 days, each location's daily sample.
+        QCOMPARE(Child<QTreeWidget>(pPlan, "PlanDue")->topLevelItemCount(), 16);
+        QCOMPARE(Child<QLabel>(pPlan, "PlanDueTitle")->text(),
+                 QStringLiteral("Due today and in the next 7 days:"));
+        // The painted sketch keeps a metre as long across as up.
+        pPlan->Sketch()->repaint();
+        const CChartFrame& frame = pPlan->Sketch()->Layout().frame;
+        QVERIFY(std::abs((frame.x.ToPixel(1) - frame.x.ToPixel(0)) -
+                         (frame.y.ToPixel(0) - frame.y.ToPixel(1))) < 0.01);
+
+        QTreeWidgetItem* pMissed = w.EventRow(
+            QStringLiteral("OPEN"), QStringLiteral("Planned sample missed (in operation)"));
+        QVERIFY(pMissed != nullptr);
+        QVERIFY2(pTrends->StatusText().contains(
+                     QStringLiteral("sampling plan: 2 missed or too small, 2 open")),
+                 qPrintable(pTrends->StatusText()));
+        w.Events()->setCurrentItem(pMissed);
+        OnNextDialog<QInputDialog>([](QInputDialog* pDialog) {
+            pDialog->setTextValue(QStringLiteral("the line did not run that day"));
+            pDialog->accept();
+        });
+        QTest::mouseClick(Child<QPushButton>(pTrends, "TrendAcknowledge"), Qt::LeftButton);
+        QVERIFY(w.Loaded());
+        QVERIFY(w.EventRow(QStringLiteral("acknowledged"),
+                           QStringLiteral("Planned sample missed (in operation)")));
+        QVERIFY2(pTrends->StatusText().contains(QStringLiteral("2 missed or too small, 1 open")),
+                 qPrintable(pTrends->StatusText()));
+
+        // A room without a plan says where one is kept.
+        auto* pRoom = Child<QComboBox>(pTrends, "TrendRoom");
+        pRoom->setCurrentIndex(pRoom->findText(QStringLiteral("Store")));
+        emit pRoom->activated(pRoom->currentIndex());
+        QVERIFY(w.Loaded());
+        QVERIFY2(pPlan->SummaryText().contains(QStringLiteral("Store has no sampling plan")),
+                 qPrintable(pPlan->SummaryText()));
+    }
+
     void screenshotForTheDocs() {
         const QByteArray dir = qgetenv("VEXLO_SCREENSHOT_DIR");
         if (dir.isEmpty())
@@ -500,6 +612,14 @@ private slots:
         w.ShowTrends(QSize(1400, 1000));
         QTest::qWait(200);
         QVERIFY(w.h.Frame()->grab().save(QString::fromUtf8(dir) + "/trends-window.png"));
+        // The Plan tab over those two weeks.
+        QVERIFY2(KeepPlanOfTheFillingRoom(*pArchive, strError), strError.c_str());
+        QTest::mouseClick(Child<QPushButton>(w.Trends(), "TrendShow"), Qt::LeftButton);
+        QVERIFY(w.Loaded());
+        auto* pViews = Child<QTabWidget>(w.Trends(), "TrendViews");
+        pViews->setCurrentIndex(1);
+        QTest::qWait(200);
+        QVERIFY(w.h.Frame()->grab().save(QString::fromUtf8(dir) + "/plan-pane.png"));
     }
 };
 

@@ -15,6 +15,7 @@
 
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -41,6 +42,7 @@
 #include "trend/TrendTime.h"
 #include "trend/qt/AssignRoomDlg.h"
 #include "trend/qt/LevelsDlg.h"
+#include "trend/qt/PlanPane.h"
 #include "trend/qt/RoomArchive.h"
 #include "trend/qt/RoomsDlg.h"
 #include "verdict/Verdict.h"
@@ -52,6 +54,9 @@ constexpr int KEY_ROLE = Qt::UserRole;         // an event row's key
 constexpr int SAMPLE_ROLE = Qt::UserRole + 1;  // and the sample it opens
 
 enum CEventColumn { STATE, WHAT, WHEN, LOCATION, SIZE, VALUE, LEVEL, COLUMNS };
+
+// The days ahead that the Plan tab lists what is due in.
+constexpr int DUE_DAYS = 7;
 
 QString AcknowledgedText(const CAcknowledgement& ack) {
     return QObject::tr("acknowledged by %1 on %2: %3")
@@ -91,6 +96,11 @@ CTrendsPane::CTrendsPane(QWidget* pParent) : QWidget(pParent) {
     m_pChart->setMinimumHeight(160);
     m_pChart->SetLogarithmic(true);
     m_pChart->SetHoverText([this](const CChartHit& hit) { return HoverText(hit); });
+    m_pPlan = new CPlanPane(this);
+    m_pViews = new QTabWidget(this);
+    m_pViews->setObjectName(QStringLiteral("TrendViews"));
+    m_pViews->addTab(m_pChart, tr("&Trend"));
+    m_pViews->addTab(m_pPlan, tr("P&lan"));
     m_pStatus = new QLabel(this);
     m_pStatus->setObjectName(QStringLiteral("TrendStatus"));
     m_pStatus->setWordWrap(true);
@@ -147,7 +157,7 @@ CTrendsPane::CTrendsPane(QWidget* pParent) : QWidget(pParent) {
     pLowerLayout->addWidget(m_pEvents, 1);
     pLowerLayout->addLayout(pButtons);
     auto* pSplitter = new QSplitter(Qt::Vertical, this);
-    pSplitter->addWidget(m_pChart);
+    pSplitter->addWidget(m_pViews);
     pSplitter->addWidget(pLower);
     pSplitter->setStretchFactor(0, 3);
     pSplitter->setStretchFactor(1, 2);
@@ -246,7 +256,8 @@ struct CTrendsPane::CLoaded {
     std::vector<std::string> rooms;
     std::string strRoom;
     CRoomTrend trend;
-    CPlanCheck planCheck;  // the room's sampling plan over the period
+    CPlanCheck planCheck;             // the room's sampling plan over the period
+    std::vector<CPlannedSample> due;  // and what it asks for from now on
     bool bHasTrend = false;
     std::string strWhyEmpty;
 };
@@ -274,7 +285,10 @@ void CTrendsPane::ShowNothing(const QString& strWhy) {
     m_trend = CRoomTrend();
     m_bHasTrend = false;
     m_strWhyEmpty = strWhy;
+    m_planCheck = CPlanCheck();
+    m_due.clear();
     ShowChart();
+    ShowPlan();
     FillEvents();
     ShowBusy();
 }
@@ -361,6 +375,7 @@ void CTrendsPane::ShowLoaded(const CLoaded& loaded) {
     m_pRoom->setCurrentIndex(std::max(0, m_pRoom->findText(strChosen)));
     m_trend = loaded.trend;
     m_planCheck = loaded.planCheck;
+    m_due = loaded.due;
     m_bHasTrend = loaded.bHasTrend;
     m_strWhyEmpty = FromUtf8(loaded.strWhyEmpty);
     if (m_bHasTrend) {
@@ -384,8 +399,19 @@ void CTrendsPane::ShowLoaded(const CLoaded& loaded) {
         m_pSize->setCurrentIndex(nSize);
     }
     ShowChart();
+    ShowPlan();
     FillEvents();
     ShowBusy();
+}
+
+void CTrendsPane::ShowPlan() {
+    if (!m_bHasTrend)
+        m_pPlan->ShowNothing(m_strWhyEmpty);
+    else if (m_trend.plan.nVersion <= 0)
+        m_pPlan->ShowNothing(tr("%1 has no sampling plan: View > Sampling Plan... keeps one.")
+                                 .arg(FromUtf8(m_trend.room.strName)));
+    else
+        m_pPlan->ShowPlan(m_trend, m_planCheck, m_due, DUE_DAYS, FromUtf8(PeriodText()));
 }
 
 void CTrendsPane::ReadTrend(CArchiveSession& session, const std::string& strChosen, double tSince,
@@ -420,6 +446,18 @@ void CTrendsPane::ReadTrend(CArchiveSession& session, const std::string& strChos
     else
         loaded.planCheck = CheckRoomPlan(loaded.trend, tSince,
                                          std::isfinite(tUntil) ? tUntil + 1 : tUntil, ClockNow());
+    if (!loaded.bHasTrend || loaded.trend.plan.nVersion <= 0)
+        return;
+    // What is due: the samples from the earliest period that holds now, whatever period is
+    // shown.
+    const double tClock = ClockNow();
+    const double tFrom = EarliestPeriodAt(loaded.trend.plan, tClock);
+    const double tTo = DueUntil(tClock, DUE_DAYS);
+    CRoomTrend recent;
+    if (LoadRoomTrend(*pArchive, loaded.strRoom, tFrom, tTo, tClock, recent, strError))
+        loaded.due = DueSamples(CheckRoomPlan(recent, tFrom, tTo, tClock), tTo);
+    else
+        loaded.trend.notes.push_back("What is due cannot be read: " + strError);
 }
 
 void CTrendsPane::ShowChart() {
@@ -474,6 +512,11 @@ QString CTrendsPane::StatusText() const {
                    .arg(m_trend.excursions.size())
                    .arg(m_trend.flags.size())
                    .arg(m_trend.OpenFlags());
+    if (m_trend.plan.nVersion > 0)
+        strText += tr("; sampling plan: %1 missed or too small, %2 open")
+                       .arg(m_planCheck.Count(CPlannedOutcome::Missed) +
+                            m_planCheck.Count(CPlannedOutcome::TooSmall))
+                       .arg(OpenPlanFlags(m_planCheck, m_trend));
     for (const std::string& strNote : m_trend.notes)
         strText += QStringLiteral("\n") + FromUtf8(strNote);
     return strText;
@@ -525,6 +568,24 @@ void CTrendsPane::FillEvents() {
                 FromUtf8(SizeName(excursion.dSizeUm)), FromUtf8(FixedText(excursion.dValue, 0)),
                 FromUtf8(FixedText(excursion.dLevel, 0))},
                ExcursionKey(sample, excursion), excursion.nSample, nAck);
+    }
+    // The plan's missed and too small samples, flags as the others are.
+    const std::vector<int> planAcks = PlanAcknowledgements(m_planCheck, m_trend);
+    for (std::size_t n = m_planCheck.planned.size(); n-- > 0;) {
+        const CPlannedSample& planned = m_planCheck.planned[n];
+        const std::string strKey = PlannedKey(planned, m_trend.samples);
+        if (strKey.empty() || (nLocation > 0 && planned.nLocation != nLocation))
+            continue;
+        const bool bMissed = planned.outcome == CPlannedOutcome::Missed;
+        AddRow({planAcks[n] < 0 ? tr("OPEN") : tr("acknowledged"),
+                (bMissed ? tr("Planned sample missed (%1)") : tr("Planned sample too small (%1)"))
+                    .arg(FromUtf8(OccupancyText(planned.occupancy))),
+                FromUtf8(ClockText(planned.tFrom) + " to " + ClockText(planned.tUntil)),
+                QString::number(planned.nLocation), QString(), QString(), QString()},
+               strKey,
+               planned.nSample >= 0 ? static_cast<std::size_t>(planned.nSample)
+                                    : m_trend.samples.size(),  // none to open
+               planAcks[n]);
     }
     for (int nColumn = 0; nColumn < COLUMNS; ++nColumn)
         if (nColumn != WHAT)

@@ -20,6 +20,8 @@
 
 class CArchiveSession;
 class CChartCanvas;
+class CPlanPane;
+class QTabWidget;
 struct CTrendReading;
 class QCheckBox;
 class QComboBox;
@@ -41,6 +43,7 @@ public:
     // The trend report is being made and saved as PDF on a worker (Cancel keeps the earlier file).
     bool IsSaving() const { return m_pSaveStop != nullptr; }
     CChartCanvas* Chart() const { return m_pChart; }
+    CPlanPane* Plan() const { return m_pPlan; }
     // "Samples: 412 ... 1 flag open", or why nothing is shown.
     // (While a trend is read: what the reading has come to.)
     QString StatusText() const;
@@ -89,6 +92,7 @@ private:
     void SavedReportPdf(const std::shared_ptr<std::atomic<bool>>& pStop, bool bWritten,
                         const std::string& strError, const QString& strPath);
     void ShowChart();
+    void ShowPlan();
     void FillEvents();
     QString HoverText(const CChartHit& hit) const;
     // The samples the chart shows: the room's, or its runs' location means.
@@ -102,7 +106,8 @@ private:
 
     std::shared_ptr<CArchiveSession> m_pArchive;
     CRoomTrend m_trend;
-    CPlanCheck m_planCheck;  // of m_trend's room and period
+    CPlanCheck m_planCheck;             // of m_trend's room and period
+    std::vector<CPlannedSample> m_due;  // what the plan asks for from now on (DUE_DAYS)
     bool m_bHasTrend = false;
     bool m_bMeans = false;
     std::vector<CTrendSample> m_means;
@@ -114,7 +119,9 @@ private:
     QLineEdit* m_pSince;
     QLineEdit* m_pUntil;
     QPushButton* m_pShow;
+    QTabWidget* m_pViews;
     CChartCanvas* m_pChart;
+    CPlanPane* m_pPlan;
     QLabel* m_pStatus;
     QTreeWidget* m_pEvents;
     QPushButton* m_pAcknowledge;
