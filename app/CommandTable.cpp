@@ -90,6 +90,9 @@ const std::vector<CCommandRow>& CommandTable() {
          &CMainFrame::OnRooms, 0},
         {ID_LEVELS, "&Levels...", "Set a room's alert and action levels\nLevels", nullptr, 0,
          Always, &CMainFrame::OnLevels, 0},
+        {ID_SAMPLING_PLAN, "Sampling &Plan...",
+         "Plan a room's sampling: its locations, their places, sizes and schedules\nSampling Plan",
+         nullptr, 0, Always, &CMainFrame::OnSamplingPlan, 0},
         // An electronic signature on the verdict shown, in an archive under access control.
         {ID_SIGN_VERDICT, "Sig&n Verdict...",
          "Sign the verdict shown as Performed, Reviewed or Approved\nSign the Verdict", nullptr, 0,
@@ -153,8 +156,8 @@ const std::vector<CMenuLayout>& MenuLayout() {
         {"&Select", {ID_SELECT_K207, ID_SELECT_K508}},
         {"&View",
          {ID_VIEW_DATA_INFO, ID_VIEW_DATA_GRAPH, ID_VIEW_TRENDS, ID_ROOM_ASSIGN, ID_ROOMS,
-          ID_LEVELS, ID_REPORT_CHOOSER, ID_SIGN_VERDICT, ID_SIGN_DOWNLOAD, ID_VIEW_AUDIT_TRAIL, 0,
-          ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_WINDOW_SPLIT}},
+          ID_LEVELS, ID_SAMPLING_PLAN, ID_REPORT_CHOOSER, ID_SIGN_VERDICT, ID_SIGN_DOWNLOAD,
+          ID_VIEW_AUDIT_TRAIL, 0, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_WINDOW_SPLIT}},
         {"&Help", {ID_HELP_TOPICS, 0, ID_APP_ABOUT}},
     };
     return s_menus;

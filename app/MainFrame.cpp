@@ -465,6 +465,10 @@ void CMainFrame::OnLevels() {
     m_pTrends->OpenLevels();
 }
 
+void CMainFrame::OnSamplingPlan() {
+    m_pTrends->OpenPlan();
+}
+
 void CMainFrame::OnArchivedRecordChosen(qint64 nDownloadId, int nSlot) {
     if (m_pDoc->IsReading())
         return;

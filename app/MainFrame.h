@@ -44,6 +44,7 @@ enum CCommandId : int {
     ID_SWITCH_USER = 32812,
     ID_LOG_OUT = 32813,
     ID_HELP_TOPICS = 32814,
+    ID_SAMPLING_PLAN = 32815,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,
@@ -93,6 +94,7 @@ public:
     void OnAssignToRoom();
     void OnRooms();
     void OnLevels();
+    void OnSamplingPlan();
     void OnViewToolBar();
     void OnViewStatusBar();
     void OnWindowSplit();

@@ -33,6 +33,7 @@
 #include "trend/qt/LevelsDlg.h"
 #include "trend/qt/PlanPane.h"
 #include "trend/qt/RoomsDlg.h"
+#include "trend/qt/SamplingPlanDlg.h"
 #include "trend/qt/TrendsPane.h"
 
 namespace {
@@ -439,6 +440,107 @@ private slots:
         QCOMPARE(version.strFrom, std::string("2026-02-01 00:00:00"));
     }
 
+    // View > Sampling Plan...: the room's Table A.1 number named, every location proposed; a
+    // cell that cannot be read, a missing reason, a place off the floor and a room with fewer
+    // locations than Table A.1 asks are refused with the reason and keep nothing; a whole plan
+    // is kept as a version, and shown again as kept.
+    void theSamplingPlanDialogKeepsOnlyAWholePlanThatFitsTheRoom() {
+        CRoomWindow w(false);
+        QVERIFY(w.bReady);
+        {
+            std::string strError;
+            const std::unique_ptr<CArchive> pArchive = CArchive::Open(w.strUri, strError);
+            CRoom room = FillingRoom();
+            room.dAreaM2 = 4;
+            QCOMPARE(KeepRoom(*pArchive, room, "measured again", strError), CKeepResult::Kept);
+        }
+        // Types into a cell of the table through its editor, as a user does.
+        const auto Type = [](QTableWidget* pTable, int nRow, int nColumn, const QString& strText) {
+            pTable->setCurrentCell(nRow, nColumn);
+            QTest::keyClick(pTable, Qt::Key_F2);
+            QLineEdit* pEditor = nullptr;
+            for (QLineEdit* pEdit : pTable->viewport()->findChildren<QLineEdit*>())
+                if (pEdit->isVisible())
+                    pEditor = pEdit;
+            QVERIFY(pEditor != nullptr);
+            pEditor->selectAll();
+            QTest::keyClicks(pEditor, strText);
+            QTest::keyClick(pEditor, Qt::Key_Return);
+        };
+        CBoxAnswerer boxes;
+        QString strFacts, strStatus;
+        OnNextDialog<CSamplingPlanDlg>([&](CSamplingPlanDlg* pDialog) {
+            Child<QComboBox>(pDialog, "PlanRoom")->setCurrentText(QStringLiteral("Filling room"));
+            strFacts = Child<QLabel>(pDialog, "PlanFacts")->text();
+            auto* pTable = Child<QTableWidget>(pDialog, "PlanTable");
+            QCOMPARE(pTable->rowCount(), 2);
+            QCOMPARE(pTable->item(0, 0)->checkState(), Qt::Checked);
+            Child<QLineEdit>(pDialog, "PlanWidth")->setText(QStringLiteral("2"));
+            Child<QLineEdit>(pDialog, "PlanDepth")->setText(QStringLiteral("2"));
+            Type(pTable, 0, 1, QStringLiteral("1.5"));
+            Type(pTable, 0, 2, QStringLiteral("1"));
+            Type(pTable, 0, 4, QStringLiteral("fortnight"));
+            Type(pTable, 1, 7, QStringLiteral("week"));
+            auto* pKeep = Child<QPushButton>(pDialog, "PlanKeep");
+            QTest::mouseClick(pKeep, Qt::LeftButton);
+            QTRY_COMPARE(boxes.texts.size(), 1);
+            Type(pTable, 0, 4, QStringLiteral("day"));
+            Type(pTable, 0, 5, QStringLiteral("28.3"));
+            QTest::mouseClick(pKeep, Qt::LeftButton);  // no reason
+            QTRY_COMPARE(boxes.texts.size(), 2);
+            Child<QLineEdit>(pDialog, "PlanReason")->setText(QStringLiteral("monitoring plan"));
+            QTest::mouseClick(pKeep, Qt::LeftButton);
+            strStatus = Child<QLabel>(pDialog, "PlanStatus")->text();
+            QVERIFY(Child<QLabel>(pDialog, "PlanFacts")
+                        ->text()
+                        .contains(QStringLiteral("Version 1, kept ")));
+            QCOMPARE(pTable->item(0, 4)->text(), QStringLiteral("day"));
+            // Off the floor: refused, the version kept stays.
+            Type(pTable, 0, 1, QStringLiteral("3"));
+            Child<QLineEdit>(pDialog, "PlanReason")->setText(QStringLiteral("moved"));
+            QTest::mouseClick(pKeep, Qt::LeftButton);
+            QTRY_COMPARE(boxes.texts.size(), 3);
+            // The store's 40 m² ask for 10 locations; it has 4.
+            Child<QComboBox>(pDialog, "PlanRoom")->setCurrentText(QStringLiteral("Store"));
+            Child<QLineEdit>(pDialog, "PlanReason")->setText(QStringLiteral("first plan"));
+            QTest::mouseClick(pKeep, Qt::LeftButton);
+            QTRY_COMPARE(boxes.texts.size(), 4);
+            pDialog->accept();
+        });
+        w.h.Frame()->Action(ID_SAMPLING_PLAN)->trigger();
+        QVERIFY2(strFacts.contains(QStringLiteral("Table A.1: at least 2")) &&
+                     strFacts.contains(QStringLiteral("No plan is kept yet")),
+                 qPrintable(strFacts));
+        const QStringList expected = {
+            QStringLiteral("location 1 at rest: \"every\" is shift, day, week, month or N days, "
+                           "not \"fortnight\""),
+            QStringLiteral("a sampling plan is kept with a reason"),
+            QStringLiteral("location 1 at 3, 1 m lies off the floor (2 x 2 m)"),
+            QStringLiteral(
+                "need 10 sampling locations (ISO 14644-1:2015 Table A.1), and it has 4")};
+        QCOMPARE(boxes.texts.size(), expected.size());
+        for (int n = 0; n < expected.size(); ++n)
+            QVERIFY2(
+                boxes.texts[n].startsWith(QStringLiteral("The sampling plan was not kept: ")) &&
+                    boxes.texts[n].contains(expected[n]),
+                qPrintable(boxes.texts[n]));
+        QCOMPARE(strStatus, QStringLiteral("Kept version 1 of the sampling plan of Filling room."));
+        const CLedgerState state = Ledger(w.strUri);
+        QCOMPARE(state.plans.count("Store"), std::size_t{0});
+        const CSamplingPlan& plan = state.plans.at("Filling room");
+        QCOMPARE(plan.nVersion, 1);
+        QCOMPARE(plan.dWidthM, 2.0);
+        QCOMPARE(plan.locations.size(), std::size_t{2});
+        QVERIFY(plan.locations[0].bPlaced);
+        QCOMPARE(plan.locations[0].dXm, 1.5);
+        QCOMPARE(plan.locations[0].schedules.size(), std::size_t{1});
+        QCOMPARE(plan.locations[0].schedules[0].every, CPlanEvery::Day);
+        QCOMPARE(plan.locations[0].schedules[0].dVolumeLitres, 28.3);
+        QVERIFY(!plan.locations[1].bPlaced);
+        QCOMPARE(plan.locations[1].schedules[0].occupancy, COccupancy::InOperation);
+        QCOMPARE(plan.locations[1].schedules[0].every, CPlanEvery::Week);
+    }
+
     // View > Trends in a window 680 pixels high leaves the list a handful of rows, alone and
     // with the Data Graph beside it (opened before or after).
     void theTrendsPaneLeavesTheListItsRows_data() {
@@ -620,6 +722,14 @@ private slots:
         pViews->setCurrentIndex(1);
         QTest::qWait(200);
         QVERIFY(w.h.Frame()->grab().save(QString::fromUtf8(dir) + "/plan-pane.png"));
+        bool bSaved = false;
+        OnNextDialog<CSamplingPlanDlg>([&](CSamplingPlanDlg* pDialog) {
+            QTest::qWait(100);
+            bSaved = pDialog->grab().save(QString::fromUtf8(dir) + "/sampling-plan-dialog.png");
+            pDialog->accept();
+        });
+        w.h.Frame()->Action(ID_SAMPLING_PLAN)->trigger();
+        QVERIFY(bSaved);
     }
 };
 

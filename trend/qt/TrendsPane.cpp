@@ -45,6 +45,7 @@
 #include "trend/qt/PlanPane.h"
 #include "trend/qt/RoomArchive.h"
 #include "trend/qt/RoomsDlg.h"
+#include "trend/qt/SamplingPlanDlg.h"
 #include "verdict/Verdict.h"
 
 namespace {
@@ -678,6 +679,14 @@ void CTrendsPane::OpenRooms() {
 
 void CTrendsPane::OpenLevels() {
     CLevelsDlg dialog(m_pArchive, m_pRoom->currentText(), this);
+    if (!dialog.Loaded())
+        return;
+    dialog.exec();
+    Reload();
+}
+
+void CTrendsPane::OpenPlan() {
+    CSamplingPlanDlg dialog(m_pArchive, m_pRoom->currentText(), this);
     if (!dialog.Loaded())
         return;
     dialog.exec();

@@ -62,6 +62,7 @@ public slots:
     void AcknowledgeSelected();
     void OpenRooms();
     void OpenLevels();
+    void OpenPlan();
     // The room's trend report: previewed and printed, or saved as a PDF document.
     void PrintReport();
     void SaveReportPdf();
