@@ -90,7 +90,7 @@ const std::vector<CCommandRow>& CommandTable() {
          &CMainFrame::OnRooms, 0},
         {ID_LEVELS, "&Levels...", "Set a room's alert and action levels\nLevels", nullptr, 0,
          Always, &CMainFrame::OnLevels, 0},
-        {ID_SAMPLING_PLAN, "Sampling &Plan...",
+        {ID_SAMPLING_PLAN, "Sampling Pl&an...",
          "Plan a room's sampling: its locations, their places, sizes and schedules\nSampling Plan",
          nullptr, 0, Always, &CMainFrame::OnSamplingPlan, 0},
         // An electronic signature on the verdict shown, in an archive under access control.
