@@ -212,9 +212,10 @@ int main(int argc, char** argv) {
                 static_cast<double>(report.nRecordBytes) / 1e6 / (dVerify / 1000),
                 bControlled ? " (every event signed and judged)" : "");
 
-    // A room whose routine monitoring is 480 records (eight minutes at one-second intervals) of
-    // every download, a download a day (336 days a year, as the benchmark's records are dated):
-    // a year of its trend, and all of it, queried, judged and decimated for a 1600-pixel chart.
+    // A room whose routine monitoring is 480 records (eight minutes at one-second intervals, at
+    // its 20 locations in turn) of every download, a download a day (336 days a year, as the
+    // benchmark's records are dated): a year of its trend, and all of it, queried, judged and
+    // decimated for a 1600-pixel chart.
     CRoom room;
     room.strName = "Bench room";
     ParseRoomClass("ISO 7", room);
@@ -225,8 +226,8 @@ int main(int argc, char** argv) {
         CAssignment assignment;
         assignment.strRoom = room.strName;
         assignment.nDownloadId = n;
-        assignment.nFirst = 1000;
-        assignment.nLast = 1479;
+        assignment.nFirst = ROUTINE_FIRST;
+        assignment.nLast = ROUTINE_FIRST + ROUTINE_COUNT - 1;
         if (KeepAssignment(*pArchive, assignment, strError) != CKeepResult::Kept)
             return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
     }
@@ -303,22 +304,24 @@ int main(int argc, char** argv) {
         "year %d, %zu samples: %.0f ms; all of it, %zu samples (%.1f %% excursions): %.0f ms\n",
         nDownloads, nTrendRuns, nYear, nYearSamples, dYear, nAllSamples,
         nAllSamples > 0 ? 100.0 * static_cast<double>(nExcursions) / nAllSamples : 0.0, dAll);
-    // The year against the room's sampling plan (a sample a day, at least 20 L): read and
-    // checked, as vexlo plan check does.
+    // The year against the room's sampling plan (a sample a day at each of its locations, at
+    // least 20 L): read and checked, as vexlo plan check does.
     CSamplingPlan plan;
     if (!bReuse) {
-        CPlanLocation location;
-        location.nLocation = 1;
-        CPlanSchedule schedule;
-        schedule.occupancy = room.occupancy;
-        schedule.dVolumeLitres = 20;
-        location.schedules.push_back(schedule);
-        plan.locations.push_back(location);
+        for (int n = 1; n <= room.nLocations; ++n) {
+            CPlanLocation location;
+            location.nLocation = n;
+            CPlanSchedule schedule;
+            schedule.occupancy = room.occupancy;
+            schedule.dVolumeLitres = 20;
+            location.schedules.push_back(schedule);
+            plan.locations.push_back(location);
+        }
         if (KeepPlan(*pArchive, room.strName, plan, "benchmark", strError) != CKeepResult::Kept)
             return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
     }
     std::vector<double> planTimes;
-    std::size_t nPeriods = 0;
+    std::size_t nPeriods = 0, nPlanned = 0;
     for (int nRun = 0; nRun < nTrendRuns; ++nRun) {
         const auto start = CClock::now();
         CRoomTrend trend;
@@ -326,12 +329,13 @@ int main(int argc, char** argv) {
                            strError))
             return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
         nPeriods = CheckRoomPlan(trend, tYear0, tYear1 + 1, tYear1 + 1).planned.size();
+        nPlanned = trend.plan.locations.size();
         planTimes.push_back(MillisecondsSince(start));
     }
     std::printf(
-        "the year %d against the room's sampling plan, read and checked (median of %d): "
-        "%zu periods, %.0f ms\n",
-        nYear, nTrendRuns, nPeriods, Median(planTimes));
+        "the year %d against the sampling plan of the room's %zu locations, read and checked "
+        "(median of %d): %zu periods, %.0f ms\n",
+        nYear, nPlanned, nTrendRuns, nPeriods, Median(planTimes));
     if (!bReuse) {
         const auto start = CClock::now();
         if (!pArchive->StoreDownload(Facts(), DistinctBenchRecords(9999, nDownloads), nId,

@@ -23,6 +23,14 @@ std::vector<CRecordBlock> DistinctBenchRecords(int nCount, int nBatch) {
         block[AT_CLOCK] = static_cast<unsigned char>(n / 3600 % 24);
         block[AT_CLOCK + 1] = static_cast<unsigned char>(n / 60 % 60);
         block[AT_CLOCK + 2] = static_cast<unsigned char>(n % 60);
+        if (n >= ROUTINE_FIRST && n < ROUTINE_FIRST + ROUTINE_COUNT) {
+            // A room's routine monitoring, round its 20 locations.
+            const int nLocation = 1 + (n - ROUTINE_FIRST) % 20;
+            block[AT_TOTAL_LOCATIONS] = 0;
+            block[AT_TOTAL_LOCATIONS + 1] = 20;
+            block[AT_LOCATION] = 0;
+            block[AT_LOCATION + 1] = static_cast<unsigned char>(nLocation);
+        }
     }
     return records;
 }
