@@ -455,6 +455,7 @@ void CMainFrame::OnAssignToRoom() {
                                     .arg(kept.nId));
     if (!m_pTrendsDock->isHidden())
         m_pTrends->ShowRoom(QString::fromStdString(kept.strRoom));
+    m_pDoc->RereadEvidence();  // a run's verdict names its room's sampling plan
 }
 
 void CMainFrame::OnRooms() {
@@ -467,6 +468,7 @@ void CMainFrame::OnLevels() {
 
 void CMainFrame::OnSamplingPlan() {
     m_pTrends->OpenPlan();
+    m_pDoc->RereadEvidence();
 }
 
 void CMainFrame::OnArchivedRecordChosen(qint64 nDownloadId, int nSlot) {

@@ -35,6 +35,7 @@
 #include "session/CounterErase.h"
 #include "session/CounterSession.h"
 #include "session/DownloadArchiving.h"
+#include "session/RoomTrends.h"
 #include "session/Signing.h"
 #include "store/ArchiveUri.h"
 #include "views/DataInfoText.h"
@@ -302,6 +303,14 @@ CVerdictEvidence VerdictEvidence(CCommandContext& context, const CVerdict& verdi
     CArchive* pArchive = kept.nDownloadId != 0 ? context.session.Archive(strError) : nullptr;
     if (pArchive != nullptr && !AddVerdictSignatures(*pArchive, verdict, evidence, strError))
         context.bArchiveFailed = !Fail("The verdict's signatures cannot be read.", strError);
+    std::vector<CRunPlanNote> plans;
+    if (pArchive != nullptr &&
+        !ReadRunPlans(*pArchive, kept.nDownloadId, context.session.ShownRecords(), plans, strError))
+        context.bArchiveFailed =
+            !Fail("The sampling plan of the run's room cannot be read.", strError);
+    if (const CRunPlanNote* pNote =
+            RunPlanNoteOf(plans, verdict.run.nFirstSlot, verdict.run.nLastSlot))
+        evidence.planLines = pNote->lines;
     return evidence;
 }
 

@@ -11,3 +11,10 @@ std::string RunSha256(const std::vector<CRecordBlock>& records, int nFirst, int 
         hash.Update(records[static_cast<std::size_t>(n)].data(), RECORD_SIZE);
     return HexOf(hash.Final());
 }
+
+const CRunPlanNote* RunPlanNoteOf(const std::vector<CRunPlanNote>& notes, int nFirst, int nLast) {
+    for (const CRunPlanNote& note : notes)
+        if (note.nLast == nLast && note.nFirst <= nFirst)
+            return &note;
+    return nullptr;
+}

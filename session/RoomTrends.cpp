@@ -397,6 +397,38 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
     return true;
 }
 
+bool ReadRunPlans(CArchive& archive, std::int64_t nDownloadId,
+                  const std::vector<CRecordBlock>& records, std::vector<CRunPlanNote>& notes,
+                  std::string& strError) {
+    notes.clear();
+    if (!archive.KeepsRooms())
+        return true;
+    CLedgerState state;
+    if (!ReadRoomLedger(archive, state, strError))
+        return false;
+    for (const CAssignment& assignment : state.assignments) {
+        if (!assignment.bRun || assignment.nDownloadId != nDownloadId)
+            continue;
+        const auto itRoom = state.rooms.find(assignment.strRoom);
+        const auto itPlan = state.plans.find(assignment.strRoom);
+        if (itRoom == state.rooms.end() || itPlan == state.plans.end() ||
+            itPlan->second.nVersion <= 0)
+            continue;
+        std::vector<CTrendSample> run;
+        for (int n = std::max(assignment.nFirst, 0);
+             n <= assignment.nLast && n < static_cast<int>(records.size()); ++n) {
+            CTrendSample sample;
+            if (TrendSampleOf(records[static_cast<std::size_t>(n)], 0, nDownloadId, n, sample)) {
+                sample.nRun = assignment.nId;
+                run.push_back(sample);
+            }
+        }
+        notes.push_back({assignment.nFirst, assignment.nLast,
+                         RunPlanLines(itRoom->second, itPlan->second, run)});
+    }
+    return true;
+}
+
 CLogOutcome LogTrendReport(CArchive& archive, const std::string& strRoom,
                            const std::string& strPeriod, const std::string& strHow,
                            const std::string& strProgram, const std::string& strReport) {

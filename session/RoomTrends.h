@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "session/ArchiveSession.h"
+#include "session/Evidence.h"
 #include "trend/Ledger.h"
 #include "trend/RoomTrend.h"
 
@@ -54,6 +55,13 @@ constexpr const char* TREND_STOPPED = "the reading was stopped";
 bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince, double tUntil,
                    double tNow, CRoomTrend& trend, std::string& strError,
                    const CTrendReading* pReading = nullptr);
+
+// For each classification run of archived download nDownloadId (its records given) assigned to
+// a room that has a sampling plan: what the plan asks of it and whether it is as planned. None
+// where the archive keeps no rooms; false, with the reason, when the ledger cannot be read.
+bool ReadRunPlans(CArchive& archive, std::int64_t nDownloadId,
+                  const std::vector<CRecordBlock>& records, std::vector<CRunPlanNote>& notes,
+                  std::string& strError);
 
 // The trend report (or another report of a room: "sampling plan report") of strRoom over
 // strPeriod (PeriodText), printed or saved as strHow says ("as PDF to PATH", "printed on

@@ -216,6 +216,57 @@ int OpenPlanFlags(const CPlanCheck& check, const CRoomTrend& trend) {
     return static_cast<int>(std::count(acknowledgements.begin(), acknowledgements.end(), -1));
 }
 
+namespace {
+
+// The least volume of a classification sample at the location, as the plan asks it.
+double RunLitres(const CRoom& room, const CSamplingPlan& plan, int nLocation) {
+    CPlanLocation none;
+    none.nLocation = nLocation;
+    const CPlanLocation* pPlanned = PlanLocation(plan, nLocation);
+    return std::max(plan.dClassificationLitres,
+                    ClassificationLitres(room, pPlanned != nullptr ? *pPlanned : none));
+}
+
+std::string LitresText(double dLitres) {
+    return ShortestText(std::ceil(dLitres * 100) / 100) + " L";
+}
+
+}  // namespace
+
+std::string RunAskedText(const CRoom& room, const CSamplingPlan& plan) {
+    std::string strVolumes;
+    bool bSame = true;
+    for (int n = 1; n <= room.nLocations; ++n) {
+        const double dLitres = RunLitres(room, plan, n);
+        bSame = bSame && LitresText(dLitres) == LitresText(RunLitres(room, plan, 1));
+        strVolumes += (n > 1 ? "; " : "") + IntText(n) + ": " + LitresText(dLitres);
+    }
+    return CountText(plan.nSamplesPerLocation, "sample", "samples") + " at each of the room's " +
+           CountText(room.nLocations, "location", "locations") + ", each at least " +
+           (bSame && room.nLocations > 0 ? LitresText(RunLitres(room, plan, 1))
+                                         : "the volume of its location (" + strVolumes + ")") +
+           " and a minute long";
+}
+
+std::vector<std::string> RunPlanLines(const CRoom& room, const CSamplingPlan& plan,
+                                      const std::vector<CTrendSample>& run) {
+    std::vector<std::string> lines = {room.strName + ", version " + IntText(plan.nVersion) + ": " +
+                                      RunAskedText(room, plan)};
+    const std::vector<CRunAgainstPlan> checked = CheckRunsAgainstPlan(room, plan, run);
+    if (checked.empty()) {
+        lines.push_back("This run has no samples the plan can be checked against.");
+        return lines;
+    }
+    const std::vector<std::string>& shortfalls = checked.front().shortfalls;
+    lines.push_back(shortfalls.empty() ? std::string("This run is as the plan asks.")
+                                       : "This run falls short of the plan: " +
+                                             CountText(static_cast<long long>(shortfalls.size()),
+                                                       "shortfall", "shortfalls") +
+                                             ".");
+    lines.insert(lines.end(), shortfalls.begin(), shortfalls.end());
+    return lines;
+}
+
 std::vector<CRunAgainstPlan> CheckRunsAgainstPlan(const CRoom& room, const CSamplingPlan& plan,
                                                   const std::vector<CTrendSample>& samples) {
     std::map<std::int64_t, std::vector<const CTrendSample*>> runs;
@@ -232,12 +283,7 @@ std::vector<CRunAgainstPlan> CheckRunsAgainstPlan(const CRoom& room, const CSamp
         for (const CTrendSample* pSample : own)
             byLocation[pSample->nLocation].push_back(pSample);
         for (int nLocation = 1; nLocation <= room.nLocations; ++nLocation) {
-            CPlanLocation none;
-            none.nLocation = nLocation;
-            const CPlanLocation* pPlanned = PlanLocation(plan, nLocation);
-            const CPlanLocation& location = pPlanned != nullptr ? *pPlanned : none;
-            const double dLitres =
-                std::max(plan.dClassificationLitres, ClassificationLitres(room, location));
+            const double dLitres = RunLitres(room, plan, nLocation);
             const std::vector<const CTrendSample*>& taken = byLocation[nLocation];
             const std::string strWhere = "location " + IntText(nLocation);
             if (static_cast<int>(taken.size()) < plan.nSamplesPerLocation)
@@ -251,8 +297,8 @@ std::vector<CRunAgainstPlan> CheckRunsAgainstPlan(const CRoom& room, const CSamp
                         strWhere + ": a sample of " +
                         ShortestText(std::round(pSample->dLitres * 100) / 100) + " L in " +
                         ShortestText(std::round(pSample->dMinutes * 100) / 100) +
-                        " min, the plan asks for " + ShortestText(std::ceil(dLitres * 100) / 100) +
-                        " L and a minute at least (ISO 14644-1:2015 A.4.4)");
+                        " min, the plan asks for " + LitresText(dLitres) +
+                        " and a minute at least (ISO 14644-1:2015 A.4.4)");
         }
         for (const auto& [nLocation, taken] : byLocation)
             if (nLocation < 1 || nLocation > room.nLocations)

@@ -79,3 +79,10 @@ struct CRunAgainstPlan {
 };
 std::vector<CRunAgainstPlan> CheckRunsAgainstPlan(const CRoom& room, const CSamplingPlan& plan,
                                                   const std::vector<CTrendSample>& samples);
+// What the plan asks of a classification run of the room: "1 sample at each of the room's 6
+// locations, each at least 5.69 L and a minute long" (a volume a location where they differ).
+std::string RunAskedText(const CRoom& room, const CSamplingPlan& plan);
+// For a verdict: what the plan asks of the run of samples (all of one run), and whether the run
+// is as planned, with what falls short; the lines as a report prints them.
+std::vector<std::string> RunPlanLines(const CRoom& room, const CSamplingPlan& plan,
+                                      const std::vector<CTrendSample>& run);

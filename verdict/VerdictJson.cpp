@@ -65,5 +65,10 @@ std::string VerdictJson(const CVerdict& v, const CVerdictEvidence& evidence) {
             .Add("run_sha256", evidence.strRunSha256);
     else
         json.AddNull("archived_download").AddNull("run_sha256");
+    std::vector<std::string> plan;
+    for (const std::string& strLine : evidence.planLines)
+        plan.push_back(JsonString(strLine));
+    if (!plan.empty())  // only for a run in a room with a plan: other verdicts read as before
+        json.AddRaw("sampling_plan", JsonList(plan));
     return json.Text() + "\n";
 }

@@ -92,6 +92,8 @@ void BuildVerdictReport(const CReportTarget& target, const CVerdict& v,
         out.Line("Archived download : " + IntText(evidence.nDownloadId));
         out.Line("SHA-256 of the run's records : " + evidence.strRunSha256);
     }
+    for (std::size_t n = 0; n < evidence.planLines.size(); ++n)
+        out.Wrapped(n == 0 ? "Sampling plan : " : "                ", evidence.planLines[n]);
     if (!evidence.bAccessControlled)
         out.Line("Signatures : none, not under access control");
     else if (evidence.signatures.empty())

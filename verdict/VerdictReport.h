@@ -18,6 +18,9 @@ struct CVerdictEvidence {
     std::string strRunSha256;             // of the run's raw records in order, hex
     bool bAccessControlled = false;       // the archive has named users, who sign
     std::vector<std::string> signatures;  // as printed, one line each (invalid ones said so)
+    // What the sampling plan of the room the run is assigned to asks of it, and whether the run
+    // is as planned (none: the run is in no room with a plan). Not signed: the verdict is.
+    std::vector<std::string> planLines;
 };
 
 // The archived download that holds a verdict's run, if any, and the signatures of the verdict:

@@ -23,6 +23,7 @@
 #include "gui/GuiThread.h"
 #include "gui/StartFolder.h"
 #include "gui/UiState.h"
+#include "session/RoomTrends.h"
 #include "session/Signing.h"
 
 std::atomic<bool> g_bDataUnsaved{false};
@@ -263,8 +264,27 @@ bool CPelkorVexloSoftwareDoc::SignVerdict(const CVerdict& verdict, const std::st
     std::string strError;
     pEvidence->bAccessControlled = true;
     ReadSignatures(*pArchive, pEvidence->nDownloadId, pEvidence->signatures, strError);
+    ReadRunPlans(*pArchive, pEvidence->nDownloadId, pEvidence->records, pEvidence->runPlans,
+                 strError);
     emit evidenceChanged(pEvidence);
     return true;
+}
+
+void CPelkorVexloSoftwareDoc::RereadEvidence() {
+    if (m_hReadThread != 0 || m_pShown == nullptr || m_pShown->ShownDownload() == 0)
+        return;
+    std::string strError;
+    CArchive* pArchive = m_pShown->Archive(strError);
+    if (pArchive == nullptr)
+        return;
+    auto pEvidence = std::make_shared<CArchivedRecords>();
+    pEvidence->nDownloadId = m_pShown->ShownDownload();
+    pEvidence->records = m_pShown->ShownRecords();
+    if (pArchive->ReadControlled(pEvidence->bAccessControlled, strError))
+        ReadSignatures(*pArchive, pEvidence->nDownloadId, pEvidence->signatures, strError);
+    ReadRunPlans(*pArchive, pEvidence->nDownloadId, pEvidence->records, pEvidence->runPlans,
+                 strError);
+    emit evidenceChanged(pEvidence);
 }
 
 bool CPelkorVexloSoftwareDoc::SignDownload(const std::string& strMeaning,
@@ -468,8 +488,11 @@ void CPelkorVexloSoftwareDoc::ReadDataThread() {
             std::string strError;
             if (CArchive* pArchive = session.Archive(strError);
                 pArchive != nullptr &&
-                pArchive->ReadControlled(pEvidence->bAccessControlled, strError))
+                pArchive->ReadControlled(pEvidence->bAccessControlled, strError)) {
                 ReadSignatures(*pArchive, pEvidence->nDownloadId, pEvidence->signatures, strError);
+                ReadRunPlans(*pArchive, pEvidence->nDownloadId, pEvidence->records,
+                             pEvidence->runPlans, strError);
+            }
             CCounterSession* pSession = &session;
             PostToGuiThread(this, [this, pEvidence, pSession] {
                 m_pShown = pSession;

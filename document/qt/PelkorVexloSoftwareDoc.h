@@ -75,6 +75,11 @@ public:
     bool SignVerdict(const CVerdict& verdict, const std::string& strMeaning,
                      const std::string& strPassword, std::string& strText);
 
+    // The evidence of the archived download shown read again (its signatures, and what the
+    // sampling plans of the rooms its runs are assigned to ask), after a change of the rooms:
+    // evidenceChanged tells the report.
+    void RereadEvidence();
+
     // Signs the archived download shown, its records as a whole; false, with strText, when
     // nothing was signed.
     bool SignDownload(const std::string& strMeaning, const std::string& strPassword,

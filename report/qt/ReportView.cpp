@@ -195,6 +195,9 @@ CReportBuild CPelkorVexloSoftwareView::Build() const {
                     evidence.bAccessControlled = pEvidence->bAccessControlled;
                     evidence.signatures =
                         VerdictSignatureLines(verdict, evidence, pEvidence->signatures);
+                    if (const CRunPlanNote* pNote =
+                            RunPlanNoteOf(pEvidence->runPlans, run.nFirstSlot, run.nLastSlot))
+                        evidence.planLines = pNote->lines;
                 }
                 return evidence;
             },

@@ -1075,6 +1075,40 @@ TEST_P(RoomsOn, VexloChecksAMonthAgainstThePlan) {
     EXPECT_EQ(run.nExit, 0) << run.strOut;
 }
 
+// The verdict of a run assigned to a room with a sampling plan says what the plan asks of it
+// and whether the run is as planned, on paper and in JSON; a run in no such room reads as before.
+TEST_P(RoomsOn, AVerdictSaysWhatTheRoomsPlanAsks) {
+    const auto Run = [this](const std::string& strArgs) { return Vexlo(strArgs); };
+    ASSERT_EQ(Run("read --device sim").nExit, 0);
+    // Records 6 to 11: an ISO run at 3 locations, 2 samples of 2.83 L each; in an ISO 8 room,
+    // A.4.4 asks 2 L at 5 µm.
+    ASSERT_EQ(Run("room add 'Small room' --class 'ISO 8' --occupancy at-rest --area 6 "
+                  "--locations 3")
+                  .nExit,
+              0);
+    ASSERT_EQ(Run("room assign --device archive:1 --record 11 --room 'Small room'").nExit, 0);
+    CCliRun run = Run("verdict --device archive:1 --record 11");
+    EXPECT_EQ(run.strOut.find("Sampling plan"), std::string::npos) << "no plan yet";
+    ASSERT_EQ(Run("plan set --room 'Small room' --reason 'classification' --samples 2").nExit, 0);
+    run = Run("verdict --device archive:1 --record 11");
+    EXPECT_NE(run.strOut.find("Sampling plan : Small room, version 1: 2 samples at each of the "
+                              "room's 3 locations, each at least 2 L and a minute"),
+              std::string::npos)
+        << run.strOut;
+    EXPECT_NE(run.strOut.find("This run is as the plan asks."), std::string::npos) << run.strOut;
+    ASSERT_EQ(Run("plan set --room 'Small room' --reason 'three each' --samples 3").nExit, 0);
+    run = Run("verdict --device archive:1 --record 11 --json");
+    EXPECT_NE(run.strOut.find("\"sampling_plan\": [\"Small room, version 2: 3 samples at each of "
+                              "the room's 3 locations, each at least 2 L and a minute long\", "
+                              "\"This run falls short of the plan: 3 shortfalls.\", \"location "
+                              "1: 2 samples, the plan asks for 3\""),
+              std::string::npos)
+        << run.strOut;
+    // Record 25's run is in no room.
+    run = Run("verdict --device archive:1 --record 25 --json");
+    EXPECT_EQ(run.strOut.find("sampling_plan"), std::string::npos) << run.strOut;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RoomsOn, ::testing::Values("sqlite", "postgres"),
                          [](const auto& info) { return std::string(info.param); });
 

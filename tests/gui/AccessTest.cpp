@@ -195,19 +195,6 @@ QString Message(CLogInDlg* pDialog) {
     return pDialog->findChild<QLabel*>(QStringLiteral("Message"))->text();
 }
 
-// Every line of the report as drawn, its cells one after the other.
-QStringList ReportText(const CGuiHarness& h) {
-    h.Report()->viewport()->repaint();
-    QStringList lines;
-    for (int nLine = 0; nLine < h.Report()->Lines().LineCount(); ++nLine) {
-        QString strLine;
-        for (const CReportCell& cell : h.Report()->Lines().Line(nLine))
-            strLine += QString::fromStdString(cell.strText) + QLatin1Char(' ');
-        lines << strLine.simplified();
-    }
-    return lines;
-}
-
 // With VEXLO_SCREENSHOT_DIR set, pWidget saved there as strName.png (strName-200.png at 200 %).
 void Screenshot(QWidget* pWidget, const QString& strName) {
     const QByteArray dir = qgetenv("VEXLO_SCREENSHOT_DIR");

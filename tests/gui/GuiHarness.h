@@ -170,6 +170,19 @@ inline void ClickRow(CReportCtrl* pList, int nRow, Qt::KeyboardModifiers modifie
                       pList->visualRect(index).center());
 }
 
+// Every line of the report as drawn, its cells one after the other.
+inline QStringList ReportText(const CGuiHarness& h) {
+    h.Report()->viewport()->repaint();
+    QStringList lines;
+    for (int nLine = 0; nLine < h.Report()->Lines().LineCount(); ++nLine) {
+        QString strLine;
+        for (const CReportCell& cell : h.Report()->Lines().Line(nLine))
+            strLine += QString::fromStdString(cell.strText) + QLatin1Char(' ');
+        lines << strLine.simplified();
+    }
+    return lines;
+}
+
 // The child of pParent named pszName.
 template <typename T>
 T* Child(QWidget* pParent, const char* pszName) {

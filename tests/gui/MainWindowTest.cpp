@@ -94,20 +94,6 @@ std::string ReportBanner(const CGuiHarness& h) {
     return lines.LineCount() > 0 && !lines.Line(0).empty() ? lines.Line(0)[0].strText : "";
 }
 
-// Every line of the report as drawn, its cells one after the other.
-QStringList ReportText(const CGuiHarness& h) {
-    CPelkorVexloSoftwareView* pReport = h.Report();
-    pReport->viewport()->repaint();
-    QStringList lines;
-    for (int nLine = 0; nLine < pReport->Lines().LineCount(); ++nLine) {
-        QString strLine;
-        for (const CReportCell& cell : pReport->Lines().Line(nLine))
-            strLine += QString::fromStdString(cell.strText) + QLatin1Char(' ');
-        lines << strLine.simplified();
-    }
-    return lines;
-}
-
 int LastRowWithImage(const CRecordList& list, int nImage) {
     for (int nRow = list.RowCount() - 1; nRow >= 0; --nRow)
         if (list.CellImage(nRow, 2) == nImage)

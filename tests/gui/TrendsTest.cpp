@@ -11,6 +11,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -628,6 +629,23 @@ private slots:
             QVERIFY(pArchive);
             QVERIFY2(KeepPlanOfTheFillingRoom(*pArchive, strError), strError.c_str());
         }
+        // The run's verdict says what the plan asks of it once the plan is kept (as View >
+        // Sampling Plan... keeps it: the window reads the evidence again when it closes).
+        OnNextDialog<CSamplingPlanDlg>([](CSamplingPlanDlg* pDialog) { pDialog->accept(); });
+        w.h.Frame()->Action(ID_SAMPLING_PLAN)->trigger();
+        ClickRow(w.h.List(), 24);
+        w.h.Frame()
+            ->findChild<QMenu*>(QStringLiteral("ReportMenu"))
+            ->findChild<QAction*>(QStringLiteral("ReportGmp"))
+            ->trigger();
+        // (Its 2.83 L samples are short of the 5.69 L that A.4.4 asks at Grade B's 0.5 µm.)
+        const QString strVerdict = ReportText(w.h).join(QLatin1Char(' '));
+        for (const char* pszPart :
+             {"Sampling plan : Filling room, version 1: 1 sample at each of the room's 2 "
+              "locations, each at least 5.69 L and a minute long",
+              "This run falls short of the plan: 4 shortfalls.",
+              "location 2: a sample of 2.83 L in 1 min, the plan asks for 5.69 L and a minute"})
+            QVERIFY2(strVerdict.contains(QString::fromUtf8(pszPart)), qPrintable(strVerdict));
         w.ShowTrends();
         CTrendsPane* pTrends = w.Trends();
         // The run's day alone.

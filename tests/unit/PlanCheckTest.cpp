@@ -186,9 +186,25 @@ TEST(PlanCheck, AClassificationRunIsCheckedAgainstThePlan) {
                   "location 9 is no location of the room"}));
     EXPECT_TRUE(runs[1].shortfalls.empty());
     EXPECT_EQ(runs[1].tFirst, At("2026-11-03 08:00:00"));
+    // What the verdict of a run says: what the plan asks, then the run against it.
+    const std::vector<CTrendSample> second(samples.begin() + 6, samples.begin() + 14);
+    EXPECT_EQ(RunPlanLines(room, plan, second),
+              (std::vector<std::string>{"Filling room, version 1: 2 samples at each of the "
+                                        "room's 4 locations, each at least 6.83 L and a minute "
+                                        "long",
+                                        "This run is as the plan asks."}));
+    // A location judged at 0.5 µm alone asks less (A.4.4's 2 L at least): each its own.
+    plan.locations.resize(1);
+    plan.locations[0].nLocation = 2;
+    plan.locations[0].sizesUm = {0.5};
+    EXPECT_EQ(RunAskedText(room, plan),
+              "2 samples at each of the room's 4 locations, each at least the volume of its "
+              "location (1: 6.83 L; 2: 2 L; 3: 6.83 L; 4: 6.83 L) and a minute long");
     // A plan that asks for more than A.4.4: the second run's samples fall short of it.
     plan.dClassificationLitres = 10;
     EXPECT_EQ(CheckRunsAgainstPlan(room, plan, samples)[1].shortfalls.size(), 8u);
+    EXPECT_EQ(RunPlanLines(room, plan, second)[1],
+              "This run falls short of the plan: 8 shortfalls.");
 }
 
 }  // namespace
