@@ -96,6 +96,9 @@ CSamplingPlanDlg::CSamplingPlanDlg(std::shared_ptr<CArchiveSession> pArchive,
     m_pLitres = new QLineEdit(this);
     m_pLitres->setObjectName(QStringLiteral("PlanLitres"));
     m_pLitres->setPlaceholderText(tr("L; empty: the least of A.4.4 at each location"));
+    m_pLitres->setMaximumWidth(
+        fontMetrics().horizontalAdvance(m_pLitres->placeholderText() + QStringLiteral("____")));
+    m_pSamples->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000____")) + 30);
     m_pTable = new QTableWidget(0, PLAN_COLUMNS, this);
     m_pTable->setObjectName(QStringLiteral("PlanTable"));
     m_pTable->setHorizontalHeaderLabels({tr("Location"), tr("x, m"), tr("y, m"), tr("Sizes, µm"),
@@ -238,7 +241,7 @@ void CSamplingPlanDlg::ShowPlan() {
         }
     }
     m_pTable->resizeColumnsToContents();
-    m_pTable->horizontalHeader()->setStretchLastSection(true);
+    m_pTable->horizontalHeader()->setSectionResizeMode(SIZES, QHeaderView::Stretch);
     m_pTable->resizeRowsToContents();
 }
 
