@@ -148,6 +148,11 @@ struct CPlanSetOptions {
     std::string strLocations, strAt, strSizes, strEvery, strState, strVolume, strMinutes;
 };
 
+struct CReviewListOptions {
+    std::string strRoom, strSince, strUntil;  // local dates
+    bool bJson = false;
+};
+
 struct CPlanDueOptions {
     std::string strRoom, strDays;
     bool bJson = false;

@@ -13,6 +13,7 @@
 #include "cli/Commands.h"
 #include "cli/GraphCommand.h"
 #include "cli/PlanCommands.h"
+#include "cli/ReviewCommands.h"
 #include "cli/RoomCommands.h"
 #include "cli/UserCommands.h"
 #include "store/ArchiveUri.h"
@@ -487,6 +488,17 @@ void DefinePlanDue(CLI::App& command, CCliRunner& chosen) {
     command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunPlanDue); });
 }
 
+void DefineReviewList(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CReviewListOptions>();
+    command.add_option("--room", p->strRoom, "what is assigned to this room");
+    command.add_option("--since", p->strSince, "downloads ended on this day or later")
+        ->type_name("YYYY-MM-DD");
+    command.add_option("--until", p->strUntil, "downloads ended up to this day")
+        ->type_name("YYYY-MM-DD");
+    command.add_flag("--json", p->bJson, "as JSON");
+    command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunReviewList); });
+}
+
 void DefineTrend(CLI::App& command, CCliRunner& chosen) {
     auto p = std::make_shared<CTrendOptions>();
     command.add_option("--room", p->strRoom, "the room")->required();
@@ -697,6 +709,10 @@ const std::vector<CCliCommandRow>& CliCommandTable() {
         {"plan", "due",
          "the samples the plan asks for from now to some days ahead that none has served yet",
          DefinePlanDue},
+        {"", "review", "what awaits review: downloads, verdicts and the audit trail", nullptr},
+        {"review", "list",
+         "what awaits the user logged in: a Performed, a review or an approval, oldest first",
+         DefineReviewList},
         {"", "trend",
          "a room's samples judged against its levels, its excursions and adverse-trend flags "
          "(exit 7 when a flag is open)",

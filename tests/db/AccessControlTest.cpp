@@ -1373,6 +1373,97 @@ TEST_F(CliAccess, AVerdictIsSignedPerformedAndApprovedAndShowsInvalidOnceARecord
         << run.strOut;
 }
 
+// The review queue shows each user what awaits their role, oldest first: an operator the
+// downloads to sign as Performed, a reviewer the reviews and approvals (none of their own work)
+// and the audit trail since its last review; a record changed after it was signed sends its
+// download back, saying why.
+TEST_F(CliAccess, TheReviewQueueShowsEachUserWhatAwaitsTheirRole) {
+    ASSERT_EQ(Run("user add admin --name 'Ada Admin' --role administrator --reason 'QA decided'",
+                  "admin-pass-1\n")
+                  .nExit,
+              0);
+    for (const char* pszUser : {"op operator", "rev reviewer"}) {
+        const std::string strUser(pszUser);
+        const std::string strId = strUser.substr(0, strUser.find(' '));
+        ASSERT_EQ(Run("user add " + strId + " --name 'Name of " + strId + "' --role " +
+                          strUser.substr(strId.size() + 1) + " --reason 'joined QA' --login admin",
+                      "admin-pass-1\nfirst-pass-" + strId + "\n")
+                      .nExit,
+                  0);
+        ASSERT_EQ(Run("user passwd --login " + strId,
+                      "first-pass-" + strId + "\nown-password-" + strId + "\n")
+                      .nExit,
+                  0);
+    }
+    const auto Queue = [this](const std::string& strId, const std::string& strArgs = "") {
+        return Run("review list" + strArgs + " --login " + strId, "own-password-" + strId + "\n");
+    };
+    CCliRun run = Queue("op");
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("Awaiting op (operator): 0 items."), std::string::npos) << run.strOut;
+    ASSERT_EQ(Run("read --device sim --login op", "own-password-op\n").nExit, 0);
+    run = Queue("op");
+    EXPECT_NE(run.strOut.find("  download 1: recorded, needs a Performed signature"),
+              std::string::npos)
+        << run.strOut;
+    // Nothing of it awaits a reviewer yet but the audit trail.
+    run = Queue("rev");
+    EXPECT_EQ(run.strOut.find("download 1"), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("the audit trail: "), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("none reviewed yet: needs a review"), std::string::npos)
+        << run.strOut;
+
+    const std::string strSign = "sign --device archive:1 --meaning ";
+    ASSERT_EQ(Run(strSign + "performed --login op", "own-password-op\nown-password-op\n").nExit, 0);
+    ASSERT_EQ(
+        Run(strSign + "performed --record 11 --login op", "own-password-op\nown-password-op\n")
+            .nExit,
+        0);
+    run = Queue("op");
+    EXPECT_NE(run.strOut.find("0 items"), std::string::npos) << run.strOut;
+    run = Queue("rev", " --json");
+    EXPECT_NE(run.strOut.find("{\"kind\": \"download\", \"what\": \"download 1\", \"since\": "),
+              std::string::npos)
+        << run.strOut;
+    EXPECT_NE(run.strOut.find("\"stage\": \"performed\", \"needs\": \"a review\""),
+              std::string::npos)
+        << run.strOut;
+    EXPECT_NE(run.strOut.find("\"what\": \"the verdict of records 6 to 11 of download 1\""),
+              std::string::npos)
+        << run.strOut;
+    ASSERT_EQ(Run(strSign + "reviewed --login rev", "own-password-rev\nown-password-rev\n").nExit,
+              0);
+    run = Queue("rev");
+    EXPECT_NE(run.strOut.find("download 1: reviewed, needs an approval"), std::string::npos)
+        << run.strOut;
+    ASSERT_EQ(Run(strSign + "approved --login rev", "own-password-rev\nown-password-rev\n").nExit,
+              0);
+    run = Queue("rev");
+    EXPECT_EQ(run.strOut.find("  download 1:"), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find("the verdict of records 6 to 11 of download 1: performed, needs a "
+                              "review"),
+              std::string::npos)
+        << run.strOut;
+    // The trail reviewed: only what came after the review awaits.
+    ASSERT_EQ(Run("archive log --review --login rev", "own-password-rev\nown-password-rev\n").nExit,
+              0);
+    run = Queue("rev");
+    EXPECT_NE(run.strOut.find(", the last reviewed: needs a review"), std::string::npos)
+        << run.strOut;
+
+    // Record 8 rewritten with its SHA-256: every signature of the download falls, and it is
+    // back in the operator's queue, saying why.
+    ASSERT_TRUE(RewriteRecord((m_dir / "access.sqlite").string(), 8));
+    run = Queue("op");
+    EXPECT_NE(run.strOut.find("download 1: recorded, needs a Performed signature\n      the "
+                              "records changed after Name of op (op) signed them as Performed on "),
+              std::string::npos)
+        << run.strOut;
+    run = Queue("rev");
+    EXPECT_EQ(run.strOut.find("  download 1:"), std::string::npos) << run.strOut;
+    EXPECT_EQ(Run("review list").nExit, 2);  // nobody logged in
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AccessOn, ::testing::Values("sqlite", "postgres"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);

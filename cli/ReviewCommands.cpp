@@ -1,0 +1,100 @@
+// VexloSoft — `vexlo review list`.
+#include "cli/ReviewCommands.h"
+
+#include "access/AuditFilter.h"
+#include "cli/CliOutput.h"
+#include "cli/StandardOutput.h"
+#include "device/TextFormat.h"
+#include "device/UtcTime.h"
+#include "report/JsonText.h"
+#include "session/Reviews.h"
+
+namespace {
+
+const char* KindText(CReviewKind kind) {
+    switch (kind) {
+        case CReviewKind::Download:
+            return "download";
+        case CReviewKind::Verdict:
+            return "verdict";
+        case CReviewKind::AuditTrail:
+            return "audit trail";
+    }
+    return "";
+}
+
+}  // namespace
+
+int RunReviewList(const CReviewListOptions& options, CArchive& archive) {
+    CReviewFilter filter;
+    filter.strRoom = options.strRoom;
+    if (!options.strSince.empty() && !LocalDayUtc(options.strSince, filter.strSinceUtc))
+        return Fail("--since wants a date, for example --since 2026-11-30", "", EXIT_USAGE);
+    if (!options.strUntil.empty() && !LocalDayUtc(options.strUntil, filter.strBeforeUtc, 1))
+        return Fail("--until wants a date, for example --until 2026-12-31", "", EXIT_USAGE);
+    if (!filter.strSinceUtc.empty() && !filter.strBeforeUtc.empty() &&
+        filter.strBeforeUtc <= filter.strSinceUtc)
+        return Fail("--until " + options.strUntil + " is before --since " + options.strSince, "",
+                    EXIT_USAGE);
+    std::vector<CReviewItem> queue;
+    std::string strUser, strError;
+    CRole role = CRole::Operator;
+    switch (ReadReviewQueue(archive, filter, queue, strUser, role, strError)) {
+        case CReviewRead::Read:
+            break;
+        case CReviewRead::NotControlled:
+            return Fail(
+                "The archive is not under access control: nobody signs or reviews in it until it "
+                "has its first administrator (user add).",
+                "", EXIT_USAGE);
+        case CReviewRead::NotLoggedIn:
+            return Fail("Nobody is logged in: give --login ID.", "", EXIT_USAGE);
+        case CReviewRead::Failed:
+            return FailToSave("The review queue cannot be read.", strError);
+    }
+    if (options.bJson) {
+        std::vector<std::string> items;
+        for (const CReviewItem& item : queue) {
+            std::vector<std::string> why;
+            for (const std::string& strWhy : item.why)
+                why.push_back(JsonString(strWhy));
+            CJsonObject json;
+            json.Add("kind", KindText(item.kind))
+                .Add("what", item.strWhat)
+                .Add("since", item.strSince)
+                .Add("stage", ReviewStageText(item.stage))
+                .Add("needs", item.strNeeds)
+                .Add("rooms", item.strRooms)
+                .AddRaw("why", JsonList(why));
+            if (item.kind != CReviewKind::AuditTrail)
+                json.Add("download", item.nDownloadId);
+            if (item.kind == CReviewKind::Verdict)
+                json.Add("first_record", item.nFirst + 1).Add("last_record", item.nLast + 1);
+            if (item.kind == CReviewKind::AuditTrail)
+                json.Add("events", item.nEvents);
+            items.push_back(json.Text());
+        }
+        PrintOut(CJsonObject()
+                     .Add("user", strUser)
+                     .Add("role", RoleName(role))
+                     .AddRaw("awaiting", JsonList(items))
+                     .Text() +
+                 "\n");
+        return EXIT_OK;
+    }
+    std::string strOut = "Awaiting " + strUser + " (" + RoleName(role) +
+                         "): " + CountText(static_cast<long long>(queue.size()), "item", "items") +
+                         (queue.empty() ? ".\n" : ", oldest first\n");
+    for (const CReviewItem& item : queue) {
+        strOut += "  " + LocalText(item.strSince) + "  " + item.strWhat +
+                  (item.strRooms.empty() ? std::string() : " (" + item.strRooms + ")") + ": " +
+                  (item.kind == CReviewKind::AuditTrail
+                       ? std::string()
+                       : ReviewStageText(item.stage) + std::string(", ")) +
+                  "needs " + item.strNeeds + "\n";
+        for (const std::string& strWhy : item.why)
+            strOut += "      " + strWhy + "\n";
+    }
+    PrintOut(strOut);
+    return EXIT_OK;
+}
