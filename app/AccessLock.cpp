@@ -12,6 +12,7 @@
 #include "access/AccessControl.h"
 #include "access/qt/AuditTrailDlg.h"
 #include "access/qt/LogInDlg.h"
+#include "access/qt/ReviewQueueDlg.h"
 #include "access/qt/UsersDlg.h"
 #include "app/MainFrame.h"
 #include "device/TextFormat.h"
@@ -424,6 +425,59 @@ void CAccessLock::SignDownload() {
                      std::string& strText) {
                   return m_pDoc->SignDownload(strMeaning, strPassword, strText);
               });
+}
+
+void CAccessLock::ShowReviewQueue() {
+    CReviewQueueDlg dialog(m_pFrame);
+    const auto Read = [this, &dialog] {
+        CReviewFilter filter;
+        QString strWhy;
+        if (!dialog.Filter(filter, strWhy)) {
+            ShowMessageBox(strWhy, MB_OK_EXCLAMATION);
+            return false;
+        }
+        std::vector<CReviewItem> queue;
+        std::string strUser, strError;
+        CRole role = CRole::Operator;
+        switch (m_pDoc->ReadReviewQueue(filter, queue, strUser, role, strError)) {
+            case CReviewRead::Read:
+                dialog.SetQueue(queue,
+                                QStringLiteral("%1 (%2)").arg(QString::fromStdString(strUser),
+                                                              QString::fromLatin1(RoleName(role))));
+                return true;
+            case CReviewRead::NotControlled:
+                ShowMessageBox(QStringLiteral("The archive is not under access control: nobody "
+                                              "signs or reviews in it until it has its first "
+                                              "administrator (File > Users...)."),
+                               MB_OK_EXCLAMATION);
+                return false;
+            case CReviewRead::NotLoggedIn:
+                ShowMessageBox(QStringLiteral("Nobody is logged in."), MB_OK_EXCLAMATION);
+                return false;
+            case CReviewRead::Failed:
+                break;
+        }
+        ShowMessageBox(
+            QStringLiteral("The review queue cannot be read: ") + QString::fromStdString(strError),
+            MB_OK_EXCLAMATION);
+        return false;
+    };
+    if (!Read())
+        return;
+    connect(&dialog, &CReviewQueueDlg::readRequested, this, [&Read] { Read(); });
+    qint64 nDownloadId = -1;
+    int nSlot = 0;
+    connect(&dialog, &CReviewQueueDlg::openRequested, this,
+            [&dialog, &nDownloadId, &nSlot](qint64 nId, int nRecord) {
+                nDownloadId = nId;
+                nSlot = nRecord;
+                dialog.accept();
+            });
+    dialog.exec();
+    if (nDownloadId == 0)
+        ShowAuditTrail();
+    else if (nDownloadId > 0)
+        emit archivedRecordChosen(nDownloadId, nSlot);
 }
 
 void CAccessLock::ShowAuditTrail() {

@@ -34,6 +34,9 @@ public slots:
     void SignDownload();
     // View > Audit Trail: the events, the reviews, Mark Reviewed... and the exports.
     void ShowAuditTrail();
+    // View > Review Queue...: what awaits the user logged in; an entry opens its download, or
+    // the audit trail.
+    void ShowReviewQueue();
     // File > Users...: an administrator's changes of the users and rules (in an archive without
     // users, its first administrator, who then logs in).
     void ShowUsers();
@@ -45,6 +48,9 @@ public slots:
     void SwitchUser();
 
 signals:
+    // An entry of the review queue opened: record nSlot (from 0) of archived download
+    // nDownloadId is to be shown.
+    void archivedRecordChosen(qint64 nDownloadId, int nSlot);
     // The user logged in (strId "op", strShown "op (Oskar Operator)", strRole "operator");
     // empty: nobody.
     void userChanged(const QString& strId, const QString& strShown, const QString& strRole);

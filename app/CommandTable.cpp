@@ -100,6 +100,9 @@ const std::vector<CCommandRow>& CommandTable() {
         {ID_SIGN_DOWNLOAD, "Sign Do&wnload...",
          "Sign the archived download shown, its records as a whole\nSign the Download", nullptr, 0,
          [] { return !g_bPrintDisabled; }, &CMainFrame::OnSignDownload, CMD_STATE_GREYED},
+        {ID_VIEW_REVIEW_QUEUE, "Review &Queue...",
+         "What awaits your review or approval, oldest first\nReview Queue", nullptr, 0,
+         [] { return !g_bReadDisabled; }, &CMainFrame::OnViewReviewQueue, 0},
         {ID_VIEW_AUDIT_TRAIL, "A&udit Trail...",
          "Review the archive's audit trail: filter, mark reviewed, export\nAudit Trail", nullptr, 0,
          [] { return !g_bReadDisabled; }, &CMainFrame::OnViewAuditTrail, 0},
@@ -157,7 +160,8 @@ const std::vector<CMenuLayout>& MenuLayout() {
         {"&View",
          {ID_VIEW_DATA_INFO, ID_VIEW_DATA_GRAPH, ID_VIEW_TRENDS, ID_ROOM_ASSIGN, ID_ROOMS,
           ID_LEVELS, ID_SAMPLING_PLAN, ID_REPORT_CHOOSER, ID_SIGN_VERDICT, ID_SIGN_DOWNLOAD,
-          ID_VIEW_AUDIT_TRAIL, 0, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_WINDOW_SPLIT}},
+          ID_VIEW_REVIEW_QUEUE, ID_VIEW_AUDIT_TRAIL, 0, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
+          ID_WINDOW_SPLIT}},
         {"&Help", {ID_HELP_TOPICS, 0, ID_APP_ABOUT}},
     };
     return s_menus;

@@ -396,6 +396,10 @@ void CMainFrame::OnViewAuditTrail() {
     emit auditTrailRequested();
 }
 
+void CMainFrame::OnViewReviewQueue() {
+    emit reviewQueueRequested();
+}
+
 void CMainFrame::OnHelpTopics() {
     ShowHelp(this, HelpSectionOf(QApplication::focusWidget()));
 }

@@ -45,6 +45,7 @@ enum CCommandId : int {
     ID_LOG_OUT = 32813,
     ID_HELP_TOPICS = 32814,
     ID_SAMPLING_PLAN = 32815,
+    ID_VIEW_REVIEW_QUEUE = 32816,
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,
     ID_FILE_SAVE = 57603,
@@ -104,6 +105,7 @@ public:
     void OnPrevPane();
     void OnSignVerdict();
     void OnViewAuditTrail();
+    void OnViewReviewQueue();
     void OnSignDownload();
     void OnHelpTopics();
     void OnUsers();
@@ -121,6 +123,8 @@ signals:
     void signVerdictRequested();
     // View > Audit Trail was chosen.
     void auditTrailRequested();
+    // View > Review Queue... was chosen.
+    void reviewQueueRequested();
     // Sign Download... was chosen with an archived download shown.
     void signDownloadRequested();
     // File > Users..., Change Password..., Switch User... and Log Out.
@@ -141,6 +145,9 @@ public slots:
     void OnUserChanged(const QString& strId, const QString& strShown, const QString& strRole);
     // The status bar tells the download's number in the archive.
     void OnDownloadArchived(qint64 nId, const QString& strWhere);
+    // A sample chosen in View > Trends, or an entry of the review queue: its download opened
+    // (unless it is shown), its record made the current one.
+    void OnArchivedRecordChosen(qint64 nDownloadId, int nSlot);
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
@@ -159,9 +166,6 @@ private:
     // Data Info steps aside for a print job and comes back if it is still chosen.
     void OnPrintingBegins();
     void OnPrintingEnded();
-    // A sample chosen in View > Trends: its download opened (unless it is shown), its record
-    // made the current one.
-    void OnArchivedRecordChosen(qint64 nDownloadId, int nSlot);
 
     CPelkorVexloSoftwareDoc* m_pDoc;
     QMap<int, QAction*> m_actions;

@@ -113,6 +113,10 @@ void CPelkorVexloSoftwareApp::InitInstance(std::unique_ptr<CCounterSession> pSes
                      &CAccessLock::SignVerdict);
     QObject::connect(m_pMainWnd.get(), &CMainFrame::auditTrailRequested, m_pAccess,
                      &CAccessLock::ShowAuditTrail);
+    QObject::connect(m_pMainWnd.get(), &CMainFrame::reviewQueueRequested, m_pAccess,
+                     &CAccessLock::ShowReviewQueue);
+    QObject::connect(m_pAccess, &CAccessLock::archivedRecordChosen, m_pMainWnd.get(),
+                     &CMainFrame::OnArchivedRecordChosen);
     QObject::connect(m_pMainWnd.get(), &CMainFrame::signDownloadRequested, m_pAccess,
                      &CAccessLock::SignDownload);
     QObject::connect(m_pMainWnd.get(), &CMainFrame::usersRequested, m_pAccess,

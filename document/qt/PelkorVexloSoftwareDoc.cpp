@@ -324,6 +324,22 @@ bool CPelkorVexloSoftwareDoc::ShownDownloadAwaitsApproval() {
     return bReviewed && !bApproved;
 }
 
+CReviewRead CPelkorVexloSoftwareDoc::ReadReviewQueue(const CReviewFilter& filter,
+                                                     std::vector<CReviewItem>& queue,
+                                                     std::string& strUser, CRole& role,
+                                                     std::string& strError) {
+    if (m_hReadThread != 0) {
+        strError = "the review queue is read once the download has ended";
+        return CReviewRead::Failed;
+    }
+    CArchive* pArchive = m_pCounter->Archive(strError);
+    if (pArchive == nullptr)
+        return CReviewRead::Failed;
+    CReviewRead read = CReviewRead::Failed;
+    RunBeside([&] { read = ::ReadReviewQueue(*pArchive, filter, queue, strUser, role, strError); });
+    return read;
+}
+
 bool CPelkorVexloSoftwareDoc::ReadAuditTrail(std::vector<CEventRow>& events,
                                              std::vector<CSignatureRow>& signatures,
                                              std::string& strError) {

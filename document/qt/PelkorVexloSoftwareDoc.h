@@ -14,6 +14,7 @@
 #include "archive/Archive.h"
 #include "session/CounterSession.h"
 #include "session/Evidence.h"
+#include "session/Reviews.h"
 #include "verdict/Verdict.h"
 
 class QWidget;
@@ -88,6 +89,11 @@ public:
     // Whether the archived download shown carries a Reviewed signature (one that holds) and no
     // Approved.
     bool ShownDownloadAwaitsApproval();
+
+    // What awaits the user logged in (Reviews.h), read beside the GUI thread: each signature's
+    // records are read and hashed.
+    CReviewRead ReadReviewQueue(const CReviewFilter& filter, std::vector<CReviewItem>& queue,
+                                std::string& strUser, CRole& role, std::string& strError);
 
     // The audit trail of the archive, and its signatures; false with the reason.
     bool ReadAuditTrail(std::vector<CEventRow>& events, std::vector<CSignatureRow>& signatures,

@@ -27,6 +27,7 @@
 #include "access/AccessControl.h"
 #include "access/qt/AuditTrailDlg.h"
 #include "access/qt/LogInDlg.h"
+#include "access/qt/ReviewQueueDlg.h"
 #include "access/qt/UserChangeDlg.h"
 #include "access/qt/UsersDlg.h"
 #include "app/MainFrame.h"
@@ -819,6 +820,71 @@ private slots:
                          qPrintable(boxes.texts.front()));
             }
         }
+    }
+
+    // View > Review Queue...: the operator's download awaits their Performed, then the
+    // reviewer's review; opening the entry opens the download.
+    void theReviewQueueShowsWhatAwaitsAndOpensIt() {
+        QTemporaryDir dir;
+        const std::string strUri = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        QVERIFY(MakeUsers(strUri));
+        qputenv("VEXLO_IDLE_LOCK_SECONDS", "600");
+        // The queue's entries as shown: what, stage, needs.
+        const auto Entries = [](CReviewQueueDlg* pDialog) {
+            QStringList entries;
+            auto* pItems = Child<QTreeWidget>(pDialog, "QueueItems");
+            for (int n = 0; n < pItems->topLevelItemCount(); ++n)
+                entries << pItems->topLevelItem(n)->text(1) + QStringLiteral(" | ") +
+                               pItems->topLevelItem(n)->text(3) + QStringLiteral(" | ") +
+                               pItems->topLevelItem(n)->text(4);
+            return entries;
+        };
+        {
+            CGuiHarness h;
+            QVERIFY(LogInAs(h, strUri, QStringLiteral("op"), QStringLiteral("own-op-password")));
+            QVERIFY(h.ReadData());
+            QStringList before, after;
+            QString strAfter;
+            OnNextDialog<CReviewQueueDlg>([&](CReviewQueueDlg* pDialog) {
+                before = Entries(pDialog);
+                pDialog->reject();
+            });
+            h.Frame()->Action(ID_VIEW_REVIEW_QUEUE)->trigger();
+            QCOMPARE(before,
+                     QStringList{QStringLiteral("download 1 | recorded | a Performed signature")});
+            OnNextDialog<CLogInDlg>([](CLogInDlg* pDialog) {
+                Answer(pDialog, QStringLiteral("op"), QStringLiteral("own-op-password"));
+            });
+            h.Frame()->Action(ID_SIGN_DOWNLOAD)->trigger();
+            OnNextDialog<CReviewQueueDlg>([&](CReviewQueueDlg* pDialog) {
+                after = Entries(pDialog);
+                strAfter = Child<QLabel>(pDialog, "QueueWhose")->text();
+                pDialog->reject();
+            });
+            h.Frame()->Action(ID_VIEW_REVIEW_QUEUE)->trigger();
+            QVERIFY2(after.isEmpty(), qPrintable(after.join(QLatin1Char('\n'))));
+            QCOMPARE(strAfter, QStringLiteral("Nothing awaits op (operator)."));
+        }
+        CGuiHarness h;
+        QVERIFY(LogInAs(h, strUri, QStringLiteral("rev"), QStringLiteral("own-rev-password")));
+        QCOMPARE(h.Doc()->ShownArchivedDownload(), std::int64_t{0});
+        QStringList entries;
+        OnNextDialog<CReviewQueueDlg>([&](CReviewQueueDlg* pDialog) {
+            entries = Entries(pDialog);
+            Screenshot(pDialog, QStringLiteral("review-queue"));
+            auto* pItems = Child<QTreeWidget>(pDialog, "QueueItems");
+            const QList<QTreeWidgetItem*> found =
+                pItems->findItems(QStringLiteral("download 1"), Qt::MatchExactly, 1);
+            QVERIFY(!found.isEmpty());
+            pItems->setCurrentItem(found.front());
+            QTest::mouseClick(Child<QPushButton>(pDialog, "QueueOpen"), Qt::LeftButton);
+        });
+        h.Frame()->Action(ID_VIEW_REVIEW_QUEUE)->trigger();
+        QVERIFY2(entries.contains(QStringLiteral("download 1 | performed | a review")),
+                 qPrintable(entries.join(QLatin1Char('\n'))));
+        QVERIFY2(entries.filter(QStringLiteral("the audit trail: ")).size() == 1,
+                 qPrintable(entries.join(QLatin1Char('\n'))));
+        QTRY_COMPARE(h.Doc()->ShownArchivedDownload(), std::int64_t{1});
     }
 
     // View > Audit Trail: the events filtered, a period marked reviewed by a reviewer's
