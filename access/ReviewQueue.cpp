@@ -2,6 +2,7 @@
 #include "access/ReviewQueue.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -111,6 +112,19 @@ std::vector<CReviewItem> ReviewQueue(const CReviewSources& sources, const CRevie
                 action = CAction::SignReviewed;
                 break;
             case CReviewStage::Reviewed: {
+                // Every excursion dispositioned before the approval.
+                if (const std::size_t nOpen =
+                        sources.undisposed
+                            ? sources.undisposed(
+                                  item.nDownloadId, item.nFirst,
+                                  item.kind == CReviewKind::Download ? INT_MAX : item.nLast)
+                            : 0;
+                    nOpen > 0) {
+                    item.strNeeds = "a disposition of " + std::to_string(nOpen) +
+                                    (nOpen == 1 ? " excursion" : " excursions");
+                    action = CAction::AssignRecords;
+                    break;
+                }
                 item.strNeeds = "an approval";
                 action = CAction::SignApproved;
                 const auto itMaker = makers.find(item.nDownloadId);

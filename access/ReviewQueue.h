@@ -52,6 +52,8 @@ struct CReviewSources {
     // The rooms each download's records are assigned to.
     std::function<std::string(std::int64_t nDownloadId)> roomsOf;
     std::function<bool(const CSignatureRow&)> bCurrent;  // its records as kept now
+    // The excursions among a download's records (nFirst to nLast) without a disposition.
+    std::function<std::size_t(std::int64_t nDownloadId, int nFirst, int nLast)> undisposed;
 };
 
 struct CReviewFilter {
@@ -60,8 +62,9 @@ struct CReviewFilter {
 };
 
 // What awaits strUser, whose role is role, oldest first: what their role signs next of each
-// download and signed verdict (an operator a Performed; a reviewer a review, then an approval,
-// but no approval of what they made or performed); for a reviewer also the events of the audit
-// trail after the last review of the whole trail.
+// download and signed verdict (an operator a Performed; a reviewer a review, then the
+// dispositions of its excursions, then an approval, but no approval of what they made or
+// performed); for a reviewer also the events of the audit trail after the last review of the
+// whole trail.
 std::vector<CReviewItem> ReviewQueue(const CReviewSources& sources, const CReviewFilter& filter,
                                      CRole role, const std::string& strUser);

@@ -108,7 +108,9 @@ bool CRoomLedger::Add(CTrendEntryRow& row, const std::string& strEventDetails,
         }
         row.nId = NextId(db, "trend_entry");
         row.strAt = WriteTime(db);
-        row.strUser = LocalUser();
+        // Who keeps it: the user logged in, where the archive has users (as its event names
+        // them), else the operating system's account.
+        row.strUser = archive.Writer().empty() ? LocalUser() : archive.Writer();
         row.strHost = LocalHost();
         CKeptPart part;
         if (archive.Schema() >= TREND_PART_SCHEMA_VERSION && row.nDownloadId != 0 &&

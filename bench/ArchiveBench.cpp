@@ -23,6 +23,7 @@
 #include "chart/ChartDecimate.h"
 #include "device/UtcTime.h"
 #include "session/ArchiveSession.h"
+#include "session/Reviews.h"
 #include "session/RoomTrends.h"
 #include "trend/PlanCheck.h"
 #include "trend/TrendChart.h"
@@ -343,6 +344,30 @@ int main(int argc, char** argv) {
             return std::fprintf(stderr, "%s\n", strError.c_str()), 1;
         std::printf("one more full download added to that archive: %.0f ms\n",
                     MillisecondsSince(start));
+    }
+    if (bControlled) {
+        // The reviewer's queue of the whole archive: every download, signature and event read,
+        // the rooms' assignments too.
+        std::vector<double> times;
+        std::size_t nItems = 0;
+        std::int64_t nEvents = 0;
+        for (int nRun = 0; nRun < 3; ++nRun) {
+            const auto start = CClock::now();
+            std::vector<CReviewItem> queue;
+            std::string strUser;
+            CRole role = CRole::Operator;
+            if (ReadReviewQueue(*pArchive, CReviewFilter{}, queue, strUser, role, strError) !=
+                CReviewRead::Read)
+                return std::fprintf(stderr, "review queue: %s\n", strError.c_str()), 1;
+            times.push_back(MillisecondsSince(start));
+            nItems = queue.size();
+            for (const CReviewItem& item : queue)
+                nEvents += nRun == 0 ? item.nEvents : 0;
+        }
+        std::printf(
+            "the reviewer's review queue (medians of 3): %zu items, %lld events awaiting "
+            "review, %.0f ms\n",
+            nItems, static_cast<long long>(nEvents), Median(times));
     }
 
     // The same downloads again: only their links are new (a file's growth, so SQLite only; at ten

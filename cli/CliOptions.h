@@ -172,6 +172,7 @@ struct CTrendOptions {
 
 struct CAckOptions {
     std::string strRoom, strFlag, strComment;
+    std::string strOutcome, strReference;  // a disposition
 };
 
 // user add, role, reset, disable, unlock, settings.

@@ -519,6 +519,12 @@ void DefineAck(CLI::App& command, CCliRunner& chosen) {
     command.add_option("--room", p->strRoom, "the room")->required();
     command.add_option("--flag", p->strFlag, "the flag's key, as trend shows it")->required();
     command.add_option("--comment", p->strComment, "what was found and done")->required();
+    command
+        .add_option("--outcome", p->strOutcome,
+                    "a disposition: the investigation's outcome (a deviation opened needs "
+                    "--reference)")
+        ->type_name("no-impact|impact-assessed|deviation-opened");
+    command.add_option("--reference", p->strReference, "the deviation's or CAPA's number");
     command.callback([p, &chosen] { ChooseOnArchive(chosen, p, false, RunAck); });
 }
 

@@ -15,6 +15,7 @@
 #include "report/JsonText.h"
 #include "session/RoomTrends.h"
 #include "trend/PlanCheck.h"
+#include "trend/TrendText.h"
 #include "trend/TrendTime.h"
 #include "verdict/StandardTables.h"
 
@@ -459,8 +460,7 @@ int RunPlanCheck(const CPlanCheckOptions& options, CArchive& archive) {
         if (acknowledgements[n] >= 0) {
             const CAcknowledgement& ack =
                 trend.acknowledgements[static_cast<std::size_t>(acknowledgements[n])];
-            strOut += "        acknowledged by " + ack.strUser + " on " + LocalText(ack.strAt) +
-                      ": " + ack.strComment + "\n";
+            strOut += "        " + AcknowledgementText(ack) + "\n";
         }
     }
     for (const std::size_t nSample : check.unplanned) {

@@ -73,10 +73,21 @@ std::string LevelJson(const CLevelVersion& version) {
         .Text();
 }
 
+// A disposition, where the acknowledgement is one: its outcome, reference, who, when and why.
+void AddDisposition(CJsonObject& object, const CAcknowledgement& ack) {
+    if (!ack.strOutcome.empty())
+        object.AddRaw("disposition", CJsonObject()
+                                         .Add("outcome", ack.strOutcome)
+                                         .Add("reference", ack.strReference)
+                                         .Add("user", ack.strUser)
+                                         .Add("at", ack.strAt)
+                                         .Add("comment", ack.strComment)
+                                         .Text());
+}
+
 // An acknowledgement, under the flag or excursion it names.
 std::string AcknowledgedLine(const CAcknowledgement& ack) {
-    return "        acknowledged by " + ack.strUser + " on " + LocalText(ack.strAt) + ": " +
-           ack.strComment + "\n";
+    return "        " + AcknowledgementText(ack) + "\n";
 }
 
 }  // namespace
@@ -539,20 +550,22 @@ int RunTrend(const CTrendOptions& options, CArchive& archive) {
         for (std::size_t n = 0; n < trend.excursions.size(); ++n) {
             const CExcursion& excursion = trend.excursions[n];
             const CTrendSample& sample = trend.samples[excursion.nSample];
-            excursions.push_back(
-                CJsonObject()
-                    .Add("key", ExcursionKey(sample, excursion))
-                    .AddBool("open", trend.excursionAcknowledgements[n] < 0)
-                    .Add("sampled_at", ClockText(sample.t))
-                    .Add("location", sample.nLocation)
-                    .Add("download", sample.nDownloadId)
-                    .Add("record", sample.nSlot + 1)
-                    .AddRaw("size_um", ShortestText(excursion.dSizeUm))
-                    .AddRaw("value", ShortestText(excursion.dValue))
-                    .Add("level", excursion.level == CExcursionLevel::Action ? "action" : "alert")
-                    .AddRaw("level_value", ShortestText(excursion.dLevel))
-                    .Add("levels_entry", excursion.nLevelVersion)
-                    .Text());
+            CJsonObject object;
+            object.Add("key", ExcursionKey(sample, excursion))
+                .AddBool("open", trend.excursionAcknowledgements[n] < 0)
+                .Add("sampled_at", ClockText(sample.t))
+                .Add("location", sample.nLocation)
+                .Add("download", sample.nDownloadId)
+                .Add("record", sample.nSlot + 1)
+                .AddRaw("size_um", ShortestText(excursion.dSizeUm))
+                .AddRaw("value", ShortestText(excursion.dValue))
+                .Add("level", excursion.level == CExcursionLevel::Action ? "action" : "alert")
+                .AddRaw("level_value", ShortestText(excursion.dLevel))
+                .Add("levels_entry", excursion.nLevelVersion);
+            if (trend.excursionAcknowledgements[n] >= 0)
+                AddDisposition(object, trend.acknowledgements[static_cast<std::size_t>(
+                                           trend.excursionAcknowledgements[n])]);
+            excursions.push_back(object.Text());
         }
         for (std::size_t n = 0; n < trend.flags.size(); ++n) {
             const CTrendFlag& flag = trend.flags[n];
@@ -570,6 +583,7 @@ int RunTrend(const CTrendOptions& options, CArchive& archive) {
                                                      .Add("at", ack.strAt)
                                                      .Add("comment", ack.strComment)
                                                      .Text());
+                AddDisposition(object, ack);
             }
             flags.push_back(object.Text());
         }
@@ -634,12 +648,21 @@ int RunAck(const CAckOptions& options, CArchive& archive) {
     acknowledgement.strRoom = options.strRoom;
     acknowledgement.strFlagKey = options.strFlag;
     acknowledgement.strComment = options.strComment;
+    acknowledgement.strReference = options.strReference;
+    if (!options.strOutcome.empty() &&
+        !ParseOutcome(options.strOutcome, acknowledgement.strOutcome))
+        return RefuseUsage("--outcome wants no-impact, impact-assessed or deviation-opened");
+    if (options.strOutcome.empty() && !options.strReference.empty())
+        return RefuseUsage("--reference belongs to a disposition: give --outcome too");
     std::string strError;
     const CKeepResult result = KeepAcknowledgement(archive, acknowledgement, strError);
     if (result == CKeepResult::NotAFlag)
         return Fail(strError, "", EXIT_USAGE);
     if (const int nExit = KeepExit(result, "The acknowledgement was not kept:", strError))
         return nExit;
-    Tell("Acknowledged " + options.strFlag + " of " + options.strRoom + ".\n");
+    Tell((acknowledgement.strOutcome.empty() ? "Acknowledged " : "Dispositioned ") +
+         options.strFlag + " of " + options.strRoom +
+         (acknowledgement.strOutcome.empty() ? std::string() : ": " + acknowledgement.strOutcome) +
+         ".\n");
     return EXIT_OK;
 }

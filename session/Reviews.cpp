@@ -89,6 +89,14 @@ CReviewRead ReadReviewQueue(CArchive& archive, const CReviewFilter& filter,
         return it != rooms.end() ? it->second : std::string();
     };
     sources.bCurrent = [&changed](const CSignatureRow& row) { return changed.count(row.nId) == 0; };
+    bool bUndisposedRead = true;
+    sources.undisposed = [&](std::int64_t nDownloadId, int nFirst, int nLast) {
+        std::vector<std::string> keys;
+        bUndisposedRead =
+            UndisposedExcursions(archive, nDownloadId, nFirst, nLast, keys, strError) &&
+            bUndisposedRead;
+        return keys.size();
+    };
     queue = ReviewQueue(sources, filter, role, strUser);
-    return CReviewRead::Read;
+    return bUndisposedRead ? CReviewRead::Read : CReviewRead::Failed;
 }

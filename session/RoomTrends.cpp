@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <set>
 
 #include "archive/Archive.h"
 #include "device/ClockTime.h"
@@ -236,10 +237,33 @@ CKeepResult KeepAcknowledgement(CArchive& archive, const CAcknowledgement& ackno
         strError = "an acknowledgement needs a comment";
         return CKeepResult::Refused;
     }
+    std::string strOutcome;
+    if (!acknowledgement.strOutcome.empty() &&
+        (!ParseOutcome(acknowledgement.strOutcome, strOutcome) ||
+         strOutcome != acknowledgement.strOutcome)) {
+        strError = "a disposition's outcome is no impact, impact assessed or deviation opened";
+        return CKeepResult::Refused;
+    }
+    if (acknowledgement.strOutcome == "deviation opened" &&
+        !HasText(acknowledgement.strReference)) {
+        strError = "a deviation opened is named by its number: give the reference";
+        return CKeepResult::Refused;
+    }
+    if (acknowledgement.strOutcome.empty() && !acknowledgement.strReference.empty()) {
+        strError = "a reference belongs to a disposition, which has an outcome";
+        return CKeepResult::Refused;
+    }
+    const std::string strWhat = acknowledgement.strOutcome.empty()
+                                    ? " acknowledged: "
+                                    : " dispositioned: " + acknowledgement.strOutcome +
+                                          (acknowledgement.strReference.empty()
+                                               ? std::string()
+                                               : " (" + acknowledgement.strReference + ")") +
+                                          ": ";
     return Keep(archive, LEDGER_ACKNOWLEDGEMENT, acknowledgement.strRoom, 0,
                 acknowledgement.strComment, AcknowledgementContent(acknowledgement),
-                "flag " + acknowledgement.strFlagKey + " of " + acknowledgement.strRoom +
-                    " acknowledged: " + acknowledgement.strComment,
+                "flag " + acknowledgement.strFlagKey + " of " + acknowledgement.strRoom + strWhat +
+                    acknowledgement.strComment,
                 nullptr, strError);
 }
 
@@ -394,6 +418,37 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
         for (std::size_t n = 0; n < trend.excursions.size(); ++n)
             trend.excursionAcknowledgements[n] = trend.AcknowledgementOf(
                 ExcursionKey(trend.samples[trend.excursions[n].nSample], trend.excursions[n]));
+    return true;
+}
+
+bool UndisposedExcursions(CArchive& archive, std::int64_t nDownloadId, int nFirst, int nLast,
+                          std::vector<std::string>& keys, std::string& strError) {
+    keys.clear();
+    if (!archive.KeepsRooms())
+        return true;
+    CLedgerState state;
+    if (!ReadRoomLedger(archive, state, strError))
+        return false;
+    std::set<std::string> rooms;
+    for (const CAssignment& assignment : state.assignments)
+        if (assignment.nDownloadId == nDownloadId && assignment.nFirst <= nLast &&
+            assignment.nLast >= nFirst)
+            rooms.insert(assignment.strRoom);
+    for (const std::string& strRoom : rooms) {
+        CRoomTrend trend;
+        if (!LoadRoomTrend(archive, strRoom, -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::infinity(), ClockNow(), trend, strError))
+            return false;
+        for (std::size_t n = 0; n < trend.excursions.size(); ++n) {
+            const CTrendSample& sample = trend.samples[trend.excursions[n].nSample];
+            if (sample.nDownloadId != nDownloadId || sample.nSlot < nFirst || sample.nSlot > nLast)
+                continue;
+            const int nAck = trend.excursionAcknowledgements[n];
+            if (nAck < 0 ||
+                trend.acknowledgements[static_cast<std::size_t>(nAck)].strOutcome.empty())
+                keys.push_back(ExcursionKey(sample, trend.excursions[n]));
+        }
+    }
     return true;
 }
 

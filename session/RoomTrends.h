@@ -56,6 +56,13 @@ bool LoadRoomTrend(CArchive& archive, const std::string& strRoom, double tSince,
                    double tNow, CRoomTrend& trend, std::string& strError,
                    const CTrendReading* pReading = nullptr);
 
+// The excursions among records nFirst to nLast (from 0) of archived download nDownloadId, in
+// the rooms they are assigned to, that have no disposition yet (an acknowledgement alone is
+// none): their keys, as ack takes them. None where the archive keeps no rooms; false, with the
+// reason, when the ledger or a room's trend cannot be read.
+bool UndisposedExcursions(CArchive& archive, std::int64_t nDownloadId, int nFirst, int nLast,
+                          std::vector<std::string>& keys, std::string& strError);
+
 // For each classification run of archived download nDownloadId (its records given) assigned to
 // a room that has a sampling plan: what the plan asks of it and whether it is as planned. None
 // where the archive keeps no rooms; false, with the reason, when the ledger cannot be read.

@@ -3,10 +3,44 @@
 
 #include "access/AccessControl.h"
 #include "archive/Archive.h"
+#include "device/TextFormat.h"
 #include "device/UtcTime.h"
 #include "report/JsonText.h"
+#include "session/RoomTrends.h"
 #include "store/Sha256.h"
 #include "verdict/VerdictJson.h"
+
+namespace {
+
+// An approval waits for a disposition of every excursion among the records it signs: false, with
+// the reason, while one has none (or the rooms cannot be read).
+bool MayApprove(CArchive& archive, const std::string& strMeaning, std::int64_t nDownloadId,
+                int nFirst, int nLast, std::string& strError) {
+    std::string strParsed, strWhy;
+    // A role that may not approve is refused as such, by the signing itself.
+    if (!ParseMeaning(strMeaning, strParsed) || strParsed != MEANING_APPROVED ||
+        !May(archive, CAction::SignApproved, strWhy))
+        return true;
+    std::vector<std::string> keys;
+    if (!UndisposedExcursions(archive, nDownloadId, nFirst, nLast, keys, strError)) {
+        strError = "Nothing was signed: the rooms' excursions cannot be read: " + strError + ".";
+        return false;
+    }
+    if (keys.empty())
+        return true;
+    std::string strKeys;
+    for (std::size_t n = 0; n < keys.size() && n < 5; ++n)
+        strKeys += (n > 0 ? ", " : "") + keys[n];
+    strError = "Nothing was signed: " +
+               CountText(static_cast<long long>(keys.size()), "excursion", "excursions") +
+               " of these records " + (keys.size() == 1 ? "has" : "have") +
+               " no disposition yet (" + strKeys + (keys.size() > 5 ? ", ..." : "") +
+               "): a reviewer dispositions each first (its outcome, and a reference where a "
+               "deviation was opened).";
+    return false;
+}
+
+}  // namespace
 
 std::string SignedVerdictText(const CVerdict& verdict, const CVerdictEvidence& evidence) {
     CVerdictEvidence bare;  // what is signed is the verdict and its records, not who signed
@@ -29,6 +63,9 @@ bool SignVerdict(CArchive& archive, const CVerdict& verdict, const CVerdictEvide
     row.nFirstRecord = verdict.run.nFirstSlot;
     row.nLastRecord = verdict.run.nLastSlot;
     row.strContent = SignedVerdictText(verdict, evidence);
+    if (!MayApprove(archive, strMeaning, evidence.nDownloadId, verdict.run.nFirstSlot,
+                    verdict.run.nLastSlot, strError))
+        return false;
     return Sign(archive, row, strPassword, strError);
 }
 
@@ -74,6 +111,8 @@ bool SignDownload(CArchive& archive, std::int64_t nDownloadId, const std::string
                          .Add("started_at", download.strStartedAt)
                          .Text() +
                      "\n";
+    if (!MayApprove(archive, strMeaning, nDownloadId, 0, row.nLastRecord, strError))
+        return false;
     return Sign(archive, row, strPassword, strError);
 }
 

@@ -2,6 +2,7 @@
 #include "trend/Ledger.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <set>
 
@@ -205,7 +206,26 @@ std::string AssignmentContent(const CAssignment& assignment) {
 }
 
 std::string AcknowledgementContent(const CAcknowledgement& acknowledgement) {
-    return CContentWriter().Add("flag", acknowledgement.strFlagKey).Text();
+    CContentWriter content;
+    content.Add("flag", acknowledgement.strFlagKey);
+    if (!acknowledgement.strOutcome.empty())
+        content.Add("outcome", acknowledgement.strOutcome)
+            .Add("reference", acknowledgement.strReference);
+    return content.Text();
+}
+
+bool ParseOutcome(const std::string& strTyped, std::string& strOutcome) {
+    std::string strWords;
+    for (const char ch : strTyped)
+        strWords += ch == '-' || ch == '_'
+                        ? ' '
+                        : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (const char* pszOutcome : DISPOSITION_OUTCOMES)
+        if (strWords == pszOutcome) {
+            strOutcome = pszOutcome;
+            return true;
+        }
+    return false;
 }
 
 CLedgerState ReadLedger(const std::vector<CLedgerEntry>& entries) {
@@ -250,9 +270,14 @@ CLedgerState ReadLedger(const std::vector<CLedgerEntry>& entries) {
             }
         } else if (entry.strKind == LEDGER_ACKNOWLEDGEMENT) {
             const auto fields = ContentFields(entry.strContent);
-            CAcknowledgement acknowledgement{entry.nId,       entry.strRoom, Field(fields, "flag"),
-                                             entry.strReason, entry.strUser, entry.strAt};
-            bRead = !acknowledgement.strFlagKey.empty();
+            CAcknowledgement acknowledgement{
+                entry.nId,     entry.strRoom, Field(fields, "flag"),    entry.strReason,
+                entry.strUser, entry.strAt,   Field(fields, "outcome"), Field(fields, "reference")};
+            std::string strOutcome;
+            bRead = !acknowledgement.strFlagKey.empty() &&
+                    (acknowledgement.strOutcome.empty() ||
+                     (ParseOutcome(acknowledgement.strOutcome, strOutcome) &&
+                      strOutcome == acknowledgement.strOutcome));
             if (bRead)
                 state.acknowledgements.push_back(acknowledgement);
         } else {

@@ -47,7 +47,16 @@ struct CAssignment {
 struct CAcknowledgement {
     std::int64_t nId = 0;
     std::string strRoom, strFlagKey, strComment, strUser, strAt;
+    // A disposition: the investigation's outcome (DISPOSITION_OUTCOMES; empty: acknowledged
+    // only) and its reference (a deviation's or a CAPA's number; empty: none).
+    std::string strOutcome = {}, strReference = {};
 };
+
+// The outcomes an investigation of an excursion or a flag comes to.
+constexpr const char* DISPOSITION_OUTCOMES[] = {"no impact", "impact assessed", "deviation opened"};
+// An outcome as typed ("no-impact", "Deviation opened", ...) as its own spelling; false for
+// none.
+bool ParseOutcome(const std::string& strTyped, std::string& strOutcome);
 
 // The canonical texts: "key=value" lines in a fixed order, a value's backslashes and line
 // breaks escaped. The room's name, the reason and the download are columns of their own.

@@ -24,7 +24,7 @@ constexpr int FACT_COLUMN = 18;  // widths of "0" from the left edge
 constexpr double JUDGED_SIZES[] = {0.1, 0.2, 0.3, 0.5, 1.0, 5.0};
 
 std::string AcknowledgedText(const CAcknowledgement& ack) {
-    return "acknowledged by " + ack.strUser + " on " + LocalText(ack.strAt) + ": " + ack.strComment;
+    return AcknowledgementText(ack);
 }
 
 // The room's sampling plan and what of it was done over the period: each schedule, the counts,

@@ -3,6 +3,7 @@
 
 #include "device/TextFormat.h"
 #include "device/UtcTime.h"
+#include "trend/Ledger.h"
 #include "verdict/Verdict.h"
 
 std::string PeriodText(const std::string& strSince, const std::string& strUntil) {
@@ -37,4 +38,13 @@ std::string LevelLine(const CRoom& room, const CLevelVersion& version) {
     return "entry " + IntText(version.nId) + ", from " + version.strFrom + ", " +
            LevelsText(room, version) + "; set by " + version.strUser + " on " +
            LocalText(version.strSetAt) + ": " + version.strReason;
+}
+
+std::string AcknowledgementText(const CAcknowledgement& ack) {
+    const std::string strWhoWhen = " by " + ack.strUser + " on " + LocalText(ack.strAt) + ": ";
+    if (ack.strOutcome.empty())
+        return "acknowledged" + strWhoWhen + ack.strComment;
+    return "dispositioned" + strWhoWhen + ack.strOutcome +
+           (ack.strReference.empty() ? std::string() : " (" + ack.strReference + ")") + ": " +
+           ack.strComment;
 }

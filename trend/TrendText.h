@@ -14,6 +14,10 @@ std::string PeriodText(const std::string& strSince, const std::string& strUntil)
 std::string Concentration(double d);
 // "Filling room (Grade B, at rest, 24 m², 2 locations)".
 std::string RoomLine(const CRoom& room);
+// "acknowledged by ann on 2026-11-20 10:04:11: filter changed", or for a disposition
+// "dispositioned by ann on ...: deviation opened (DEV-2026-114): filter changed".
+struct CAcknowledgement;
+std::string AcknowledgementText(const CAcknowledgement& ack);
 // "every location, 0.5 µm: alert 1000 /m³, action 3520 /m³ (the room's limit)".
 std::string LevelsText(const CRoom& room, const CLevelVersion& version);
 // "entry 3, from 2026-01-01 00:00:00, " + LevelsText + "; set by ann on 2026-12-01 10:00:00:

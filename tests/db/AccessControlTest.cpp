@@ -1464,6 +1464,103 @@ TEST_F(CliAccess, TheReviewQueueShowsEachUserWhatAwaitsTheirRole) {
     EXPECT_EQ(Run("review list").nExit, 2);  // nobody logged in
 }
 
+// Every excursion among a download's records is dispositioned before the download is approved:
+// an outcome from the short list (a deviation opened with its number) and a comment, by a
+// reviewer; an acknowledgement alone is none. The queue says what is missing meanwhile.
+TEST_F(CliAccess, AnExcursionWithoutADispositionKeepsItsDownloadFromApproval) {
+    ASSERT_EQ(Run("user add admin --name 'Ada Admin' --role administrator --reason 'QA decided'",
+                  "admin-pass-1\n")
+                  .nExit,
+              0);
+    for (const char* pszUser : {"op operator", "rev reviewer"}) {
+        const std::string strUser(pszUser);
+        const std::string strId = strUser.substr(0, strUser.find(' '));
+        ASSERT_EQ(Run("user add " + strId + " --name 'Name of " + strId + "' --role " +
+                          strUser.substr(strId.size() + 1) + " --reason 'joined QA' --login admin",
+                      "admin-pass-1\nfirst-pass-" + strId + "\n")
+                      .nExit,
+                  0);
+        ASSERT_EQ(Run("user passwd --login " + strId,
+                      "first-pass-" + strId + "\nown-password-" + strId + "\n")
+                      .nExit,
+                  0);
+    }
+    const auto Rev = [this](const std::string& strArgs, int nPasswords = 1) {
+        std::string strPasswords;
+        for (int n = 0; n < nPasswords; ++n)
+            strPasswords += "own-password-rev\n";
+        return Run(strArgs + " --login rev", strPasswords);
+    };
+    ASSERT_EQ(Run("read --device sim --login op", "own-password-op\n").nExit, 0);
+    // The run of records 22 to 25 in the filling room, above its alert level at 0.5 µm.
+    ASSERT_EQ(Rev("room add 'Filling room' --class 'Grade B' --occupancy at-rest --area 24 "
+                  "--locations 2")
+                  .nExit,
+              0);
+    ASSERT_EQ(Rev("room assign --device archive:1 --record 25 --room 'Filling room'").nExit, 0);
+    ASSERT_EQ(Rev("levels set --room 'Filling room' --size 0.5 --alert 1000 --from 2026-01-01 "
+                  "--reason 'from last year'")
+                  .nExit,
+              0);
+    ASSERT_EQ(Run("sign --device archive:1 --meaning performed --login op",
+                  "own-password-op\nown-password-op\n")
+                  .nExit,
+              0);
+    ASSERT_EQ(Rev("sign --device archive:1 --meaning reviewed", 2).nExit, 0);
+    CCliRun run = Rev("trend --room 'Filling room' --json");
+    std::vector<std::string> keys;
+    for (std::size_t nAt = run.strOut.find("\"key\": \"excursion/"); nAt != std::string::npos;
+         nAt = run.strOut.find("\"key\": \"excursion/", nAt + 1)) {
+        const std::size_t nFrom = nAt + 8;
+        keys.push_back(run.strOut.substr(nFrom, run.strOut.find('"', nFrom) - nFrom));
+    }
+    ASSERT_EQ(keys.size(), 6u) << run.strOut;  // 0.5 µm at 4 records, 5 µm at 2
+    run = Rev("review list");
+    EXPECT_NE(run.strOut.find("download 1 (Filling room): reviewed, needs a disposition of 6 "
+                              "excursions"),
+              std::string::npos)
+        << run.strOut;
+    run = Rev("sign --device archive:1 --meaning approved", 2);
+    EXPECT_EQ(run.nExit, 1);
+    EXPECT_NE(run.strErr.find("Nothing was signed: 6 excursions of these records have no "
+                              "disposition yet ("),
+              std::string::npos)
+        << run.strErr;
+    // A deviation is opened by its number; an acknowledgement alone is no disposition.
+    const std::string strAck = "ack --room 'Filling room' --comment 'line stopped' --flag ";
+    run = Rev(strAck + keys[0] + " --outcome deviation-opened");
+    EXPECT_EQ(run.nExit, 2);
+    EXPECT_NE(run.strErr.find("a deviation opened is named by its number"), std::string::npos)
+        << run.strErr;
+    EXPECT_EQ(Rev(strAck + keys[0] + " --outcome fine").nExit, 2);
+    ASSERT_EQ(Rev(strAck + keys[0] + " --outcome deviation-opened --reference DEV-2026-114").nExit,
+              0);
+    ASSERT_EQ(Rev(strAck + keys[1]).nExit, 0);
+    for (std::size_t n = 2; n < keys.size(); ++n)
+        ASSERT_EQ(Rev(strAck + keys[n] + " --outcome no-impact").nExit, 0);
+    run = Rev("review list");
+    EXPECT_NE(run.strOut.find("needs a disposition of 1 excursion\n"), std::string::npos)
+        << run.strOut;
+    ASSERT_EQ(Rev(strAck + keys[1] + " --outcome impact-assessed --reference CAPA-7").nExit, 0);
+    run = Rev("trend --room 'Filling room' --json");
+    EXPECT_NE(run.strOut.find("\"disposition\": {\"outcome\": \"deviation opened\", "
+                              "\"reference\": \"DEV-2026-114\", \"user\": \"rev\""),
+              std::string::npos)
+        << run.strOut;
+    run = Rev("trend --room 'Filling room'");
+    EXPECT_NE(run.strOut.find("dispositioned by rev on "), std::string::npos) << run.strOut;
+    EXPECT_NE(run.strOut.find(": impact assessed (CAPA-7): line stopped"), std::string::npos)
+        << run.strOut;
+    run = Rev("review list");
+    EXPECT_NE(run.strOut.find("download 1 (Filling room): reviewed, needs an approval"),
+              std::string::npos)
+        << run.strOut;
+    run = Rev("sign --device archive:1 --meaning approved", 2);
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    run = Rev("review list");
+    EXPECT_EQ(run.strOut.find("  download 1"), std::string::npos) << run.strOut;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AccessOn, ::testing::Values("sqlite", "postgres"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);

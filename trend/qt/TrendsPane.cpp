@@ -60,8 +60,7 @@ enum CEventColumn { STATE, WHAT, WHEN, LOCATION, SIZE, VALUE, LEVEL, COLUMNS };
 constexpr int DUE_DAYS = 7;
 
 QString AcknowledgedText(const CAcknowledgement& ack) {
-    return QObject::tr("acknowledged by %1 on %2: %3")
-        .arg(FromUtf8(ack.strUser), FromUtf8(LocalText(ack.strAt)), FromUtf8(ack.strComment));
+    return FromUtf8(AcknowledgementText(ack));
 }
 
 }  // namespace
