@@ -130,6 +130,7 @@ struct CRoomAssignOptions {
     std::string strReplaces;  // the assignment corrected
     std::string strReason;
     std::string strState;  // the occupancy state the records were taken in (default: the room's)
+    std::string strBatch;  // the batch, lot or media-fill run the records cover
 };
 
 struct CLevelsSetOptions {
@@ -146,6 +147,12 @@ struct CPlanSetOptions {
     std::string strRoom, strReason;
     std::string strFloor, strSamples, strLitres;
     std::string strLocations, strAt, strSizes, strEvery, strState, strVolume, strMinutes;
+};
+
+struct CReviewBatchOptions {
+    std::string strBatch;
+    bool bJson = false;
+    std::string strPdfPath, strPageSize;  // the batch's record as PDF
 };
 
 struct CReviewListOptions {

@@ -401,6 +401,8 @@ void DefineRoomAssign(CLI::App& command, CCliRunner& chosen) {
         .add_option("--state", p->strState,
                     "the occupancy state the records were taken in (default: the room's)")
         ->type_name("at-rest|in-operation");
+    command.add_option("--batch", p->strBatch,
+                       "the batch, lot or media-fill run that the records cover");
     command.callback([p, &chosen] { ChooseOnCounter(chosen, p, false, RunRoomAssign); });
 }
 
@@ -497,6 +499,17 @@ void DefineReviewList(CLI::App& command, CCliRunner& chosen) {
         ->type_name("YYYY-MM-DD");
     command.add_flag("--json", p->bJson, "as JSON");
     command.callback([p, &chosen] { ChooseOnArchive(chosen, p, p->bJson, RunReviewList); });
+}
+
+void DefineReviewBatch(CLI::App& command, CCliRunner& chosen) {
+    auto p = std::make_shared<CReviewBatchOptions>();
+    command.add_option("batch", p->strBatch, "the batch, lot or media-fill run")->required();
+    CLI::Option* pJson = command.add_flag("--json", p->bJson, "as JSON");
+    AddPdfOptions(command, p->strPdfPath, p->strPageSize, "write the batch's record as PDF")
+        ->excludes(pJson);
+    command.callback([p, &chosen] {
+        ChooseOnArchive(chosen, p, p->bJson || IsStandardOutput(p->strPdfPath), RunReviewBatch);
+    });
 }
 
 void DefineTrend(CLI::App& command, CCliRunner& chosen) {
@@ -719,6 +732,9 @@ const std::vector<CCliCommandRow>& CliCommandTable() {
         {"review", "list",
          "what awaits the user logged in: a Performed, a review or an approval, oldest first",
          DefineReviewList},
+        {"review", "batch",
+         "a batch's record: its downloads, excursions, dispositions and signatures on one page",
+         DefineReviewBatch},
         {"", "trend",
          "a room's samples judged against its levels, its excursions and adverse-trend flags "
          "(exit 7 when a flag is open)",

@@ -270,7 +270,7 @@ int RunReport(const CRecordOptions& options, CCommandContext& context) {
         if (!WriteTarget(options.strPdfPath, strPdf, strError))
             return FailToSave("Failed to save the report!", strError);
         Tell("Saved the report of record " + std::to_string(nRecord) + " (" +
-             std::to_string(nPages) + " pages) to " +
+             CountText(nPages, "page", "pages") + ") to " +
              (options.strPdfPath == STDOUT_NAME ? "standard output."
                                                 : AbsolutePath(options.strPdfPath)) +
              "\n");

@@ -3,11 +3,16 @@
 
 #include "access/AuditFilter.h"
 #include "cli/CliOutput.h"
+#include "cli/PdfReport.h"
 #include "cli/StandardOutput.h"
 #include "device/TextFormat.h"
 #include "device/UtcTime.h"
 #include "report/JsonText.h"
+#include "report/TextReport.h"
+#include "session/ArchiveSession.h"
+#include "session/BatchRecord.h"
 #include "session/Reviews.h"
+#include "store/Identity.h"
 
 namespace {
 
@@ -97,4 +102,51 @@ int RunReviewList(const CReviewListOptions& options, CArchive& archive) {
     }
     PrintOut(strOut);
     return EXIT_OK;
+}
+
+int RunReviewBatch(const CReviewBatchOptions& options, CArchive& archive) {
+    CBatchRecord record;
+    std::string strError;
+    if (!ReadBatchRecord(archive, options.strBatch, record, strError))
+        return FailToSave("The batch's record cannot be read.", strError);
+    if (options.bJson) {
+        PrintOut(BatchJson(record));
+        return EXIT_OK;
+    }
+    const std::string strMadeBy = LocalUser() + " on " + LocalHost() + ", with vexlo";
+    const std::string strMadeAt = LocalText(UtcNow());
+    const CReportBuild build = [&](const CReportTarget& target, ReportLineTable& table,
+                                   std::string&) {
+        BuildBatchReport(target, record, strMadeBy, strMadeAt, table);
+        return true;
+    };
+    if (options.strPdfPath.empty()) {
+        ReportLineTable table;
+        build(CGridReportTarget(), table, strError);
+        PrintOut(RenderReportLines(table));
+        return EXIT_OK;
+    }
+#ifdef VEXLO_WITH_PDF
+    std::string strPdf;
+    int nPages = 0;
+    if (!RenderPdfDocument(build, options.strPageSize.empty() ? "A4" : options.strPageSize, strPdf,
+                           strError, nPages))
+        return FailToSave("The batch's record cannot be printed.", strError);
+    if (!WriteTarget(options.strPdfPath, strPdf, strError))
+        return FailToSave("Failed to save the batch's record!", strError);
+    const std::string strWhere = options.strPdfPath == STDOUT_NAME
+                                     ? std::string("standard output")
+                                     : AbsolutePath(options.strPdfPath);
+    Tell("Saved the record of batch " + options.strBatch + " (" +
+         CountText(nPages, "page", "pages") + ") to " + strWhere + ".\n");
+    if (const CLogOutcome logged = LogEvent(
+            archive, "print", 0,
+            "the record of batch " + options.strBatch + " as PDF to " + strWhere + " by vexlo");
+        logged.result != CLogResult::Logged)
+        return Fail("The batch's record was saved, but it is not in the audit trail.",
+                    logged.strText);
+    return EXIT_OK;
+#else
+    return Fail("This vexlo was built without PDF output.", "", EXIT_USAGE);
+#endif
 }

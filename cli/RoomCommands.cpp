@@ -357,6 +357,7 @@ int RunRoomAssign(const CRoomAssignOptions& options, CCommandContext& context) {
     assignment.strRoom = options.strRoom == "none" ? std::string() : options.strRoom;
     assignment.nReplaces = nReplaces;
     assignment.strReason = options.strReason;
+    assignment.strBatch = options.strBatch;
     if (!options.strState.empty()) {
         if (!ParseOccupancy(options.strState, assignment.occupancy))
             return RefuseUsage("--state wants at-rest or in-operation");
@@ -499,8 +500,8 @@ int SaveRoomReportPdf(CArchive& archive, const CRoomTrend& trend, const CPlanChe
         return FailToSave("Failed to save the " + strReport + "!", strError);
     const std::string strWhere =
         strPdfPath == STDOUT_NAME ? std::string("standard output") : AbsolutePath(strPdfPath);
-    Tell("Saved the " + strReport + " of " + strRoom + " (" + IntText(nPages) + " pages) to " +
-         strWhere + ".\n");
+    Tell("Saved the " + strReport + " of " + strRoom + " (" + CountText(nPages, "page", "pages") +
+         ") to " + strWhere + ".\n");
     if (const CLogOutcome logged = LogTrendReport(archive, strRoom, facts.strPeriod,
                                                   "as PDF to " + strWhere, "vexlo", strReport);
         logged.result != CLogResult::Logged)

@@ -69,7 +69,8 @@ int PrintVerdict(const CVerdictOptions& options, int nSlot, const CEvidenceLooku
     if (!WriteTarget(options.strPdfPath, strPdf, strError))
         return FailToSave("Failed to save the verdict!", strError);
     Tell("Saved the verdict of record " + IntText(nSlot + 1) + " (" +
-         std::string(OutcomeText(verdict.outcome)) + ", " + IntText(nPages) + " pages) to " +
+         std::string(OutcomeText(verdict.outcome)) + ", " + CountText(nPages, "page", "pages") +
+         ") to " +
          (options.strPdfPath == STDOUT_NAME ? "standard output."
                                             : AbsolutePath(options.strPdfPath)) +
          "\n");

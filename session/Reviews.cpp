@@ -9,12 +9,10 @@
 #include "session/RoomTrends.h"
 #include "store/Sha256.h"
 
-namespace {
-
 // Per signature that names records: whether they are the records as kept now (each range read
 // and hashed once).
-bool CurrentRecords(CArchive& archive, const std::vector<CSignatureRow>& signatures,
-                    std::set<std::int64_t>& changed, std::string& strError) {
+bool ChangedSignatures(CArchive& archive, const std::vector<CSignatureRow>& signatures,
+                       std::set<std::int64_t>& changed, std::string& strError) {
     std::vector<CDownloadPartAsked> asked;
     std::vector<std::int64_t> ids;
     for (const CSignatureRow& row : signatures)
@@ -45,8 +43,6 @@ bool CurrentRecords(CArchive& archive, const std::vector<CSignatureRow>& signatu
     }
     return true;
 }
-
-}  // namespace
 
 CReviewRead ReadReviewQueue(CArchive& archive, const CReviewFilter& filter,
                             std::vector<CReviewItem>& queue, std::string& strUser, CRole& role,
@@ -82,7 +78,7 @@ CReviewRead ReadReviewQueue(CArchive& archive, const CReviewFilter& filter,
                 rooms[nId] += (rooms[nId].empty() ? "" : "; ") + strRoom;
     }
     std::set<std::int64_t> changed;
-    if (!CurrentRecords(archive, sources.signatures, changed, strError))
+    if (!ChangedSignatures(archive, sources.signatures, changed, strError))
         return CReviewRead::Failed;
     sources.roomsOf = [&rooms](std::int64_t nId) {
         const auto it = rooms.find(nId);

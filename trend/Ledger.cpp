@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "device/ShownText.h"
 #include "device/TextFormat.h"
 
 namespace {
@@ -164,6 +165,7 @@ bool ParseAssignment(const CLedgerEntry& entry, CAssignment& assignment) {
         if (!ParseOccupancy(it->second, assignment.occupancy))
             return false;
     }
+    assignment.strBatch = Field(fields, "batch");
     return true;
 }
 
@@ -202,7 +204,10 @@ std::string AssignmentContent(const CAssignment& assignment) {
                .Add("replaces", assignment.nReplaces)
                .Text() +
            (assignment.bState ? std::string("state=") + OccupancyText(assignment.occupancy) + "\n"
-                              : std::string());
+                              : std::string()) +
+           (assignment.strBatch.empty()
+                ? std::string()
+                : CContentWriter().Add("batch", assignment.strBatch).Text());
 }
 
 std::string AcknowledgementContent(const CAcknowledgement& acknowledgement) {
@@ -302,6 +307,8 @@ std::string AssignmentProblem(const CLedgerState& state, const CAssignment& assi
         return "there is no room \"" + assignment.strRoom + "\"";
     if (assignment.strRoom.empty() && assignment.nReplaces == 0)
         return "an assignment names a room";
+    if (std::string strProblem = ShownTextProblem(assignment.strBatch); !strProblem.empty())
+        return "a batch's name is shown on its page and in every report, and " + strProblem;
     if (assignment.nFirst < 0 || assignment.nLast < assignment.nFirst ||
         assignment.nLast >= nRecords)
         return "records " + IntText(assignment.nFirst + 1) + " to " +

@@ -40,6 +40,8 @@ struct CAssignment {
     // do not: the room's state stands for it).
     bool bState = false;
     COccupancy occupancy = COccupancy::AtRest;
+    // The batch, lot or media-fill run that the records cover; empty: none named.
+    std::string strBatch;
     std::int64_t nReplaces = 0;
     std::string strReason, strUser, strAt;
 };

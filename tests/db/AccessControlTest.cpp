@@ -1497,7 +1497,10 @@ TEST_F(CliAccess, AnExcursionWithoutADispositionKeepsItsDownloadFromApproval) {
                   "--locations 2")
                   .nExit,
               0);
-    ASSERT_EQ(Rev("room assign --device archive:1 --record 25 --room 'Filling room'").nExit, 0);
+    ASSERT_EQ(Rev("room assign --device archive:1 --record 25 --room 'Filling room' --batch "
+                  "MF-2026-11")
+                  .nExit,
+              0);
     ASSERT_EQ(Rev("levels set --room 'Filling room' --size 0.5 --alert 1000 --from 2026-01-01 "
                   "--reason 'from last year'")
                   .nExit,
@@ -1559,6 +1562,34 @@ TEST_F(CliAccess, AnExcursionWithoutADispositionKeepsItsDownloadFromApproval) {
     EXPECT_EQ(run.nExit, 0) << run.strErr;
     run = Rev("review list");
     EXPECT_EQ(run.strOut.find("  download 1"), std::string::npos) << run.strOut;
+
+    // The batch's record: the run in its room, approved, every excursion with its disposition.
+    run = Rev("review batch MF-2026-11");
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    for (const char* pszPart :
+         {"BATCH RECORD", "Batch:            MF-2026-11", "0 excursions without a disposition",
+          "Filling room: records 22 to 25 of download 1, a classification run", "Review: approved",
+          "Signatures: the download: Performed by Name of op (op), ",
+          "the download: Approved by Name of rev (rev), ", "Excursions: 6",
+          "dispositioned by rev on ", ": deviation opened (DEV-2026-114): line stopped"})
+        EXPECT_NE(run.strOut.find(pszPart), std::string::npos) << pszPart << "\n" << run.strOut;
+    run = Rev("review batch MF-2026-11 --json");
+    EXPECT_NE(run.strOut.find("{\"batch\": \"MF-2026-11\", \"undisposed\": 0, \"assignments\": "
+                              "[{\"entry\": 2, \"room\": \"Filling room\", \"download\": 1"),
+              std::string::npos)
+        << run.strOut;
+    run = Rev("review batch MF-2026-11 --pdf batch.pdf");
+    EXPECT_EQ(run.nExit, 0) << run.strErr;
+    EXPECT_NE(run.strOut.find("Saved the record of batch MF-2026-11 (1 page) to "),
+              std::string::npos)
+        << run.strOut;
+    EXPECT_NE(Rev("archive log --kind print")
+                  .strOut.find("the record of batch MF-2026-11 as PDF "
+                               "to "),
+              std::string::npos);
+    run = Rev("review batch LOT-NONE");
+    EXPECT_NE(run.strOut.find("No records are assigned to the batch LOT-NONE."), std::string::npos)
+        << run.strOut;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AccessOn, ::testing::Values("sqlite", "postgres"),
