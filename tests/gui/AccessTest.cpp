@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,6 +37,7 @@
 #include "gui/HelpWindow.h"
 #include "session/RoomTrends.h"
 #include "session/Signing.h"
+#include "trend/qt/AcknowledgeDlg.h"
 #include "trend/qt/AssignRoomDlg.h"
 #include "trend/qt/LevelsDlg.h"
 #include "trend/qt/RoomsDlg.h"
@@ -690,6 +690,8 @@ private slots:
                                            {ID_FILE_OPEN, "Open"},
                                            {ID_ROOMS, "Rooms"},
                                            {ID_LEVELS, "Levels"},
+                                           {ID_SAMPLING_PLAN, "Sampling Plan"},
+                                           {ID_VIEW_REVIEW_QUEUE, "Review Queue"},
                                            {ID_ROOM_ASSIGN, "Assign to Room"},
                                            {ID_FILE_SAVE_AS, "Save Select Data"},
                                            {ID_APP_ABOUT, "About"},
@@ -1031,8 +1033,8 @@ private slots:
         for (int n = 0; n < pEvents->topLevelItemCount(); ++n)
             if (pEvents->topLevelItem(n)->text(0) == QStringLiteral("OPEN"))
                 pEvents->setCurrentItem(pEvents->topLevelItem(n));
-        OnNextDialog<QInputDialog>([](QInputDialog* pDialog) {
-            pDialog->setTextValue(QStringLiteral("filter changed"));
+        OnNextDialog<CAcknowledgeDlg>([](CAcknowledgeDlg* pDialog) {
+            Child<QLineEdit>(pDialog, "AckComment")->setText(QStringLiteral("filter changed"));
             pDialog->accept();
         });
         QTest::mouseClick(Child<QPushButton>(pTrends, "TrendAcknowledge"), Qt::LeftButton);

@@ -6,9 +6,9 @@
 // trend report is saved as PDF and goes into the audit trail.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,6 +30,7 @@
 #include "chart/qt/DataGraphPane.h"
 #include "device/ClockTime.h"
 #include "session/RoomTrends.h"
+#include "trend/qt/AcknowledgeDlg.h"
 #include "trend/qt/AssignRoomDlg.h"
 #include "trend/qt/LevelsDlg.h"
 #include "trend/qt/PlanPane.h"
@@ -260,30 +261,45 @@ private slots:
         w.Events()->setCurrentItem(pFlag);
         QVERIFY(pAcknowledge->isEnabled());
         const std::string strKey = pFlag->data(1, Qt::UserRole).toString().toStdString();
-        // A blank comment keeps the dialog open, saying why; then one with a comment is kept.
-        QString strAgain;
-        bool bKeptBlank = true;
-        OnNextDialog<QInputDialog>([&](QInputDialog* pDialog) {
-            OnNextDialog<QInputDialog>([&](QInputDialog* pAgain) {
-                strAgain = pAgain->labelText();
-                bKeptBlank = !Ledger(w.strUri).acknowledgements.empty();
-                pAgain->setTextValue(QStringLiteral("filter changed on 2026-11-17"));
-                pAgain->accept();
-            });
-            pDialog->setTextValue(QStringLiteral("   "));
-            pDialog->accept();
+        // A blank comment, and a deviation opened without its number, keep the dialog open,
+        // saying why; then the disposition is kept.
+        QStringList messages;
+        bool bKeptMeanwhile = true;
+        OnNextDialog<CAcknowledgeDlg>([&](CAcknowledgeDlg* pDialog) {
+            QPushButton* pOk = Child<QDialogButtonBox>(pDialog, "")->button(QDialogButtonBox::Ok);
+            Child<QLineEdit>(pDialog, "AckComment")->setText(QStringLiteral("   "));
+            QTest::mouseClick(pOk, Qt::LeftButton);
+            messages << pDialog->Message();
+            auto* pOutcome = Child<QComboBox>(pDialog, "AckOutcome");
+            pOutcome->setCurrentIndex(pOutcome->findText(QStringLiteral("Deviation opened")));
+            Child<QLineEdit>(pDialog, "AckComment")
+                ->setText(QStringLiteral("filter changed on 2026-11-17"));
+            QTest::mouseClick(pOk, Qt::LeftButton);
+            messages << pDialog->Message();
+            bKeptMeanwhile = !Ledger(w.strUri).acknowledgements.empty() || !pDialog->isVisible();
+            Child<QLineEdit>(pDialog, "AckReference")->setText(QStringLiteral("DEV-2026-114"));
+            QTest::mouseClick(pOk, Qt::LeftButton);
         });
         QTest::mouseClick(pAcknowledge, Qt::LeftButton);
-        QVERIFY2(strAgain.contains(QStringLiteral("needs a comment")), qPrintable(strAgain));
-        QVERIFY(!bKeptBlank);
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages[0].contains(QStringLiteral("needs a comment")), qPrintable(messages[0]));
+        QVERIFY2(messages[1].contains(QStringLiteral("named by its number")),
+                 qPrintable(messages[1]));
+        QVERIFY(!bKeptMeanwhile);
         QVERIFY(w.Loaded());
         const CLedgerState state = Ledger(w.strUri);
         QCOMPARE(state.acknowledgements.size(), std::size_t{1});
         QCOMPARE(state.acknowledgements.front().strFlagKey, strKey);
         QCOMPARE(state.acknowledgements.front().strComment,
                  std::string("filter changed on 2026-11-17"));
+        QCOMPARE(state.acknowledgements.front().strOutcome, std::string("deviation opened"));
+        QCOMPARE(state.acknowledgements.front().strReference, std::string("DEV-2026-114"));
         QCOMPARE(pTrends->Trend().OpenFlags(), static_cast<int>(pTrends->Trend().flags.size()) - 1);
-        QVERIFY(w.EventRow(QStringLiteral("acknowledged"), QStringLiteral("in a row")));
+        QTreeWidgetItem* pDisposed =
+            w.EventRow(QStringLiteral("dispositioned"), QStringLiteral("in a row"));
+        QVERIFY(pDisposed != nullptr);
+        QVERIFY2(pDisposed->toolTip(1).contains(QStringLiteral("deviation opened (DEV-2026-114)")),
+                 qPrintable(pDisposed->toolTip(1)));
 
         // A click on the last sample: record 25 of download 1, shown already, is made current.
         ClickRow(w.h.List(), 3);
@@ -693,8 +709,9 @@ private slots:
                      QStringLiteral("sampling plan: 2 missed or too small, 2 open")),
                  qPrintable(pTrends->StatusText()));
         w.Events()->setCurrentItem(pMissed);
-        OnNextDialog<QInputDialog>([](QInputDialog* pDialog) {
-            pDialog->setTextValue(QStringLiteral("the line did not run that day"));
+        OnNextDialog<CAcknowledgeDlg>([](CAcknowledgeDlg* pDialog) {
+            Child<QLineEdit>(pDialog, "AckComment")
+                ->setText(QStringLiteral("the line did not run that day"));
             pDialog->accept();
         });
         QTest::mouseClick(Child<QPushButton>(pTrends, "TrendAcknowledge"), Qt::LeftButton);

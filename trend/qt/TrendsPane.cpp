@@ -7,7 +7,6 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -40,6 +39,7 @@
 #include "trend/TrendReport.h"
 #include "trend/TrendText.h"
 #include "trend/TrendTime.h"
+#include "trend/qt/AcknowledgeDlg.h"
 #include "trend/qt/AssignRoomDlg.h"
 #include "trend/qt/LevelsDlg.h"
 #include "trend/qt/PlanPane.h"
@@ -527,6 +527,14 @@ void CTrendsPane::FillEvents() {
     if (!m_bHasTrend)
         return;
     const int nLocation = m_pLocation->currentData().toInt();
+    // OPEN, acknowledged, or dispositioned (an outcome given).
+    const auto StateText = [this](int nAck) {
+        if (nAck < 0)
+            return tr("OPEN");
+        return m_trend.acknowledgements[static_cast<std::size_t>(nAck)].strOutcome.empty()
+                   ? tr("acknowledged")
+                   : tr("dispositioned");
+    };
     const auto AddRow = [this](const QStringList& cells, const std::string& strKey,
                                std::size_t nSample, int nAcknowledgement) {
         auto* pItem = new QTreeWidgetItem(m_pEvents, cells);
@@ -549,8 +557,7 @@ void CTrendsPane::FillEvents() {
             continue;
         const int nAck = m_trend.flagAcknowledgements[n];
         AddRow(
-            {nAck < 0 ? tr("OPEN") : tr("acknowledged"), FromUtf8(flag.strText),
-             FromUtf8(ClockText(flag.tLast)),
+            {StateText(nAck), FromUtf8(flag.strText), FromUtf8(ClockText(flag.tLast)),
              flag.nLocation > 0 ? QString::number(flag.nLocation) : tr("several"),
              flag.dSizeUm > 0 ? FromUtf8(SizeName(flag.dSizeUm)) : QString(), QString(), QString()},
             flag.strKey, flag.samples.empty() ? 0 : flag.samples.back(), nAck);
@@ -561,7 +568,7 @@ void CTrendsPane::FillEvents() {
         if (nLocation > 0 && sample.nLocation != nLocation)
             continue;
         const int nAck = m_trend.excursionAcknowledgements[n];
-        AddRow({nAck < 0 ? tr("OPEN") : tr("acknowledged"),
+        AddRow({StateText(nAck),
                 excursion.level == CExcursionLevel::Action ? tr("Above the action level")
                                                            : tr("Above the alert level"),
                 FromUtf8(ClockText(sample.t)), QString::number(sample.nLocation),
@@ -577,7 +584,7 @@ void CTrendsPane::FillEvents() {
         if (strKey.empty() || (nLocation > 0 && planned.nLocation != nLocation))
             continue;
         const bool bMissed = planned.outcome == CPlannedOutcome::Missed;
-        AddRow({planAcks[n] < 0 ? tr("OPEN") : tr("acknowledged"),
+        AddRow({StateText(planAcks[n]),
                 (bMissed ? tr("Planned sample missed (%1)") : tr("Planned sample too small (%1)"))
                     .arg(FromUtf8(OccupancyText(planned.occupancy))),
                 FromUtf8(ClockText(planned.tFrom) + " to " + ClockText(planned.tUntil)),
@@ -634,27 +641,18 @@ void CTrendsPane::AcknowledgeSelected() {
         RefusedUpFront(CAction::AssignRecords, tr("Nothing was acknowledged: ")))
         return;
     const std::string strKey = ToUtf8(pItem->data(WHAT, KEY_ROLE).toString());
-    QInputDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("AcknowledgeDialog"));
-    dialog.setWindowTitle(tr("Acknowledge"));
-    dialog.setLabelText(tr("%1\n\nWhat was found, and what was done:").arg(pItem->text(WHAT)));
-    // An empty comment keeps the dialog open with the reason: nobody starts again.
-    while (true) {
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        if (!dialog.textValue().trimmed().isEmpty())
-            break;
-        dialog.setLabelText(tr("%1\n\nAn acknowledgement needs a comment: what was found, and "
-                               "what was done?")
-                                .arg(pItem->text(WHAT)));
-    }
+    CAcknowledgeDlg dialog(pItem->text(WHAT), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
     const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_pArchive.get());
     if (!pArchive)
         return;
     CAcknowledgement acknowledgement;
     acknowledgement.strRoom = m_trend.room.strName;
     acknowledgement.strFlagKey = strKey;
-    acknowledgement.strComment = ToUtf8(dialog.textValue().trimmed());
+    acknowledgement.strComment = dialog.Comment();
+    acknowledgement.strOutcome = dialog.Outcome();
+    acknowledgement.strReference = dialog.Reference();
     std::string strError;
     const CKeepResult result = KeepAcknowledgement(*pArchive, acknowledgement, strError);
     if (result != CKeepResult::Kept) {
