@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QEvent>
+#include <QPageSize>
+#include <QPrinter>
 #include <QStatusBar>
 #include <cstdlib>
 
@@ -16,9 +18,13 @@
 #include "access/qt/UsersDlg.h"
 #include "app/MainFrame.h"
 #include "device/TextFormat.h"
+#include "device/UtcTime.h"
 #include "document/qt/PelkorVexloSoftwareDoc.h"
 #include "gui/GuiThread.h"
+#include "report/qt/PrintPreview.h"
+#include "report/qt/ReportPainter.h"
 #include "store/ArchiveUri.h"
+#include "store/Identity.h"
 
 namespace {
 
@@ -465,6 +471,8 @@ void CAccessLock::ShowReviewQueue() {
     if (!Read())
         return;
     connect(&dialog, &CReviewQueueDlg::readRequested, this, [&Read] { Read(); });
+    connect(&dialog, &CReviewQueueDlg::batchRecordRequested, this,
+            [this, &dialog](const QString& strBatch) { ShowBatchRecord(strBatch, &dialog); });
     qint64 nDownloadId = -1;
     int nSlot = 0;
     connect(&dialog, &CReviewQueueDlg::openRequested, this,
@@ -478,6 +486,46 @@ void CAccessLock::ShowReviewQueue() {
         ShowAuditTrail();
     else if (nDownloadId > 0)
         emit archivedRecordChosen(nDownloadId, nSlot);
+}
+
+void CAccessLock::ShowBatchRecord(const QString& strBatch, QWidget* pParent) {
+    CBatchRecord record;
+    std::string strError;
+    if (!m_pDoc->ReadBatchRecord(strBatch.toStdString(), record, strError)) {
+        ShowMessageBox(QStringLiteral("The batch's record cannot be read: ") +
+                           QString::fromStdString(strError),
+                       MB_OK_EXCLAMATION);
+        return;
+    }
+    const std::string strMadeBy =
+        m_pDoc->LoggedInUser() + " on " + LocalHost() + ", with VexloSoft";
+    const std::string strMadeAt = LocalText(UtcNow());
+    const CReportBuild build = [&](const CReportTarget& target, ReportLineTable& table,
+                                   std::string&) {
+        BuildBatchReport(target, record, strMadeBy, strMadeAt, table);
+        return true;
+    };
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const CPreviewPrint printed = RunPrintPreview(
+        printer, pParent, QStringLiteral("BatchRecordPreview"),
+        QStringLiteral("Batch record %1").arg(strBatch),
+        QStringLiteral("batch-%1.pdf").arg(strBatch), [&build](QPagedPaintDevice& device) {
+            std::string strWhy;
+            PaintReportPages(device, build, 0, 0, strWhy);
+        });
+    if (!printed.strError.isEmpty())
+        ShowMessageBox(QStringLiteral("Failed to save the batch's record!\n") + printed.strError,
+                       MB_OK_EXCLAMATION);
+    if (!printed.bPrinted)
+        return;
+    const CLogOutcome logged =
+        m_pDoc->LogBatchRecord("the record of batch " + strBatch.toStdString() + " " +
+                               printed.strWhere.toStdString() + " by VexloSoft");
+    if (logged.result == CLogResult::Failed)
+        ShowMessageBox(QStringLiteral("The batch's record is not in the audit trail: ") +
+                           QString::fromStdString(logged.strText),
+                       MB_OK_EXCLAMATION);
 }
 
 void CAccessLock::ShowAuditTrail() {

@@ -37,6 +37,8 @@ public slots:
     // View > Review Queue...: what awaits the user logged in; an entry opens its download, or
     // the audit trail.
     void ShowReviewQueue();
+    // The batch's record previewed, printed or saved as PDF (in the audit trail), over pParent.
+    void ShowBatchRecord(const QString& strBatch, QWidget* pParent);
     // File > Users...: an administrator's changes of the users and rules (in an archive without
     // users, its first administrator, who then logs in).
     void ShowUsers();

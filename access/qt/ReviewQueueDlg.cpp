@@ -57,6 +57,11 @@ CReviewQueueDlg::CReviewQueueDlg(QWidget* pParent) : QDialog(pParent) {
     m_pItems->header()->setSectionResizeMode(WHAT, QHeaderView::Stretch);
     auto* pOpen = new QPushButton(tr("&Open"), this);
     pOpen->setObjectName(QStringLiteral("QueueOpen"));
+    m_pBatch = new QLineEdit(this);
+    m_pBatch->setObjectName(QStringLiteral("QueueBatchName"));
+    m_pBatch->setPlaceholderText(tr("batch, lot or media fill"));
+    auto* pBatch = new QPushButton(tr("Batch &Record..."), this);
+    pBatch->setObjectName(QStringLiteral("QueueBatch"));
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Close, this);
 
     auto* pFilter = new QHBoxLayout;
@@ -69,6 +74,9 @@ CReviewQueueDlg::CReviewQueueDlg(QWidget* pParent) : QDialog(pParent) {
     pFilter->addWidget(pShow);
     auto* pRow = new QHBoxLayout;
     pRow->addWidget(pOpen);
+    pRow->addSpacing(20);
+    pRow->addWidget(m_pBatch, 1);
+    pRow->addWidget(pBatch);
     pRow->addStretch(1);
     pRow->addWidget(pButtons);
     auto* pLayout = new QVBoxLayout(this);
@@ -83,6 +91,16 @@ CReviewQueueDlg::CReviewQueueDlg(QWidget* pParent) : QDialog(pParent) {
     for (QLineEdit* pEdit : {m_pRoom, m_pSince, m_pUntil})
         connect(pEdit, &QLineEdit::returnPressed, this, &CReviewQueueDlg::readRequested);
     connect(pOpen, &QPushButton::clicked, this, &CReviewQueueDlg::OpenCurrent);
+    const auto AskBatch = [this] {
+        const QString strBatch = m_pBatch->text().trimmed();
+        if (strBatch.isEmpty()) {
+            m_pBatch->setFocus();
+            return;
+        }
+        emit batchRecordRequested(strBatch);
+    };
+    connect(pBatch, &QPushButton::clicked, this, AskBatch);
+    connect(m_pBatch, &QLineEdit::returnPressed, this, AskBatch);
     connect(m_pItems, &QTreeWidget::itemActivated, this, [this] { OpenCurrent(); });
 }
 

@@ -30,6 +30,8 @@ signals:
     void readRequested();
     // An entry opened: its download at record nSlot (from 0), or the audit trail (nDownloadId 0).
     void openRequested(qint64 nDownloadId, int nSlot);
+    // Batch Record...: the record of the batch named to be previewed, printed or saved as PDF.
+    void batchRecordRequested(const QString& strBatch);
 
 private:
     void OpenCurrent();
@@ -38,6 +40,7 @@ private:
     QLineEdit* m_pRoom;
     QLineEdit* m_pSince;
     QLineEdit* m_pUntil;
+    QLineEdit* m_pBatch;
     QLabel* m_pWhose;
     QTreeWidget* m_pItems;
 };

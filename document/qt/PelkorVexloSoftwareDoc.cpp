@@ -340,6 +340,28 @@ CReviewRead CPelkorVexloSoftwareDoc::ReadReviewQueue(const CReviewFilter& filter
     return read;
 }
 
+bool CPelkorVexloSoftwareDoc::ReadBatchRecord(const std::string& strBatch, CBatchRecord& record,
+                                              std::string& strError) {
+    if (m_hReadThread != 0) {
+        strError = "the batch's record is read once the download has ended";
+        return false;
+    }
+    CArchive* pArchive = m_pCounter->Archive(strError);
+    if (pArchive == nullptr)
+        return false;
+    bool bRead = false;
+    RunBeside([&] { bRead = ::ReadBatchRecord(*pArchive, strBatch, record, strError); });
+    return bRead;
+}
+
+CLogOutcome CPelkorVexloSoftwareDoc::LogBatchRecord(const std::string& strDetails) {
+    std::string strError;
+    CArchive* pArchive = m_pCounter->Archive(strError);
+    if (pArchive == nullptr)
+        return {CLogResult::Failed, strError};
+    return LogEvent(*pArchive, "print", 0, strDetails);
+}
+
 bool CPelkorVexloSoftwareDoc::ReadAuditTrail(std::vector<CEventRow>& events,
                                              std::vector<CSignatureRow>& signatures,
                                              std::string& strError) {

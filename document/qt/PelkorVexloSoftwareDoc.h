@@ -12,6 +12,7 @@
 #include "access/AuditFilter.h"
 #include "access/UserRoles.h"
 #include "archive/Archive.h"
+#include "session/BatchRecord.h"
 #include "session/CounterSession.h"
 #include "session/Evidence.h"
 #include "session/Reviews.h"
@@ -94,6 +95,11 @@ public:
     // records are read and hashed.
     CReviewRead ReadReviewQueue(const CReviewFilter& filter, std::vector<CReviewItem>& queue,
                                 std::string& strUser, CRole& role, std::string& strError);
+
+    // A batch's record (BatchRecord.h), read beside the GUI thread; and its print or PDF in the
+    // audit trail.
+    bool ReadBatchRecord(const std::string& strBatch, CBatchRecord& record, std::string& strError);
+    [[nodiscard]] CLogOutcome LogBatchRecord(const std::string& strDetails);
 
     // The audit trail of the archive, and its signatures; false with the reason.
     bool ReadAuditTrail(std::vector<CEventRow>& events, std::vector<CSignatureRow>& signatures,

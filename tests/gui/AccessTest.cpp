@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -887,6 +889,48 @@ private slots:
         QVERIFY2(entries.filter(QStringLiteral("the audit trail: ")).size() == 1,
                  qPrintable(entries.join(QLatin1Char('\n'))));
         QTRY_COMPARE(h.Doc()->ShownArchivedDownload(), std::int64_t{1});
+    }
+
+    // A batch named when the run is assigned; its record previewed from the review queue.
+    void theBatchRecordIsPreviewedFromTheReviewQueue() {
+        QTemporaryDir dir;
+        const std::string strUri = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        QVERIFY(MakeUsers(strUri));
+        qputenv("VEXLO_IDLE_LOCK_SECONDS", "600");
+        CGuiHarness h;
+        QVERIFY(LogInAs(h, strUri, QStringLiteral("rev"), QStringLiteral("own-rev-password")));
+        QVERIFY(h.ReadData());
+        KeepFillingRoom(h);
+        ClickRow(h.List(), 24);
+        OnNextDialog<CAssignRoomDlg>([](CAssignRoomDlg* pDialog) {
+            Child<QLineEdit>(pDialog, "AssignBatch")->setText(QStringLiteral("MF-2026-11"));
+            QTest::mouseClick(Child<QPushButton>(pDialog, "AssignConfirm"), Qt::LeftButton);
+            pDialog->reject();
+        });
+        h.Frame()->Action(ID_ROOM_ASSIGN)->trigger();
+        const CLedgerState state = Ledger(strUri);
+        QCOMPARE(state.assignments.size(), std::size_t{1});
+        QCOMPARE(state.assignments.front().strBatch, std::string("MF-2026-11"));
+        int nPages = 0;
+        QString strTitle;
+        OnNextDialog<CReviewQueueDlg>([&](CReviewQueueDlg* pDialog) {
+            OnNextDialog<QPrintPreviewDialog>([&](QPrintPreviewDialog* pPreview) {
+                strTitle = pPreview->windowTitle();
+                if (auto* pWidget = pPreview->findChild<QPrintPreviewWidget*>()) {
+                    (void)QTest::qWaitFor([pWidget] { return pWidget->pageCount() > 0; }, 5000);
+                    nPages = pWidget->pageCount();
+                }
+                pPreview->reject();
+            });
+            Child<QLineEdit>(pDialog, "QueueBatchName")->setText(QStringLiteral("MF-2026-11"));
+            QTest::mouseClick(Child<QPushButton>(pDialog, "QueueBatch"), Qt::LeftButton);
+            pDialog->reject();
+        });
+        h.Frame()->Action(ID_VIEW_REVIEW_QUEUE)->trigger();
+        QCOMPARE(strTitle, QStringLiteral("Batch record MF-2026-11"));
+        QCOMPARE(nPages, 1);
+        // Only a print is in the trail: closing the preview printed nothing.
+        QVERIFY(EventsOf(strUri, "print").filter(QStringLiteral("batch")).isEmpty());
     }
 
     // View > Audit Trail: the events filtered, a period marked reviewed by a reviewer's

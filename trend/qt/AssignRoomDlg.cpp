@@ -56,6 +56,7 @@ CAssignRoomDlg::CAssignRoomDlg(std::shared_ptr<CArchiveSession> pArchive,
             assignment.nFirst <= earlier.nLast) {
             if (earlier.nFirst == assignment.nFirst && earlier.nLast == assignment.nLast) {
                 m_assignment.nReplaces = earlier.nId;
+                m_assignment.strBatch = earlier.strBatch;
                 strProposal += QStringLiteral("\n") +
                                tr("They are assigned to %1 now (entry %2): a new room replaces "
                                   "that entry and needs a reason.")
@@ -83,12 +84,17 @@ CAssignRoomDlg::CAssignRoomDlg(std::shared_ptr<CArchiveSession> pArchive,
     m_pReason->setObjectName(QStringLiteral("AssignReason"));
     m_pReason->setPlaceholderText(m_assignment.nReplaces != 0 ? tr("Why it is reassigned")
                                                               : tr("Optional"));
+    m_pBatch = new QLineEdit(FromUtf8(m_assignment.strBatch), this);
+    m_pBatch->setObjectName(QStringLiteral("AssignBatch"));
+    m_pBatch->setPlaceholderText(
+        tr("The batch, lot or media-fill run the records cover; optional"));
     m_pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_pButtons->button(QDialogButtonBox::Ok)->setText(tr("&Assign"));
     m_pButtons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("AssignConfirm"));
     auto* pForm = new QFormLayout;
     pForm->addRow(tr("&Room:"), m_pRoom);
     pForm->addRow(tr("R&eason:"), m_pReason);
+    pForm->addRow(tr("&Batch:"), m_pBatch);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(pWhat);
     pLayout->addWidget(pProposal);
@@ -111,6 +117,7 @@ void CAssignRoomDlg::accept() {
         return;
     m_assignment.strRoom = ToUtf8(m_pRoom->currentText());
     m_assignment.strReason = ToUtf8(m_pReason->text().trimmed());
+    m_assignment.strBatch = ToUtf8(m_pBatch->text().trimmed());
     const std::unique_ptr<CArchive> pArchive = OpenRoomArchive(m_pArchive.get());
     if (!pArchive)
         return;

@@ -40,5 +40,6 @@ private:
     bool m_bLoaded = false;
     QComboBox* m_pRoom;
     QLineEdit* m_pReason;
+    QLineEdit* m_pBatch;
     QDialogButtonBox* m_pButtons;
 };
