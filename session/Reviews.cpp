@@ -63,7 +63,10 @@ CReviewRead ReadReviewQueue(CArchive& archive, const CReviewFilter& filter,
     CReviewSources sources;
     if (!archive.ListDownloads(CDownloadFilter{}, sources.downloads, strError) ||
         !ReadSignatures(archive, 0, sources.signatures, strError) ||
-        !ReadAuditTrail(archive, 0, sources.events, strError))
+        // The events as kept, unjudged: the queue counts what awaits review (a forged event
+        // too, which review will find) and who made each download, as the archive's own
+        // refusal of a self-approval reads it.
+        !archive.Events(0, sources.events, strError))
         return CReviewRead::Failed;
     std::map<std::int64_t, std::string> rooms;
     if (archive.KeepsRooms()) {
