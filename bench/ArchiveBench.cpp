@@ -346,6 +346,13 @@ int main(int argc, char** argv) {
                     MillisecondsSince(start));
     }
     if (bControlled) {
+        // A facility's trail: 10,000 events awaiting review (prints, as a day's work leaves).
+        std::vector<CEventRow> events;
+        if (!bReuse && pArchive->Events(0, events, strError))
+            for (std::size_t n = events.size(); n < 10000; ++n)
+                if (LogEvent(*pArchive, "print", 0, "report " + std::to_string(n) + " printed")
+                        .result != CLogResult::Logged)
+                    return std::fprintf(stderr, "an event could not be kept\n"), 1;
         // The reviewer's queue of the whole archive: every download, signature and event read,
         // the rooms' assignments too.
         std::vector<double> times;

@@ -37,6 +37,7 @@
 #include "device/RecordStore.h"
 #include "gui/ElidedLabel.h"
 #include "gui/HelpWindow.h"
+#include "session/BatchRecord.h"
 #include "session/RoomTrends.h"
 #include "session/Signing.h"
 #include "trend/qt/AcknowledgeDlg.h"
@@ -889,6 +890,118 @@ private slots:
         QVERIFY2(entries.filter(QStringLiteral("the audit trail: ")).size() == 1,
                  qPrintable(entries.join(QLatin1Char('\n'))));
         QTRY_COMPARE(h.Doc()->ShownArchivedDownload(), std::int64_t{1});
+    }
+
+    // A whole review in the window alone: the operator's download and Performed; the reviewer's
+    // queue, review, a refused approval while excursions have no disposition, the dispositions
+    // in the Trends pane, the approval, and the batch's page.
+    void aWholeReviewCycleInTheWindow() {
+        QTemporaryDir dir;
+        const std::string strUri = "sqlite:" + dir.filePath("archive.sqlite").toStdString();
+        QVERIFY(MakeUsers(strUri));
+        qputenv("VEXLO_IDLE_LOCK_SECONDS", "600");
+        {
+            CGuiHarness h;
+            QVERIFY(LogInAs(h, strUri, QStringLiteral("op"), QStringLiteral("own-op-password")));
+            QVERIFY(h.ReadData());
+            OnNextDialog<CLogInDlg>([](CLogInDlg* pDialog) {
+                Answer(pDialog, QStringLiteral("op"), QStringLiteral("own-op-password"));
+            });
+            h.Frame()->Action(ID_SIGN_DOWNLOAD)->trigger();
+        }
+        CGuiHarness h;
+        QVERIFY(LogInAs(h, strUri, QStringLiteral("rev"), QStringLiteral("own-rev-password")));
+        QVERIFY(OpenDownloadOne(h));
+        KeepFillingRoom(h);
+        ClickRow(h.List(), 24);
+        OnNextDialog<CAssignRoomDlg>([](CAssignRoomDlg* pDialog) {
+            Child<QLineEdit>(pDialog, "AssignBatch")->setText(QStringLiteral("MF-2026-11"));
+            QTest::mouseClick(Child<QPushButton>(pDialog, "AssignConfirm"), Qt::LeftButton);
+            pDialog->reject();
+        });
+        h.Frame()->Action(ID_ROOM_ASSIGN)->trigger();
+        KeepLevels(h, QStringLiteral("1000"), QStringLiteral("2026-01-01"),
+                   QStringLiteral("from last year's monitoring"));
+        // What the queue shows for download 1.
+        const auto Needs = [&h] {
+            QString strNeeds;
+            OnNextDialog<CReviewQueueDlg>([&strNeeds](CReviewQueueDlg* pDialog) {
+                auto* pItems = Child<QTreeWidget>(pDialog, "QueueItems");
+                for (int n = 0; n < pItems->topLevelItemCount(); ++n)
+                    if (pItems->topLevelItem(n)->text(1) == QStringLiteral("download 1"))
+                        strNeeds = pItems->topLevelItem(n)->text(3) + QStringLiteral(": ") +
+                                   pItems->topLevelItem(n)->text(4);
+                pDialog->reject();
+            });
+            h.Frame()->Action(ID_VIEW_REVIEW_QUEUE)->trigger();
+            return strNeeds;
+        };
+        const auto Sign = [&h](const char* pszMeaning) {
+            OnNextDialog<CLogInDlg>([pszMeaning](CLogInDlg* pDialog) {
+                Child<QComboBox>(pDialog, "Meaning")
+                    ->setCurrentText(QString::fromLatin1(pszMeaning));
+                Answer(pDialog, QStringLiteral("rev"), QStringLiteral("own-rev-password"));
+            });
+            h.Frame()->Action(ID_SIGN_DOWNLOAD)->trigger();
+        };
+        QCOMPARE(Needs(), QStringLiteral("performed: a review"));
+        Sign("Reviewed");
+        QCOMPARE(Needs(), QStringLiteral("reviewed: a disposition of 6 excursions"));
+        // The approval refused: the dialog stays, saying why.
+        QString strRefused;
+        OnNextDialog<CLogInDlg>([&strRefused](CLogInDlg* pDialog) {
+            OnNextDialog<CLogInDlg>([&strRefused](CLogInDlg* pAgain) {
+                strRefused = Message(pAgain);
+                pAgain->reject();
+            });
+            Child<QComboBox>(pDialog, "Meaning")->setCurrentText(QStringLiteral("Approved"));
+            Answer(pDialog, QStringLiteral("rev"), QStringLiteral("own-rev-password"));
+        });
+        h.Frame()->Action(ID_SIGN_DOWNLOAD)->trigger();
+        QVERIFY2(strRefused.contains(
+                     QStringLiteral("6 excursions of these records have no disposition yet")),
+                 qPrintable(strRefused));
+        // View > Trends: each excursion given its disposition.
+        h.Frame()->Action(ID_VIEW_TRENDS)->trigger();
+        auto* pTrends = h.Frame()->findChild<CTrendsPane*>();
+        QTRY_VERIFY(!pTrends->IsLoading());
+        auto* pRoom = Child<QComboBox>(pTrends, "TrendRoom");
+        pRoom->setCurrentIndex(pRoom->findText(QStringLiteral("Filling room")));
+        emit pRoom->activated(pRoom->currentIndex());
+        QTRY_VERIFY(!pTrends->IsLoading());
+        auto* pEvents = Child<QTreeWidget>(pTrends, "TrendEvents");
+        for (int nDone = 0; nDone < 6; ++nDone) {
+            QTreeWidgetItem* pOpen = nullptr;
+            for (int n = 0; n < pEvents->topLevelItemCount() && pOpen == nullptr; ++n)
+                if (pEvents->topLevelItem(n)->text(0) != QStringLiteral("dispositioned") &&
+                    pEvents->topLevelItem(n)->text(1).startsWith(QStringLiteral("Above the")))
+                    pOpen = pEvents->topLevelItem(n);
+            QVERIFY(pOpen != nullptr);
+            pEvents->setCurrentItem(pOpen);
+            OnNextDialog<CAcknowledgeDlg>([](CAcknowledgeDlg* pDialog) {
+                auto* pOutcome = Child<QComboBox>(pDialog, "AckOutcome");
+                pOutcome->setCurrentIndex(pOutcome->findText(QStringLiteral("No impact")));
+                Child<QLineEdit>(pDialog, "AckComment")
+                    ->setText(QStringLiteral("within the room's history"));
+                pDialog->accept();
+            });
+            QTest::mouseClick(Child<QPushButton>(pTrends, "TrendAcknowledge"), Qt::LeftButton);
+            QTRY_VERIFY(!pTrends->IsLoading());
+        }
+        QCOMPARE(Needs(), QStringLiteral("reviewed: an approval"));
+        Sign("Approved");
+        QVERIFY2(h.StatusBar()->currentMessage().startsWith(
+                     QStringLiteral("Signed: Approved by Rita Reviewer (rev), ")),
+                 qPrintable(h.StatusBar()->currentMessage()));
+        QCOMPARE(Needs(), QString());
+        // The batch's page: the download approved, every excursion dispositioned.
+        std::string strError;
+        CBatchRecord record;
+        const std::unique_ptr<CArchive> pArchive = CArchive::Open(strUri, strError);
+        QVERIFY(pArchive && ReadBatchRecord(*pArchive, "MF-2026-11", record, strError));
+        QCOMPARE(record.parts.size(), std::size_t{1});
+        QCOMPARE(record.parts[0].state.stage, CReviewStage::Approved);
+        QCOMPARE(record.Undisposed(), 0);
     }
 
     // A batch named when the run is assigned; its record previewed from the review queue.
