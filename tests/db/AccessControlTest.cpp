@@ -1215,6 +1215,27 @@ bool RewriteRecord(const std::string& strFile, int nId) {
 class CliAccess : public CCliFolderTest {
 protected:
     CliAccess() : CCliFolderTest("vexlo-access-") {}
+    // The administrator admin, the operator op and the reviewer rev, each with a password of
+    // their own (own-password-op, own-password-rev); false when one could not be added.
+    bool AddUsers() {
+        if (Run("user add admin --name 'Ada Admin' --role administrator --reason 'QA decided'",
+                "admin-pass-1\n")
+                .nExit != 0)
+            return false;
+        for (const char* pszUser : {"op operator", "rev reviewer"}) {
+            const std::string strUser(pszUser);
+            const std::string strId = strUser.substr(0, strUser.find(' '));
+            if (Run("user add " + strId + " --name 'Name of " + strId + "' --role " +
+                        strUser.substr(strId.size() + 1) + " --reason 'joined QA' --login admin",
+                    "admin-pass-1\nfirst-pass-" + strId + "\n")
+                        .nExit != 0 ||
+                Run("user passwd --login " + strId,
+                    "first-pass-" + strId + "\nown-password-" + strId + "\n")
+                        .nExit != 0)
+                return false;
+        }
+        return true;
+    }
     // vexlo without a terminal (a prompt could not be answered), the passwords as lines of
     // descriptor 3.
     CCliRun Run(const std::string& strArgs, const std::string& strPasswords = "") {
@@ -1378,23 +1399,7 @@ TEST_F(CliAccess, AVerdictIsSignedPerformedAndApprovedAndShowsInvalidOnceARecord
 // and the audit trail since its last review; a record changed after it was signed sends its
 // download back, saying why.
 TEST_F(CliAccess, TheReviewQueueShowsEachUserWhatAwaitsTheirRole) {
-    ASSERT_EQ(Run("user add admin --name 'Ada Admin' --role administrator --reason 'QA decided'",
-                  "admin-pass-1\n")
-                  .nExit,
-              0);
-    for (const char* pszUser : {"op operator", "rev reviewer"}) {
-        const std::string strUser(pszUser);
-        const std::string strId = strUser.substr(0, strUser.find(' '));
-        ASSERT_EQ(Run("user add " + strId + " --name 'Name of " + strId + "' --role " +
-                          strUser.substr(strId.size() + 1) + " --reason 'joined QA' --login admin",
-                      "admin-pass-1\nfirst-pass-" + strId + "\n")
-                      .nExit,
-                  0);
-        ASSERT_EQ(Run("user passwd --login " + strId,
-                      "first-pass-" + strId + "\nown-password-" + strId + "\n")
-                      .nExit,
-                  0);
-    }
+    ASSERT_TRUE(AddUsers());
     const auto Queue = [this](const std::string& strId, const std::string& strArgs = "") {
         return Run("review list" + strArgs + " --login " + strId, "own-password-" + strId + "\n");
     };
@@ -1468,23 +1473,7 @@ TEST_F(CliAccess, TheReviewQueueShowsEachUserWhatAwaitsTheirRole) {
 // an outcome from the short list (a deviation opened with its number) and a comment, by a
 // reviewer; an acknowledgement alone is none. The queue says what is missing meanwhile.
 TEST_F(CliAccess, AnExcursionWithoutADispositionKeepsItsDownloadFromApproval) {
-    ASSERT_EQ(Run("user add admin --name 'Ada Admin' --role administrator --reason 'QA decided'",
-                  "admin-pass-1\n")
-                  .nExit,
-              0);
-    for (const char* pszUser : {"op operator", "rev reviewer"}) {
-        const std::string strUser(pszUser);
-        const std::string strId = strUser.substr(0, strUser.find(' '));
-        ASSERT_EQ(Run("user add " + strId + " --name 'Name of " + strId + "' --role " +
-                          strUser.substr(strId.size() + 1) + " --reason 'joined QA' --login admin",
-                      "admin-pass-1\nfirst-pass-" + strId + "\n")
-                      .nExit,
-                  0);
-        ASSERT_EQ(Run("user passwd --login " + strId,
-                      "first-pass-" + strId + "\nown-password-" + strId + "\n")
-                      .nExit,
-                  0);
-    }
+    ASSERT_TRUE(AddUsers());
     const auto Rev = [this](const std::string& strArgs, int nPasswords = 1) {
         std::string strPasswords;
         for (int n = 0; n < nPasswords; ++n)

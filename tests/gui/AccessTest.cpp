@@ -125,10 +125,12 @@ void KeepLevels(CGuiHarness& h, const QString& strAlert, const QString& strFrom,
     h.Frame()->Action(ID_LEVELS)->trigger();
 }
 
-// Assign to Room...: the Grade B run that record 25 closes, confirmed.
-void AssignTheRun(CGuiHarness& h) {
+// Assign to Room...: the Grade B run that record 25 closes, confirmed (as of strBatch, when
+// given).
+void AssignTheRun(CGuiHarness& h, const QString& strBatch = QString()) {
     ClickRow(h.List(), 24);  // the last record of the Grade B run
-    OnNextDialog<CAssignRoomDlg>([](CAssignRoomDlg* pDialog) {
+    OnNextDialog<CAssignRoomDlg>([strBatch](CAssignRoomDlg* pDialog) {
+        Child<QLineEdit>(pDialog, "AssignBatch")->setText(strBatch);
         QTest::mouseClick(Child<QPushButton>(pDialog, "AssignConfirm"), Qt::LeftButton);
         pDialog->reject();  // if the confirmation was refused, the dialog is still open
     });
@@ -913,13 +915,7 @@ private slots:
         QVERIFY(LogInAs(h, strUri, QStringLiteral("rev"), QStringLiteral("own-rev-password")));
         QVERIFY(OpenDownloadOne(h));
         KeepFillingRoom(h);
-        ClickRow(h.List(), 24);
-        OnNextDialog<CAssignRoomDlg>([](CAssignRoomDlg* pDialog) {
-            Child<QLineEdit>(pDialog, "AssignBatch")->setText(QStringLiteral("MF-2026-11"));
-            QTest::mouseClick(Child<QPushButton>(pDialog, "AssignConfirm"), Qt::LeftButton);
-            pDialog->reject();
-        });
-        h.Frame()->Action(ID_ROOM_ASSIGN)->trigger();
+        AssignTheRun(h, QStringLiteral("MF-2026-11"));
         KeepLevels(h, QStringLiteral("1000"), QStringLiteral("2026-01-01"),
                    QStringLiteral("from last year's monitoring"));
         // What the queue shows for download 1.
@@ -1014,13 +1010,7 @@ private slots:
         QVERIFY(LogInAs(h, strUri, QStringLiteral("rev"), QStringLiteral("own-rev-password")));
         QVERIFY(h.ReadData());
         KeepFillingRoom(h);
-        ClickRow(h.List(), 24);
-        OnNextDialog<CAssignRoomDlg>([](CAssignRoomDlg* pDialog) {
-            Child<QLineEdit>(pDialog, "AssignBatch")->setText(QStringLiteral("MF-2026-11"));
-            QTest::mouseClick(Child<QPushButton>(pDialog, "AssignConfirm"), Qt::LeftButton);
-            pDialog->reject();
-        });
-        h.Frame()->Action(ID_ROOM_ASSIGN)->trigger();
+        AssignTheRun(h, QStringLiteral("MF-2026-11"));
         const CLedgerState state = Ledger(strUri);
         QCOMPARE(state.assignments.size(), std::size_t{1});
         QCOMPARE(state.assignments.front().strBatch, std::string("MF-2026-11"));
