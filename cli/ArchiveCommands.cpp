@@ -187,19 +187,25 @@ int RunArchiveShow(const CArchiveShowOptions& options, CArchive& archive) {
     return EXIT_OK;
 }
 
+int ReadLocalDays(const std::string& strSince, const std::string& strUntil,
+                  std::string& strSinceUtc, std::string& strBeforeUtc) {
+    if (!strSince.empty() && !LocalDayUtc(strSince, strSinceUtc))
+        return Fail("--since wants a date, for example --since 2026-11-30", "", EXIT_USAGE);
+    if (!strUntil.empty() && !LocalDayUtc(strUntil, strBeforeUtc, 1))
+        return Fail("--until wants a date, for example --until 2026-12-31", "", EXIT_USAGE);
+    if (!strSinceUtc.empty() && !strBeforeUtc.empty() && strBeforeUtc <= strSinceUtc)
+        return Fail("--until " + strUntil + " is before --since " + strSince, "", EXIT_USAGE);
+    return EXIT_OK;
+}
+
 int RunArchiveLog(const CArchiveLogOptions& options, const CCommonOptions& common,
                   CArchive& archive) {
     CEventFilter filter;
     filter.strUser = options.strUser;
     filter.strKind = options.strKind;
-    if (!options.strSince.empty() && !LocalDayUtc(options.strSince, filter.strSinceUtc))
-        return Fail("--since wants a date, for example --since 2026-11-30", "", EXIT_USAGE);
-    if (!options.strUntil.empty() && !LocalDayUtc(options.strUntil, filter.strBeforeUtc, 1))
-        return Fail("--until wants a date, for example --until 2026-12-31", "", EXIT_USAGE);
-    if (!filter.strSinceUtc.empty() && !filter.strBeforeUtc.empty() &&
-        filter.strBeforeUtc <= filter.strSinceUtc)
-        return Fail("--until " + options.strUntil + " is before --since " + options.strSince, "",
-                    EXIT_USAGE);
+    if (const int nUsage = ReadLocalDays(options.strSince, options.strUntil, filter.strSinceUtc,
+                                         filter.strBeforeUtc))
+        return nUsage;
     if (!options.strDownloadId.empty() &&
         !ParseDownloadId(options.strDownloadId, filter.nDownloadId))
         return Fail("--download wants a download's number, for example --download 3", "",

@@ -19,6 +19,10 @@ int RunOnArchive(const CCommonOptions& common, const std::function<int(CArchive&
 int RunArchiveList(const CArchiveListOptions& options, CArchive& archive);
 int RunArchiveShow(const CArchiveShowOptions& options, CArchive& archive);
 // common: for --review, whose password is asked.
+// --since and --until as local days: the UTC time the first begins, and the one the day after
+// the second begins (empty: open); a usage problem told (non-zero returned).
+int ReadLocalDays(const std::string& strSince, const std::string& strUntil,
+                  std::string& strSinceUtc, std::string& strBeforeUtc);
 int RunArchiveLog(const CArchiveLogOptions& options, const CCommonOptions& common,
                   CArchive& archive);
 int RunArchiveImport(const CArchiveImportOptions& options, CArchive& archive);

@@ -2,6 +2,7 @@
 #include "cli/ReviewCommands.h"
 
 #include "access/AuditFilter.h"
+#include "cli/ArchiveCommands.h"
 #include "cli/CliOutput.h"
 #include "cli/PdfReport.h"
 #include "cli/StandardOutput.h"
@@ -33,14 +34,9 @@ const char* KindText(CReviewKind kind) {
 int RunReviewList(const CReviewListOptions& options, CArchive& archive) {
     CReviewFilter filter;
     filter.strRoom = options.strRoom;
-    if (!options.strSince.empty() && !LocalDayUtc(options.strSince, filter.strSinceUtc))
-        return Fail("--since wants a date, for example --since 2026-11-30", "", EXIT_USAGE);
-    if (!options.strUntil.empty() && !LocalDayUtc(options.strUntil, filter.strBeforeUtc, 1))
-        return Fail("--until wants a date, for example --until 2026-12-31", "", EXIT_USAGE);
-    if (!filter.strSinceUtc.empty() && !filter.strBeforeUtc.empty() &&
-        filter.strBeforeUtc <= filter.strSinceUtc)
-        return Fail("--until " + options.strUntil + " is before --since " + options.strSince, "",
-                    EXIT_USAGE);
+    if (const int nUsage = ReadLocalDays(options.strSince, options.strUntil, filter.strSinceUtc,
+                                         filter.strBeforeUtc))
+        return nUsage;
     std::vector<CReviewItem> queue;
     std::string strUser, strError;
     CRole role = CRole::Operator;
